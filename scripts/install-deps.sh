@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Zendrika needs on Debian 12.
+set -euo pipefail
+packages=(
+    build-essential cmake ninja-build pkg-config git
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    iproute2                  # private network namespaces for the demo and the end-to-end tests
+    clang libclang-rt-14-dev  # libFuzzer and sanitizer runtimes
+    fonts-liberation fonts-dejavu-core
+    xvfb xauth imagemagick    # screenshots under a virtual display
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    SUDO=""
+    [ "$(id -u)" = 0 ] || SUDO=sudo
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

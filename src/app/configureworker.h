@@ -1,0 +1,27 @@
+#pragma once
+// Broadcasts one set request built from the parameter dialog's texts and arms the response timer
+// for the acknowledgement. Runs on the GUI thread: one sendto on a datagram socket does not block.
+
+#include "net/socketops.h"
+#include "protocol/datagram.h"
+
+namespace zendrika {
+
+class ResponseTimer;
+
+class ConfigureWorker
+{
+public:
+    ConfigureWorker(SocketOps &ops, SocketHandle socket, ResponseTimer &timer)
+        : m_ops(ops), m_socket(socket), m_timer(timer)
+    {
+    }
+    void Run(const SetRequestTexts &fields);
+
+private:
+    SocketOps &m_ops;
+    SocketHandle m_socket;
+    ResponseTimer &m_timer;
+};
+
+} // namespace zendrika

@@ -1,0 +1,33 @@
+#pragma once
+// The application's one way to show a message or ask a question. Every message of the program
+// goes through ApplicationMessageBox, so tests can put a recorder with scripted answers in place
+// of the real box. GUI thread only.
+
+#include <QString>
+
+class QWidget;
+
+namespace zendrika {
+
+inline constexpr int MessageBoxOk = 0;    // an OK button only
+inline constexpr int MessageBoxYesNo = 4; // Yes and No
+inline constexpr int AnswerNone = 0;      // the box could not be shown
+inline constexpr int AnswerOk = 1;
+inline constexpr int AnswerYes = 6;
+inline constexpr int AnswerNo = 7;
+
+class MessageBoxPresenter
+{
+public:
+    virtual ~MessageBoxPresenter() = default;
+    virtual int Show(const QString &text, const QString &title, int flags) = 0;
+};
+
+// Shows the text as plain text (never as rich text: some texts carry what a user or a device
+// typed) and returns the answer.
+int ApplicationMessageBox(const QString &text, const QString &title, int flags = MessageBoxOk);
+
+// Replaces the presenter; nullptr restores the real message box. Returns the previous one.
+MessageBoxPresenter *SetMessageBoxPresenter(MessageBoxPresenter *presenter);
+
+} // namespace zendrika

@@ -1,0 +1,39 @@
+#pragma once
+// The response timer that turns silence after a request into a message. It keeps the rules the
+// senders and the receive worker rely on, which QTimer alone does not: setting the interval it
+// already has, or enabling it while it runs, restarts nothing. Tag says what to report.
+// GUI thread only; owned by the main window.
+
+#include <QObject>
+#include <QTimer>
+
+namespace zendrika {
+
+inline constexpr int TagNetworkProblem = 0;
+inline constexpr int TagNoDevices = 1;
+
+class ResponseTimer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ResponseTimer(QObject *parent = nullptr);
+
+    int Interval() const { return m_timer.interval(); }
+    // A different value restarts a running countdown with the new length; the same value does nothing.
+    void SetInterval(int milliseconds);
+    bool Enabled() const { return m_timer.isActive(); }
+    // Enabling starts a countdown unless one runs; disabling stops it without a report.
+    void SetEnabled(bool enabled);
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+signals:
+    // Repeats every Interval until disabled; the handler disables it first.
+    void Expired();
+
+private:
+    QTimer m_timer;
+    int m_tag = TagNetworkProblem;
+};
+
+} // namespace zendrika

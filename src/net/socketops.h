@@ -1,0 +1,70 @@
+#pragma once
+// The socket operations the program relies on, behind one small interface so that the start-up
+// sequence, the senders and the receive worker can run over the real stack or a scripted fake.
+// Every call is complete in itself; one thread may block in ReceiveFrom while others send.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zendrika {
+
+using SocketHandle = int;
+inline constexpr SocketHandle InvalidSocket = -1;
+
+using Ipv4Address = std::array<std::uint8_t, 4>;
+inline constexpr Ipv4Address AnyAddress{0, 0, 0, 0};
+inline constexpr Ipv4Address LimitedBroadcast{255, 255, 255, 255};
+
+struct Ipv4Endpoint
+{
+    Ipv4Address address{};
+    std::uint16_t port = 0;
+};
+
+enum class ReceiveStatus {
+    Datagram,    // one datagram was copied (cut to the buffer when longer: see truncated)
+    NoData,      // only when not waiting: nothing queued
+    Interrupted, // a signal or a spurious wake-up; call again
+    Failed       // a real socket failure
+};
+
+struct ReceiveResult
+{
+    ReceiveStatus status = ReceiveStatus::Failed;
+    std::size_t size = 0;
+    bool truncated = false;
+    Ipv4Endpoint sender;
+    int error = 0; // errno where status is Failed
+};
+
+class SocketOps
+{
+public:
+    virtual ~SocketOps() = default;
+
+    // The stack's start-up; always succeeds where sockets need no start-up.
+    virtual bool Startup() = 0;
+    // 0 and the NUL-terminated host name; -1 on any failure, a name that does not fit included.
+    virtual int HostName(char *buffer, std::size_t size) = 0;
+    // Whether the name resolves; nothing of the answer is used.
+    virtual bool ResolveName(const std::string &name) = 0;
+
+    virtual SocketHandle OpenDatagramSocket() = 0; // InvalidSocket on failure
+    virtual bool EnableBroadcast(SocketHandle socket) = 0;
+    // Binds to 0.0.0.0:port without any address-sharing option.
+    virtual bool BindAny(SocketHandle socket, std::uint16_t port) = 0;
+    virtual bool SendTo(SocketHandle socket, const std::uint8_t *data, std::size_t size,
+                        const Ipv4Endpoint &to) = 0;
+    // Blocks (when wait is true) until one datagram has arrived or StopReceiving wakes it.
+    virtual ReceiveResult ReceiveFrom(SocketHandle socket, std::uint8_t *buffer, std::size_t size,
+                                      bool wait) = 0;
+    // Wakes a ReceiveFrom blocked on this socket; the caller decides what the wake-up means.
+    virtual void StopReceiving(SocketHandle socket) = 0;
+    virtual void Close(SocketHandle socket) = 0;
+    // Whether the address belongs to one of this PC's interfaces (used to know our own echoes).
+    virtual bool IsLocalAddress(const Ipv4Address &address) = 0;
+};
+
+} // namespace zendrika

@@ -1,0 +1,13 @@
+#pragma once
+// The one reader of numbers typed or pasted as text: leading blanks, an optional sign, then
+// decimal digits, or hexadecimal digits after "$", "x" or "0x" (x in either case). Nothing may
+// follow the digits; anything else, empty text and values outside 32 bits give the default.
+
+#include <cstdint>
+#include <string_view>
+
+namespace zendrika {
+
+std::int32_t StrToIntDef(std::string_view text, std::int32_t defaultValue);
+
+} // namespace zendrika
