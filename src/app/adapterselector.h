@@ -4,6 +4,11 @@
 
 #include <QComboBox>
 
+class QInputMethodEvent;
+class QKeyEvent;
+class QPaintEvent;
+class QWheelEvent;
+
 namespace zendrika {
 
 class AdapterSelector : public QComboBox
@@ -17,7 +22,18 @@ public:
 
     void showPopup() override;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    // Typed or composed text never reaches the box: no search-as-you-type jump to another item.
+    void NoChange(QInputMethodEvent *event);
+    // No key reaches the box: neither arrows, paging, Home/End nor Delete move the selection.
+    void NoChange2(QKeyEvent *event);
+
     bool m_dropDown = false;
 };
 

@@ -1,35 +1,168 @@
-// Placeholder until the PC panel is built.
 #include "app/pcpanel.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextDocument>
 
 #include "app/adapterselector.h"
 
 namespace zendrika {
 
+namespace {
+
+// The window font of the desktop the layout was drawn for, or the nearest face installed here.
+QFont ControlFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont TitleFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                      QStringLiteral("DejaVu Serif")});
+    font.setStyleHint(QFont::Serif);
+    font.setPixelSize(19);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QLabel *MakeLabel(const QString &text, const QRect &geometry, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setGeometry(geometry);
+    return label;
+}
+
+void Describe(QWidget *control, QLabel *label, const QRect &geometry)
+{
+    control->setGeometry(geometry);
+    control->setAccessibleName(label->text());
+    label->setBuddy(control);
+}
+
+} // namespace
+
 PcInformationPanel::PcInformationPanel(QWidget *parent) : QFrame(parent)
 {
-    InfoLabel = new QLabel(QStringLiteral("PC Information"), this);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setFixedSize(616, 161);
+    setFont(ControlFont());
+    setAccessibleName(QStringLiteral("PC Information"));
+
+    InfoLabel = MakeLabel(QStringLiteral("PC Information"), {241, 8, 136, 21}, this);
+    InfoLabel->setFont(TitleFont());
+    HostNameLabel = MakeLabel(QStringLiteral("HostName"), {56, 22, 121, 13}, this);
+    IPAddressLabel = MakeLabel(QStringLiteral("IP Address"), {432, 22, 121, 13}, this);
+    OSLabel = MakeLabel(QStringLiteral("Operating System"), {216, 38, 185, 13}, this);
+    AdapterMACAddressLabel = MakeLabel(QStringLiteral("MAC Address"), {56, 64, 121, 13}, this);
+    IPSubnetLabel = MakeLabel(QStringLiteral("Subnet Mask"), {432, 64, 121, 17}, this);
+    GatewayLabel = MakeLabel(QStringLiteral("Gateway"), {56, 104, 121, 17}, this);
+    AdapterLabel = MakeLabel(QStringLiteral("Adapter Description"), {216, 104, 185, 17}, this);
+    DHCPLabel = MakeLabel(QStringLiteral("Address Type"), {432, 104, 121, 13}, this);
+
     HostNameEdit = new QLineEdit(this);
+    HostNameEdit->setReadOnly(true);
+    Describe(HostNameEdit, HostNameLabel, {56, 40, 121, 21});
+
     PCMemo = new QPlainTextEdit(this);
-    for (AdapterSelector **box : {&IPComboBox, &SubnetComboBox, &MACComboBox, &DHCPComboBox,
-                                  &AdapterComboBox, &GatewayComboBox})
-        *box = new AdapterSelector(this);
+    PCMemo->setReadOnly(true);
+    // Read-only text still takes the focus and lets keyboard users select and copy it.
+    PCMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    PCMemo->setFocusPolicy(Qt::StrongFocus);
+    PCMemo->setTabChangesFocus(true);
+    PCMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PCMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The default margin leaves no room for the second line in a box 37 pixels high.
+    PCMemo->document()->setDocumentMargin(1);
+    Describe(PCMemo, OSLabel, {216, 52, 185, 37});
+
+    IPComboBox = new AdapterSelector(this);
+    Describe(IPComboBox, IPAddressLabel, {432, 40, 121, 21});
+    SubnetComboBox = new AdapterSelector(this);
+    Describe(SubnetComboBox, IPSubnetLabel, {432, 80, 121, 21});
+    MACComboBox = new AdapterSelector(this);
+    Describe(MACComboBox, AdapterMACAddressLabel, {56, 80, 121, 21});
+    DHCPComboBox = new AdapterSelector(this);
+    Describe(DHCPComboBox, DHCPLabel, {432, 120, 121, 21});
+    AdapterComboBox = new AdapterSelector(this);
+    Describe(AdapterComboBox, AdapterLabel, {216, 120, 185, 21});
+    GatewayComboBox = new AdapterSelector(this);
+    Describe(GatewayComboBox, GatewayLabel, {56, 120, 121, 21});
+
+    QWidget::setTabOrder(PCMemo, IPComboBox);
+    QWidget::setTabOrder(IPComboBox, SubnetComboBox);
+    QWidget::setTabOrder(SubnetComboBox, MACComboBox);
+    QWidget::setTabOrder(MACComboBox, HostNameEdit);
+    QWidget::setTabOrder(HostNameEdit, DHCPComboBox);
+    QWidget::setTabOrder(DHCPComboBox, AdapterComboBox);
+    QWidget::setTabOrder(AdapterComboBox, GatewayComboBox);
+
+    // activated, not currentIndexChanged: only the user's pick links the boxes, so the indexes
+    // set below never set each other off.
+    connect(IPComboBox, &QComboBox::activated, this, &PcInformationPanel::IPAddressSelect);
+    connect(AdapterComboBox, &QComboBox::activated, this, &PcInformationPanel::AdapterChange);
 }
 
 void PcInformationPanel::ShowInventory(const InventoryResult &inventory)
 {
-    HostNameEdit->setText(QString::fromStdString(inventory.hostName));
+    if (inventory.hostNameKnown) {
+        HostNameEdit->setText(QString::fromStdString(inventory.hostName));
+        // Show the start of a name too long for the box, not its end.
+        HostNameEdit->setCursorPosition(0);
+    }
+
+    IPComboBox->SetDropDown(inventory.dropDownSelectors);
+    AdapterComboBox->SetDropDown(inventory.dropDownSelectors);
+
+    AdapterSelector *const boxes[] = {MACComboBox,     IPComboBox,      SubnetComboBox,
+                                      GatewayComboBox, AdapterComboBox, DHCPComboBox};
+    for (AdapterSelector *box : boxes)
+        box->clear();
     for (const AdapterRow &row : inventory.adapters) {
+        MACComboBox->addItem(QString::fromStdString(row.macText));
         IPComboBox->addItem(QString::fromStdString(row.ipAddress));
         SubnetComboBox->addItem(QString::fromStdString(row.ipMask));
+        GatewayComboBox->addItem(QString::fromStdString(row.gateway));
+        AdapterComboBox->addItem(QString::fromStdString(row.description));
+        DHCPComboBox->addItem(QString::fromStdString(row.addressType));
     }
+    for (AdapterSelector *box : boxes)
+        box->setCurrentIndex(inventory.adapters.empty() ? -1 : 0);
 }
 
-void PcInformationPanel::ShowOperatingSystem(const std::vector<std::string> &) {}
-void PcInformationPanel::IPAddressSelect() {}
-void PcInformationPanel::AdapterChange() {}
+void PcInformationPanel::ShowOperatingSystem(const std::vector<std::string> &lines)
+{
+    QStringList text;
+    for (const std::string &line : lines)
+        text << QString::fromStdString(line);
+    PCMemo->setPlainText(text.join(QLatin1Char('\n')));
+}
+
+void PcInformationPanel::IPAddressSelect()
+{
+    const int index = IPComboBox->currentIndex();
+    for (AdapterSelector *box :
+         {AdapterComboBox, DHCPComboBox, GatewayComboBox, SubnetComboBox, MACComboBox})
+        box->setCurrentIndex(index);
+}
+
+void PcInformationPanel::AdapterChange()
+{
+    const int index = AdapterComboBox->currentIndex();
+    for (AdapterSelector *box :
+         {IPComboBox, DHCPComboBox, GatewayComboBox, SubnetComboBox, MACComboBox})
+        box->setCurrentIndex(index);
+}
 
 } // namespace zendrika

@@ -33,6 +33,14 @@ public:
     void AdapterChange();
 
     QLabel *InfoLabel = nullptr;
+    QLabel *HostNameLabel = nullptr;
+    QLabel *IPAddressLabel = nullptr;
+    QLabel *OSLabel = nullptr;
+    QLabel *AdapterMACAddressLabel = nullptr;
+    QLabel *IPSubnetLabel = nullptr;
+    QLabel *GatewayLabel = nullptr;
+    QLabel *AdapterLabel = nullptr;
+    QLabel *DHCPLabel = nullptr;
     QLineEdit *HostNameEdit = nullptr;
     QPlainTextEdit *PCMemo = nullptr;
     AdapterSelector *IPComboBox = nullptr;
