@@ -46,6 +46,15 @@ bool OsReleaseKeySource::OpenKey(const std::string &path)
     return true;
 }
 
+namespace {
+// os-release documents "Linux" as what an absent NAME means.
+std::string ProductName(const OsReleaseFile &release)
+{
+    std::string name = release.Value("NAME");
+    return name.empty() ? std::string("Linux") : name;
+}
+} // namespace
+
 std::string OsReleaseKeySource::ReadString(const std::string &name)
 {
     if (m_opened == OpenedKey::None || !m_release)
@@ -53,7 +62,7 @@ std::string OsReleaseKeySource::ReadString(const std::string &name)
     const OsReleaseFile &release = *m_release;
     if (m_opened == OpenedKey::NtVersion) {
         if (name == "ProductName")
-            return release.Value("NAME");
+            return ProductName(release);
         if (name == "CurrentVersion")
             return release.Value("VERSION_ID");
         if (name == "CSDVersion")
@@ -62,7 +71,7 @@ std::string OsReleaseKeySource::ReadString(const std::string &name)
     }
     if (name == "ProductName") {
         std::string pretty = release.Value("PRETTY_NAME");
-        return pretty.empty() ? release.Value("NAME") : pretty;
+        return pretty.empty() ? ProductName(release) : pretty;
     }
     if (name == "VersionNumber")
         return KernelText();

@@ -80,8 +80,8 @@ void TestOsReleaseKeySource::lines_data()
         << QStringList{"rolling-no-pretty"} << QStringList{"Rolling Linux", kernel};
     QTest::newRow("empty VERSION_ID")
         << QStringList{"empty-version"} << QStringList{"Blank Version Pretty", kernel};
-    QTest::newRow("no NAME") << QStringList{"no-name"} << QStringList{"NT version 5", kernel};
-    QTest::newRow("empty file") << QStringList{"empty"} << QStringList{"", kernel};
+    QTest::newRow("no NAME") << QStringList{"no-name"} << QStringList{"Linux 5", kernel};
+    QTest::newRow("empty file") << QStringList{"empty"} << QStringList{"Linux", kernel};
     QTest::newRow("missing file") << QStringList{"missing"} << QStringList{};
     QTest::newRow("no candidates") << QStringList{} << QStringList{};
     QTest::newRow("first missing, second used")
