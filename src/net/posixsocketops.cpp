@@ -1,0 +1,173 @@
+#include "net/posixsocketops.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <ifaddrs.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace zendrika {
+
+namespace {
+
+sockaddr_in ToSockaddr(const Ipv4Address &address, std::uint16_t port)
+{
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    std::memcpy(&sa.sin_addr, address.data(), address.size());
+    return sa;
+}
+
+Ipv4Endpoint FromSockaddr(const sockaddr_in &sa)
+{
+    Ipv4Endpoint endpoint;
+    std::memcpy(endpoint.address.data(), &sa.sin_addr, endpoint.address.size());
+    endpoint.port = ntohs(sa.sin_port);
+    return endpoint;
+}
+
+} // namespace
+
+bool PosixSocketOps::Startup()
+{
+    return true;
+}
+
+int PosixSocketOps::HostName(char *buffer, std::size_t size)
+{
+    if (buffer == nullptr || size == 0)
+        return -1;
+    std::memset(buffer, 0, size);
+    if (::gethostname(buffer, size) != 0)
+        return -1;
+    // POSIX leaves it open whether a name that does not fit is cut short silently, with or
+    // without a NUL. Only a terminated text of the kernel's full node name counts as success.
+    const void *nul = std::memchr(buffer, '\0', size);
+    if (nul == nullptr)
+        return -1;
+    utsname names{};
+    if (::uname(&names) == 0 && std::strlen(names.nodename) != std::strlen(buffer))
+        return -1;
+    return 0;
+}
+
+bool PosixSocketOps::ResolveName(const std::string &name)
+{
+    // getaddrinfo instead of gethostbyname: the latter's static result is not thread-safe.
+    // IPv4 only, as the old lookup was.
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo *result = nullptr;
+    const int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &result);
+    if (result != nullptr)
+        ::freeaddrinfo(result);
+    return rc == 0;
+}
+
+SocketHandle PosixSocketOps::OpenDatagramSocket()
+{
+    // CLOEXEC so that a browser started for a device's page does not inherit the socket and
+    // keep port 24776 after we end.
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    return fd >= 0 ? fd : InvalidSocket;
+}
+
+bool PosixSocketOps::EnableBroadcast(SocketHandle socket)
+{
+    const int on = 1;
+    return ::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
+}
+
+bool PosixSocketOps::BindAny(SocketHandle socket, std::uint16_t port)
+{
+    // Deliberately no SO_REUSEADDR/SO_REUSEPORT: a second copy of the program, or anything
+    // else holding the port, must make this bind fail rather than share the datagrams.
+    const sockaddr_in sa = ToSockaddr(AnyAddress, port);
+    return ::bind(socket, reinterpret_cast<const sockaddr *>(&sa), sizeof sa) == 0;
+}
+
+bool PosixSocketOps::SendTo(SocketHandle socket, const std::uint8_t *data, std::size_t size,
+                            const Ipv4Endpoint &to)
+{
+    const sockaddr_in sa = ToSockaddr(to.address, to.port);
+    for (;;) {
+        const ssize_t sent =
+            ::sendto(socket, data, size, 0, reinterpret_cast<const sockaddr *>(&sa), sizeof sa);
+        if (sent >= 0)
+            return static_cast<std::size_t>(sent) == size;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+ReceiveResult PosixSocketOps::ReceiveFrom(SocketHandle socket, std::uint8_t *buffer,
+                                          std::size_t size, bool wait)
+{
+    ReceiveResult result;
+    sockaddr_in sa{};
+    socklen_t length = sizeof sa;
+    // MSG_TRUNC makes the kernel answer with the datagram's real length, so a datagram longer
+    // than the buffer is told apart from one that just fits.
+    const int flags = MSG_TRUNC | (wait ? 0 : MSG_DONTWAIT);
+    const ssize_t received =
+        ::recvfrom(socket, buffer, size, flags, reinterpret_cast<sockaddr *>(&sa), &length);
+    if (received < 0) {
+        const int error = errno;
+        if (error == EINTR) {
+            result.status = ReceiveStatus::Interrupted;
+        } else if (error == EAGAIN || error == EWOULDBLOCK) {
+            result.status = wait ? ReceiveStatus::Interrupted : ReceiveStatus::NoData;
+        } else {
+            result.status = ReceiveStatus::Failed;
+            result.error = error;
+        }
+        return result;
+    }
+    const auto full = static_cast<std::size_t>(received);
+    result.status = ReceiveStatus::Datagram;
+    result.truncated = full > size;
+    result.size = result.truncated ? size : full;
+    if (sa.sin_family == AF_INET && length >= sizeof sa)
+        result.sender = FromSockaddr(sa);
+    return result;
+}
+
+void PosixSocketOps::StopReceiving(SocketHandle socket)
+{
+    // On Linux close() does not wake a thread blocked in recvfrom on the same socket, but
+    // shutdown(SHUT_RD) does: the receive returns 0 at once. On an unconnected UDP socket the
+    // call answers ENOTCONN although it has marked the socket and woken the waiter, so its
+    // result says nothing here.
+    static_cast<void>(::shutdown(socket, SHUT_RD));
+}
+
+void PosixSocketOps::Close(SocketHandle socket)
+{
+    if (socket != InvalidSocket)
+        ::close(socket);
+}
+
+bool PosixSocketOps::IsLocalAddress(const Ipv4Address &address)
+{
+    ifaddrs *list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return false;
+    bool found = false;
+    for (const ifaddrs *entry = list; entry != nullptr && !found; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        sockaddr_in sa{};
+        std::memcpy(&sa, entry->ifa_addr, sizeof sa);
+        found = std::memcmp(&sa.sin_addr, address.data(), address.size()) == 0;
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
+} // namespace zendrika

@@ -1,0 +1,364 @@
+// Decoding of route-netlink answers from hand-made buffers: well-formed messages give the
+// fields, and every length that does not fit is refused rather than read past.
+
+#include <QtTest>
+
+#include <cerrno>
+#include <linux/if_addr.h>
+#include <linux/if_link.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include "host/rtnetlinkmessages.h"
+
+using namespace zendrika;
+
+namespace {
+
+template <typename T> QByteArray Bytes(const T &value)
+{
+    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+QByteArray Padded(QByteArray bytes)
+{
+    while (bytes.size() % 4 != 0)
+        bytes.append('\0');
+    return bytes;
+}
+
+// One attribute; length overrides rta_len to make a malformed one.
+QByteArray Attribute(std::uint16_t type, const QByteArray &data, int length = -1)
+{
+    rtattr header{};
+    header.rta_len = static_cast<unsigned short>(length >= 0 ? length : 4 + data.size());
+    header.rta_type = type;
+    return Padded(Bytes(header) + data);
+}
+
+// One message; length overrides nlmsg_len.
+QByteArray Message(std::uint16_t type, const QByteArray &payload, qint64 length = -1)
+{
+    nlmsghdr header{};
+    header.nlmsg_len = static_cast<std::uint32_t>(length >= 0 ? length : 16 + payload.size());
+    header.nlmsg_type = type;
+    header.nlmsg_seq = 77;
+    header.nlmsg_pid = 4242;
+    return Bytes(header) + payload;
+}
+
+NetlinkMessage Single(const QByteArray &buffer)
+{
+    const auto messages =
+        SplitNetlinkMessages(reinterpret_cast<const std::uint8_t *>(buffer.constData()),
+                             static_cast<std::size_t>(buffer.size()));
+    if (!messages || messages->size() != 1)
+        return {};
+    return messages->front();
+}
+
+QByteArray Ipv4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
+{
+    QByteArray bytes;
+    for (const std::uint8_t octet : {a, b, c, d})
+        bytes.append(static_cast<char>(octet));
+    return bytes;
+}
+
+QByteArray LinkPayload(int index, unsigned flags, const QByteArray &attributes)
+{
+    ifinfomsg info{};
+    info.ifi_index = index;
+    info.ifi_flags = flags;
+    return Bytes(info) + attributes;
+}
+
+QByteArray AddressPayload(int family, int prefix, const QByteArray &attributes)
+{
+    ifaddrmsg info{};
+    info.ifa_family = static_cast<unsigned char>(family);
+    info.ifa_prefixlen = static_cast<unsigned char>(prefix);
+    info.ifa_index = 3;
+    return Bytes(info) + attributes;
+}
+
+QByteArray RoutePayload(const QByteArray &attributes)
+{
+    rtmsg info{};
+    info.rtm_family = AF_INET;
+    info.rtm_table = RT_TABLE_MAIN;
+    info.rtm_type = RTN_UNICAST;
+    return Bytes(info) + attributes;
+}
+
+QByteArray U32(std::uint32_t value)
+{
+    return Bytes(value);
+}
+
+} // namespace
+
+class TestRtnetlinkMessages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void split_data();
+    void split();
+    void errorCode_data();
+    void errorCode();
+    void link_data();
+    void link();
+    void address_data();
+    void address();
+    void route();
+    void malformedRoute_data();
+    void malformedRoute();
+};
+
+void TestRtnetlinkMessages::split_data()
+{
+    QTest::addColumn<QByteArray>("buffer");
+    QTest::addColumn<int>("count"); // -1: refused
+
+    const QByteArray link = Message(RTM_NEWLINK, LinkPayload(2, 0, {}));
+    const QByteArray odd = Message(RTM_NEWLINK, QByteArray(17, 'x')); // 33 bytes, unpadded
+
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("two messages") << link + link << 2;
+    QTest::newRow("last message without its padding") << link + odd << 2;
+    QTest::newRow("padded message then another") << Padded(odd) + link << 2;
+    QTest::newRow("length below the header") << Message(RTM_NEWLINK, {}, 8) << -1;
+    QTest::newRow("length beyond the buffer")
+        << Message(RTM_NEWLINK, LinkPayload(2, 0, {}), 400) << -1;
+    QTest::newRow("half a header left over") << link + QByteArray(8, '\0') << -1;
+    QTest::newRow("header cut short") << link.left(10) << -1;
+}
+
+void TestRtnetlinkMessages::split()
+{
+    QFETCH(QByteArray, buffer);
+    QFETCH(int, count);
+    const auto messages =
+        SplitNetlinkMessages(reinterpret_cast<const std::uint8_t *>(buffer.constData()),
+                             static_cast<std::size_t>(buffer.size()));
+    QCOMPARE(messages.has_value(), count >= 0);
+    if (!messages)
+        return;
+    QCOMPARE(static_cast<int>(messages->size()), count);
+    for (const NetlinkMessage &message : *messages) {
+        QCOMPARE(message.sequence, 77u);
+        QCOMPARE(message.portId, 4242u);
+        // Every payload lies inside the buffer.
+        if (message.payload != nullptr)
+            QVERIFY(message.payload + message.payloadSize <=
+                    reinterpret_cast<const std::uint8_t *>(buffer.constData()) + buffer.size());
+    }
+}
+
+void TestRtnetlinkMessages::errorCode_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("error carrying EPERM") << int(NLMSG_ERROR) << Bytes(-EPERM) << -EPERM;
+    QTest::newRow("error too short to say") << int(NLMSG_ERROR) << QByteArray(2, '\0') << -EPROTO;
+    QTest::newRow("done with 0") << int(NLMSG_DONE) << Bytes(0) << 0;
+    QTest::newRow("done without a code") << int(NLMSG_DONE) << QByteArray() << 0;
+    QTest::newRow("done carrying a dump failure")
+        << int(NLMSG_DONE) << Bytes(-EMSGSIZE) << -EMSGSIZE;
+}
+
+void TestRtnetlinkMessages::errorCode()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, payload);
+    QFETCH(int, error);
+    const QByteArray buffer = Message(static_cast<std::uint16_t>(type), payload);
+    const NetlinkMessage message = Single(buffer);
+    QCOMPARE(int(message.type), type);
+    QCOMPARE(NetlinkMessageError(message), error);
+}
+
+void TestRtnetlinkMessages::link_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("mac");
+
+    const QByteArray mac = QByteArray::fromHex("020000aabbcc");
+    QTest::newRow("name and address")
+        << LinkPayload(5, IFF_UP,
+                       Attribute(IFLA_IFNAME, QByteArray("eth0", 5)) + Attribute(IFLA_ADDRESS, mac))
+        << true << "eth0" << mac;
+    QTest::newRow("name without NUL stays inside its attribute")
+        << LinkPayload(5, 0, Attribute(IFLA_IFNAME, "wlan") + Attribute(IFLA_MTU, U32(1500)))
+        << true << "wlan" << QByteArray();
+    QTest::newRow("nested flag in the type is ignored")
+        << LinkPayload(5, 0, Attribute(IFLA_IFNAME | NLA_F_NESTED, QByteArray("eth1", 5))) << true
+        << "eth1" << QByteArray();
+    QTest::newRow("attribute longer than the message")
+        << LinkPayload(5, 0, Attribute(IFLA_IFNAME, QByteArray("eth0", 5), 64)) << false << ""
+        << QByteArray();
+    QTest::newRow("attribute shorter than its header")
+        << LinkPayload(5, 0, Attribute(IFLA_IFNAME, QByteArray("eth0", 5), 2)) << false << ""
+        << QByteArray();
+    QTest::newRow("payload shorter than ifinfomsg")
+        << QByteArray(8, '\0') << false << "" << QByteArray();
+}
+
+void TestRtnetlinkMessages::link()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, valid);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, mac);
+
+    const QByteArray buffer = Message(RTM_NEWLINK, payload);
+    const auto link = ParseLinkMessage(Single(buffer));
+    QCOMPARE(link.has_value(), valid);
+    if (!link)
+        return;
+    QCOMPARE(link->index, 5);
+    QCOMPARE(QString::fromStdString(link->name), name);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(link->hardwareAddress.data()),
+                        static_cast<qsizetype>(link->hardwareAddress.size())),
+             mac);
+
+    // The same bytes as another message type are not a link.
+    const QByteArray other = Message(RTM_NEWADDR, payload);
+    QVERIFY(!ParseLinkMessage(Single(other)));
+}
+
+void TestRtnetlinkMessages::address_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<bool>("cacheInfo");
+    QTest::addColumn<quint32>("valid_lft");
+
+    ifa_cacheinfo leased{};
+    leased.ifa_prefered = 3000;
+    leased.ifa_valid = 3600;
+    ifa_cacheinfo permanent{};
+    permanent.ifa_prefered = 0xFFFFFFFFu;
+    permanent.ifa_valid = 0xFFFFFFFFu;
+
+    QTest::newRow("local preferred over the peer's")
+        << AddressPayload(AF_INET, 24,
+                          Attribute(IFA_ADDRESS, Ipv4(10, 0, 0, 99)) +
+                              Attribute(IFA_LOCAL, Ipv4(10, 0, 0, 5)) +
+                              Attribute(IFA_CACHEINFO, Bytes(leased)))
+        << true << Ipv4(10, 0, 0, 5) << true << 3600u;
+    QTest::newRow("only IFA_ADDRESS, permanent")
+        << AddressPayload(AF_INET, 16,
+                          Attribute(IFA_ADDRESS, Ipv4(172, 16, 0, 1)) +
+                              Attribute(IFA_CACHEINFO, Bytes(permanent)))
+        << true << Ipv4(172, 16, 0, 1) << true << 0xFFFFFFFFu;
+    QTest::newRow("cache info cut short is ignored")
+        << AddressPayload(AF_INET, 8,
+                          Attribute(IFA_LOCAL, Ipv4(10, 1, 1, 1)) +
+                              Attribute(IFA_CACHEINFO, Bytes(leased).left(6)))
+        << true << Ipv4(10, 1, 1, 1) << false << 0u;
+    QTest::newRow("IPv6 family") << AddressPayload(AF_INET6, 64,
+                                                   Attribute(IFA_LOCAL, QByteArray(16, '\1')))
+                                 << false << QByteArray() << false << 0u;
+    QTest::newRow("address of the wrong size")
+        << AddressPayload(AF_INET, 24, Attribute(IFA_LOCAL, QByteArray(3, '\1'))) << false
+        << QByteArray() << false << 0u;
+    QTest::newRow("prefix beyond 32")
+        << AddressPayload(AF_INET, 33, Attribute(IFA_LOCAL, Ipv4(10, 0, 0, 5))) << false
+        << QByteArray() << false << 0u;
+}
+
+void TestRtnetlinkMessages::address()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, valid);
+    QFETCH(QByteArray, address);
+    QFETCH(bool, cacheInfo);
+    QFETCH(quint32, valid_lft);
+
+    const QByteArray buffer = Message(RTM_NEWADDR, payload);
+    const auto entry = ParseIpv4AddressMessage(Single(buffer));
+    QCOMPARE(entry.has_value(), valid);
+    if (!entry)
+        return;
+    QCOMPARE(entry->index, 3);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(entry->address.data()), 4), address);
+    QCOMPARE(entry->hasCacheInfo, cacheInfo);
+    QCOMPARE(entry->validLifetime, valid_lft);
+}
+
+void TestRtnetlinkMessages::route()
+{
+    // A default route in table 1000 (only RTA_TABLE can say so) with two nexthops, followed by
+    // the plain form with one gateway and an output interface.
+    rtnexthop hop{};
+    hop.rtnh_len = static_cast<unsigned short>(sizeof hop + 8);
+    hop.rtnh_ifindex = 4;
+    rtnexthop bare{};
+    bare.rtnh_len = sizeof bare;
+    bare.rtnh_ifindex = 6;
+    const QByteArray multipath =
+        Bytes(hop) + Attribute(RTA_GATEWAY, Ipv4(192, 168, 4, 1)) + Bytes(bare);
+    const QByteArray buffer =
+        Message(RTM_NEWROUTE, RoutePayload(Attribute(RTA_TABLE, U32(1000)) +
+                                           Attribute(RTA_MULTIPATH, multipath))) +
+        Message(RTM_NEWROUTE, RoutePayload(Attribute(RTA_GATEWAY, Ipv4(10, 0, 0, 1)) +
+                                           Attribute(RTA_OIF, U32(2))));
+    const auto messages =
+        SplitNetlinkMessages(reinterpret_cast<const std::uint8_t *>(buffer.constData()),
+                             static_cast<std::size_t>(buffer.size()));
+    QVERIFY(messages && messages->size() == 2);
+
+    const auto multi = ParseIpv4RouteMessage(messages->at(0));
+    QVERIFY(multi);
+    QCOMPARE(multi->table, 1000u);
+    QCOMPARE(multi->nexthops.size(), std::size_t{2});
+    QCOMPARE(multi->nexthops[0].interfaceIndex, 4);
+    QVERIFY(multi->nexthops[0].hasGateway);
+    QCOMPARE(multi->nexthops[0].gateway, (Ipv4Address{192, 168, 4, 1}));
+    QCOMPARE(multi->nexthops[1].interfaceIndex, 6);
+    QVERIFY(!multi->nexthops[1].hasGateway);
+
+    const auto plain = ParseIpv4RouteMessage(messages->at(1));
+    QVERIFY(plain);
+    QCOMPARE(plain->table, std::uint32_t{RT_TABLE_MAIN});
+    QCOMPARE(plain->destinationLength, std::uint8_t{0});
+    QCOMPARE(plain->nexthops.size(), std::size_t{1});
+    QCOMPARE(plain->nexthops[0].interfaceIndex, 2);
+    QCOMPARE(plain->nexthops[0].gateway, (Ipv4Address{10, 0, 0, 1}));
+}
+
+void TestRtnetlinkMessages::malformedRoute_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+
+    rtnexthop tooLong{};
+    tooLong.rtnh_len = 200;
+    rtnexthop tooShort{};
+    tooShort.rtnh_len = 4;
+    QTest::newRow("nexthop longer than its attribute")
+        << RoutePayload(Attribute(RTA_MULTIPATH, Bytes(tooLong)));
+    QTest::newRow("nexthop shorter than its header")
+        << RoutePayload(Attribute(RTA_MULTIPATH, Bytes(tooShort)));
+    QTest::newRow("attribute beyond the message")
+        << RoutePayload(Attribute(RTA_GATEWAY, Ipv4(10, 0, 0, 1), 40));
+    QTest::newRow("payload shorter than rtmsg") << QByteArray(6, '\0');
+}
+
+void TestRtnetlinkMessages::malformedRoute()
+{
+    QFETCH(QByteArray, payload);
+    const QByteArray buffer = Message(RTM_NEWROUTE, payload);
+    QVERIFY(!ParseIpv4RouteMessage(Single(buffer)));
+}
+
+QTEST_APPLESS_MAIN(TestRtnetlinkMessages)
+#include "tst_rtnetlinkmessages.moc"
