@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build --preset fuzz --target fuzz_decode_datagram
 work="build/fuzz/corpus"
 mkdir -p "$work"
 cp -n fuzz/corpus/* "$work"/ 2>/dev/null || true

@@ -1,0 +1,142 @@
+#include "fleet.h"
+
+#include "protocol/textforms.h"
+
+#include <algorithm>
+#include <string>
+
+namespace zendrika::devicesim {
+
+namespace {
+
+std::string ExpandName(const std::string &pattern, int index)
+{
+    // Only "%d" is replaced: the pattern comes from the command line and is never a format string.
+    std::string name;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern.compare(i, 2, "%d") == 0) {
+            name += std::to_string(index);
+            ++i;
+        } else {
+            name += pattern[i];
+        }
+    }
+    if (name.size() > MaxHostNameBytes) {
+        name.resize(MaxHostNameBytes);
+    }
+    return name;
+}
+
+} // namespace
+
+Fleet::Fleet(const SimOptions &options) : options_(options)
+{
+    devices_.reserve(static_cast<std::size_t>(options.devices));
+    for (int i = 1; i <= options.devices; ++i) {
+        DeviceRecord device;
+        const auto index = static_cast<std::uint32_t>(i);
+        device.mac = {options.macPrefix[0],
+                      options.macPrefix[1],
+                      options.macPrefix[2],
+                      0,
+                      static_cast<std::uint8_t>(index >> 8),
+                      static_cast<std::uint8_t>(index)};
+        if (i > options.unconfigured) {
+            const std::uint32_t address = ((static_cast<std::uint32_t>(options.subnet[0]) << 24) |
+                                           (static_cast<std::uint32_t>(options.subnet[1]) << 16) |
+                                           (static_cast<std::uint32_t>(options.subnet[2]) << 8)) +
+                                          100U + index;
+            device.address = {
+                static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16),
+                static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)};
+            device.mask = {255, 255, 255, 0};
+        }
+        device.hostName = ExpandName(options.namePattern, i);
+        devices_.push_back(device);
+    }
+}
+
+Bytes Fleet::Reply(const DeviceRecord &device) const
+{
+    Bytes bytes(ProtocolMagic.begin(), ProtocolMagic.end());
+    if (options_.reverseMagic) {
+        std::reverse(bytes.begin(), bytes.end());
+    }
+    const std::size_t length = 24 + device.hostName.size() + (options_.terminator ? 1 : 0);
+    bytes.push_back(static_cast<std::uint8_t>(options_.replyLetter));
+    bytes.push_back(static_cast<std::uint8_t>(length));
+    bytes.insert(bytes.end(), device.mac.begin(), device.mac.end());
+    bytes.insert(bytes.end(), device.address.begin(), device.address.end());
+    bytes.insert(bytes.end(), device.mask.begin(), device.mask.end());
+    bytes.insert(bytes.end(), device.hostName.begin(), device.hostName.end());
+    if (options_.terminator) {
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+std::vector<Bytes> Fleet::AnswerSearch() const
+{
+    std::vector<Bytes> answers;
+    for (const DeviceRecord &device : devices_) {
+        answers.push_back(Reply(device));
+        if (options_.answerTwice) {
+            answers.push_back(Reply(device));
+        }
+    }
+    if (options_.foreign) {
+        // Shaped like a reply but with a zero byte first, so the acceptance test finds none of
+        // the magic characters before it.
+        Bytes foreign(ProtocolMagic.begin(), ProtocolMagic.end());
+        foreign[0] = 0;
+        const std::uint8_t rest[] = {'R', 30,  0xDE, 0xAD, 0xBE, 0xEF, 0,   1,   10,  9,   0,   250,
+                                     255, 255, 255,  0,    'f',  'o',  'r', 'e', 'i', 'g', 'n', 0};
+        foreign.insert(foreign.end(), std::begin(rest), std::end(rest));
+        answers.push_back(foreign);
+    }
+    return answers;
+}
+
+std::optional<Bytes> Fleet::AnswerSet(const std::uint8_t *data, std::size_t size)
+{
+    // A set request has the acknowledgement's layout, so the codec reads it once the letter is
+    // swapped; that also drops the request's terminating byte from the name.
+    Bytes request(data, data + size);
+    if (request.size() < 9) {
+        return std::nullopt;
+    }
+    request[8] = 'A';
+    const DecodedDatagram decoded = DecodeDatagram(request);
+    if (decoded.kind != DatagramKind::Acknowledgement || options_.onSet == SetBehaviour::Silent) {
+        return std::nullopt;
+    }
+    const auto device = std::find_if(devices_.begin(), devices_.end(), [&](const DeviceRecord &d) {
+        return d.mac == decoded.record.mac;
+    });
+    if (device == devices_.end()) {
+        return std::nullopt;
+    }
+    device->address = decoded.record.address;
+    device->mask = decoded.record.mask;
+    device->hostName = decoded.record.hostName;
+    if (options_.onSet == SetBehaviour::WrongMask) {
+        // A device that stored something else than it was sent, and honestly echoes that.
+        device->mask[3] = static_cast<std::uint8_t>(device->mask[3] ^ 0xFFU);
+    }
+
+    SetRequestTexts texts;
+    texts.macText = DeviceMacText(device->mac);
+    for (std::size_t i = 0; i < 4; ++i) {
+        texts.address[i] = std::to_string(device->address[i]);
+        texts.mask[i] = std::to_string(device->mask[i]);
+    }
+    texts.hostName = device->hostName;
+    Bytes ack = EncodeSetRequest(texts);
+    if (ack.empty()) {
+        return std::nullopt;
+    }
+    ack[8] = 'A';
+    return ack;
+}
+
+} // namespace zendrika::devicesim

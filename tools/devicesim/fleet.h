@@ -1,0 +1,34 @@
+#pragma once
+// The simulated devices and what each one answers: the datagrams for a search, the
+// acknowledgement for a set request aimed at one of them. No sockets; the owner sends what it
+// returns. Single-threaded: owned and used by the simulator's main loop.
+
+#include "protocol/datagram.h"
+#include "simoptions.h"
+
+#include <optional>
+#include <vector>
+
+namespace zendrika::devicesim {
+
+class Fleet
+{
+public:
+    explicit Fleet(const SimOptions &options);
+
+    // One reply per device (two with answer-twice), in device order, then the foreign datagram
+    // where asked for.
+    std::vector<Bytes> AnswerSearch() const;
+    // The acknowledgement for a set request, when its MAC is one of ours and the device answers.
+    std::optional<Bytes> AnswerSet(const std::uint8_t *data, std::size_t size);
+
+    std::size_t Size() const { return devices_.size(); }
+
+private:
+    Bytes Reply(const DeviceRecord &device) const;
+
+    SimOptions options_;
+    std::vector<DeviceRecord> devices_;
+};
+
+} // namespace zendrika::devicesim

@@ -1,0 +1,47 @@
+#pragma once
+// The simulator's main loop: waits on the socket and on the next scheduled reply, answers search
+// and set requests through the fleet, logs what other hosts sent. Runs on the main thread until
+// `stop` is set by SIGTERM or SIGINT; owns the socket, the fleet and the log file.
+
+#include "broadcastsocket.h"
+#include "fleet.h"
+#include "localaddresses.h"
+#include "sendqueue.h"
+#include "simoptions.h"
+
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace zendrika::devicesim {
+
+class Simulator
+{
+public:
+    explicit Simulator(const SimOptions &options);
+    ~Simulator();
+    Simulator(const Simulator &) = delete;
+    Simulator &operator=(const Simulator &) = delete;
+
+    // Opens the log, binds the socket and writes the ready file; false with `error` set on failure.
+    bool Start(std::string &error);
+    // Returns when `stop` is set; signals must be blocked by the caller (ppoll unblocks them).
+    void Run(const volatile std::sig_atomic_t &stop);
+
+private:
+    void Handle(const std::uint8_t *data, const ReceivedDatagram &received,
+                const volatile std::sig_atomic_t &stop);
+    void Send(Bytes datagram, const volatile std::sig_atomic_t &stop);
+    void Log(const std::uint8_t *data, std::size_t size);
+
+    SimOptions options_;
+    Fleet fleet_;
+    BroadcastSocket socket_;
+    SendQueue queue_;
+    LocalAddresses local_;
+    std::mt19937 random_;
+    std::FILE *log_ = nullptr;
+};
+
+} // namespace zendrika::devicesim
