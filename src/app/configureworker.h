@@ -14,8 +14,7 @@ class ConfigureWorker
 public:
     ConfigureWorker(SocketOps &ops, SocketHandle socket, ResponseTimer &timer)
         : m_ops(ops), m_socket(socket), m_timer(timer)
-    {
-    }
+    {}
     void Run(const SetRequestTexts &fields);
 
 private:

@@ -1,38 +1,494 @@
-// Placeholder until the dialog's fields and actions are built.
 #include "app/parameterform.h"
 
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStringList>
 
+#include "app/hostnamevalidator.h"
+#include "app/messagebox.h"
+#include "app/octetfield.h"
 #include "app/parameterdialoghost.h"
+#include "protocol/strtointdef.h"
+
+#include <cstdint>
 
 namespace zendrika {
+
+namespace {
+
+const QString InvalidEntryText = QStringLiteral("Not a valid entry.");
+const QString ErrorTitle = QStringLiteral("Error");
+
+std::int32_t ValueOf(const QString &text)
+{
+    return StrToIntDef(text.toLatin1().toStdString(), 0);
+}
+
+std::int32_t ValueOf(const QLineEdit &field)
+{
+    return ValueOf(field.text());
+}
+
+// Digits of a value as the Right-arrow rule counts them: a leading zero is not one.
+int DigitCount(std::int32_t value)
+{
+    return value < 10 ? 1 : value < 100 ? 2 : 3;
+}
+
+QFont SansFont(int pixels)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QFont SerifFont(int pixels)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                      QStringLiteral("DejaVu Serif")});
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void PaintWhite(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Base, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel *MakeLabel(const QString &text, const QRect &geometry, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    label->setAccessibleName(text);
+    return label;
+}
+
+QFrame *MakeStrip(const QString &name, int top, QWidget *parent)
+{
+    auto *strip = new QFrame(parent);
+    strip->setFrameStyle(QFrame::Box | QFrame::Plain);
+    strip->setLineWidth(1);
+    PaintWhite(strip);
+    strip->setGeometry(136, top, 125, 30);
+    strip->setAccessibleName(name);
+    return strip;
+}
+
+void MakeDots(int top, QWidget *parent)
+{
+    for (int left : {164, 194, 224}) {
+        QLabel *dot = MakeLabel(QStringLiteral("."), QRect(left, top, 8, 24), parent);
+        dot->setFont(SansFont(16));
+        PaintWhite(dot);
+    }
+}
+
+const QString SubnetQuestion = QStringLiteral(
+    "The Subnet Mask entered is not the same subnet mask set for this PC.\n"
+    "Once this subnet mask is set, this PC will be unable to communicate with the device.\n"
+    "Do you wish to continue?");
+const QString AddressQuestion = QStringLiteral(
+    "The IP address entered is not on the same subnet as this PC.\n"
+    "Once this IP address is set, this PC will be unable to communicate with the device.\n"
+    "Do you wish to continue?");
+
+bool GoesOn(int answer)
+{
+    return answer == AnswerYes || answer == AnswerNone;
+}
+
+} // namespace
 
 TParameters::TParameters(ParameterDialogHost *host, QWidget *parent) : QDialog(parent), m_host(host)
 {
     setWindowTitle(QStringLiteral("Change Parameters"));
-    for (QLineEdit **edit : {&IP1Edit, &IP2Edit, &IP3Edit, &IP4Edit, &SubNetEdit1, &SubNetEdit2,
-                             &SubNetEdit3, &SubNetEdit4, &HostNameEdit, &MACAddrEdit})
-        *edit = new QLineEdit(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(391, 312);
+    setFont(SansFont(11));
+    BuildLayout();
+    ConnectHandlers();
+}
+
+void TParameters::BuildLayout()
+{
+    // Strips, then dots, then fields: later siblings lie on top, and each dot overlaps the
+    // right edge of the field before it, where a third digit stands.
+    MakeLabel(QStringLiteral("IP Address"), QRect(136, 16, 51, 13), this);
+    MakeStrip(QStringLiteral("IP address"), 34, this);
+    MakeLabel(QStringLiteral("SubNet Mask"), QRect(136, 80, 65, 13), this);
+    MakeStrip(QStringLiteral("Subnet mask"), 98, this);
+    MakeDots(38, this);
+    MakeDots(102, this);
+
+    const int lefts[] = {144, 174, 204, 234};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const int maxLength = k < 3 ? 4 : 3;
+        const int number = static_cast<int>(k) + 1;
+        m_address[k] = new OctetField(maxLength, this);
+        m_address[k]->setGeometry(lefts[k], 40, 25, 17);
+        m_address[k]->setAccessibleName(QStringLiteral("IP address octet %1").arg(number));
+        m_address[k]->setText(QStringLiteral("0"));
+        m_mask[k] = new OctetField(maxLength, this);
+        m_mask[k]->setGeometry(lefts[k], 104, 25, 17);
+        m_mask[k]->setAccessibleName(QStringLiteral("Subnet mask octet %1").arg(number));
+        m_mask[k]->setText(k == 0 ? QStringLiteral("255") : QStringLiteral("0"));
+        for (OctetField *field : {m_address[k], m_mask[k]}) {
+            field->setFont(SerifFont(13));
+            PaintWhite(field);
+        }
+    }
+    IP1Edit = m_address[0];
+    IP2Edit = m_address[1];
+    IP3Edit = m_address[2];
+    IP4Edit = m_address[3];
+    SubNetEdit1 = m_mask[0];
+    SubNetEdit2 = m_mask[1];
+    SubNetEdit3 = m_mask[2];
+    SubNetEdit4 = m_mask[3];
+
+    HostNameEdit = new QLineEdit(this);
+    HostNameEdit->setGeometry(136, 152, 125, 21);
+    HostNameEdit->setAccessibleName(QStringLiteral("Host name"));
+    HostNameEdit->setMaxLength(static_cast<int>(MaxHostNameBytes));
+    HostNameEdit->setValidator(new HostNameValidator(HostNameEdit));
+    MakeLabel(QStringLiteral("Host Name"), QRect(136, 136, 125, 13), this)->setBuddy(HostNameEdit);
+
+    MACAddrEdit = new QLineEdit(this);
+    MACAddrEdit->setGeometry(136, 201, 125, 21);
+    MACAddrEdit->setAccessibleName(QStringLiteral("MAC address"));
+    MACAddrEdit->setReadOnly(true);
+    MACAddrEdit->setMaxLength(32);
+    MakeLabel(QStringLiteral("MAC Address"), QRect(136, 185, 125, 13), this)->setBuddy(MACAddrEdit);
+
     OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setGeometry(88, 264, 75, 25);
+    OKButton->setAccessibleName(QStringLiteral("OK"));
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setGeometry(237, 264, 75, 25);
+    CancelButton->setAccessibleName(QStringLiteral("Cancel"));
+    // A dialog makes its first auto-default button the default one when shown; Enter is to
+    // press neither button.
+    for (QPushButton *button : {OKButton, CancelButton}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    QWidget *const order[] = {IP1Edit,      IP2Edit,     IP3Edit,      IP4Edit,
+                              SubNetEdit1,  SubNetEdit2, SubNetEdit3,  SubNetEdit4,
+                              HostNameEdit, OKButton,    CancelButton, MACAddrEdit};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TParameters::ConnectHandlers()
+{
+    using Filter = bool (TParameters::*)(char32_t);
+    using KeyHandler = void (TParameters::*)(int);
+    using ClickHandler = void (TParameters::*)();
+    const Filter addressFilters[] = {&TParameters::ProcessField1, &TParameters::ProcessField2,
+                                     &TParameters::ProcessField3, &TParameters::ProcessField4};
+    const Filter maskFilters[] = {&TParameters::SubProcessField1, &TParameters::SubProcessField2,
+                                  &TParameters::SubProcessField3, &TParameters::SubProcessField4};
+    const KeyHandler addressKeys[] = {&TParameters::ProcessKey1, &TParameters::ProcessKey2,
+                                      &TParameters::ProcessKey3, &TParameters::ProcessKey4};
+    const KeyHandler maskKeys[] = {&TParameters::SubProcessKey1, &TParameters::SubProcessKey2,
+                                   &TParameters::SubProcessKey3, &TParameters::SubProcessKey4};
+    const ClickHandler addressClicks[] = {&TParameters::SetPosition1, &TParameters::SetPosition2,
+                                          &TParameters::SetPosition3};
+    const ClickHandler maskClicks[] = {&TParameters::SubSetPosition1, &TParameters::SubSetPosition2,
+                                       &TParameters::SubSetPosition3};
+    for (std::size_t k = 0; k < 4; ++k) {
+        m_address[k]->SetCharacterFilter(
+            [this, filter = addressFilters[k]](char32_t c) { return (this->*filter)(c); });
+        m_mask[k]->SetCharacterFilter(
+            [this, filter = maskFilters[k]](char32_t c) { return (this->*filter)(c); });
+        connect(m_address[k], &OctetField::KeyReleased, this, addressKeys[k]);
+        connect(m_mask[k], &OctetField::KeyReleased, this, maskKeys[k]);
+        // The fourth fields have no click handler: nothing reads their Tag.
+        if (k < 3) {
+            connect(m_address[k], &OctetField::Clicked, this, addressClicks[k]);
+            connect(m_mask[k], &OctetField::Clicked, this, maskClicks[k]);
+        }
+    }
+    connect(OKButton, &QPushButton::clicked, this, &TParameters::SendData);
+    connect(CancelButton, &QPushButton::clicked, this, &TParameters::CloseProgram);
+    connect(qApp, &QApplication::focusChanged, this, &TParameters::FocusMoved);
+}
+
+bool TParameters::ProcessField1(char32_t c)
+{
+    return TypedInLeadingField(*m_address[0], *m_address[1], c);
+}
+bool TParameters::ProcessField2(char32_t c)
+{
+    return TypedInLeadingField(*m_address[1], *m_address[2], c);
+}
+bool TParameters::ProcessField3(char32_t c)
+{
+    return TypedInLeadingField(*m_address[2], *m_address[3], c);
+}
+bool TParameters::ProcessField4(char32_t c)
+{
+    return TypedInLastField(c);
+}
+bool TParameters::SubProcessField1(char32_t c)
+{
+    return TypedInLeadingField(*m_mask[0], *m_mask[1], c);
+}
+bool TParameters::SubProcessField2(char32_t c)
+{
+    return TypedInLeadingField(*m_mask[1], *m_mask[2], c);
+}
+bool TParameters::SubProcessField3(char32_t c)
+{
+    return TypedInLeadingField(*m_mask[2], *m_mask[3], c);
+}
+bool TParameters::SubProcessField4(char32_t c)
+{
+    return TypedInLastField(c);
+}
+void TParameters::ProcessKey1(int key)
+{
+    ReleasedInLeadingField(*m_address[0], *m_address[1], key);
+}
+void TParameters::ProcessKey2(int key)
+{
+    ReleasedInLeadingField(*m_address[1], *m_address[2], key);
+}
+void TParameters::ProcessKey3(int key)
+{
+    ReleasedInLeadingField(*m_address[2], *m_address[3], key);
+}
+void TParameters::ProcessKey4(int)
+{
+    CheckRange(*m_address[3]);
+}
+void TParameters::SubProcessKey1(int key)
+{
+    ReleasedInLeadingField(*m_mask[0], *m_mask[1], key);
+}
+void TParameters::SubProcessKey2(int key)
+{
+    ReleasedInLeadingField(*m_mask[1], *m_mask[2], key);
+}
+void TParameters::SubProcessKey3(int key)
+{
+    ReleasedInLeadingField(*m_mask[2], *m_mask[3], key);
+}
+void TParameters::SubProcessKey4(int)
+{
+    CheckRange(*m_mask[3]);
+}
+void TParameters::SetPosition1()
+{
+    RememberClickPosition(*m_address[0]);
+}
+void TParameters::SetPosition2()
+{
+    RememberClickPosition(*m_address[1]);
+}
+void TParameters::SetPosition3()
+{
+    RememberClickPosition(*m_address[2]);
+}
+void TParameters::SubSetPosition1()
+{
+    RememberClickPosition(*m_mask[0]);
+}
+void TParameters::SubSetPosition2()
+{
+    RememberClickPosition(*m_mask[1]);
+}
+void TParameters::SubSetPosition3()
+{
+    RememberClickPosition(*m_mask[2]);
+}
+
+bool TParameters::TypedInLeadingField(OctetField &field, OctetField &next, char32_t c)
+{
+    if (c >= U'0' && c <= U'9') {
+        // A third digit completes the octet; a further one starts the next octet. The value is
+        // that of the text before the digit.
+        if (ValueOf(field) >= 100 && field.SelLength() != field.text().size()) {
+            next.TakeFocus();
+            next.setText(QString(QChar(static_cast<char16_t>(c))));
+            next.SetSelStart(1);
+            return false;
+        }
+        return true;
+    }
+    if (c == U'.') {
+        next.TakeFocus();
+        return false;
+    }
+    ApplicationMessageBox(InvalidEntryText, ErrorTitle);
+    return false;
+}
+
+bool TParameters::TypedInLastField(char32_t c)
+{
+    if (c >= U'0' && c <= U'9')
+        return true;
+    ApplicationMessageBox(InvalidEntryText, ErrorTitle);
+    return false;
+}
+
+void TParameters::ReleasedInLeadingField(OctetField &field, OctetField &next, int key)
+{
+    const int position = field.SelStart();
+    if (key == Qt::Key_Right) {
+        // Moves on only when the caret already stood at the end of the number at the last
+        // Right release or click here: the press that brings it there just records that.
+        if (position == DigitCount(ValueOf(field)) && field.Tag() == position)
+            next.TakeFocus();
+        field.SetTag(position);
+    }
+    CheckRange(field);
+}
+
+void TParameters::CheckRange(OctetField &field)
+{
+    if (ValueOf(field) < 256)
+        return;
+    ApplicationMessageBox(
+        field.text() + QStringLiteral(" is not a valid entry.  Must be less than 256"), ErrorTitle);
+    // Read again: the text is what stands once the box is closed.
+    QString text = field.text();
+    if (text.size() >= 3) {
+        text.remove(2, 1);
+        field.setText(text);
+    }
+    field.SetSelStart(3);
+}
+
+void TParameters::RememberClickPosition(OctetField &field)
+{
+    field.SetTag(field.SelStart());
+}
+
+void TParameters::FocusMoved(QWidget *from, QWidget *to)
+{
+    // Leaving the first octet for another control of this dialog; a message box or another
+    // window taking the activation is no leaving.
+    if (from == IP1Edit && to != nullptr && to != from && isAncestorOf(to))
+        SetSubNetMask();
+}
+
+void TParameters::SetSubNetMask()
+{
+    const std::int32_t first = ValueOf(*IP1Edit);
+    const bool classA = first < 127;
+    const bool classB = first > 127 && first < 192;
+    SubNetEdit1->setText(QStringLiteral("255"));
+    SubNetEdit2->setText(classA ? QStringLiteral("0") : QStringLiteral("255"));
+    SubNetEdit3->setText(classA || classB ? QStringLiteral("0") : QStringLiteral("255"));
 }
 
 SetRequestTexts TParameters::ReadFields() const
 {
     SetRequestTexts texts;
     texts.macText = MACAddrEdit->text().toLatin1().toStdString();
-    const QLineEdit *address[] = {IP1Edit, IP2Edit, IP3Edit, IP4Edit};
-    const QLineEdit *mask[] = {SubNetEdit1, SubNetEdit2, SubNetEdit3, SubNetEdit4};
     for (std::size_t k = 0; k < 4; ++k) {
-        texts.address[k] = address[k]->text().toLatin1().toStdString();
-        texts.mask[k] = mask[k]->text().toLatin1().toStdString();
+        texts.address[k] = m_address[k]->text().toLatin1().toStdString();
+        texts.mask[k] = m_mask[k]->text().toLatin1().toStdString();
     }
     texts.hostName = HostNameEdit->text().toLatin1().toStdString();
     return texts;
 }
 
-void TParameters::SendData() {}
-void TParameters::CloseProgram() {}
+void TParameters::SendData()
+{
+    setCursor(Qt::WaitCursor);
+    int answer = AnswerNone;
+
+    // The PC's address is split at its first three dots; whatever is left is the fourth octet.
+    QString rest = m_host->PcAddressText();
+    std::array<std::int32_t, 4> pc{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+        pc[k] = ValueOf(dot > 0 ? rest.left(dot) : QString());
+        rest.remove(0, dot + 1);
+    }
+    pc[3] = ValueOf(rest);
+
+    std::array<std::int32_t, 4> network{};
+    for (std::size_t k = 0; k < 4; ++k)
+        network[k] = pc[k] & ValueOf(*m_mask[k]);
+
+    // The mask is compared as text: 00 is not the PC's 0.
+    const QString enteredMask =
+        QStringList{m_mask[0]->text(), m_mask[1]->text(), m_mask[2]->text(), m_mask[3]->text()}
+            .join(QLatin1Char('.'));
+    if (enteredMask != m_host->PcMaskText())
+        answer =
+            ApplicationMessageBox(SubnetQuestion, QStringLiteral("Subnet Error"), MessageBoxYesNo);
+    if (!GoesOn(answer)) {
+        unsetCursor();
+        return;
+    }
+
+    bool sameSubnet = true;
+    for (std::size_t k = 0; k < 4; ++k) {
+        if ((ValueOf(*m_mask[k]) & ValueOf(*m_address[k])) != network[k])
+            sameSubnet = false;
+    }
+    if (!sameSubnet)
+        answer = ApplicationMessageBox(AddressQuestion, QStringLiteral("IP Address Error"),
+                                       MessageBoxYesNo);
+    if (!GoesOn(answer)) {
+        unsetCursor();
+        return;
+    }
+
+    // The dialog stays open with the wait cursor until the acknowledgement or the response
+    // timer ends the request.
+    m_host->DisableEditButton();
+    m_host->StartConfigureWorker();
+}
+
+void TParameters::CloseProgram()
+{
+    m_host->FocusDeviceTableFirstRow();
+    close();
+}
+
+void TParameters::keyPressEvent(QKeyEvent *event)
+{
+    // Escape would reject the dialog; here it does nothing. Only the title-bar close and
+    // Cancel close it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TParameters::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The field the dialog opens in is entered as by Tab, with its whole text selected, so the
+    // first digit replaces it; the focus-in that activating the window brings selects nothing.
+    if (!focusWidget())
+        IP1Edit->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()))
+        edit->selectAll();
+    if (const QScreen *shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
+}
 
 } // namespace zendrika

@@ -1,0 +1,178 @@
+// The configure sender over a scripted socket: the bytes and destination of the set request,
+// the response timer armed before the send, and a failed send reported once with nothing left
+// to time out.
+
+#include <QTest>
+
+#include "app/configureworker.h"
+#include "app/responsetimer.h"
+#include "support/fakesocketops.h"
+#include "support/messageboxrecorder.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+Q_DECLARE_METATYPE(SetRequestTexts)
+Q_DECLARE_METATYPE(Bytes)
+
+namespace {
+
+SetRequestTexts Fields(std::array<std::string, 4> address, std::array<std::string, 4> mask,
+                       std::string hostName)
+{
+    SetRequestTexts fields;
+    fields.macText = "00:0A:95:9D:68:16";
+    fields.address = std::move(address);
+    fields.mask = std::move(mask);
+    fields.hostName = std::move(hostName);
+    return fields;
+}
+
+Bytes Header(std::uint8_t length)
+{
+    return {'K', 'e',    's',  't',  'r',  'o',  'v',  'a',
+            's', length, 0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16};
+}
+
+Bytes operator+(Bytes left, const Bytes &right)
+{
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+} // namespace
+
+class TestConfigureWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sendsTheSetRequest_data();
+    void sendsTheSetRequest();
+    void armsTheTimerBeforeTheSend();
+    void failedRequestIsReportedOnce_data();
+    void failedRequestIsReportedOnce();
+    void failedSendLeavesAnEarlierCountdownRunning();
+};
+
+void TestConfigureWorker::sendsTheSetRequest_data()
+{
+    QTest::addColumn<SetRequestTexts>("fields");
+    QTest::addColumn<Bytes>("expected");
+
+    QTest::newRow("dev1") << Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"}, "dev1")
+                          << Header(29) + Bytes{192, 168, 1, 50, 255, 255, 255, 0} +
+                                 Bytes{'d', 'e', 'v', '1', 0};
+    QTest::newRow("empty name") << Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"}, "")
+                                << Header(25) + Bytes{192, 168, 1, 50, 255, 255, 255, 0, 0};
+    QTest::newRow("class A") << Fields({"10", "0", "0", "5"}, {"255", "0", "0", "0"}, "")
+                             << Header(25) + Bytes{10, 0, 0, 5, 255, 0, 0, 0, 0};
+    QTest::newRow("empty and pasted texts")
+        << Fields({"", "abc", "010", "$1F"}, {"255", " 255", "0x80", "-1"}, "x")
+        << Header(26) + Bytes{0, 0, 10, 31, 255, 255, 128, 255, 'x', 0};
+}
+
+void TestConfigureWorker::sendsTheSetRequest()
+{
+    QFETCH(SetRequestTexts, fields);
+    QFETCH(Bytes, expected);
+    FakeSocketOps ops;
+    ResponseTimer timer;
+    timer.SetTag(TagNoDevices);
+    MessageBoxRecorder messages;
+
+    ConfigureWorker(ops, FakeSocketOps::Handle, timer).Run(fields);
+
+    const std::vector<SentDatagram> sent = ops.Sent();
+    QCOMPARE(sent.size(), std::size_t{1});
+    QCOMPARE(sent.front().bytes, expected);
+    QCOMPARE(sent.front().to.address, LimitedBroadcast);
+    QCOMPARE(sent.front().to.port, DiscoveryPort);
+    QVERIFY(messages.Messages().isEmpty());
+    QVERIFY(timer.Enabled());
+    QCOMPARE(timer.Interval(), 6000);
+    // Whatever the last writer left.
+    QCOMPARE(timer.Tag(), TagNoDevices);
+}
+
+void TestConfigureWorker::armsTheTimerBeforeTheSend()
+{
+    // The answer may be taken, and the timer disarmed, before sendto returns to the worker.
+    FakeSocketOps ops;
+    ResponseTimer timer;
+    MessageBoxRecorder messages;
+    bool armedAtSend = false;
+    int intervalAtSend = 0;
+    ops.OnSend([&](const SentDatagram &) {
+        armedAtSend = timer.Enabled();
+        intervalAtSend = timer.Interval();
+        timer.SetEnabled(false);
+    });
+
+    ConfigureWorker(ops, FakeSocketOps::Handle, timer)
+        .Run(Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"}, "dev1"));
+
+    QVERIFY(armedAtSend);
+    QCOMPARE(intervalAtSend, 6000);
+    QVERIFY(!timer.Enabled());
+}
+
+void TestConfigureWorker::failedRequestIsReportedOnce_data()
+{
+    QTest::addColumn<bool>("failSend");
+    QTest::addColumn<std::size_t>("nameLength");
+    QTest::addColumn<std::size_t>("attempts");
+
+    QTest::newRow("send fails") << true << std::size_t{4} << std::size_t{1};
+    // A name longer than the length byte can state is never sent.
+    QTest::newRow("name too long to encode") << false << MaxHostNameBytes + 1 << std::size_t{0};
+}
+
+void TestConfigureWorker::failedRequestIsReportedOnce()
+{
+    QFETCH(bool, failSend);
+    QFETCH(std::size_t, nameLength);
+    QFETCH(std::size_t, attempts);
+    FakeSocketOps ops;
+    ops.FailSend(failSend);
+    ResponseTimer timer;
+    MessageBoxRecorder messages;
+    bool armedAtMessage = true;
+    messages.OnShow([&](const ShownMessage &) { armedAtMessage = timer.Enabled(); });
+
+    ConfigureWorker(ops, FakeSocketOps::Handle, timer)
+        .Run(Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"},
+                    std::string(nameLength, 'n')));
+
+    QCOMPARE(ops.CallCount("SendTo"), attempts);
+    QCOMPARE(messages.Messages().size(), 1);
+    QCOMPARE(messages.Messages().front().text, QString("Network problem.  Please try again."));
+    QCOMPARE(messages.Messages().front().title, QString("Error"));
+    QCOMPARE(messages.Messages().front().flags, MessageBoxOk);
+    // Nothing went out, so no time-out is to follow, not even while the box is shown.
+    QVERIFY(!armedAtMessage);
+    QVERIFY(!timer.Enabled());
+}
+
+void TestConfigureWorker::failedSendLeavesAnEarlierCountdownRunning()
+{
+    // OK pressed again while the first request waits: the second send fails, the first
+    // request's countdown still ends its wait.
+    FakeSocketOps ops;
+    ResponseTimer timer;
+    MessageBoxRecorder messages;
+    ConfigureWorker worker(ops, FakeSocketOps::Handle, timer);
+    const SetRequestTexts fields =
+        Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"}, "dev1");
+    worker.Run(fields);
+    QVERIFY(timer.Enabled());
+
+    ops.FailSend();
+    worker.Run(fields);
+
+    QCOMPARE(messages.Titles(), QStringList({"Error"}));
+    QVERIFY(timer.Enabled());
+}
+
+QTEST_MAIN(TestConfigureWorker)
+#include "tst_configureworker.moc"
