@@ -1,8 +1,69 @@
+// The entry point: creates the three windows in their order and runs the event loop. Everything
+// the program does starts in the main window's construction and its handlers.
+
 #include <QApplication>
+#include <exception>
+#include <memory>
+
+#include "app/about.h"
+#include "app/forms.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
+#include "app/parameterform.h"
+#include "app/terminationsignal.h"
+#include "host/linuxadaptersource.h"
+#include "host/osreleasekeysource.h"
+#include "net/posixsocketops.h"
+
+namespace {
+
+int Run()
+{
+    using namespace zendrika;
+    PosixSocketOps socketOps;
+    LinuxAdapterSource adapters;
+    OsReleaseKeySource osKeys;
+
+    auto kestrova = std::make_unique<TKestrova>(Platform{&socketOps, &adapters, &osKeys});
+    Kestrova = kestrova.get();
+    auto parameters = std::make_unique<TParameters>(kestrova.get());
+    Parameters = parameters.get();
+    kestrova->SetParameterDialog(parameters.get());
+    auto about = std::make_unique<TAboutForm>();
+    AboutForm = about.get();
+    kestrova->SetAboutBox(about.get());
+
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::Raised, kestrova.get(), &QWidget::close);
+
+    kestrova->show();
+    QApplication::exec();
+
+    // Closing the window has done this already, unless the loop was left another way.
+    kestrova->Shutdown();
+    AboutForm = nullptr;
+    Parameters = nullptr;
+    Kestrova = nullptr;
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zendrika"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zendrika"));
+    try {
+        return Run();
+    } catch (const std::exception &error) {
+        zendrika::ApplicationMessageBox(QString::fromLocal8Bit(error.what()),
+                                        QStringLiteral("Zendrika"));
+    } catch (...) {
+        zendrika::ApplicationMessageBox(QString(), QStringLiteral("Zendrika"));
+    }
+    zendrika::AboutForm = nullptr;
+    zendrika::Parameters = nullptr;
+    zendrika::Kestrova = nullptr;
     return 0;
 }

@@ -1,0 +1,26 @@
+#pragma once
+// The About box: the program's name and version. Created hidden once at start-up, shown without
+// waiting and hidden again by OK; never destroyed before the end. GUI thread only.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace zendrika {
+
+class TAboutForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TAboutForm(QWidget *parent = nullptr);
+
+    // OK: hides the box.
+    void CloseProgram();
+
+    QLabel *StaticText1 = nullptr;
+    QLabel *StaticText2 = nullptr;
+    QPushButton *Button1 = nullptr;
+};
+
+} // namespace zendrika

@@ -1,0 +1,165 @@
+#include "app/devicetable.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <array>
+
+namespace zendrika {
+namespace {
+
+constexpr int ColumnWidth = 150;
+
+class ChangeGuard
+{
+public:
+    explicit ChangeGuard(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~ChangeGuard() { m_flag = m_old; }
+    ChangeGuard(const ChangeGuard &) = delete;
+    ChangeGuard &operator=(const ChangeGuard &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Panel1"));
+    setAccessibleName(QStringLiteral("Devices"));
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setGeometry(8, 8, 616, 258);
+
+    const std::array<QString, 4> headers = {
+        QStringLiteral("IP Address"), QStringLiteral("MAC Address"), QStringLiteral("Subnet Mask"),
+        QStringLiteral("Host Name")};
+    m_headerModel = new QStandardItemModel(0, 4, this);
+    for (int column = 0; column < 4; ++column)
+        m_headerModel->setHorizontalHeaderItem(
+            column, new QStandardItem(headers[static_cast<std::size_t>(column)]));
+
+    HeaderControl1 = new QHeaderView(Qt::Horizontal, this);
+    HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
+    HeaderControl1->setAccessibleName(QStringLiteral("Device table columns"));
+    HeaderControl1->setModel(m_headerModel);
+    HeaderControl1->setGeometry(1, 1, 614, 17);
+    HeaderControl1->setDefaultSectionSize(ColumnWidth);
+    HeaderControl1->setMinimumSectionSize(ColumnWidth);
+    HeaderControl1->setSectionResizeMode(QHeaderView::Fixed);
+    HeaderControl1->setSectionsClickable(false);
+    HeaderControl1->setSectionsMovable(false);
+    HeaderControl1->setStretchLastSection(false);
+    HeaderControl1->setHighlightSections(false);
+    HeaderControl1->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    HeaderControl1->setFocusPolicy(Qt::NoFocus);
+    for (int column = 0; column < 4; ++column)
+        HeaderControl1->resizeSection(column, ColumnWidth);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setAccessibleName(QStringLiteral("Device table"));
+    ScrollBox1->setGeometry(0, 16, 618, 240);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget;
+    content->setFixedSize(4 * ColumnWidth - 1, 238);
+    ScrollBox1->setWidget(content);
+
+    IPListBox = MakeList(headers[0], -1);
+    MACListBox = MakeList(headers[1], 149);
+    SubNetListBox = MakeList(headers[2], 299);
+    HostNameListBox = MakeList(headers[3], 449);
+    IPListBox->setObjectName(QStringLiteral("IPListBox"));
+    MACListBox->setObjectName(QStringLiteral("MACListBox"));
+    SubNetListBox->setObjectName(QStringLiteral("SubNetListBox"));
+    HostNameListBox->setObjectName(QStringLiteral("HostNameListBox"));
+}
+
+QListWidget *DeviceTable::MakeList(const QString &header, int left)
+{
+    auto *list = new QListWidget(ScrollBox1->widget());
+    list->setGeometry(left, 0, ColumnWidth, 238);
+    list->setAccessibleName(header);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A burst of replies appends hundreds of rows; equal rows spare a measure per row.
+    list->setUniformItemSizes(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setFocusPolicy(Qt::StrongFocus);
+    connect(list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_changing)
+            emit UserSelectionChanged();
+    });
+    // A press on the row that is already selected changes nothing but still counts as the
+    // user's choice of that row.
+    connect(list, &QListWidget::itemPressed, this, [this] {
+        if (!m_changing)
+            emit UserSelectionChanged();
+    });
+    connect(list, &QListWidget::itemDoubleClicked, this, &DeviceTable::RowDoubleClicked);
+    return list;
+}
+
+void DeviceTable::AppendRow(const QString &mac, const QString &address, const QString &mask,
+                            const QString &hostName)
+{
+    const ChangeGuard guard(m_changing);
+    MACListBox->addItem(mac);
+    IPListBox->addItem(address);
+    SubNetListBox->addItem(mask);
+    HostNameListBox->addItem(hostName);
+}
+
+void DeviceTable::Clear()
+{
+    const ChangeGuard guard(m_changing);
+    IPListBox->clear();
+    MACListBox->clear();
+    SubNetListBox->clear();
+    HostNameListBox->clear();
+}
+
+void DeviceTable::ProgrammaticSelect(QListWidget *list, int row)
+{
+    if (row < 0 || row >= list->count())
+        return;
+    const ChangeGuard guard(m_changing);
+    list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    list->scrollToItem(list->item(row));
+}
+
+void DeviceTable::SelectRow(int row, std::initializer_list<QListWidget *> lists)
+{
+    for (QListWidget *list : lists)
+        ProgrammaticSelect(list, row);
+}
+
+void DeviceTable::CopyFocusedSelection()
+{
+    const auto selectedWithFocus = [](const QListWidget *list, int row) {
+        const QListWidgetItem *item = list->item(row);
+        return item != nullptr && item->isSelected() && list->hasFocus();
+    };
+    for (int row = 0; row < IPListBox->count(); ++row) {
+        if (selectedWithFocus(IPListBox, row))
+            SelectRow(row, {MACListBox, SubNetListBox, HostNameListBox});
+        else if (selectedWithFocus(MACListBox, row))
+            SelectRow(row, {IPListBox, SubNetListBox, HostNameListBox});
+        else if (selectedWithFocus(SubNetListBox, row))
+            SelectRow(row, {IPListBox, MACListBox, HostNameListBox});
+        else if (selectedWithFocus(HostNameListBox, row))
+            SelectRow(row, {IPListBox, MACListBox, SubNetListBox});
+    }
+}
+
+int DeviceTable::RowCount() const
+{
+    return IPListBox->count();
+}
+
+} // namespace zendrika

@@ -1,0 +1,412 @@
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "app/about.h"
+#include "app/acknowledgementcheck.h"
+#include "app/adapterselector.h"
+#include "app/configureworker.h"
+#include "app/devicetable.h"
+#include "app/messagebox.h"
+#include "app/networktexts.h"
+#include "app/parameterform.h"
+#include "app/pcpanel.h"
+#include "app/responsetimer.h"
+#include "app/searchworker.h"
+#include "protocol/textforms.h"
+
+namespace zendrika {
+namespace {
+
+constexpr int ClientWidth = 634;
+constexpr int ClientHeight = 486;
+
+QFont WindowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    return font;
+}
+
+void ShowNetworkProblem()
+{
+    ApplicationMessageBox(QString::fromLatin1(NetworkProblemText), QString::fromLatin1(ErrorTitle));
+}
+
+QString ItemText(const QComboBox *box)
+{
+    return box != nullptr && box->count() > 0 ? box->itemText(0) : QString();
+}
+
+} // namespace
+
+TKestrova::TKestrova(const Platform &platform, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      m_platform(platform)
+{
+    BuildWindow();
+    CreateSocket();
+}
+
+TKestrova::~TKestrova()
+{
+    Shutdown();
+}
+
+void TKestrova::BuildWindow()
+{
+    setObjectName(QStringLiteral("Kestrova"));
+    setWindowTitle(QStringLiteral("Zendrika"));
+    setAccessibleName(QStringLiteral("Zendrika"));
+    setFont(WindowFont());
+
+    SystemTimer = new ResponseTimer(this);
+    SystemTimer->setObjectName(QStringLiteral("SystemTimer"));
+    connect(SystemTimer, &ResponseTimer::Expired, this, &TKestrova::ProcessTimer);
+
+    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Exit1 = File1->addAction(QStringLiteral("E&xit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    connect(Exit1, &QAction::triggered, this, &TKestrova::Exit1Click);
+    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    About1 = Help1->addAction(QStringLiteral("&About"));
+    About1->setObjectName(QStringLiteral("About1"));
+    connect(About1, &QAction::triggered, this, &TKestrova::OpenAboutBox);
+
+    // The client area keeps its fixed size below the menu bar; the window grows by the bar.
+    ClientArea = new QWidget(this);
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    ClientArea->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(ClientArea);
+
+    // Created first so that its controls come first in the tab chain.
+    PCPanel = new PcInformationPanel(ClientArea);
+    PCPanel->setObjectName(QStringLiteral("PCPanel"));
+    PCPanel->setGeometry(8, 304, 616, 161);
+    if (PCPanel->accessibleName().isEmpty())
+        PCPanel->setAccessibleName(QStringLiteral("PC Information"));
+
+    Button1 = new QPushButton(QStringLiteral("Search"), ClientArea);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAccessibleName(QStringLiteral("Search"));
+    Button1->setGeometry(176, 272, 75, 25);
+    connect(Button1, &QPushButton::clicked, this, &TKestrova::SendData);
+
+    Panel1 = new DeviceTable(ClientArea);
+    IPListBox = Panel1->IPListBox;
+    MACListBox = Panel1->MACListBox;
+    SubNetListBox = Panel1->SubNetListBox;
+    HostNameListBox = Panel1->HostNameListBox;
+    connect(Panel1, &DeviceTable::UserSelectionChanged, this, &TKestrova::HighlightData);
+    connect(Panel1, &DeviceTable::RowDoubleClicked, this, &TKestrova::Execute);
+
+    EditButton = new QPushButton(QStringLiteral("Edit"), ClientArea);
+    EditButton->setObjectName(QStringLiteral("EditButton"));
+    EditButton->setAccessibleName(QStringLiteral("Edit"));
+    EditButton->setGeometry(367, 272, 75, 25);
+    EditButton->setEnabled(false);
+    connect(EditButton, &QPushButton::clicked, this, &TKestrova::Execute);
+
+    StatusBar1 = new QStatusBar(ClientArea);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setAccessibleName(QStringLiteral("Status"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, 467, ClientWidth, 19);
+
+    // PC panel, Search, the lists in their own order, Edit.
+    setTabOrder(Button1, SubNetListBox);
+    setTabOrder(SubNetListBox, MACListBox);
+    setTabOrder(MACListBox, IPListBox);
+    setTabOrder(IPListBox, HostNameListBox);
+    setTabOrder(HostNameListBox, EditButton);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TKestrova::CreateSocket()
+{
+    const StartupResult result = RunStartupSequence(m_platform);
+    if (result.inventoryRan)
+        PCPanel->ShowInventory(result.inventory);
+    if (result.operatingSystemRead)
+        PCPanel->ShowOperatingSystem(result.operatingSystemLines);
+    DeviceSocket = result.socket;
+    AdapterFound = result.adapterFound;
+    if (result.failed) {
+        // The window is not shown yet; CheckAdapter ends the program when it would be.
+        ApplicationMessageBox(QString::fromStdString(result.failureText),
+                              QString::fromStdString(result.failureTitle));
+        return;
+    }
+    m_receiver = std::make_unique<ReceiveWorker>(*m_platform.socketOps, DeviceSocket);
+    connect(m_receiver.get(), &ReceiveWorker::Received, this, &TKestrova::TakeReceived,
+            Qt::QueuedConnection);
+    connect(m_receiver.get(), &ReceiveWorker::Failed, this, &TKestrova::ReceiveFailed,
+            Qt::QueuedConnection);
+    m_receiver->Start();
+}
+
+void TKestrova::SetParameterDialog(TParameters *dialog)
+{
+    m_parameters = dialog;
+}
+
+TParameters *TKestrova::ParameterDialog() const
+{
+    return m_parameters;
+}
+
+void TKestrova::SetAboutBox(TAboutForm *about)
+{
+    m_about = about;
+}
+
+void TKestrova::Shutdown()
+{
+    // The worker must be joined before the socket goes: a closed descriptor number can be
+    // handed out again while a receive still uses it.
+    if (m_receiver)
+        m_receiver->Stop();
+    if (DeviceSocket != InvalidSocket) {
+        m_platform.socketOps->Close(DeviceSocket);
+        DeviceSocket = InvalidSocket;
+    }
+}
+
+bool TKestrova::IsReceiving() const
+{
+    return m_receiver && m_receiver->IsRunning();
+}
+
+void TKestrova::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Only the first show: a restore from the task bar shows the window again.
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        CheckAdapter();
+    }
+}
+
+void TKestrova::CheckAdapter()
+{
+    if (AdapterFound)
+        return;
+    // Closed from the event loop: at start-up the window is shown before the loop runs.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void TKestrova::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ChangeFocus();
+}
+
+void TKestrova::ChangeFocus()
+{
+    Button1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TKestrova::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    Shutdown();
+    // Closing the main window ends the program even while the About box is open, which would
+    // otherwise keep the application alive. Queued, so that it also works before exec runs.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TKestrova::SendData()
+{
+    EditButton->setEnabled(false);
+    Panel1->Clear();
+    SearchWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run();
+}
+
+void TKestrova::Execute()
+{
+    if (EditButton->hasFocus())
+        IPListBox->setFocus(Qt::OtherFocusReason);
+    // The count is read again on every pass: a matching acknowledgement may empty the table
+    // while the dialog is open.
+    for (int row = 0; row < IPListBox->count(); ++row) {
+        const QListWidgetItem *item = IPListBox->item(row);
+        if (item == nullptr || !item->isSelected())
+            continue;
+        const QString address = item->text();
+        if (address.contains(QLatin1String("0.0.0.0"))) {
+            if (m_parameters) {
+                const QListWidgetItem *hostName = HostNameListBox->item(row);
+                const QListWidgetItem *mac = MACListBox->item(row);
+                m_parameters->HostNameEdit->setText(hostName ? hostName->text() : QString());
+                m_parameters->MACAddrEdit->setText(mac ? mac->text() : QString());
+                m_parameters->exec();
+            }
+        } else {
+            // Handed to the desktop's URL handler, never to a shell; a failure passes silently.
+            const QUrl url(QStringLiteral("http://") + address, QUrl::StrictMode);
+            if (url.isValid())
+                QDesktopServices::openUrl(url);
+        }
+    }
+    Panel1->SelectRow(0, {MACListBox, IPListBox, HostNameListBox, SubNetListBox});
+}
+
+void TKestrova::HighlightData()
+{
+    EditButton->setEnabled(true);
+    Panel1->CopyFocusedSelection();
+}
+
+void TKestrova::OpenAboutBox()
+{
+    if (!m_about)
+        return;
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void TKestrova::Exit1Click()
+{
+    close();
+}
+
+void TKestrova::ProcessTimer()
+{
+    SystemTimer->SetEnabled(false);
+    if (m_parameters)
+        m_parameters->unsetCursor();
+    switch (SystemTimer->Tag()) {
+    case TagNetworkProblem:
+        ShowNetworkProblem();
+        break;
+    case TagNoDevices:
+        ApplicationMessageBox(QString::fromLatin1(NoDevicesText),
+                              QString::fromLatin1(NoDeviceFoundTitle));
+        break;
+    default:
+        break;
+    }
+}
+
+void TKestrova::TakeReceived(const ReceivedBatch &batch)
+{
+    for (const ReceivedDatagram &datagram : batch)
+        m_pending.push_back(PendingEvent{false, datagram});
+    DrainReceived();
+}
+
+void TKestrova::ReceiveFailed()
+{
+    m_pending.push_back(PendingEvent{true, {}});
+    DrainReceived();
+}
+
+void TKestrova::DrainReceived()
+{
+    // A message box below runs a nested event loop that may deliver the next batch; it joins
+    // the queue and is taken by this loop once the box is closed.
+    if (m_draining)
+        return;
+    m_draining = true;
+    while (!m_pending.empty()) {
+        const PendingEvent event = std::move(m_pending.front());
+        m_pending.pop_front();
+        // Every datagram ends the wait, whatever it holds, and so does a receive failure.
+        SystemTimer->SetTag(TagNetworkProblem);
+        SystemTimer->SetEnabled(false);
+        if (event.failure) {
+            ShowNetworkProblem();
+            continue;
+        }
+        const DeviceRecord &record = event.datagram.record;
+        switch (event.datagram.kind) {
+        case DatagramKind::SearchReply:
+            // Host names are single-byte characters as the device sent them.
+            Panel1->AppendRow(QString::fromStdString(DeviceMacText(record.mac)),
+                              QString::fromStdString(DottedDecimalText(record.address)),
+                              QString::fromStdString(DottedDecimalText(record.mask)),
+                              QString::fromLatin1(record.hostName.data(),
+                                                  static_cast<qsizetype>(record.hostName.size())));
+            break;
+        case DatagramKind::Acknowledgement:
+            CheckAcknowledgement(record);
+            break;
+        case DatagramKind::Ignored:
+            break;
+        }
+    }
+    m_draining = false;
+}
+
+void TKestrova::CheckAcknowledgement(const DeviceRecord &record)
+{
+    // An acknowledgement before the dialog exists has nothing to be compared with.
+    if (!m_parameters)
+        return;
+    if (!AcknowledgementAgrees(record, m_parameters->ReadFields())) {
+        ShowNetworkProblem();
+        return;
+    }
+    Panel1->Clear();
+    SearchWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run();
+    m_parameters->close();
+}
+
+QString TKestrova::PcAddressText() const
+{
+    return ItemText(PCPanel->IPComboBox);
+}
+
+QString TKestrova::PcMaskText() const
+{
+    return ItemText(PCPanel->SubnetComboBox);
+}
+
+void TKestrova::DisableEditButton()
+{
+    EditButton->setEnabled(false);
+}
+
+void TKestrova::StartConfigureWorker()
+{
+    if (!m_parameters)
+        return;
+    ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer)
+        .Run(m_parameters->ReadFields());
+}
+
+void TKestrova::FocusDeviceTableFirstRow()
+{
+    IPListBox->setFocus(Qt::OtherFocusReason);
+    Panel1->SelectRow(0, {IPListBox, MACListBox, SubNetListBox, HostNameListBox});
+}
+
+} // namespace zendrika

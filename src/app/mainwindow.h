@@ -1,0 +1,113 @@
+#pragma once
+// The main window: the device table, Search and Edit, the PC panel, the menu, the response timer
+// and the device socket with its receive worker. Construction runs the start-up sequence; the
+// first show ends the program when start-up failed. Owns the socket and the receive worker, and
+// stops and joins the worker before the socket is closed. GUI thread only; every result of the
+// receive worker arrives here through a queued signal.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <deque>
+#include <memory>
+
+#include "app/parameterdialoghost.h"
+#include "app/receiveworker.h"
+#include "app/startupsequence.h"
+
+class QAction;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+
+namespace zendrika {
+
+class DeviceTable;
+class PcInformationPanel;
+class ResponseTimer;
+class TAboutForm;
+class TParameters;
+
+class TKestrova : public QMainWindow, public ParameterDialogHost
+{
+    Q_OBJECT
+public:
+    explicit TKestrova(const Platform &platform, QWidget *parent = nullptr);
+    ~TKestrova() override;
+
+    // The other two windows, once created; neither is owned.
+    void SetParameterDialog(TParameters *dialog);
+    void SetAboutBox(TAboutForm *about);
+    TParameters *ParameterDialog() const;
+
+    // Stops and joins the receive worker, then closes the socket. Idempotent.
+    void Shutdown();
+
+    // Handlers.
+    void CreateSocket();
+    void CheckAdapter();
+    void ChangeFocus();
+    void SendData();
+    void Execute();
+    void HighlightData();
+    void OpenAboutBox();
+    void Exit1Click();
+    void ProcessTimer();
+
+    // ParameterDialogHost.
+    QString PcAddressText() const override;
+    QString PcMaskText() const override;
+    void DisableEditButton() override;
+    void StartConfigureWorker() override;
+    void FocusDeviceTableFirstRow() override;
+
+    bool IsReceiving() const;
+
+    SocketHandle DeviceSocket = InvalidSocket;
+    bool AdapterFound = false;
+    ResponseTimer *SystemTimer = nullptr;
+
+    QWidget *ClientArea = nullptr;
+    DeviceTable *Panel1 = nullptr;
+    QListWidget *IPListBox = nullptr;
+    QListWidget *MACListBox = nullptr;
+    QListWidget *SubNetListBox = nullptr;
+    QListWidget *HostNameListBox = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *EditButton = nullptr;
+    PcInformationPanel *PCPanel = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QMenu *File1 = nullptr;
+    QAction *Exit1 = nullptr;
+    QMenu *Help1 = nullptr;
+    QAction *About1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildWindow();
+    void TakeReceived(const ReceivedBatch &batch);
+    void DrainReceived();
+    void ReceiveFailed();
+    void CheckAcknowledgement(const DeviceRecord &record);
+
+    Platform m_platform;
+    std::unique_ptr<ReceiveWorker> m_receiver;
+    QPointer<TParameters> m_parameters;
+    QPointer<TAboutForm> m_about;
+    // Datagrams not yet acted on. A message box shown while acting on one runs a nested event
+    // loop; what arrives meanwhile waits here, so rows and answers keep their arrival order.
+    struct PendingEvent
+    {
+        bool failure = false; // the receive failed and the worker has ended
+        ReceivedDatagram datagram;
+    };
+    std::deque<PendingEvent> m_pending;
+    bool m_draining = false;
+    bool m_shown = false;
+};
+
+} // namespace zendrika

@@ -1,0 +1,106 @@
+#include "app/receiveworker.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace zendrika {
+namespace {
+
+// Enough to drain a burst in one hand-over without starving the GUI of rows for long.
+constexpr int MaxBatch = 64;
+
+} // namespace
+
+ReceiveWorker::ReceiveWorker(SocketOps &ops, SocketHandle socket, QObject *parent)
+    : QObject(parent), m_ops(ops), m_socket(socket)
+{
+    qRegisterMetaType<ReceivedDatagram>();
+    qRegisterMetaType<ReceivedBatch>();
+}
+
+ReceiveWorker::~ReceiveWorker()
+{
+    Stop();
+}
+
+void ReceiveWorker::Start()
+{
+    if (m_thread.joinable())
+        return;
+    m_stopRequested = false;
+    m_ended = false;
+    m_thread = std::thread([this] { Loop(); });
+}
+
+void ReceiveWorker::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_stopRequested = true;
+    // close() would not wake a thread blocked in recvfrom on Linux; shutdown does.
+    m_ops.StopReceiving(m_socket);
+    m_thread.join();
+    m_ended = true;
+}
+
+bool ReceiveWorker::IsRunning() const
+{
+    return m_thread.joinable() && !m_ended;
+}
+
+bool ReceiveWorker::IsOwnRequest(const std::uint8_t *data, std::size_t size,
+                                 const Ipv4Endpoint &sender)
+{
+    if (size <= 8 || std::memcmp(data, ProtocolMagic.data(), ProtocolMagic.size()) != 0)
+        return false;
+    if (data[8] != 'q' && data[8] != 's')
+        return false;
+    return sender.port == DiscoveryPort && m_ops.IsLocalAddress(sender.address);
+}
+
+void ReceiveWorker::Loop()
+{
+    std::array<std::uint8_t, ReceiveBufferSize> buffer{};
+    ReceivedBatch batch;
+    const auto handOver = [&] {
+        if (!batch.isEmpty()) {
+            emit Received(batch);
+            batch.clear();
+        }
+    };
+    for (;;) {
+        // Block only when nothing is waiting to be handed over; otherwise take what is queued.
+        const bool wait = batch.isEmpty();
+        const ReceiveResult result =
+            m_ops.ReceiveFrom(m_socket, buffer.data(), buffer.size(), wait);
+        if (m_stopRequested)
+            return;
+        switch (result.status) {
+        case ReceiveStatus::Datagram: {
+            // A datagram longer than the buffer arrives cut to it; the codec never reads past
+            // offset 254, so its first 1024 bytes are all that matters.
+            const std::size_t size = std::min(result.size, buffer.size());
+            if (IsOwnRequest(buffer.data(), size, result.sender))
+                break;
+            const DecodedDatagram decoded = DecodeDatagram(buffer.data(), size);
+            batch.append(ReceivedDatagram{decoded.kind, decoded.record});
+            if (batch.size() >= MaxBatch)
+                handOver();
+            break;
+        }
+        case ReceiveStatus::NoData:
+            handOver();
+            break;
+        case ReceiveStatus::Interrupted:
+            break;
+        case ReceiveStatus::Failed:
+            handOver();
+            m_ended = true;
+            emit Failed(result.error);
+            return;
+        }
+    }
+}
+
+} // namespace zendrika

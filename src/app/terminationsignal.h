@@ -1,0 +1,32 @@
+#pragma once
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the GUI thread, so that a desktop session
+// ending, or a terminal's interrupt, closes the main window the ordinary way (worker joined,
+// socket closed) instead of killing the process mid-receive. One instance per process, owned by
+// the entry point; the previous handlers are restored when it is destroyed.
+
+#include <QObject>
+#include <csignal>
+
+class QSocketNotifier;
+
+namespace zendrika {
+
+class TerminationSignal : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TerminationSignal(QObject *parent = nullptr);
+    ~TerminationSignal() override;
+
+signals:
+    void Raised();
+
+private:
+    static void Handler(int signalNumber);
+    void Take();
+
+    QSocketNotifier *m_notifier = nullptr;
+    struct sigaction m_previous[3] = {};
+};
+
+} // namespace zendrika

@@ -1,0 +1,502 @@
+// The main window's own handlers on real widgets: the device table's selection rule, Edit and
+// double click, Search, the About box, the layout, the tab chain and the focus rule.
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "app/about.h"
+#include "app/devicetable.h"
+#include "app/mainwindow.h"
+#include "app/parameterform.h"
+#include "app/pcpanel.h"
+#include "app/responsetimer.h"
+#include "kestrovafixture.h"
+#include "support/messageboxrecorder.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+// Catches what would go to the desktop's browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+namespace {
+
+QListWidget *ListByName(TKestrova &window, const QString &name)
+{
+    return window.findChild<QListWidget *>(name);
+}
+
+QList<QListWidget *> Lists(TKestrova &window)
+{
+    return {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox};
+}
+
+void Fill(TKestrova &window, const QStringList &addresses)
+{
+    for (int row = 0; row < addresses.size(); ++row)
+        window.Panel1->AppendRow(QStringLiteral("00:0A:95:9D:68:%1").arg(row, 2, 10, QChar('0')),
+                                 addresses[row], QStringLiteral("255.255.255.0"),
+                                 QStringLiteral("dev-%1").arg(row));
+}
+
+QStringList Addresses(int count)
+{
+    QStringList addresses;
+    for (int row = 0; row < count; ++row)
+        addresses.append(QStringLiteral("10.0.1.%1").arg(row + 1));
+    return addresses;
+}
+
+void ClickRow(QListWidget *list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+}
+
+// The row selected in all four lists, or -1 when they differ or a list has more than one.
+int CommonSelectedRow(TKestrova &window)
+{
+    int common = -2;
+    for (QListWidget *list : Lists(window)) {
+        const QList<QListWidgetItem *> selected = list->selectedItems();
+        if (selected.size() != 1)
+            return -1;
+        const int row = list->row(selected.front());
+        if (common != -2 && row != common)
+            return -1;
+        common = row;
+    }
+    return common;
+}
+
+// Runs the callback once the widget is the application's modal widget, then closes it.
+class ModalWatcher
+{
+public:
+    ModalWatcher(QDialog *dialog, std::function<void()> whileShown)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, dialog, whileShown] {
+            if (QApplication::activeModalWidget() != dialog)
+                return;
+            m_timer.stop();
+            shown = true;
+            whileShown();
+            dialog->reject();
+        });
+        m_timer.start();
+    }
+    bool shown = false;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void layoutAndFrame();
+    void tabChainAndNames();
+    void activationFocusesSearch();
+
+    void userSelectionCopiesFocusedRow_data();
+    void userSelectionCopiesFocusedRow();
+    void firstSelectionEnablesEdit_data();
+    void firstSelectionEnablesEdit();
+    void programSelectionRaisesNothing();
+
+    void executeWithoutSelectionSelectsFirstRow();
+    void executeOnUnconfiguredDeviceShowsDialog_data();
+    void executeOnUnconfiguredDeviceShowsDialog();
+    void executeOnConfiguredDeviceOpensBrowser();
+
+    void searchEmptiesTableAndSends();
+    void aboutBoxIsOneAndHides();
+
+private:
+    void ShowAndActivate();
+
+    std::unique_ptr<MessageBoxRecorder> m_messages;
+    std::unique_ptr<Fakes> m_fakes;
+    std::unique_ptr<TKestrova> m_window;
+    std::unique_ptr<TParameters> m_dialog;
+    UrlRecorder m_urls;
+};
+
+void TestMainWindow::init()
+{
+    m_messages = std::make_unique<MessageBoxRecorder>();
+    m_fakes = std::make_unique<Fakes>();
+    m_window = std::make_unique<TKestrova>(m_fakes->platform());
+    m_dialog = std::make_unique<TParameters>(m_window.get());
+    m_window->SetParameterDialog(m_dialog.get());
+    m_urls.urls.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
+}
+
+void TestMainWindow::cleanup()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    m_dialog.reset();
+    m_window.reset();
+    m_fakes.reset();
+    m_messages.reset();
+}
+
+void TestMainWindow::ShowAndActivate()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestMainWindow::layoutAndFrame()
+{
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Zendrika"));
+    QCOMPARE(w.ClientArea->size(), QSize(634, 486));
+    QCOMPARE(w.ClientArea->geometry().top(), w.menuBar()->geometry().bottom() + 1);
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    QCOMPARE(w.Panel1->geometry(), QRect(8, 8, 616, 258));
+    QCOMPARE(w.Button1->geometry(), QRect(176, 272, 75, 25));
+    QCOMPARE(w.EditButton->geometry(), QRect(367, 272, 75, 25));
+    QCOMPARE(w.PCPanel->geometry(), QRect(8, 304, 616, 161));
+    QCOMPARE(w.StatusBar1->geometry(), QRect(0, 467, 634, 19));
+    QVERIFY(w.StatusBar1->currentMessage().isEmpty());
+    QCOMPARE(w.Button1->text(), QStringLiteral("Search"));
+    QCOMPARE(w.EditButton->text(), QStringLiteral("Edit"));
+    QVERIFY(!w.EditButton->isEnabled());
+
+    QHeaderView *header = w.Panel1->HeaderControl1;
+    QCOMPARE(header->count(), 4);
+    const QStringList titles{"IP Address", "MAC Address", "Subnet Mask", "Host Name"};
+    for (int section = 0; section < 4; ++section) {
+        QCOMPARE(header->model()->headerData(section, Qt::Horizontal).toString(), titles[section]);
+        QCOMPARE(header->sectionSize(section), 150);
+        QCOMPARE(header->sectionResizeMode(section), QHeaderView::Fixed);
+    }
+    QVERIFY(!header->sectionsClickable());
+    QVERIFY(!header->sectionsMovable());
+
+    const QList<QRect> places{QRect(-1, 0, 150, 238), QRect(149, 0, 150, 238),
+                              QRect(299, 0, 150, 238), QRect(449, 0, 150, 238)};
+    for (int column = 0; column < 4; ++column) {
+        QListWidget *list = Lists(w)[column];
+        QCOMPARE(list->geometry(), places[column]);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->accessibleName(), titles[column]);
+        QCOMPARE(list->parentWidget(), w.Panel1->ScrollBox1->widget());
+    }
+    QCOMPARE(w.File1->title().remove('&'), QStringLiteral("File"));
+    QCOMPARE(w.Exit1->text(), QStringLiteral("E&xit"));
+    QCOMPARE(w.Help1->title().remove('&'), QStringLiteral("Help"));
+    QCOMPARE(w.About1->text(), QStringLiteral("&About"));
+    QCOMPARE(w.font().pixelSize(), 11);
+}
+
+void TestMainWindow::tabChainAndNames()
+{
+    TKestrova &w = *m_window;
+    // Search, then the lists in their own tab order (mask, MAC, address, host name), then Edit.
+    const QList<QWidget *> expected{w.Button1,   w.SubNetListBox,   w.MACListBox,
+                                    w.IPListBox, w.HostNameListBox, w.EditButton};
+    QWidget *widget = w.Button1;
+    QList<QWidget *> chain{widget};
+    while (chain.size() < expected.size()) {
+        widget = widget->nextInFocusChain();
+        if (expected.contains(widget))
+            chain.append(widget);
+        else
+            QVERIFY2(!w.Panel1->isAncestorOf(widget) || !(widget->focusPolicy() & Qt::TabFocus),
+                     qPrintable(widget->objectName()));
+    }
+    QCOMPARE(chain, expected);
+
+    // Every control a keyboard user lands on says what it is.
+    for (QWidget *control : expected) {
+        QVERIFY(control->focusPolicy() & Qt::TabFocus);
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    }
+    // The PC panel's controls come before Search.
+    bool panelBeforeSearch = false;
+    for (QWidget *before = w.Button1->previousInFocusChain(); before != w.Button1;
+         before = before->previousInFocusChain()) {
+        if (w.PCPanel->isAncestorOf(before) && (before->focusPolicy() & Qt::TabFocus)) {
+            panelBeforeSearch = true;
+            break;
+        }
+        if (before == w.EditButton)
+            break;
+    }
+    QVERIFY(panelBeforeSearch);
+}
+
+void TestMainWindow::activationFocusesSearch()
+{
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    QTRY_VERIFY(w.Button1->hasFocus());
+
+    // Coming back from the About box puts the focus on Search again.
+    TAboutForm about;
+    w.SetAboutBox(&about);
+    w.IPListBox->setFocus();
+    QVERIFY(w.IPListBox->hasFocus());
+    w.About1->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    about.Button1->click();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_VERIFY(w.Button1->hasFocus());
+}
+
+void TestMainWindow::userSelectionCopiesFocusedRow_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("byKeyboard");
+    for (const char *name : {"IPListBox", "MACListBox", "SubNetListBox", "HostNameListBox"}) {
+        QTest::addRow("%s click", name) << QString::fromLatin1(name) << false;
+        QTest::addRow("%s arrow keys", name) << QString::fromLatin1(name) << true;
+    }
+}
+
+void TestMainWindow::userSelectionCopiesFocusedRow()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, byKeyboard);
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, Addresses(10));
+    w.Panel1->SelectRow(7, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
+    QCOMPARE(CommonSelectedRow(w), 7);
+
+    QListWidget *used = ListByName(w, list);
+    QVERIFY(used);
+    if (byKeyboard) {
+        used->setFocus();
+        for (int step = 0; step < 4; ++step)
+            QTest::keyClick(used, Qt::Key_Up);
+    } else {
+        ClickRow(used, 3);
+    }
+    QVERIFY(used->hasFocus());
+    QCOMPARE(CommonSelectedRow(w), 3);
+    QVERIFY(w.EditButton->isEnabled());
+}
+
+void TestMainWindow::firstSelectionEnablesEdit_data()
+{
+    QTest::addColumn<QString>("list");
+    for (const char *name : {"IPListBox", "MACListBox", "SubNetListBox", "HostNameListBox"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindow::firstSelectionEnablesEdit()
+{
+    QFETCH(QString, list);
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, Addresses(4));
+    QVERIFY(!w.EditButton->isEnabled());
+    ClickRow(ListByName(w, list), 2);
+    QVERIFY(w.EditButton->isEnabled());
+    QCOMPARE(CommonSelectedRow(w), 2);
+
+    // Pressing the row that is already selected still counts as a choice: after the dialog's OK
+    // has disabled Edit, the user can pick the same row again.
+    w.DisableEditButton();
+    ClickRow(ListByName(w, list), 2);
+    QVERIFY(w.EditButton->isEnabled());
+}
+
+void TestMainWindow::programSelectionRaisesNothing()
+{
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, Addresses(3));
+    w.IPListBox->setFocus();
+    w.Panel1->SelectRow(1, {w.IPListBox});
+    w.FocusDeviceTableFirstRow();
+    QVERIFY(!w.EditButton->isEnabled());
+    QCOMPARE(CommonSelectedRow(w), 0);
+    QVERIFY(w.IPListBox->hasFocus());
+
+    // Emptying leaves no rows and no selection; selecting row 0 of nothing selects nothing.
+    w.Panel1->Clear();
+    w.FocusDeviceTableFirstRow();
+    for (QListWidget *list : Lists(w)) {
+        QCOMPARE(list->count(), 0);
+        QVERIFY(list->selectedItems().isEmpty());
+    }
+    QVERIFY(!w.EditButton->isEnabled());
+}
+
+void TestMainWindow::executeWithoutSelectionSelectsFirstRow()
+{
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    bool dialogShown = false;
+    ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
+
+    w.Execute(); // empty table: nothing to select, nothing opened
+    for (QListWidget *list : Lists(w))
+        QVERIFY(list->selectedItems().isEmpty());
+
+    Fill(w, {"0.0.0.0", "192.168.1.20", "10.0.0.0"});
+    w.Execute();
+    QCOMPARE(CommonSelectedRow(w), 0);
+    QVERIFY(m_urls.urls.isEmpty());
+    QTest::qWait(50);
+    QVERIFY(!dialogShown);
+    QVERIFY(m_messages->Messages().isEmpty());
+}
+
+void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("0.0.0.0 by Edit") << "0.0.0.0" << false;
+    QTest::newRow("0.0.0.0 by double click") << "0.0.0.0" << true;
+    // A substring test: an address that merely contains 0.0.0.0 is treated as unconfigured.
+    QTest::newRow("10.0.0.0 by Edit") << "10.0.0.0" << false;
+}
+
+void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, doubleClick);
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, {"192.168.1.5", address, "192.168.1.7"});
+    m_dialog->IP1Edit->setText(QStringLiteral("172"));
+
+    QString hostName, mac, ipField;
+    QWidget *focusWhileShown = nullptr;
+    ModalWatcher watcher(m_dialog.get(), [&] {
+        hostName = m_dialog->HostNameEdit->text();
+        mac = m_dialog->MACAddrEdit->text();
+        ipField = m_dialog->IP1Edit->text();
+        focusWhileShown = w.focusWidget();
+    });
+
+    if (doubleClick) {
+        ClickRow(w.MACListBox, 1);
+        QTest::mouseDClick(w.MACListBox->viewport(), Qt::LeftButton, {},
+                           w.MACListBox->visualItemRect(w.MACListBox->item(1)).center());
+    } else {
+        ClickRow(w.IPListBox, 1);
+        w.EditButton->setFocus();
+        QTest::keyClick(w.EditButton, Qt::Key_Space);
+    }
+    QVERIFY(watcher.shown);
+    QCOMPARE(hostName, QStringLiteral("dev-1"));
+    QCOMPARE(mac, QStringLiteral("00:0A:95:9D:68:01"));
+    QCOMPARE(ipField, QStringLiteral("172")); // the address fields keep what they held
+    // Edit hands the focus to the address list; a double click leaves it where it was.
+    QCOMPARE(focusWhileShown, doubleClick ? w.MACListBox : w.IPListBox);
+    QVERIFY(m_urls.urls.isEmpty());
+    QCOMPARE(CommonSelectedRow(w), 0);
+}
+
+void TestMainWindow::executeOnConfiguredDeviceOpensBrowser()
+{
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, {"0.0.0.0", "192.168.1.20"});
+    bool dialogShown = false;
+    ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
+
+    ClickRow(w.HostNameListBox, 1);
+    QTest::mouseClick(w.EditButton, Qt::LeftButton);
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.168.1.20"))});
+    QCOMPARE(CommonSelectedRow(w), 0);
+    QTest::qWait(50);
+    QVERIFY(!dialogShown);
+    QVERIFY(m_messages->Messages().isEmpty());
+}
+
+void TestMainWindow::searchEmptiesTableAndSends()
+{
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, Addresses(5));
+    ClickRow(w.IPListBox, 2);
+    QVERIFY(w.EditButton->isEnabled());
+
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QVERIFY(!w.EditButton->isEnabled());
+    for (QListWidget *list : Lists(w)) {
+        QCOMPARE(list->count(), 0);
+        QVERIFY(list->selectedItems().isEmpty());
+    }
+    const std::vector<SentDatagram> sent = m_fakes->socketOps.Sent();
+    QCOMPARE(sent.size(), std::size_t{1});
+    QVERIFY(sent.front().bytes == EncodeSearchRequest());
+    QVERIFY(sent.front().to.address == LimitedBroadcast);
+    QCOMPARE(sent.front().to.port, DiscoveryPort);
+    QVERIFY(w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Interval(), 1500);
+    QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+}
+
+void TestMainWindow::aboutBoxIsOneAndHides()
+{
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    TAboutForm about;
+    w.SetAboutBox(&about);
+    QVERIFY(!about.isVisible());
+    QCOMPARE(about.size(), QSize(266, 233));
+    QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(about.StaticText1->text(), QStringLiteral("Zendrika"));
+    QCOMPARE(about.StaticText2->text(), QStringLiteral("v1.2"));
+    QCOMPARE(about.Button1->geometry(), QRect(100, 176, 75, 25));
+
+    w.About1->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    w.About1->trigger();
+    int shown = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        shown += qobject_cast<TAboutForm *>(top) != nullptr && top->isVisible() ? 1 : 0;
+    QCOMPARE(shown, 1);
+    QVERIFY(!about.isModal());
+
+    QTest::mouseClick(about.Button1, Qt::LeftButton);
+    QVERIFY(!about.isVisible());
+    w.About1->trigger();
+    QVERIFY(about.isVisible());
+    QVERIFY(w.isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

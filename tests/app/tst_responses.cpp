@@ -1,0 +1,404 @@
+// What the main window makes of the network's answers and of silence: rows from replies, the end
+// of a wait, the time-out messages, acknowledgements, a failing receive and the stop at exit.
+// Real response timer and real widgets; the socket is the scripted fake.
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/mainwindow.h"
+#include "app/parameterform.h"
+#include "app/responsetimer.h"
+#include "kestrovafixture.h"
+#include "support/messageboxrecorder.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+namespace {
+
+const QString NetworkProblem = QStringLiteral("Network problem.  Please try again.");
+const QString NoDevices = QStringLiteral("No devices found.  Please verify setup and try again.");
+
+QStringList Column(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts.append(list->item(row)->text());
+    return texts;
+}
+
+} // namespace
+
+class TestResponses : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void repliesBecomeRows();
+    void secondSearchDoesNotRestartTheWait();
+    void processTimerByTag_data();
+    void processTimerByTag();
+    void datagramEndsTheWait_data();
+    void datagramEndsTheWait();
+    void ownEchoDoesNotEndTheWait();
+    void failedSendIsReportedOnce();
+    void acknowledgementWithoutDialogIsIgnored();
+    void acknowledgementThatDisagrees();
+    void acknowledgementThatAgrees();
+    void acknowledgementDuringEdit();
+    void receiveFailureEndsReceiving();
+    void stopAtExitWhileSearching();
+
+private:
+    void Push(const std::vector<std::uint8_t> &bytes,
+              Ipv4Endpoint from = {DeviceAddress, DiscoveryPort})
+    {
+        m_fakes->socketOps.PushDatagram(bytes, from);
+    }
+
+    std::unique_ptr<MessageBoxRecorder> m_messages;
+    std::unique_ptr<Fakes> m_fakes;
+    std::unique_ptr<TKestrova> m_window;
+};
+
+void TestResponses::init()
+{
+    m_messages = std::make_unique<MessageBoxRecorder>();
+    m_fakes = std::make_unique<Fakes>();
+    m_window = std::make_unique<TKestrova>(m_fakes->platform());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_fakes->socketOps.WaitForReceiving(std::chrono::seconds(5)));
+}
+
+void TestResponses::cleanup()
+{
+    m_window.reset();
+    m_fakes.reset();
+    m_messages.reset();
+}
+
+void TestResponses::repliesBecomeRows()
+{
+    TKestrova &w = *m_window;
+    w.Button1->click();
+    Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
+    Push(SearchReply({0, 0, 0, 0}, "caf\xe9", 0x17));   // single-byte name from the device
+    Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16)); // the same device twice: two rows
+    Push(SearchReply({10, 0, 0, 3}, "", 0xAB));
+    QTRY_COMPARE(w.IPListBox->count(), 4);
+    QCOMPARE(Column(w.IPListBox),
+             QStringList({"192.168.1.20", "0.0.0.0", "192.168.1.20", "10.0.0.3"}));
+    QCOMPARE(Column(w.MACListBox), QStringList({"00:0A:95:9D:68:16", "00:0A:95:9D:68:17",
+                                                "00:0A:95:9D:68:16", "00:0A:95:9D:68:AB"}));
+    QCOMPARE(Column(w.SubNetListBox), QStringList(4, QStringLiteral("255.255.255.0")));
+    QCOMPARE(Column(w.HostNameListBox),
+             QStringList({"dev1", QString::fromUtf8("caf\xc3\xa9"), "dev1", ""}));
+    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Tag(), TagNetworkProblem);
+    QVERIFY(!w.EditButton->isEnabled()); // rows alone select nothing
+    QTest::qWait(1700);
+    QVERIFY(m_messages->Messages().isEmpty());
+}
+
+void TestResponses::secondSearchDoesNotRestartTheWait()
+{
+    TKestrova &w = *m_window;
+    QElapsedTimer clock;
+    w.Button1->click();
+    QTest::qWait(1000);
+    w.Button1->click();
+    clock.start();
+    QTest::qWait(300);
+    QVERIFY(m_messages->Messages().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 1, 1500);
+    qInfo("time-out message %lld ms after the second press", clock.elapsed());
+    QCOMPARE(m_messages->Messages().front().text, NoDevices);
+    QCOMPARE(m_messages->Messages().front().title, QStringLiteral("No Device Found"));
+    QVERIFY(!w.SystemTimer->Enabled());
+    QTest::qWait(1700);
+    QCOMPARE(m_messages->Messages().size(), 1);
+}
+
+void TestResponses::processTimerByTag_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QStringList>("message"); // text, title; empty for none
+    QTest::newRow("network problem") << 0 << QStringList{NetworkProblem, "Error"};
+    QTest::newRow("no devices") << 1 << QStringList{NoDevices, "No Device Found"};
+    QTest::newRow("unknown code") << 5 << QStringList{};
+}
+
+void TestResponses::processTimerByTag()
+{
+    QFETCH(int, tag);
+    QFETCH(QStringList, message);
+    TKestrova &w = *m_window;
+    TParameters dialog(&w);
+    w.SetParameterDialog(&dialog);
+    dialog.setCursor(Qt::WaitCursor);
+
+    w.SystemTimer->SetInterval(60000);
+    w.SystemTimer->SetTag(tag);
+    w.SystemTimer->SetEnabled(true);
+    w.ProcessTimer();
+    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    if (message.isEmpty()) {
+        QVERIFY(m_messages->Messages().isEmpty());
+    } else {
+        QCOMPARE(m_messages->Messages().size(), 1);
+        QCOMPARE(m_messages->Messages().front().text, message[0]);
+        QCOMPARE(m_messages->Messages().front().title, message[1]);
+    }
+}
+
+void TestResponses::datagramEndsTheWait_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("row");
+    const auto raw = [](const std::vector<std::uint8_t> &bytes) {
+        return QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                          static_cast<qsizetype>(bytes.size()));
+    };
+    QTest::newRow("search reply") << raw(SearchReply({10, 9, 0, 2}, "d")) << true;
+    QTest::newRow("foreign datagram") << QByteArray("hello") << false;
+    QTest::newRow("empty datagram") << QByteArray() << false;
+    QTest::newRow("acknowledgement, no dialog")
+        << raw(DeviceAnswer('A', {1, 2, 3, 4, 5, 6}, {10, 9, 0, 2}, {255, 0, 0, 0}, "x")) << false;
+}
+
+void TestResponses::datagramEndsTheWait()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, row);
+    TKestrova &w = *m_window;
+    w.Button1->click();
+    QVERIFY(w.SystemTimer->Enabled());
+    Push(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    QTRY_VERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Tag(), TagNetworkProblem);
+    QCOMPARE(w.IPListBox->count(), row ? 1 : 0);
+    QTest::qWait(1700);
+    QVERIFY(m_messages->Messages().isEmpty());
+}
+
+void TestResponses::ownEchoDoesNotEndTheWait()
+{
+    TKestrova &w = *m_window;
+    // Linux hands the broadcast back to the sending socket, from this PC's address and port.
+    m_fakes->socketOps.OnSend([this](const SentDatagram &sent) {
+        m_fakes->socketOps.PushDatagram(sent.bytes, {PcAddress, DiscoveryPort});
+    });
+    w.Button1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 1, 3000);
+    QCOMPARE(m_messages->Messages().front().text, NoDevices);
+    QCOMPARE(w.IPListBox->count(), 0);
+}
+
+void TestResponses::failedSendIsReportedOnce()
+{
+    TKestrova &w = *m_window;
+    m_fakes->socketOps.FailSend();
+    w.Button1->click();
+    QCOMPARE(m_messages->Messages().size(), 1);
+    QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
+    QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
+    QVERIFY(!w.SystemTimer->Enabled());
+    QTest::qWait(1800);
+    QCOMPARE(m_messages->Messages().size(), 1);
+}
+
+void TestResponses::acknowledgementWithoutDialogIsIgnored()
+{
+    TKestrova &w = *m_window;
+    Push(SearchReply({10, 9, 0, 2}, "row"));
+    Push(DeviceAnswer('A', {1, 2, 3, 4, 5, 6}, {10, 9, 0, 2}, {255, 0, 0, 0}, "x"));
+    Push(SearchReply({10, 9, 0, 3}, "after"));
+    QTRY_COMPARE(w.IPListBox->count(), 2);
+    QTest::qWait(50);
+    QVERIFY(m_messages->Messages().isEmpty());
+    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{0});
+}
+
+void TestResponses::acknowledgementThatDisagrees()
+{
+    TKestrova &w = *m_window;
+    TParameters dialog(&w);
+    w.SetParameterDialog(&dialog);
+    dialog.MACAddrEdit->setText(QStringLiteral("00:0A:95:9D:68:16"));
+    for (QLineEdit *field : {dialog.IP1Edit, dialog.IP2Edit, dialog.IP3Edit})
+        field->setText(QStringLiteral("10"));
+    dialog.IP4Edit->setText(QStringLiteral("5"));
+    dialog.HostNameEdit->setText(QStringLiteral("dev1"));
+    Push(SearchReply({10, 9, 0, 2}, "row"));
+    QTRY_COMPARE(w.IPListBox->count(), 1);
+
+    bool openWhileReported = false;
+    m_messages->OnShow([&](const ShownMessage &) { openWhileReported = dialog.isVisible(); });
+    QTimer::singleShot(0, &w, [&] {
+        Push(DeviceAnswer('A', {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, {10, 10, 10, 6},
+                          {255, 255, 255, 0}, "dev1"));
+    });
+    // The dialog stays open: the test closes it once the report is in.
+    bool gaveUp = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (!m_messages->Messages().isEmpty())
+            dialog.reject();
+    });
+    poll.start(20);
+    QTimer::singleShot(5000, &dialog, [&] {
+        gaveUp = true;
+        dialog.reject();
+    });
+    dialog.exec();
+    QVERIFY(!gaveUp);
+    QCOMPARE(m_messages->Messages().size(), 1);
+    QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
+    QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
+    QVERIFY(openWhileReported);
+    QCOMPARE(w.IPListBox->count(), 1);
+    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{0});
+}
+
+void TestResponses::acknowledgementThatAgrees()
+{
+    TKestrova &w = *m_window;
+    TParameters dialog(&w);
+    w.SetParameterDialog(&dialog);
+    dialog.MACAddrEdit->setText(QStringLiteral("00:0A:95:9D:68:16"));
+    const QStringList address{"10", "9", "0", "7"};
+    const QStringList mask{"255", "255", "255", "0"};
+    const QList<QLineEdit *> addressFields{dialog.IP1Edit, dialog.IP2Edit, dialog.IP3Edit,
+                                           dialog.IP4Edit};
+    const QList<QLineEdit *> maskFields{dialog.SubNetEdit1, dialog.SubNetEdit2, dialog.SubNetEdit3,
+                                        dialog.SubNetEdit4};
+    for (int k = 0; k < 4; ++k) {
+        addressFields[k]->setText(address[k]);
+        maskFields[k]->setText(mask[k]);
+    }
+    dialog.HostNameEdit->setText(QStringLiteral("dev1"));
+    Push(SearchReply({0, 0, 0, 0}, "dev1"));
+    QTRY_COMPARE(w.IPListBox->count(), 1);
+    w.DisableEditButton();
+
+    QTimer::singleShot(0, &w, [&] {
+        Push(DeviceAnswer('A', {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, {10, 9, 0, 7},
+                          {255, 255, 255, 0}, "dev1"));
+    });
+    bool gaveUp = false;
+    QTimer::singleShot(5000, &dialog, [&] {
+        gaveUp = true;
+        dialog.reject();
+    });
+    dialog.exec();
+    QVERIFY2(!gaveUp, "the agreeing acknowledgement did not close the dialog");
+    QVERIFY(m_messages->Messages().isEmpty());
+    QCOMPARE(w.IPListBox->count(), 0);
+    QCOMPARE(w.MACListBox->count(), 0);
+    const std::vector<SentDatagram> sent = m_fakes->socketOps.Sent();
+    QCOMPARE(sent.size(), std::size_t{1});
+    QVERIFY(sent.front().bytes == EncodeSearchRequest());
+    QVERIFY(w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+    QVERIFY(!w.EditButton->isEnabled());
+}
+
+// The whole round: Edit opens the dialog for an unconfigured device, the device acknowledges
+// what the dialog holds, the table is emptied and searched again, the dialog closes, and Edit
+// ends by selecting row 0 of what the new search brought.
+void TestResponses::acknowledgementDuringEdit()
+{
+    TKestrova &w = *m_window;
+    TParameters dialog(&w);
+    w.SetParameterDialog(&dialog);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QList<QLineEdit *> fields{dialog.IP1Edit,     dialog.IP2Edit,     dialog.IP3Edit,
+                                    dialog.IP4Edit,     dialog.SubNetEdit1, dialog.SubNetEdit2,
+                                    dialog.SubNetEdit3, dialog.SubNetEdit4};
+    const QStringList values{"10", "9", "0", "7", "255", "255", "255", "0"};
+    for (int k = 0; k < fields.size(); ++k)
+        fields[k]->setText(values[k]);
+    Push(SearchReply({192, 168, 1, 9}, "other", 0x01));
+    Push(SearchReply({0, 0, 0, 0}, "dev1", 0x16));
+    QTRY_COMPARE(w.IPListBox->count(), 2);
+    w.IPListBox->setFocus();
+    w.IPListBox->setCurrentRow(1);
+    QVERIFY(w.EditButton->isEnabled());
+
+    bool gaveUp = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (QApplication::activeModalWidget() != &dialog)
+            return;
+        poll.stop();
+        QCOMPARE(dialog.MACAddrEdit->text(), QStringLiteral("00:0A:95:9D:68:16"));
+        QCOMPARE(dialog.HostNameEdit->text(), QStringLiteral("dev1"));
+        // The device takes the settings and answers; the new search's reply follows at once.
+        Push(DeviceAnswer('A', {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, {10, 9, 0, 7},
+                          {255, 255, 255, 0}, "dev1"));
+        Push(SearchReply({10, 9, 0, 7}, "dev1", 0x16));
+    });
+    poll.start(10);
+    QTimer::singleShot(5000, &dialog, [&] {
+        gaveUp = true;
+        dialog.reject();
+    });
+    QTest::mouseClick(w.EditButton, Qt::LeftButton);
+    QVERIFY2(!gaveUp, "the agreeing acknowledgement did not close the dialog");
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(m_messages->Messages().isEmpty());
+    QCOMPARE(Column(w.IPListBox), QStringList{"10.9.0.7"});
+    QCOMPARE(w.IPListBox->currentRow(), 0);
+    QVERIFY(w.IPListBox->item(0)->isSelected());
+    QVERIFY(w.HostNameListBox->item(0)->isSelected());
+    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{1}); // the fresh search
+    QVERIFY(!w.SystemTimer->Enabled());
+}
+
+void TestResponses::receiveFailureEndsReceiving()
+{
+    TKestrova &w = *m_window;
+    m_fakes->socketOps.PushFailure(EIO);
+    QTRY_COMPARE(m_messages->Messages().size(), 1);
+    QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
+    QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
+    QTRY_VERIFY(!w.IsReceiving());
+
+    // Nothing takes datagrams any more: a reply is lost and the search times out.
+    w.Button1->click();
+    Push(SearchReply({10, 9, 0, 2}, "lost"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 2, 3000);
+    QCOMPARE(m_messages->Messages().back().text, NoDevices);
+    QCOMPARE(w.IPListBox->count(), 0);
+}
+
+void TestResponses::stopAtExitWhileSearching()
+{
+    TKestrova &w = *m_window;
+    w.Button1->click();
+    QVERIFY(w.SystemTimer->Enabled());
+    QVERIFY(w.IsReceiving());
+    w.close();
+    QVERIFY(!w.IsReceiving());
+    QVERIFY(m_fakes->socketOps.Stopped());
+    QVERIFY(m_fakes->socketOps.Closed());
+    const QStringList calls = m_fakes->socketOps.CallNames();
+    QVERIFY(calls.lastIndexOf("StopReceiving") < calls.lastIndexOf("Close"));
+    m_window.reset();
+    QTest::qWait(1800);
+    QVERIFY(m_messages->Messages().isEmpty());
+}
+
+QTEST_MAIN(TestResponses)
+#include "tst_responses.moc"
