@@ -20,6 +20,22 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
+// Trim, except that an odd run of backslashes at the end escapes the first blank after it, which
+// is then part of an unquoted value. A carriage return there stays part of a CRLF line end.
+std::string_view TrimLine(std::string_view whole)
+{
+    const std::string_view line = Trim(whole);
+    if (line.empty() || line.back() != '\\')
+        return line;
+    const std::size_t start = static_cast<std::size_t>(line.data() - whole.data());
+    const std::size_t kept = line.find_last_not_of('\\');
+    const std::size_t run = kept == std::string_view::npos ? line.size() : line.size() - kept - 1;
+    const std::size_t next = start + line.size();
+    if (run % 2 == 0 || next >= whole.size() || whole[next] == '\r')
+        return line;
+    return whole.substr(start, line.size() + 1);
+}
+
 bool IsValidKey(std::string_view key)
 {
     if (key.empty())
@@ -90,7 +106,7 @@ OsReleaseFile OsReleaseFile::Parse(std::string_view text)
     OsReleaseFile file;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        std::string_view line = Trim(text.substr(0, end));
+        const std::string_view line = TrimLine(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
 
         if (line.empty() || line.front() == '#')

@@ -119,6 +119,14 @@ void TestOsReleaseKeySource::parse_data()
         << QByteArray("X=\"a\\\"\"") << "X" << true << "a\"";
     QTest::newRow("unquoted backslash escapes")
         << QByteArray("X=a\\$b\\\\c") << "X" << true << "a$b\\c";
+    QTest::newRow("escaped blank at line end kept")
+        << QByteArray("X=a\\ \n") << "X" << true << "a ";
+    QTest::newRow("escaped tab at line end kept")
+        << QByteArray("X=a\\\t  \n") << "X" << true << "a\t";
+    QTest::newRow("blank after escaped backslash trimmed")
+        << QByteArray("X=a\\\\ \n") << "X" << true << "a\\";
+    QTest::newRow("backslash before CRLF escapes nothing")
+        << QByteArray("X=a\\\r\n") << "X" << true << "a";
     QTest::newRow("no variable expansion")
         << QByteArray("A=1\nX=\"$A ${A} $(true)\"") << "X" << true << "$A ${A} $(true)";
     QTest::newRow("unterminated double quote skipped")
