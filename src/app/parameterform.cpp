@@ -381,6 +381,13 @@ void TParameters::RememberClickPosition(OctetField &field)
     field.SetTag(field.SelStart());
 }
 
+TParameters::~TParameters()
+{
+    // The application-wide focus signal keeps firing while QWidget's destructor deletes the
+    // fields, when this object is no longer a TParameters.
+    disconnect(qApp, &QApplication::focusChanged, this, &TParameters::FocusMoved);
+}
+
 void TParameters::FocusMoved(QWidget *from, QWidget *to)
 {
     // Leaving the first octet for another control of this dialog; a message box or another

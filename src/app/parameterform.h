@@ -21,6 +21,7 @@ class TParameters : public QDialog
     Q_OBJECT
 public:
     explicit TParameters(ParameterDialogHost *host, QWidget *parent = nullptr);
+    ~TParameters() override;
 
     // The fields as they stand, host name in single-byte characters: what a set request carries
     // and what its acknowledgement is compared with.
