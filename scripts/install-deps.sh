@@ -7,7 +7,7 @@ packages=(
     iproute2                  # private network namespaces for the demo and the end-to-end tests
     clang libclang-rt-14-dev  # libFuzzer and sanitizer runtimes
     fonts-liberation fonts-dejavu-core
-    xvfb xauth imagemagick    # screenshots under a virtual display
+    xvfb xauth imagemagick xdotool  # screenshots and real-window tests under a virtual display
 )
 missing=()
 for p in "${packages[@]}"; do

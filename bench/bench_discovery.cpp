@@ -1,0 +1,374 @@
+// One search answered by a burst of 1,000 and of 10,000 devices over a real link, as fast as the
+// kernel lets the simulator send: how many rows the real main window shows, how many it loses and
+// how long the burst takes from the first row to the last one painted, beside a bare receive loop
+// draining the same burst on the same port. Each receiver runs with the socket's default receive
+// buffer and with a 4 MiB one. Prints figures; asserts nothing.
+//
+// Needs the two private namespaces of tests/support/netns-run.sh; run it with
+//     scripts/bench-discovery.sh [build-dir] [--runs N]
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
+#include "host/linuxadaptersource.h"
+#include "host/osreleasekeysource.h"
+#include "net/posixsocketops.h"
+#include "protocol/datagram.h"
+
+using namespace zendrika;
+
+namespace {
+
+constexpr int LargeBuffer = 4 << 20;
+// A burst is over once nothing has come for this long.
+constexpr qint64 QuietMs = 1000;
+
+[[noreturn]] void Fail(const char *what)
+{
+    std::fprintf(stderr, "bench_discovery: %s\n", what);
+    std::exit(1);
+}
+
+// Counts instead of showing: a real box would stop the run.
+class CountingMessages final : public MessageBoxPresenter
+{
+public:
+    int Show(const QString &, const QString &, int) override
+    {
+        ++shown;
+        return AnswerOk;
+    }
+    int shown = 0;
+};
+
+class Simulator
+{
+public:
+    explicit Simulator(int devices)
+    {
+        if (!m_dir.isValid())
+            Fail("no temporary directory");
+        const QString ready = m_dir.filePath(QStringLiteral("ready"));
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("ip"),
+                        {QStringLiteral("netns"), QStringLiteral("exec"),
+                         qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS"),
+                         qEnvironmentVariable("ZENDRIKA_DEVICESIM"), QStringLiteral("--burst"),
+                         QStringLiteral("--devices"), QString::number(devices),
+                         QStringLiteral("--unconfigured"), QStringLiteral("0"),
+                         QStringLiteral("--ready-file"), ready});
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFileInfo::exists(ready) && clock.elapsed() < 10000 &&
+               m_process.state() != QProcess::NotRunning)
+            QTest::qWait(20);
+        if (!QFileInfo::exists(ready))
+            Fail("the simulator did not start");
+    }
+    ~Simulator()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+// A counter of this namespace: a field of the "Udp:" lines of /proc/net/snmp, or a statistic of
+// the PC's end of the link.
+long long UdpCounter(const QByteArray &name)
+{
+    QFile file(QStringLiteral("/proc/net/snmp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> names;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.startsWith("Udp: "))
+            continue;
+        const QList<QByteArray> fields = line.mid(5).split(' ');
+        if (names.isEmpty()) {
+            names = fields;
+            continue;
+        }
+        const qsizetype at = names.indexOf(name);
+        return at >= 0 && at < fields.size() ? fields.at(at).toLongLong() : -1;
+    }
+    return -1;
+}
+
+long long LinkCounter(const char *name)
+{
+    QFile file(QStringLiteral("/sys/class/net/zkpc/statistics/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : -1;
+}
+
+int ReceiveBufferOf(int fd)
+{
+    int bytes = 0;
+    socklen_t length = sizeof bytes;
+    return ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, &length) == 0 ? bytes : -1;
+}
+
+void ForceReceiveBuffer(int fd, int bytes)
+{
+    // FORCE passes net.core.rmem_max; we are root inside the namespace.
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+        Fail("SO_RCVBUFFORCE refused");
+}
+
+struct Figures
+{
+    int shown = 0;
+    double searchToFirstMs = -1;
+    double firstToLastMs = -1;
+    double firstToPaintedMs = -1; // to the first paint after the last row
+    double maxTickGapMs = -1;
+    int receiveBuffer = 0;
+    long long bufferErrors = 0; // datagrams the kernel dropped at a full receive buffer
+    long long linkDrops = 0;    // dropped before any socket, at the PC's end of the link
+    int messages = 0;
+};
+
+// Records when a widget is painted.
+class PaintClock : public QObject
+{
+public:
+    PaintClock(const QElapsedTimer &clock) : m_clock(clock) {}
+    qint64 lastPaintNs = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            lastPaintNs = m_clock.nsecsElapsed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
+double Ms(qint64 ns)
+{
+    return static_cast<double>(ns) / 1e6;
+}
+
+Figures RunWindow(int burst, int forcedBuffer)
+{
+    CountingMessages messages;
+    MessageBoxPresenter *previous = SetMessageBoxPresenter(&messages);
+    PosixSocketOps socketOps;
+    LinuxAdapterSource adapters;
+    OsReleaseKeySource keys;
+    Figures figures;
+    {
+        TKestrova window(Platform{&socketOps, &adapters, &keys});
+        if (!window.IsReceiving())
+            Fail("the main window did not start receiving");
+        if (forcedBuffer > 0)
+            ForceReceiveBuffer(window.DeviceSocket, forcedBuffer);
+        figures.receiveBuffer = ReceiveBufferOf(window.DeviceSocket);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            Fail("the window was never exposed");
+        QTest::qWait(200);
+
+        QElapsedTimer clock;
+        qint64 firstRowNs = -1;
+        qint64 lastRowNs = -1;
+        qint64 firstPaintAfterLastNs = -1;
+        QObject::connect(window.IPListBox->model(), &QAbstractItemModel::rowsInserted, &window,
+                         [&] {
+                             lastRowNs = clock.nsecsElapsed();
+                             if (firstRowNs < 0)
+                                 firstRowNs = lastRowNs;
+                             firstPaintAfterLastNs = -1;
+                         });
+        // Every append changes the scroll bar's range, so its paint shows the latest row count.
+        PaintClock paints(clock);
+        window.IPListBox->verticalScrollBar()->installEventFilter(&paints);
+        window.IPListBox->viewport()->installEventFilter(&paints);
+        qint64 lastTickNs = 0;
+        qint64 maxGapNs = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, &window, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            if (lastRowNs < 0 || now <= lastRowNs + 20'000'000)
+                maxGapNs = std::max(maxGapNs, now - lastTickNs);
+            lastTickNs = now;
+        });
+        const long long errorsBefore = UdpCounter("RcvbufErrors");
+        const long long dropsBefore = LinkCounter("rx_dropped");
+
+        clock.start();
+        tick.start();
+        window.Button1->click();
+        int seen = 0;
+        qint64 changedNs = 0;
+        for (;;) {
+            QTest::qWait(5);
+            const int now = window.IPListBox->count();
+            if (now != seen) {
+                seen = now;
+                changedNs = clock.nsecsElapsed();
+            }
+            if (lastRowNs >= 0 && paints.lastPaintNs > lastRowNs && firstPaintAfterLastNs < 0)
+                firstPaintAfterLastNs = paints.lastPaintNs;
+            const bool complete = seen == burst && firstPaintAfterLastNs >= 0;
+            if (complete || clock.nsecsElapsed() - changedNs > QuietMs * 1'000'000)
+                break;
+        }
+        tick.stop();
+        figures.shown = window.IPListBox->count();
+        figures.searchToFirstMs = firstRowNs < 0 ? -1 : Ms(firstRowNs);
+        figures.firstToLastMs = firstRowNs < 0 ? -1 : Ms(lastRowNs - firstRowNs);
+        figures.firstToPaintedMs =
+            firstPaintAfterLastNs < 0 ? -1 : Ms(firstPaintAfterLastNs - firstRowNs);
+        figures.maxTickGapMs = Ms(maxGapNs);
+        figures.bufferErrors = UdpCounter("RcvbufErrors") - errorsBefore;
+        figures.linkDrops = LinkCounter("rx_dropped") - dropsBefore;
+        window.close();
+    }
+    figures.messages = messages.shown;
+    SetMessageBoxPresenter(previous);
+    return figures;
+}
+
+// recvfrom in a loop on the program's port, nothing else: what the link and the kernel deliver.
+Figures RunBareLoop(int burst, int forcedBuffer)
+{
+    Figures figures;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(DiscoveryPort);
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
+        ::bind(fd, reinterpret_cast<const sockaddr *>(&any), sizeof any) != 0)
+        Fail("the bare socket could not bind the port");
+    if (forcedBuffer > 0)
+        ForceReceiveBuffer(fd, forcedBuffer);
+    figures.receiveBuffer = ReceiveBufferOf(fd);
+    const long long errorsBefore = UdpCounter("RcvbufErrors");
+    const long long dropsBefore = LinkCounter("rx_dropped");
+
+    sockaddr_in broadcast = any;
+    broadcast.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    const Bytes request = EncodeSearchRequest();
+    QElapsedTimer clock;
+    clock.start();
+    if (::sendto(fd, request.data(), request.size(), 0,
+                 reinterpret_cast<const sockaddr *>(&broadcast), sizeof broadcast) < 0)
+        Fail("the search request could not be sent");
+    qint64 firstNs = -1;
+    qint64 lastNs = -1;
+    std::uint8_t buffer[ReceiveBufferSize];
+    for (;;) {
+        pollfd readable{fd, POLLIN, 0};
+        if (::poll(&readable, 1, static_cast<int>(QuietMs)) <= 0)
+            break;
+        const ssize_t size = ::recv(fd, buffer, sizeof buffer, 0);
+        if (size < 0)
+            break;
+        // Our own request comes back to us; only replies count.
+        if (DecodeDatagram(buffer, static_cast<std::size_t>(size)).kind !=
+            DatagramKind::SearchReply)
+            continue;
+        lastNs = clock.nsecsElapsed();
+        if (firstNs < 0)
+            firstNs = lastNs;
+        if (++figures.shown == burst)
+            break;
+    }
+    ::close(fd);
+    figures.searchToFirstMs = firstNs < 0 ? -1 : Ms(firstNs);
+    figures.firstToLastMs = firstNs < 0 ? -1 : Ms(lastNs - firstNs);
+    figures.bufferErrors = UdpCounter("RcvbufErrors") - errorsBefore;
+    figures.linkDrops = LinkCounter("rx_dropped") - dropsBefore;
+    return figures;
+}
+
+QByteArray Cell(double value)
+{
+    return value < 0 ? QByteArray("-") : QByteArray::number(value, 'f', 1);
+}
+
+void Print(int burst, const char *receiver, const Figures &f)
+{
+    std::printf("%6d  %-10s %8d  %6d %6d  %9s  %9s  %9s  %8s  %8lld %6lld %4d\n", burst, receiver,
+                f.receiveBuffer, f.shown, burst - f.shown, Cell(f.searchToFirstMs).constData(),
+                Cell(f.firstToLastMs).constData(), Cell(f.firstToPaintedMs).constData(),
+                Cell(f.maxTickGapMs).constData(), f.bufferErrors, f.linkDrops, f.messages);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+    }
+    if (qEnvironmentVariableIsEmpty("ZENDRIKA_DEVICE_NETNS") ||
+        !QFileInfo(qEnvironmentVariable("ZENDRIKA_DEVICESIM")).isExecutable())
+        Fail("run through scripts/bench-discovery.sh: needs the private namespaces and the "
+             "simulator");
+
+    QFile rmemDefault(QStringLiteral("/proc/sys/net/core/rmem_default"));
+    QFile rmemMax(QStringLiteral("/proc/sys/net/core/rmem_max"));
+    rmemDefault.open(QIODevice::ReadOnly);
+    rmemMax.open(QIODevice::ReadOnly);
+    std::printf("net.core.rmem_default %s, rmem_max %s; %d run(s) each; rcvbuf as the kernel "
+                "reports it (twice what was asked)\n",
+                rmemDefault.readAll().trimmed().constData(),
+                rmemMax.readAll().trimmed().constData(), runs);
+    std::printf("window: the real main window (receive thread, rows appended on the GUI thread, "
+                "painted offscreen); bare: recv in a loop\n"
+                "times in ms; first row: from the search; last/painted: from the first row; gap: "
+                "largest gap between ticks of a 10 ms timer on the GUI thread; buf-drop: "
+                "RcvbufErrors; link: "
+                "drops at the PC's end of the link; msgs: message boxes\n\n");
+    std::printf("%6s  %-10s %8s  %6s %6s  %9s  %9s  %9s  %8s  %8s %6s %4s\n", "burst", "receiver",
+                "rcvbuf", "shown", "lost", "first row", "last row", "painted", "gap", "buf-drop",
+                "link", "msgs");
+    for (const int burst : {1000, 10000}) {
+        Simulator simulator(burst);
+        for (int run = 0; run < runs; ++run) {
+            Print(burst, "window", RunWindow(burst, 0));
+            Print(burst, "window 4M", RunWindow(burst, LargeBuffer));
+            Print(burst, "bare", RunBareLoop(burst, 0));
+            Print(burst, "bare 4M", RunBareLoop(burst, LargeBuffer));
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the discovery benchmark on a private two-host network (needs root): the benchmark in a "pc"
+# namespace, the device simulator in a "dev" namespace, joined by a veth pair, as the end-to-end
+# tests run. Prints the figures.
+#   scripts/bench-discovery.sh                  builds and runs the release build (build/release)
+#   scripts/bench-discovery.sh BUILD_DIR [...]  runs an existing build; further arguments (such as
+#                                               --runs N) go to the benchmark
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" != 0 ]; then
+    echo "bench-discovery.sh: the private network needs root" >&2
+    exit 1
+fi
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
+    build="$1"
+    shift
+else
+    build=build/release
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target bench_discovery zendrika-devicesim
+fi
+build="$(cd "$build" && pwd)"
+for file in "$build/bench/bench_discovery" "$build/tools/devicesim/zendrika-devicesim"; do
+    if [ ! -x "$file" ]; then
+        echo "bench-discovery.sh: $file is not built" >&2
+        exit 1
+    fi
+done
+
+export QT_QPA_PLATFORM=offscreen
+export ZENDRIKA_DEVICESIM="$build/tools/devicesim/zendrika-devicesim"
+exec tests/support/netns-run.sh "$build/bench/bench_discovery" "$@"

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png: the program on a virtual X display (Xvfb), on a private two-host
+# network with five simulated devices (one without an address), after a search. Needs root (the
+# network namespaces), Xvfb, xdotool and ImageMagick's import.
+#   scripts/screenshot.sh              builds the release build (build/release) and uses it
+#   scripts/screenshot.sh BUILD_DIR    uses an existing build
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = --inside ]; then
+    # Second stage, inside the "pc" namespace made by netns-run.sh.
+    build="$2"
+    out="$3"
+    work="$(mktemp -d)"
+    pids=()
+    cleanup() {
+        for pid in "${pids[@]}"; do
+            kill "$pid" 2>/dev/null || true
+        done
+        for pid in "${pids[@]}"; do
+            wait "$pid" 2>/dev/null || true
+        done
+        rm -rf "$work"
+    }
+    trap cleanup EXIT
+    wait_for() { # file, what
+        for _ in $(seq 100); do
+            if [ -s "$1" ]; then
+                return 0
+            fi
+            sleep 0.1
+        done
+        echo "screenshot.sh: $2 did not start" >&2
+        exit 1
+    }
+
+    ip netns exec "$ZENDRIKA_DEVICE_NETNS" "$build/tools/devicesim/zendrika-devicesim" \
+        --devices 5 --unconfigured 1 --ready-file "$work/ready" --log "$work/log" &
+    pids+=($!)
+    wait_for "$work/ready" "the device simulator"
+
+    # Xvfb picks a free display itself and writes its number to fd 3.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    wait_for "$work/display" "Xvfb"
+    export DISPLAY=":$(cat "$work/display")"
+    unset XAUTHORITY
+
+    QT_QPA_PLATFORM=xcb "$build/zendrika" 2>"$work/program.log" &
+    pids+=($!)
+    window="$(xdotool search --sync --onlyvisible --name '^Zendrika$' | head -n 1)"
+    # No window manager: the focus is given directly. The activated window puts the focus on
+    # Search, which Space presses.
+    xdotool windowfocus --sync "$window"
+    sleep 0.5
+    xdotool key --clearmodifiers space
+    for _ in $(seq 50); do
+        if grep -q '^recv ' "$work/log" 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+    done
+    if ! grep -q '^recv ' "$work/log"; then
+        echo "screenshot.sh: the program sent no search" >&2
+        cat "$work/program.log" >&2
+        exit 1
+    fi
+    sleep 1 # the replies, and the paint after them
+
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+    echo "screenshot.sh: wrote $out (${WIDTH}x${HEIGHT})"
+    exit 0
+fi
+
+if [ "$(id -u)" != 0 ]; then
+    echo "screenshot.sh: the private network needs root" >&2
+    exit 1
+fi
+for tool in Xvfb xdotool import; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "screenshot.sh: $tool is missing (scripts/install-deps.sh installs it)" >&2
+        exit 1
+    fi
+done
+if [ $# -gt 0 ]; then
+    build="$1"
+else
+    build=build/release
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target zendrika zendrika-devicesim
+fi
+build="$(cd "$build" && pwd)"
+mkdir -p docs
+exec tests/support/netns-run.sh "$0" --inside "$build" "$PWD/docs/screenshot.png"

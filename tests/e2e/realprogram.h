@@ -1,0 +1,86 @@
+#pragma once
+// The program under test as the entry point wires it: the main window over the real socket layer
+// and the real adapter and release sources, with its parameter dialog. Also what the end-to-end
+// tests read from it or do to it as a user would.
+
+#include <QFile>
+#include <QListWidget>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+#include "app/mainwindow.h"
+#include "app/parameterform.h"
+#include "host/linuxadaptersource.h"
+#include "host/osreleasekeysource.h"
+#include "net/posixsocketops.h"
+
+namespace zendrika::test {
+
+class RealProgram
+{
+public:
+    RealProgram()
+        : window(std::make_unique<TKestrova>(Platform{&m_socketOps, &m_adapters, &m_keys})),
+          parameters(std::make_unique<TParameters>(window.get()))
+    {
+        window->SetParameterDialog(parameters.get());
+    }
+    ~RealProgram()
+    {
+        // Closing joins the receive worker and frees the port for the next test.
+        window->close();
+        parameters.reset();
+        window.reset();
+    }
+    RealProgram(const RealProgram &) = delete;
+    RealProgram &operator=(const RealProgram &) = delete;
+
+private:
+    PosixSocketOps m_socketOps;
+    LinuxAdapterSource m_adapters;
+    OsReleaseKeySource m_keys;
+
+public:
+    std::unique_ptr<TKestrova> window;
+    std::unique_ptr<TParameters> parameters;
+};
+
+// The table's rows in list order, each "address | MAC | mask | host name"; empty, with a failure
+// recorded, when the four lists differ in length.
+inline QStringList TableRows(const TKestrova &window)
+{
+    const int count = window.IPListBox->count();
+    if (window.MACListBox->count() != count || window.SubNetListBox->count() != count ||
+        window.HostNameListBox->count() != count) {
+        QTest::qFail("the four lists differ in length", __FILE__, __LINE__);
+        return {};
+    }
+    QStringList rows;
+    for (int row = 0; row < count; ++row) {
+        rows << QStringList{window.IPListBox->item(row)->text(),
+                            window.MACListBox->item(row)->text(),
+                            window.SubNetListBox->item(row)->text(),
+                            window.HostNameListBox->item(row)->text()}
+                    .join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+// Whether some socket of this namespace holds UDP port 24776.
+inline bool PortHeld()
+{
+    QFile table(QStringLiteral("/proc/net/udp"));
+    return table.open(QIODevice::ReadOnly) && table.readAll().contains(":60C8 ");
+}
+
+inline void ClickRow(QListWidget *list, int row, bool twice)
+{
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    // A double click is the press and release of a first click, then the double-click event.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (twice)
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace zendrika::test
