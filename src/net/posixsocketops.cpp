@@ -75,7 +75,16 @@ SocketHandle PosixSocketOps::OpenDatagramSocket()
     // CLOEXEC so that a browser started for a device's page does not inherit the socket and
     // keep port 24776 after we end.
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    return fd >= 0 ? fd : InvalidSocket;
+    if (fd < 0)
+        return InvalidSocket;
+    // A fleet answers a search all at once. The default receive buffer (about 212 KiB) holds
+    // only some 255 small replies, and the kernel drops the rest before the receive thread can
+    // take them. SO_RCVBUFFORCE may pass net.core.rmem_max where the process is privileged;
+    // SO_RCVBUF is capped at it. Neither failing keeps the socket from working.
+    const int bytes = ReceiveBufferBytes;
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    return fd;
 }
 
 bool PosixSocketOps::EnableBroadcast(SocketHandle socket)

@@ -9,6 +9,10 @@ namespace zendrika {
 class PosixSocketOps final : public SocketOps
 {
 public:
+    // What the device socket asks for, so that a burst of some thousands of replies waits in the
+    // kernel until the receive thread takes it.
+    static constexpr int ReceiveBufferBytes = 4 * 1024 * 1024;
+
     bool Startup() override;
     int HostName(char *buffer, std::size_t size) override;
     bool ResolveName(const std::string &name) override;

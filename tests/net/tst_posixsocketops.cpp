@@ -143,6 +143,7 @@ class TestPosixSocketOps : public QObject
 private slots:
     void initTestCase();
     void bindTakesThePortAlone();
+    void receiveBufferHoldsABurst();
     void bindFailsWhileThePortIsHeld_data();
     void bindFailsWhileThePortIsHeld();
     void broadcastNeedsTheOption();
@@ -176,6 +177,21 @@ void TestPosixSocketOps::bindTakesThePortAlone()
     QCOMPARE(IntOption(socket, SO_REUSEADDR), 0);
     QCOMPARE(IntOption(socket, SO_REUSEPORT), 0);
     QVERIFY((::fcntl(socket, F_GETFD) & FD_CLOEXEC) != 0);
+    ops.Close(socket);
+}
+
+void TestPosixSocketOps::receiveBufferHoldsABurst()
+{
+    // The kernel reports twice what was asked for. Without privilege the request is capped at
+    // net.core.rmem_max; as root the limit is passed.
+    long rmemMax = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> rmemMax;
+    const long asked = PosixSocketOps::ReceiveBufferBytes;
+    const long expected = 2 * (::geteuid() == 0 ? asked : std::min(asked, rmemMax));
+    PosixSocketOps ops;
+    const SocketHandle socket = ops.OpenDatagramSocket();
+    QVERIFY(socket != InvalidSocket);
+    QCOMPARE(long(IntOption(socket, SO_RCVBUF)), expected);
     ops.Close(socket);
 }
 
