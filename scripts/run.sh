@@ -47,6 +47,8 @@ if [[ "${DISPLAY:-}" == ?*:* && "${DISPLAY%%:*}" != unix ]]; then
     echo "run.sh: DISPLAY=$DISPLAY is reached over TCP, which the private network cannot reach;" \
         "use --lan or a local display" >&2
 fi
+# shellcheck source=netns-lib.sh
+. scripts/netns-lib.sh
 id=$$
 pc="zk-demo-pc-$id"
 dev="zk-demo-dev-$id"
@@ -62,31 +64,14 @@ cleanup() {
         wait "$pid" 2>/dev/null || true
     done
     # Anything the program started inside (a browser, say) must not outlive its namespace.
-    for ns in "$pc" "$dev"; do
-        ip netns pids "$ns" 2>/dev/null | xargs -r kill 2>/dev/null || true
-        ip netns del "$ns" 2>/dev/null || true
-    done
+    zk_delete_pair "$pc" "$dev"
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-#   pc  10.9.0.1/24 (zkpc)  <---- veth ---->  dev 10.9.0.2/24 (zkdev)
-# A default route out of each veth gives the limited broadcast 255.255.255.255 a way out.
-ip netns add "$pc"
-ip netns add "$dev"
-ip link add "zkpc$id" netns "$pc" type veth peer name "zkdev$id" netns "$dev"
-ip -n "$pc" link set lo up
-ip -n "$dev" link set lo up
-ip -n "$pc" link set "zkpc$id" name zkpc
-ip -n "$dev" link set "zkdev$id" name zkdev
-ip -n "$pc" addr add 10.9.0.1/24 dev zkpc
-ip -n "$dev" addr add 10.9.0.2/24 dev zkdev
-ip -n "$pc" link set zkpc up
-ip -n "$dev" link set zkdev up
-ip -n "$pc" route add default dev zkpc
-ip -n "$dev" route add default dev zkdev
+zk_make_pair "$pc" "$dev"
 
 ip netns exec "$dev" "$simulator" --devices 5 --unconfigured 1 --delay-ms 10-150 \
     --ready-file "$work/ready" &
