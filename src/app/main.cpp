@@ -52,8 +52,9 @@ int Run()
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // The name only: a display name would be appended to every window's caption on X11
+    // ("About - Zendrika"), while each window carries its own caption.
     QApplication::setApplicationName(QStringLiteral("Zendrika"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zendrika"));
     try {
         return Run();
     } catch (const std::exception &error) {
