@@ -92,7 +92,11 @@ void MakeDots(int top, QWidget *parent)
     for (int left : {164, 194, 224}) {
         QLabel *dot = MakeLabel(QStringLiteral("."), QRect(left, top, 8, 24), parent);
         dot->setFont(SansFont(16));
-        PaintWhite(dot);
+        // The dot's box overlaps the right end of the field before it: drawn on top, clear and
+        // blind to the mouse, it shows in the gap without hiding a third digit or a click.
+        dot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        dot->raise();
     }
 }
 
@@ -126,14 +130,11 @@ TParameters::TParameters(ParameterDialogHost *host, QWidget *parent) : QDialog(p
 
 void TParameters::BuildLayout()
 {
-    // Strips, then dots, then fields: later siblings lie on top, and each dot overlaps the
-    // right edge of the field before it, where a third digit stands.
+    // Strips first, fields on them, dots last and on top.
     MakeLabel(QStringLiteral("IP Address"), QRect(136, 16, 51, 13), this);
     MakeStrip(QStringLiteral("IP address"), 34, this);
     MakeLabel(QStringLiteral("SubNet Mask"), QRect(136, 80, 65, 13), this);
     MakeStrip(QStringLiteral("Subnet mask"), 98, this);
-    MakeDots(38, this);
-    MakeDots(102, this);
 
     const int lefts[] = {144, 174, 204, 234};
     for (std::size_t k = 0; k < 4; ++k) {
@@ -152,6 +153,8 @@ void TParameters::BuildLayout()
             PaintWhite(field);
         }
     }
+    MakeDots(38, this);
+    MakeDots(102, this);
     IP1Edit = m_address[0];
     IP2Edit = m_address[1];
     IP3Edit = m_address[2];
