@@ -261,12 +261,12 @@ void TKestrova::Execute()
             continue;
         const QString address = item->text();
         if (address.contains(QLatin1String("0.0.0.0"))) {
-            if (m_parameters) {
+            if (TParameters *dialog = m_parameters.data()) {
                 const QListWidgetItem *hostName = HostNameListBox->item(row);
                 const QListWidgetItem *mac = MACListBox->item(row);
-                m_parameters->HostNameEdit->setText(hostName ? hostName->text() : QString());
-                m_parameters->MACAddrEdit->setText(mac ? mac->text() : QString());
-                m_parameters->exec();
+                dialog->HostNameEdit->setText(hostName ? hostName->text() : QString());
+                dialog->MACAddrEdit->setText(mac ? mac->text() : QString());
+                dialog->exec();
             }
         } else {
             // Handed to the desktop's URL handler, never to a shell; a failure passes silently.

@@ -1,5 +1,6 @@
 #include "host/netlinksocket.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -56,7 +57,11 @@ DumpStatus NetlinkSocket::Dump(std::uint16_t type, const void *body, std::size_t
 
     const std::uint32_t sequence = ++m_sequence;
     const std::size_t headerSize = Align4(sizeof(nlmsghdr));
-    std::vector<std::uint8_t> request(headerSize + Align4(bodySize));
+    // Dump requests carry one small family header; a fixed buffer also keeps GCC's optimiser
+    // from imagining a null vector here.
+    std::array<std::uint8_t, 64> request{};
+    if (headerSize + Align4(bodySize) > request.size())
+        return DumpStatus::Failed;
     nlmsghdr header{};
     header.nlmsg_len = static_cast<std::uint32_t>(headerSize + bodySize);
     header.nlmsg_type = type;
