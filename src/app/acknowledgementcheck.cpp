@@ -1,25 +1,94 @@
 #include "app/acknowledgementcheck.h"
 
+#include <cstdint>
+#include <locale>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
 #include "protocol/strtointdef.h"
 #include "protocol/textforms.h"
-
-#include <cstdint>
 
 namespace zendrika {
 
 namespace {
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::size_t SkipDigits(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && IsDigit(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// The value of a text that reads as a decimal floating-point number: leading blanks, an optional
+// sign, digits with an optional fraction and an optional exponent, and nothing after. The C
+// locale's "." is the decimal point whatever the user's locale says, since that is how the
+// numbers were typed. Hexadecimal, "inf" and "nan" are no numbers here; a value too large for a
+// double reads as the largest one, which no octet equals, and one too small reads as 0.
+std::optional<double> DecimalValue(std::string_view text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    const std::size_t start = pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        ++pos;
+    const std::size_t integerEnd = SkipDigits(text, pos);
+    bool hasDigits = integerEnd > pos;
+    pos = integerEnd;
+    if (pos < text.size() && text[pos] == '.') {
+        const std::size_t fractionEnd = SkipDigits(text, pos + 1);
+        hasDigits = hasDigits || fractionEnd > pos + 1;
+        pos = fractionEnd;
+    }
+    if (!hasDigits)
+        return std::nullopt;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        std::size_t exponent = pos + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        const std::size_t exponentEnd = SkipDigits(text, exponent);
+        if (exponentEnd == exponent)
+            return std::nullopt;
+        pos = exponentEnd;
+    }
+    if (pos != text.size())
+        return std::nullopt;
+
+    std::istringstream reader{std::string(text.substr(start))};
+    reader.imbue(std::locale::classic());
+    double value = 0.0;
+    reader >> value; // on overflow: the largest double, with the failure flag set
+    return value;
+}
+
 // What the set request carried for an octet text: its value's low 8 bits, 0 for a text that
-// does not read as a number.
+// StrToIntDef does not read.
 std::uint8_t SentOctet(const std::string &text)
 {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(StrToIntDef(text, 0)) & 0xFFU);
 }
 
+bool OctetAgrees(std::uint8_t echoed, const std::string &text)
+{
+    // A number agrees by its value alone: 300 is no octet, although the request carried 44 for
+    // it. A text that is no number ("", pasted letters, "$FF") has no value to compare; it
+    // agrees with what the request carried for it, so that a device echoing exactly what it
+    // was sent is not reported as a network problem.
+    if (const std::optional<double> value = DecimalValue(text))
+        return *value == static_cast<double>(echoed);
+    return echoed == SentOctet(text);
+}
+
 bool OctetsAgree(const std::array<std::uint8_t, 4> &echoed, const std::array<std::string, 4> &texts)
 {
     for (std::size_t k = 0; k < 4; ++k) {
-        if (echoed[k] != SentOctet(texts[k]))
+        if (!OctetAgrees(echoed[k], texts[k]))
             return false;
     }
     return true;

@@ -7,8 +7,9 @@
 namespace zendrika {
 
 // True when every field of the echo agrees with the dialog's texts: the MAC text without its
-// separators (case included), each octet as the set request carried it (an octet text that is
-// not a number counts as 0), the host name byte for byte.
+// separators (case included), each octet by the value its text reads as a decimal number (010,
+// 10.0 and 1e1 are 10; 300 is no octet), the host name byte for byte. An octet text that reads
+// as no number (empty, letters, "$FF") agrees with what the set request carried for it.
 bool AcknowledgementAgrees(const DeviceRecord &acknowledgement, const SetRequestTexts &fields);
 
 } // namespace zendrika

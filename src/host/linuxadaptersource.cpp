@@ -90,6 +90,16 @@ std::string Cleaned(const std::string &text)
 
 } // namespace
 
+void SetHardwareAddress(AdapterRecord &record, const std::vector<std::uint8_t> &hardwareAddress)
+{
+    // Tunnels (4 or 16 octets), FireWire (8) and InfiniBand (20) have addresses of their own
+    // lengths; the adapter table shows the first six octets of any of them rather than none.
+    record.address.fill(0);
+    const std::size_t kept = std::min(hardwareAddress.size(), record.address.size());
+    std::copy_n(hardwareAddress.begin(), kept, record.address.begin());
+    record.addressLength = static_cast<std::uint32_t>(hardwareAddress.size());
+}
+
 LinuxAdapterSource::LinuxAdapterSource() : LinuxAdapterSource("/run/udev/data") {}
 
 LinuxAdapterSource::LinuxAdapterSource(std::string udevDataDirectory)
@@ -151,10 +161,7 @@ std::uint32_t LinuxAdapterSource::Collect(std::vector<AdapterRecord> &records)
         if (const std::string product = ProductName(link.index); !product.empty())
             record.description += " (" + product + ")";
 
-        record.addressLength = static_cast<std::uint32_t>(link.hardwareAddress.size());
-        if (link.hardwareAddress.size() == 6)
-            std::copy(link.hardwareAddress.begin(), link.hardwareAddress.end(),
-                      record.address.begin());
+        SetHardwareAddress(record, link.hardwareAddress);
 
         const auto address =
             std::find_if(addresses.begin(), addresses.end(),

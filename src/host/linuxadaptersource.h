@@ -11,6 +11,10 @@
 
 namespace zendrika {
 
+// A link's hardware address as an adapter record carries it: its first eight octets, zeros after
+// a shorter one, and the link's own length.
+void SetHardwareAddress(AdapterRecord &record, const std::vector<std::uint8_t> &hardwareAddress);
+
 class LinuxAdapterSource final : public AdapterSource
 {
 public:

@@ -25,7 +25,8 @@ int DigitValue(char c, int base)
 std::int32_t StrToIntDef(std::string_view text, std::int32_t defaultValue)
 {
     std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
+    // Blanks are spaces only: a tab in front of the digits makes the text no number.
+    while (pos < text.size() && text[pos] == ' ') {
         ++pos;
     }
     bool negative = false;

@@ -1,7 +1,8 @@
 #pragma once
-// The one reader of numbers typed or pasted as text: leading blanks, an optional sign, then
-// decimal digits, or hexadecimal digits after "$", "x" or "0x" (x in either case). Nothing may
-// follow the digits; anything else, empty text and values outside 32 bits give the default.
+// The one reader of numbers typed or pasted as text: leading blanks (spaces, nothing else), an
+// optional sign, then decimal digits, or hexadecimal digits after "$", "x" or "0x" (x in either
+// case). Nothing may follow the digits; anything else, empty text and values outside 32 bits give
+// the default.
 
 #include <cstdint>
 #include <string_view>

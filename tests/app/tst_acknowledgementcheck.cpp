@@ -1,5 +1,6 @@
-// The acknowledgement check: an echo agrees with the dialog's texts when it carries what the set
-// request built from them carried; MAC text and host name are compared exactly.
+// The acknowledgement check: an octet text agrees with the echoed octet by the value it reads as
+// a number, or, when it reads as none, by what the set request carried for it; MAC text and host
+// name are compared exactly.
 
 #include <QTest>
 
@@ -74,17 +75,33 @@ void TestAcknowledgementCheck::agreement_data()
     QTest::newRow("one address octet differs") << EchoWith([](E &e) { e.address[3] = 51; }) << Entry() << false;
     QTest::newRow("first address octet differs") << EchoWith([](E &e) { e.address[0] = 10; }) << Entry() << false;
     QTest::newRow("one MAC octet differs") << EchoWith([](E &e) { e.mac[5] = 0x17; }) << Entry() << false;
-    // Octets compare as numbers.
+    // Octets compare by the value the text reads as.
     QTest::newRow("010 is 10") << EchoWith([](E &e) { e.address[0] = 10; }) << EntryWith([](F &f) { f.address[0] = "010"; }) << true;
-    QTest::newRow("hexadecimal $FF is 255") << Echo() << EntryWith([](F &f) { f.mask[0] = "$FF"; }) << true;
-    // A text that is not a number was sent as 0.
+    QTest::newRow("10.0 is 10") << EchoWith([](E &e) { e.address[0] = 10; }) << EntryWith([](F &f) { f.address[0] = "10.0"; }) << true;
+    QTest::newRow("1e1 is 10") << EchoWith([](E &e) { e.mask[1] = 10; }) << EntryWith([](F &f) { f.mask[1] = "1e1"; }) << true;
+    QTest::newRow("+25.5e1 is 255") << Echo() << EntryWith([](F &f) { f.mask[2] = "+25.5e1"; }) << true;
+    QTest::newRow("leading blank: \" 7\" is 7") << EchoWith([](E &e) { e.address[2] = 7; }) << EntryWith([](F &f) { f.address[2] = " 7"; }) << true;
+    QTest::newRow("-0 is 0") << Echo() << EntryWith([](F &f) { f.mask[3] = "-0"; }) << true;
+    QTest::newRow("1.5 is neither 1 nor 2") << EchoWith([](E &e) { e.address[2] = 1; }) << EntryWith([](F &f) { f.address[2] = "1.5"; }) << false;
+    // A value outside the octets agrees with none, whatever its low 8 bits.
+    QTest::newRow("256 is not 0") << EchoWith([](E &e) { e.address[3] = 0; }) << EntryWith([](F &f) { f.address[3] = "256"; }) << false;
+    QTest::newRow("300 is not 44") << EchoWith([](E &e) { e.mask[3] = 44; }) << EntryWith([](F &f) { f.mask[3] = "300"; }) << false;
+    QTest::newRow("300 is not 255") << EchoWith([](E &e) { e.mask[3] = 255; }) << EntryWith([](F &f) { f.mask[3] = "300"; }) << false;
+    QTest::newRow("-1 is not 255") << Echo() << EntryWith([](F &f) { f.mask[0] = "-1"; }) << false;
+    QTest::newRow("1e999 is a number, and too large") << EchoWith([](E &e) { e.address[1] = 0; }) << EntryWith([](F &f) { f.address[1] = "1e999"; }) << false;
+    // A text that does not read as a number compares as what the request carried for it.
+    QTest::newRow("hexadecimal $FF was sent as 255") << Echo() << EntryWith([](F &f) { f.mask[0] = "$FF"; }) << true;
+    QTest::newRow("hexadecimal 0x1F was sent as 31") << EchoWith([](E &e) { e.address[1] = 31; }) << EntryWith([](F &f) { f.address[1] = "0x1F"; }) << true;
+    QTest::newRow("hexadecimal $1FF was sent as 255") << Echo() << EntryWith([](F &f) { f.mask[1] = "$1FF"; }) << true;
+    QTest::newRow("hexadecimal $FF is not 0") << EchoWith([](E &e) { e.mask[0] = 0; }) << EntryWith([](F &f) { f.mask[0] = "$FF"; }) << false;
     QTest::newRow("letters are 0") << EchoWith([](E &e) { e.address[2] = 0; }) << EntryWith([](F &f) { f.address[2] = "ab"; }) << true;
     QTest::newRow("empty is 0") << EchoWith([](E &e) { e.mask[1] = 0; }) << EntryWith([](F &f) { f.mask[1] = ""; }) << true;
     QTest::newRow("letters are not 5") << EchoWith([](E &e) { e.address[2] = 5; }) << EntryWith([](F &f) { f.address[2] = "ab"; }) << false;
-    // What the request carried: the low 8 bits.
-    QTest::newRow("256 was sent as 0") << EchoWith([](E &e) { e.address[3] = 0; }) << EntryWith([](F &f) { f.address[3] = "256"; }) << true;
-    QTest::newRow("300 was sent as 44") << EchoWith([](E &e) { e.mask[3] = 44; }) << EntryWith([](F &f) { f.mask[3] = "300"; }) << true;
-    QTest::newRow("300 is not 255") << EchoWith([](E &e) { e.mask[3] = 255; }) << EntryWith([](F &f) { f.mask[3] = "300"; }) << false;
+    QTest::newRow("trailing blank: \"7 \" is 0") << EchoWith([](E &e) { e.address[2] = 0; }) << EntryWith([](F &f) { f.address[2] = "7 "; }) << true;
+    QTest::newRow("leading tab: \"\\t7\" is 0") << EchoWith([](E &e) { e.address[2] = 0; }) << EntryWith([](F &f) { f.address[2] = "\t7"; }) << true;
+    QTest::newRow("exponent without digits: 1e is 0") << EchoWith([](E &e) { e.address[2] = 0; }) << EntryWith([](F &f) { f.address[2] = "1e"; }) << true;
+    QTest::newRow("a point alone is 0") << EchoWith([](E &e) { e.address[2] = 0; }) << EntryWith([](F &f) { f.address[2] = "."; }) << true;
+    QTest::newRow("infinity is no number: inf is 0") << EchoWith([](E &e) { e.address[2] = 0; }) << EntryWith([](F &f) { f.address[2] = "inf"; }) << true;
     // Host names byte for byte.
     QTest::newRow("name cut short") << EchoWith([](E &e) { e.hostName = "dev"; }) << Entry() << false;
     QTest::newRow("name case differs") << EchoWith([](E &e) { e.hostName = "Dev1"; }) << Entry() << false;
@@ -118,8 +135,8 @@ void TestAcknowledgementCheck::echoOfTheSentRequestAgrees_data()
     using F = SetRequestTexts;
     QTest::newRow("typical") << Entry();
     QTest::newRow("odd octet texts") << EntryWith([](F &f) {
-        f.address = {"010", "", "x", "300"};
-        f.mask = {" 255", "$FF", "0x0", "-1"};
+        f.address = {"010", "", "x", "$1FF"};
+        f.mask = {" 255", "$FF", "0x0", "\t3"};
     });
     QTest::newRow("empty name") << EntryWith([](F &f) { f.hostName.clear(); });
     QTest::newRow("longest name") << EntryWith(

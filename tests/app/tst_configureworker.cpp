@@ -1,6 +1,6 @@
 // The configure sender over a scripted socket: the bytes and destination of the set request,
-// the response timer armed before the send, and a failed send reported once with nothing left
-// to time out.
+// the response timer armed only once the request has gone out, and a failed send reported once
+// with the timer left as it was.
 
 #include <QTest>
 
@@ -49,9 +49,11 @@ class TestConfigureWorker : public QObject
 private slots:
     void sendsTheSetRequest_data();
     void sendsTheSetRequest();
-    void armsTheTimerBeforeTheSend();
+    void armsTheTimerAfterTheSend_data();
+    void armsTheTimerAfterTheSend();
     void failedRequestIsReportedOnce_data();
     void failedRequestIsReportedOnce();
+    void failedSendLeavesAnEarlierCountdownRunning_data();
     void failedSendLeavesAnEarlierCountdownRunning();
 };
 
@@ -95,26 +97,40 @@ void TestConfigureWorker::sendsTheSetRequest()
     QCOMPARE(timer.Tag(), TagNoDevices);
 }
 
-void TestConfigureWorker::armsTheTimerBeforeTheSend()
+void TestConfigureWorker::armsTheTimerAfterTheSend_data()
 {
-    // The answer may be taken, and the timer disarmed, before sendto returns to the worker.
+    QTest::addColumn<bool>("earlierCountdown");
+
+    QTest::newRow("timer at rest") << false;
+    // A search's shorter countdown still runs when OK is pressed.
+    QTest::newRow("search countdown running") << true;
+}
+
+void TestConfigureWorker::armsTheTimerAfterTheSend()
+{
+    // Nothing of the timer changes until the request has gone out.
+    QFETCH(bool, earlierCountdown);
     FakeSocketOps ops;
     ResponseTimer timer;
+    timer.SetInterval(1500);
+    timer.SetEnabled(earlierCountdown);
     MessageBoxRecorder messages;
-    bool armedAtSend = false;
+    bool enabledAtSend = !earlierCountdown;
     int intervalAtSend = 0;
     ops.OnSend([&](const SentDatagram &) {
-        armedAtSend = timer.Enabled();
+        enabledAtSend = timer.Enabled();
         intervalAtSend = timer.Interval();
-        timer.SetEnabled(false);
     });
 
     ConfigureWorker(ops, FakeSocketOps::Handle, timer)
         .Run(Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"}, "dev1"));
 
-    QVERIFY(armedAtSend);
-    QCOMPARE(intervalAtSend, 6000);
-    QVERIFY(!timer.Enabled());
+    QCOMPARE(ops.CallCount("SendTo"), std::size_t{1});
+    QCOMPARE(enabledAtSend, earlierCountdown);
+    QCOMPARE(intervalAtSend, 1500);
+    QVERIFY(timer.Enabled());
+    QCOMPARE(timer.Interval(), 6000);
+    QVERIFY(messages.Messages().isEmpty());
 }
 
 void TestConfigureWorker::failedRequestIsReportedOnce_data()
@@ -154,24 +170,50 @@ void TestConfigureWorker::failedRequestIsReportedOnce()
     QVERIFY(!timer.Enabled());
 }
 
+void TestConfigureWorker::failedSendLeavesAnEarlierCountdownRunning_data()
+{
+    QTest::addColumn<bool>("earlierSetRequest"); // else a search's countdown runs
+    QTest::addColumn<int>("earlierInterval");
+
+    QTest::newRow("an earlier set request's") << true << 6000;
+    QTest::newRow("a search's") << false << 1500;
+}
+
 void TestConfigureWorker::failedSendLeavesAnEarlierCountdownRunning()
 {
-    // OK pressed again while the first request waits: the second send fails, the first
-    // request's countdown still ends its wait.
+    // OK pressed again while an earlier request waits: the send fails, and the earlier
+    // countdown goes on as it was, its length unchanged, to end that wait.
+    QFETCH(bool, earlierSetRequest);
+    QFETCH(int, earlierInterval);
     FakeSocketOps ops;
     ResponseTimer timer;
     MessageBoxRecorder messages;
     ConfigureWorker worker(ops, FakeSocketOps::Handle, timer);
     const SetRequestTexts fields =
         Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"}, "dev1");
-    worker.Run(fields);
+    if (earlierSetRequest) {
+        worker.Run(fields);
+    } else {
+        timer.SetInterval(earlierInterval);
+        timer.SetEnabled(true);
+    }
     QVERIFY(timer.Enabled());
+    QCOMPARE(timer.Interval(), earlierInterval);
+    bool enabledAtMessage = false;
+    int intervalAtMessage = 0;
+    messages.OnShow([&](const ShownMessage &) {
+        enabledAtMessage = timer.Enabled();
+        intervalAtMessage = timer.Interval();
+    });
 
     ops.FailSend();
     worker.Run(fields);
 
     QCOMPARE(messages.Titles(), QStringList({"Error"}));
+    QVERIFY(enabledAtMessage);
+    QCOMPARE(intervalAtMessage, earlierInterval);
     QVERIFY(timer.Enabled());
+    QCOMPARE(timer.Interval(), earlierInterval);
 }
 
 QTEST_MAIN(TestConfigureWorker)

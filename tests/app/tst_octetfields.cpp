@@ -39,6 +39,7 @@ private slots:
     void heldRightArrowCountsOnce();
     void paste_data();
     void paste();
+    void rangeCheckRepeatsAtEachRelease();
     void backspaceAndShortcutsPass();
 
 private:
@@ -407,7 +408,7 @@ void TestOctetFields::paste_data()
     QTest::newRow("IP2 300") << "IP2" << "300" << "300" << "30";
     QTest::newRow("Sub3 300") << "Sub3" << "300" << "300" << "30";
     QTest::newRow("IP1 not a number") << "IP1" << "abc" << "" << "abc";
-    QTest::newRow("IP3 hexadecimal 0x1FF") << "IP3" << "$1FF" << "$1FF" << "$1F";
+    QTest::newRow("IP3 hexadecimal $1FF") << "IP3" << "$1FF" << "$1FF" << "$1F";
     // The field's length cuts what is pasted.
     QTest::newRow("IP4 12345") << "IP4" << "12345" << "" << "123";
     QTest::newRow("Sub1 12345") << "Sub1" << "12345" << "1234" << "124";
@@ -436,6 +437,46 @@ void TestOctetFields::paste()
                  reported + " is not a valid entry.  Must be less than 256");
     }
     QCOMPARE(edit->text(), text);
+}
+
+void TestOctetFields::rangeCheckRepeatsAtEachRelease()
+{
+    // A pasted 9999 is shortened to 999 at the release of V; that is still no octet, so the
+    // release of Ctrl reports and shortens it again.
+    QLineEdit *edit = m_dialog->IP1Edit;
+    edit->setText("");
+    Enter(edit, "click");
+    QApplication::clipboard()->setText("9999");
+    QStringList textsAtMessage;
+    m_messages->OnShow([&](const ShownMessage &) { textsAtMessage.append(edit->text()); });
+
+    QTest::simulateEvent(Window(), true, Qt::Key_Control, Qt::NoModifier, QString(), false);
+    QTest::simulateEvent(Window(), true, Qt::Key_V, Qt::ControlModifier, QString(), false);
+    QCOMPARE(edit->text(), QString("9999"));
+    QVERIFY(m_messages->Messages().isEmpty());
+
+    QTest::simulateEvent(Window(), false, Qt::Key_V, Qt::ControlModifier, QString(), false);
+    QCOMPARE(m_messages->Messages().size(), 1);
+    QCOMPARE(m_messages->Messages().at(0).text,
+             QString("9999 is not a valid entry.  Must be less than 256"));
+    QCOMPARE(m_messages->Messages().at(0).title, QString("Error"));
+    QCOMPARE(edit->text(), QString("999"));
+
+    QTest::simulateEvent(Window(), false, Qt::Key_Control, Qt::ControlModifier, QString(), false);
+    QCOMPARE(m_messages->Messages().size(), 2);
+    QCOMPARE(m_messages->Messages().at(1).text,
+             QString("999 is not a valid entry.  Must be less than 256"));
+    QCOMPARE(m_messages->Messages().at(1).title, QString("Error"));
+    QCOMPARE(edit->text(), QString("99"));
+    // Each box named the text as it stood; it was shortened only once the box was closed.
+    QCOMPARE(textsAtMessage, QStringList({"9999", "999"}));
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->cursorPosition(), 2);
+
+    // 99 is an octet: the next release reports nothing.
+    PressKey(Window(), Qt::Key_End);
+    QCOMPARE(m_messages->Messages().size(), 2);
+    QCOMPARE(edit->text(), QString("99"));
 }
 
 void TestOctetFields::backspaceAndShortcutsPass()

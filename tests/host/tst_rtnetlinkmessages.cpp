@@ -1,5 +1,6 @@
 // Decoding of route-netlink answers from hand-made buffers: well-formed messages give the
-// fields, and every length that does not fit is refused rather than read past.
+// fields, and every length that does not fit is refused rather than read past. A link's
+// hardware address of any length reaches the adapter table as its first six octets.
 
 #include <QtTest>
 
@@ -11,7 +12,11 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include "host/inventory.h"
+#include "host/linuxadaptersource.h"
 #include "host/rtnetlinkmessages.h"
+#include "support/fakeadaptersource.h"
+#include "support/fakehostnamesource.h"
 
 using namespace zendrika;
 
@@ -111,6 +116,8 @@ private slots:
     void errorCode();
     void link_data();
     void link();
+    void linkAddressInTheAdapterTable_data();
+    void linkAddressInTheAdapterTable();
     void address_data();
     void address();
     void route();
@@ -232,6 +239,61 @@ void TestRtnetlinkMessages::link()
     // The same bytes as another message type are not a link.
     const QByteArray other = Message(RTM_NEWADDR, payload);
     QVERIFY(!ParseLinkMessage(Single(other)));
+}
+
+void TestRtnetlinkMessages::linkAddressInTheAdapterTable_data()
+{
+    QTest::addColumn<QByteArray>("hardwareAddress");
+    QTest::addColumn<QByteArray>("recordAddress"); // the record's eight octets
+    QTest::addColumn<QString>("macText");
+
+    // clang-format off
+    QTest::newRow("Ethernet, 6 octets")
+        << QByteArray::fromHex("020000aabbcc") << QByteArray::fromHex("020000aabbcc0000")
+        << "02-00-00-AA-BB-CC";
+    // An IPv4 tunnel's "hardware address" is its local address.
+    QTest::newRow("IPv4 tunnel, 4 octets")
+        << QByteArray::fromHex("0a4d0005") << QByteArray::fromHex("0a4d000500000000")
+        << "0A-4D-00-05-00-00";
+    QTest::newRow("FireWire, 8 octets")
+        << QByteArray::fromHex("0011223344556677") << QByteArray::fromHex("0011223344556677")
+        << "00-11-22-33-44-55";
+    QTest::newRow("IPv6 tunnel, 16 octets")
+        << QByteArray::fromHex("fd000000000000000000000000000001")
+        << QByteArray::fromHex("fd00000000000000") << "FD-00-00-00-00-00";
+    QTest::newRow("InfiniBand, 20 octets")
+        << QByteArray::fromHex("80000048fe800000000000000002c9030001f2a1")
+        << QByteArray::fromHex("80000048fe800000") << "80-00-00-48-FE-80";
+    QTest::newRow("no address") << QByteArray() << QByteArray(8, '\0') << "00-00-00-00-00-00";
+    // clang-format on
+}
+
+void TestRtnetlinkMessages::linkAddressInTheAdapterTable()
+{
+    // Whatever the kind of link, its first six octets show, zeros after a shorter address.
+    QFETCH(QByteArray, hardwareAddress);
+    QFETCH(QByteArray, recordAddress);
+    QFETCH(QString, macText);
+
+    QByteArray attributes = Attribute(IFLA_IFNAME, QByteArray("zk0", 4));
+    if (!hardwareAddress.isEmpty())
+        attributes += Attribute(IFLA_ADDRESS, hardwareAddress);
+    const auto link = ParseLinkMessage(Single(Message(RTM_NEWLINK, LinkPayload(5, 0, attributes))));
+    QVERIFY(link);
+
+    AdapterRecord record = test::FakeAdapterSource::Record("10.0.0.5", "zk0");
+    SetHardwareAddress(record, link->hardwareAddress);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(record.address.data()),
+                        static_cast<qsizetype>(record.address.size())),
+             recordAddress);
+    QCOMPARE(record.addressLength, static_cast<std::uint32_t>(hardwareAddress.size()));
+
+    test::FakeHostNameSource hostNames;
+    test::FakeAdapterSource adapters;
+    adapters.records = {record};
+    const InventoryResult result = RunInventory(hostNames, adapters);
+    QCOMPARE(result.adapters.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(result.adapters.front().macText), macText);
 }
 
 void TestRtnetlinkMessages::address_data()

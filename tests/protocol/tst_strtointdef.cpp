@@ -27,7 +27,7 @@ void TestStrToIntDef::reads_data()
     QTest::newRow("decimal") << QByteArray("192") << 192;
     QTest::newRow("leading zero is decimal") << QByteArray("010") << 10;
     QTest::newRow("leading blank") << QByteArray(" 7") << 7;
-    QTest::newRow("leading tabs and blanks") << QByteArray("\t  42") << 42;
+    QTest::newRow("several leading blanks") << QByteArray("   42") << 42;
     QTest::newRow("plus sign") << QByteArray("+5") << 5;
     QTest::newRow("minus sign") << QByteArray("-1") << -1;
     QTest::newRow("dollar hex") << QByteArray("$FF") << 255;
@@ -45,6 +45,11 @@ void TestStrToIntDef::reads_data()
     QTest::newRow("blanks only") << QByteArray("   ") << -7;
     QTest::newRow("letters") << QByteArray("abc") << -7;
     QTest::newRow("trailing blank") << QByteArray("7 ") << -7;
+    // Blanks are spaces only: other white space is not skipped.
+    QTest::newRow("leading tab") << QByteArray("\t42") << -7;
+    QTest::newRow("leading tabs and blanks") << QByteArray("\t  42") << -7;
+    QTest::newRow("blank, then tab") << QByteArray(" \t42") << -7;
+    QTest::newRow("leading line feed") << QByteArray("\n42") << -7;
     QTest::newRow("trailing letter") << QByteArray("12a") << -7;
     QTest::newRow("sign only") << QByteArray("-") << -7;
     QTest::newRow("blank after sign") << QByteArray("- 1") << -7;
