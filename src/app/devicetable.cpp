@@ -2,9 +2,12 @@
 
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace zendrika {
 namespace {
@@ -23,6 +26,49 @@ private:
     bool &m_flag;
     bool m_old;
 };
+
+// A column of the table. A row once chosen stays chosen: with single selection Qt lets Ctrl+click
+// and Ctrl+Space take the selection away, which would leave this list without a row while the
+// other three keep theirs. A double click anywhere in the list, also below the rows, opens the
+// selected device.
+class DeviceList final : public QListWidget
+{
+public:
+    explicit DeviceList(std::function<void()> doubleClicked, QWidget *parent)
+        : QListWidget(parent), m_doubleClicked(std::move(doubleClicked))
+    {}
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override
+    {
+        QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+        if (index.isValid() &&
+            (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))) {
+            flags &= ~QItemSelectionModel::SelectionFlags(QItemSelectionModel::Deselect |
+                                                          QItemSelectionModel::Toggle);
+            flags |= QItemSelectionModel::ClearAndSelect;
+        }
+        return flags;
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QListWidget::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton)
+            m_doubleClicked();
+    }
+
+private:
+    std::function<void()> m_doubleClicked;
+};
+
+// The list the window's focus belongs to, also while another window of the program is the
+// active one: a click into the table then gives the list the focus of its own window only.
+bool HoldsWindowFocus(const QListWidget *list)
+{
+    return list->window()->focusWidget() == list;
+}
 
 } // namespace
 
@@ -82,7 +128,7 @@ DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
 
 QListWidget *DeviceTable::MakeList(const QString &header, int left)
 {
-    auto *list = new QListWidget(ScrollBox1->widget());
+    auto *list = new DeviceList([this] { emit RowDoubleClicked(); }, ScrollBox1->widget());
     list->setGeometry(left, 0, ColumnWidth, 238);
     list->setAccessibleName(header);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -101,7 +147,6 @@ QListWidget *DeviceTable::MakeList(const QString &header, int left)
         if (!m_changing)
             emit UserSelectionChanged();
     });
-    connect(list, &QListWidget::itemDoubleClicked, this, &DeviceTable::RowDoubleClicked);
     return list;
 }
 
@@ -143,7 +188,7 @@ void DeviceTable::CopyFocusedSelection()
 {
     const auto selectedWithFocus = [](const QListWidget *list, int row) {
         const QListWidgetItem *item = list->item(row);
-        return item != nullptr && item->isSelected() && list->hasFocus();
+        return item != nullptr && item->isSelected() && HoldsWindowFocus(list);
     };
     for (int row = 0; row < IPListBox->count(); ++row) {
         if (selectedWithFocus(IPListBox, row))

@@ -28,7 +28,7 @@ public:
     void Clear();
     // Selects the row in each list given, in that order; a list without that row stays as it is.
     void SelectRow(int row, std::initializer_list<QListWidget *> lists);
-    // The row selected in the list that holds the focus, copied to the other three.
+    // The row selected in the list that holds the window's focus, copied to the other three.
     void CopyFocusedSelection();
 
     int RowCount() const;
@@ -43,6 +43,7 @@ public:
 signals:
     // The user changed or pressed the selection of a list; never raised by the changes above.
     void UserSelectionChanged();
+    // A double click with the left button anywhere in one of the lists.
     void RowDoubleClicked();
 
 private:

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/about.h"
 #include "app/acknowledgementcheck.h"
@@ -67,6 +68,8 @@ TKestrova::TKestrova(const Platform &platform, QWidget *parent)
 
 TKestrova::~TKestrova()
 {
+    // QWidget's destructor tears down the native window, when this part is already gone.
+    disconnect(qGuiApp, nullptr, this, nullptr);
     Shutdown();
 }
 
@@ -81,6 +84,7 @@ void TKestrova::BuildWindow()
     SystemTimer->setObjectName(QStringLiteral("SystemTimer"));
     connect(SystemTimer, &ResponseTimer::Expired, this, &TKestrova::ProcessTimer);
 
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
@@ -109,6 +113,9 @@ void TKestrova::BuildWindow()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAccessibleName(QStringLiteral("Search"));
     Button1->setGeometry(176, 272, 75, 25);
+    // The window has no default button, so this only lets Enter press the button that has the
+    // focus, as Space does.
+    Button1->setAutoDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TKestrova::SendData);
 
     Panel1 = new DeviceTable(ClientArea);
@@ -124,6 +131,7 @@ void TKestrova::BuildWindow()
     EditButton->setAccessibleName(QStringLiteral("Edit"));
     EditButton->setGeometry(367, 272, 75, 25);
     EditButton->setEnabled(false);
+    EditButton->setAutoDefault(true);
     connect(EditButton, &QPushButton::clicked, this, &TKestrova::Execute);
 
     StatusBar1 = new QStatusBar(ClientArea);
@@ -138,6 +146,8 @@ void TKestrova::BuildWindow()
     setTabOrder(MACListBox, IPListBox);
     setTabOrder(IPListBox, HostNameListBox);
     setTabOrder(HostNameListBox, EditButton);
+
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TKestrova::FocusWindowChanged);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
@@ -219,10 +229,24 @@ void TKestrova::CheckAdapter()
         this, [this] { close(); }, Qt::QueuedConnection);
 }
 
-void TKestrova::changeEvent(QEvent *event)
+void TKestrova::FocusWindowChanged(QWindow *now)
 {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // Null while another application has the input: coming back from there, or from a message
+    // box, leaves the focus where the user had it. Only the first activation and a return from
+    // the parameter dialog or the About box start again at Search.
+    if (now == nullptr)
+        return;
+    const QWindow *from = m_lastFocusWindow;
+    m_lastFocusWindow = now;
+    if (now != windowHandle() || from == now)
+        return;
+    const auto handleOf = [](const QWidget *window) {
+        return window != nullptr ? window->windowHandle() : nullptr;
+    };
+    const bool first = !m_activated;
+    m_activated = true;
+    if (first || (from != nullptr &&
+                  (from == handleOf(m_parameters.data()) || from == handleOf(m_about.data()))))
         ChangeFocus();
 }
 
@@ -251,7 +275,9 @@ void TKestrova::SendData()
 
 void TKestrova::Execute()
 {
-    if (EditButton->hasFocus())
+    // The window's own focus owner: a click on Edit while another of our windows is active
+    // gives Edit the focus of this window only.
+    if (focusWidget() == EditButton)
         IPListBox->setFocus(Qt::OtherFocusReason);
     // The count is read again on every pass: a matching acknowledgement may empty the table
     // while the dialog is open.
@@ -288,6 +314,8 @@ void TKestrova::OpenAboutBox()
 {
     if (!m_about)
         return;
+    // show and raise leave a minimised box on the task bar.
+    m_about->setWindowState(m_about->windowState() & ~Qt::WindowMinimized);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();

@@ -19,6 +19,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QStatusBar;
+class QWindow;
 
 namespace zendrika {
 
@@ -84,11 +85,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildWindow();
+    void FocusWindowChanged(QWindow *now);
     void TakeReceived(const ReceivedBatch &batch);
     void DrainReceived();
     void ReceiveFailed();
@@ -108,6 +109,9 @@ private:
     std::deque<PendingEvent> m_pending;
     bool m_draining = false;
     bool m_shown = false;
+    // The last window of the program that had the input, to tell where the user comes back from.
+    QPointer<QWindow> m_lastFocusWindow;
+    bool m_activated = false;
 };
 
 } // namespace zendrika

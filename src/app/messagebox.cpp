@@ -1,25 +1,59 @@
 #include "app/messagebox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace zendrika {
 namespace {
+
+class ApplicationBox final : public QMessageBox
+{
+public:
+    ApplicationBox(const QString &text, const QString &title, bool question, QWidget *parent)
+        : QMessageBox(QMessageBox::NoIcon, title, text,
+                      question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent),
+          m_question(question)
+    {
+        if (m_question)
+            setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // QMessageBox would take No for Escape; the question has to be answered.
+        if (m_question && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent *event) override
+    {
+        // Alt+F4 or a window manager that offers close anyway.
+        if (m_question) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_question;
+};
 
 class QtMessageBoxPresenter final : public MessageBoxPresenter
 {
 public:
     int Show(const QString &text, const QString &title, int flags) override
     {
-        const bool question = flags == MessageBoxYesNo;
-        QMessageBox box(question ? QMessageBox::Question : QMessageBox::Warning, title, text,
-                        question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                        QApplication::activeWindow());
-        // QMessageBox guesses rich text from anything that looks like a tag and would then
-        // render it and open its links; our texts can carry pasted or received characters.
-        box.setTextFormat(Qt::PlainText);
-        box.setAccessibleName(title);
-        switch (box.exec()) {
+        const std::unique_ptr<QMessageBox> box =
+            MakeApplicationMessageBox(text, title, flags, QApplication::activeWindow());
+        switch (box->exec()) {
         case QMessageBox::Yes:
             return AnswerYes;
         case QMessageBox::No:
@@ -36,6 +70,17 @@ QtMessageBoxPresenter g_qtPresenter;
 MessageBoxPresenter *g_presenter = &g_qtPresenter;
 
 } // namespace
+
+std::unique_ptr<QMessageBox> MakeApplicationMessageBox(const QString &text, const QString &title,
+                                                       int flags, QWidget *parent)
+{
+    auto box = std::make_unique<ApplicationBox>(text, title, flags == MessageBoxYesNo, parent);
+    // QMessageBox guesses rich text from anything that looks like a tag and would then render it
+    // and open its links; our texts can carry pasted or received characters.
+    box->setTextFormat(Qt::PlainText);
+    box->setAccessibleName(title);
+    return box;
+}
 
 int ApplicationMessageBox(const QString &text, const QString &title, int flags)
 {

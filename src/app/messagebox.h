@@ -4,7 +4,9 @@
 // of the real box. GUI thread only.
 
 #include <QString>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace zendrika {
@@ -26,6 +28,12 @@ public:
 // Shows the text as plain text (never as rich text: some texts carry what a user or a device
 // typed) and returns the answer.
 int ApplicationMessageBox(const QString &text, const QString &title, int flags = MessageBoxOk);
+
+// The box the real presenter runs, ready for exec: no icon, plain text, the buttons of the flags.
+// An OK box is closed by OK, Escape or the title bar alike; a question cannot be escaped: it
+// offers no close button and ignores Escape and close requests until Yes or No is pressed.
+std::unique_ptr<QMessageBox> MakeApplicationMessageBox(const QString &text, const QString &title,
+                                                       int flags, QWidget *parent);
 
 // Replaces the presenter; nullptr restores the real message box. Returns the previous one.
 MessageBoxPresenter *SetMessageBoxPresenter(MessageBoxPresenter *presenter);

@@ -35,17 +35,19 @@ QFont TitleFont()
     return font;
 }
 
-QLabel *MakeLabel(const QString &text, const QRect &geometry, QWidget *parent)
+QLabel *MakeLabel(const QString &name, const QString &text, const QRect &geometry, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setGeometry(geometry);
     return label;
 }
 
-void Describe(QWidget *control, QLabel *label, const QRect &geometry)
+void Describe(QWidget *control, const QString &name, QLabel *label, const QRect &geometry)
 {
+    control->setObjectName(name);
     control->setGeometry(geometry);
     control->setAccessibleName(label->text());
     label->setBuddy(control);
@@ -55,25 +57,35 @@ void Describe(QWidget *control, QLabel *label, const QRect &geometry)
 
 PcInformationPanel::PcInformationPanel(QWidget *parent) : QFrame(parent)
 {
+    setObjectName(QStringLiteral("PCPanel"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setFixedSize(616, 161);
     setFont(ControlFont());
     setAccessibleName(QStringLiteral("PC Information"));
 
-    InfoLabel = MakeLabel(QStringLiteral("PC Information"), {241, 8, 136, 21}, this);
+    InfoLabel = MakeLabel(QStringLiteral("InfoLabel"), QStringLiteral("PC Information"),
+                          {241, 8, 136, 21}, this);
     InfoLabel->setFont(TitleFont());
-    HostNameLabel = MakeLabel(QStringLiteral("HostName"), {56, 22, 121, 13}, this);
-    IPAddressLabel = MakeLabel(QStringLiteral("IP Address"), {432, 22, 121, 13}, this);
-    OSLabel = MakeLabel(QStringLiteral("Operating System"), {216, 38, 185, 13}, this);
-    AdapterMACAddressLabel = MakeLabel(QStringLiteral("MAC Address"), {56, 64, 121, 13}, this);
-    IPSubnetLabel = MakeLabel(QStringLiteral("Subnet Mask"), {432, 64, 121, 17}, this);
-    GatewayLabel = MakeLabel(QStringLiteral("Gateway"), {56, 104, 121, 17}, this);
-    AdapterLabel = MakeLabel(QStringLiteral("Adapter Description"), {216, 104, 185, 17}, this);
-    DHCPLabel = MakeLabel(QStringLiteral("Address Type"), {432, 104, 121, 13}, this);
+    HostNameLabel = MakeLabel(QStringLiteral("HostNameLabel"), QStringLiteral("HostName"),
+                              {56, 22, 121, 13}, this);
+    IPAddressLabel = MakeLabel(QStringLiteral("IPAddressLabel"), QStringLiteral("IP Address"),
+                               {432, 22, 121, 13}, this);
+    OSLabel = MakeLabel(QStringLiteral("OSLabel"), QStringLiteral("Operating System"),
+                        {216, 38, 185, 13}, this);
+    AdapterMACAddressLabel = MakeLabel(QStringLiteral("AdapterMACAddressLabel"),
+                                       QStringLiteral("MAC Address"), {56, 64, 121, 13}, this);
+    IPSubnetLabel = MakeLabel(QStringLiteral("IPSubnetLabel"), QStringLiteral("Subnet Mask"),
+                              {432, 64, 121, 17}, this);
+    GatewayLabel = MakeLabel(QStringLiteral("GatewayLabel"), QStringLiteral("Gateway"),
+                             {56, 104, 121, 17}, this);
+    AdapterLabel = MakeLabel(QStringLiteral("AdapterLabel"), QStringLiteral("Adapter Description"),
+                             {216, 104, 185, 17}, this);
+    DHCPLabel = MakeLabel(QStringLiteral("DHCPLabel"), QStringLiteral("Address Type"),
+                          {432, 104, 121, 13}, this);
 
     HostNameEdit = new QLineEdit(this);
     HostNameEdit->setReadOnly(true);
-    Describe(HostNameEdit, HostNameLabel, {56, 40, 121, 21});
+    Describe(HostNameEdit, QStringLiteral("HostNameEdit"), HostNameLabel, {56, 40, 121, 21});
 
     PCMemo = new QPlainTextEdit(this);
     PCMemo->setReadOnly(true);
@@ -85,20 +97,20 @@ PcInformationPanel::PcInformationPanel(QWidget *parent) : QFrame(parent)
     PCMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The default margin leaves no room for the second line in a box 37 pixels high.
     PCMemo->document()->setDocumentMargin(1);
-    Describe(PCMemo, OSLabel, {216, 52, 185, 37});
+    Describe(PCMemo, QStringLiteral("PCMemo"), OSLabel, {216, 52, 185, 37});
 
     IPComboBox = new AdapterSelector(this);
-    Describe(IPComboBox, IPAddressLabel, {432, 40, 121, 21});
+    Describe(IPComboBox, QStringLiteral("IPComboBox"), IPAddressLabel, {432, 40, 121, 21});
     SubnetComboBox = new AdapterSelector(this);
-    Describe(SubnetComboBox, IPSubnetLabel, {432, 80, 121, 21});
+    Describe(SubnetComboBox, QStringLiteral("SubnetComboBox"), IPSubnetLabel, {432, 80, 121, 21});
     MACComboBox = new AdapterSelector(this);
-    Describe(MACComboBox, AdapterMACAddressLabel, {56, 80, 121, 21});
+    Describe(MACComboBox, QStringLiteral("MACComboBox"), AdapterMACAddressLabel, {56, 80, 121, 21});
     DHCPComboBox = new AdapterSelector(this);
-    Describe(DHCPComboBox, DHCPLabel, {432, 120, 121, 21});
+    Describe(DHCPComboBox, QStringLiteral("DHCPComboBox"), DHCPLabel, {432, 120, 121, 21});
     AdapterComboBox = new AdapterSelector(this);
-    Describe(AdapterComboBox, AdapterLabel, {216, 120, 185, 21});
+    Describe(AdapterComboBox, QStringLiteral("AdapterComboBox"), AdapterLabel, {216, 120, 185, 21});
     GatewayComboBox = new AdapterSelector(this);
-    Describe(GatewayComboBox, GatewayLabel, {56, 120, 121, 21});
+    Describe(GatewayComboBox, QStringLiteral("GatewayComboBox"), GatewayLabel, {56, 120, 121, 21});
 
     QWidget::setTabOrder(PCMemo, IPComboBox);
     QWidget::setTabOrder(IPComboBox, SubnetComboBox);

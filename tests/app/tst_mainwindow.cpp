@@ -1,5 +1,5 @@
 // The main window's own handlers on real widgets: the device table's selection rule, Edit and
-// double click, Search, the About box, the layout, the tab chain and the focus rule.
+// double click, Search, the About box, the layout, the names, the tab chain and the focus rule.
 
 #include <QAction>
 #include <QApplication>
@@ -122,21 +122,35 @@ private slots:
 
     void layoutAndFrame();
     void tabChainAndNames();
+    void controlsFoundByName_data();
+    void controlsFoundByName();
     void activationFocusesSearch();
+    void comingBackFocuses_data();
+    void comingBackFocuses();
 
     void userSelectionCopiesFocusedRow_data();
     void userSelectionCopiesFocusedRow();
     void firstSelectionEnablesEdit_data();
     void firstSelectionEnablesEdit();
     void programSelectionRaisesNothing();
+    void clickWhileAnotherWindowIsActive_data();
+    void clickWhileAnotherWindowIsActive();
+    void selectionCannotBeTakenAway_data();
+    void selectionCannotBeTakenAway();
 
     void executeWithoutSelectionSelectsFirstRow();
     void executeOnUnconfiguredDeviceShowsDialog_data();
     void executeOnUnconfiguredDeviceShowsDialog();
     void executeOnConfiguredDeviceOpensBrowser();
+    void editFromInactiveWindowFocusesAddressList();
+    void doubleClickBelowTheRows_data();
+    void doubleClickBelowTheRows();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 
     void searchEmptiesTableAndSends();
     void aboutBoxIsOneAndHides();
+    void aboutBringsBackAMinimisedBox();
 
 private:
     void ShowAndActivate();
@@ -261,6 +275,47 @@ void TestMainWindow::tabChainAndNames()
     QVERIFY(panelBeforeSearch);
 }
 
+void TestMainWindow::controlsFoundByName_data()
+{
+    QTest::addColumn<bool>("inAbout");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("kind");
+    const auto row = [](bool inAbout, const char *name, const char *kind) {
+        QTest::addRow("%s %s", inAbout ? "About" : "main", name)
+            << inAbout << QString::fromLatin1(name) << QByteArray(kind);
+    };
+    row(false, "Panel1", "zendrika::DeviceTable");
+    row(false, "HeaderControl1", "QHeaderView");
+    row(false, "ScrollBox1", "QScrollArea");
+    for (const char *list : {"IPListBox", "MACListBox", "SubNetListBox", "HostNameListBox"})
+        row(false, list, "QListWidget");
+    row(false, "Button1", "QPushButton");
+    row(false, "EditButton", "QPushButton");
+    row(false, "PCPanel", "zendrika::PcInformationPanel");
+    row(false, "StatusBar1", "QStatusBar");
+    row(false, "MainMenu1", "QMenuBar");
+    row(false, "File1", "QMenu");
+    row(false, "Exit1", "QAction");
+    row(false, "Help1", "QMenu");
+    row(false, "About1", "QAction");
+    row(false, "SystemTimer", "zendrika::ResponseTimer");
+    row(true, "StaticText1", "QLabel");
+    row(true, "StaticText2", "QLabel");
+    row(true, "Button1", "QPushButton");
+}
+
+void TestMainWindow::controlsFoundByName()
+{
+    QFETCH(bool, inAbout);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, kind);
+    TAboutForm about;
+    QObject *window = inAbout ? static_cast<QObject *>(&about) : m_window.get();
+    const QList<QObject *> found = window->findChildren<QObject *>(name);
+    QCOMPARE(found.size(), 1);
+    QVERIFY2(found.front()->inherits(kind.constData()), found.front()->metaObject()->className());
+}
+
 void TestMainWindow::activationFocusesSearch()
 {
     ShowAndActivate();
@@ -278,6 +333,58 @@ void TestMainWindow::activationFocusesSearch()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTRY_VERIFY(w.Button1->hasFocus());
+}
+
+void TestMainWindow::comingBackFocuses_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("toSearch");
+    // Another window, like the browser Edit opened or a message box, is not one of ours.
+    QTest::newRow("another window") << "another window" << false;
+    QTest::newRow("About box") << "About box" << true;
+    QTest::newRow("parameter dialog") << "parameter dialog" << true;
+}
+
+void TestMainWindow::comingBackFocuses()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, toSearch);
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    QTRY_VERIFY(w.Button1->hasFocus());
+    TAboutForm about;
+    w.SetAboutBox(&about);
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("Elsewhere"));
+    Fill(w, {"0.0.0.0", "192.168.1.20"});
+    ClickRow(w.MACListBox, 1);
+    QVERIFY(w.MACListBox->hasFocus());
+
+    if (from == QLatin1String("another window")) {
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    } else if (from == QLatin1String("About box")) {
+        w.About1->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(&about));
+        QTest::mouseClick(about.Button1, Qt::LeftButton);
+        QVERIFY(!about.isVisible());
+    } else {
+        ModalWatcher watcher(m_dialog.get(), [] {});
+        ClickRow(w.IPListBox, 0);
+        QTest::mouseDClick(w.IPListBox->viewport(), Qt::LeftButton, {},
+                           w.IPListBox->visualItemRect(w.IPListBox->item(0)).center());
+        QVERIFY(watcher.shown);
+        QVERIFY(!m_dialog->isVisible());
+    }
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    if (toSearch) {
+        QTRY_VERIFY(w.Button1->hasFocus());
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(QApplication::focusWidget(), w.MACListBox);
+    }
 }
 
 void TestMainWindow::userSelectionCopiesFocusedRow_data()
@@ -359,6 +466,72 @@ void TestMainWindow::programSelectionRaisesNothing()
         QVERIFY(list->selectedItems().isEmpty());
     }
     QVERIFY(!w.EditButton->isEnabled());
+}
+
+void TestMainWindow::clickWhileAnotherWindowIsActive_data()
+{
+    QTest::addColumn<QString>("list");
+    for (const char *name : {"IPListBox", "MACListBox", "SubNetListBox", "HostNameListBox"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The About box stays the active window while the user clicks into the table; the click still
+// gives the list the focus of the main window, and its row is the one copied.
+void TestMainWindow::clickWhileAnotherWindowIsActive()
+{
+    QFETCH(QString, list);
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, Addresses(10));
+    w.Panel1->SelectRow(7, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
+    QListWidget *used = ListByName(w, list);
+    QVERIFY(used);
+    QListWidget *before = used == w.IPListBox ? w.HostNameListBox : w.IPListBox;
+    before->setFocus();
+    QVERIFY(before->hasFocus());
+
+    TAboutForm about;
+    w.SetAboutBox(&about);
+    w.About1->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    ClickRow(used, 3);
+    QCOMPARE(QApplication::activeWindow(), &about);
+    QCOMPARE(CommonSelectedRow(w), 3);
+    QVERIFY(w.EditButton->isEnabled());
+}
+
+void TestMainWindow::selectionCannotBeTakenAway_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("byKeyboard");
+    for (const char *name : {"IPListBox", "MACListBox", "SubNetListBox", "HostNameListBox"}) {
+        QTest::addRow("%s Ctrl+click", name) << QString::fromLatin1(name) << false;
+        QTest::addRow("%s Ctrl+Space", name) << QString::fromLatin1(name) << true;
+    }
+}
+
+void TestMainWindow::selectionCannotBeTakenAway()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, byKeyboard);
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, Addresses(5));
+    QListWidget *used = ListByName(w, list);
+    QVERIFY(used);
+    ClickRow(used, 2);
+    QCOMPARE(CommonSelectedRow(w), 2);
+
+    if (byKeyboard)
+        QTest::keyClick(used, Qt::Key_Space, Qt::ControlModifier);
+    else
+        QTest::mouseClick(used->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          used->visualItemRect(used->item(2)).center());
+    QCOMPARE(CommonSelectedRow(w), 2);
+
+    // The arrow keys still move the row, in all four.
+    QTest::keyClick(used, Qt::Key_Down);
+    QCOMPARE(CommonSelectedRow(w), 3);
 }
 
 void TestMainWindow::executeWithoutSelectionSelectsFirstRow()
@@ -445,6 +618,92 @@ void TestMainWindow::executeOnConfiguredDeviceOpensBrowser()
     QVERIFY(m_messages->Messages().isEmpty());
 }
 
+// Edit clicked while the About box is the active window: the click gives Edit the main window's
+// focus, which Edit hands on to the address list as it does when the window is active.
+void TestMainWindow::editFromInactiveWindowFocusesAddressList()
+{
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, {"192.168.1.20", "192.168.1.21"});
+    ClickRow(w.HostNameListBox, 1);
+    TAboutForm about;
+    w.SetAboutBox(&about);
+    w.About1->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+
+    QTest::mouseClick(w.EditButton, Qt::LeftButton);
+    QCOMPARE(QApplication::activeWindow(), &about);
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.168.1.21"))});
+    QCOMPARE(w.focusWidget(), w.IPListBox);
+    QCOMPARE(CommonSelectedRow(w), 0);
+}
+
+void TestMainWindow::doubleClickBelowTheRows_data()
+{
+    QTest::addColumn<QString>("list");
+    for (const char *name : {"IPListBox", "MACListBox", "SubNetListBox", "HostNameListBox"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindow::doubleClickBelowTheRows()
+{
+    QFETCH(QString, list);
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, {"0.0.0.0", "192.168.1.20"});
+    bool dialogShown = false;
+    ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
+    QListWidget *used = ListByName(w, list);
+    QVERIFY(used);
+    ClickRow(used, 1);
+    const QPoint below(10, used->viewport()->height() - 10);
+    QVERIFY(!used->indexAt(below).isValid());
+
+    // Only the left button opens.
+    QTest::mouseDClick(used->viewport(), Qt::RightButton, {}, below);
+    QVERIFY(m_urls.urls.isEmpty());
+    QCOMPARE(CommonSelectedRow(w), 1);
+
+    QTest::mouseDClick(used->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.168.1.20"))});
+    QCOMPARE(CommonSelectedRow(w), 0);
+    QTest::qWait(50);
+    QVERIFY(!dialogShown);
+}
+
+void TestMainWindow::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Search, Return") << true << int(Qt::Key_Return);
+    QTest::newRow("Search, Enter") << true << int(Qt::Key_Enter);
+    QTest::newRow("Edit, Return") << false << int(Qt::Key_Return);
+    QTest::newRow("Edit, Enter") << false << int(Qt::Key_Enter);
+}
+
+void TestMainWindow::enterPressesTheFocusedButton()
+{
+    QFETCH(bool, search);
+    QFETCH(int, key);
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, {"192.168.1.20"});
+    ClickRow(w.IPListBox, 0);
+    QPushButton *button = search ? w.Button1 : w.EditButton;
+    button->setFocus();
+    QVERIFY(button->hasFocus());
+
+    QTest::keyClick(button, static_cast<Qt::Key>(key));
+    if (search) {
+        QCOMPARE(w.IPListBox->count(), 0);
+        QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{1});
+        QVERIFY(m_urls.urls.isEmpty());
+    } else {
+        QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.168.1.20"))});
+        QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{0});
+    }
+}
+
 void TestMainWindow::searchEmptiesTableAndSends()
 {
     ShowAndActivate();
@@ -496,6 +755,23 @@ void TestMainWindow::aboutBoxIsOneAndHides()
     w.About1->trigger();
     QVERIFY(about.isVisible());
     QVERIFY(w.isVisible());
+}
+
+void TestMainWindow::aboutBringsBackAMinimisedBox()
+{
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    TAboutForm about;
+    w.SetAboutBox(&about);
+    w.About1->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    about.showMinimized();
+    QTRY_VERIFY(about.isMinimized());
+
+    w.About1->trigger();
+    QVERIFY(!about.isMinimized());
+    QVERIFY(about.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&about));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -98,6 +98,8 @@ private slots:
     void layout_data();
     void layout();
     void titleAndFonts();
+    void controlsFoundByName_data();
+    void controlsFoundByName();
     void tabOrder();
     void oneAdapter();
     void pickWithMouse();
@@ -182,6 +184,45 @@ void TestPcPanel::titleAndFonts()
     QVERIFY2(serif.contains(title.family()), qPrintable(title.family()));
     QVERIFY(!title.bold());
     QVERIFY(!title.italic());
+}
+
+void TestPcPanel::controlsFoundByName_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name :
+         {"InfoLabel", "HostNameLabel", "IPAddressLabel", "OSLabel", "AdapterMACAddressLabel",
+          "IPSubnetLabel", "GatewayLabel", "AdapterLabel", "DHCPLabel", "HostNameEdit", "PCMemo",
+          "IPComboBox", "SubnetComboBox", "MACComboBox", "DHCPComboBox", "AdapterComboBox",
+          "GatewayComboBox"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestPcPanel::controlsFoundByName()
+{
+    QFETCH(QString, name);
+    PcInformationPanel panel;
+    const QHash<QString, QWidget *> members{
+        {"InfoLabel", panel.InfoLabel},
+        {"HostNameLabel", panel.HostNameLabel},
+        {"IPAddressLabel", panel.IPAddressLabel},
+        {"OSLabel", panel.OSLabel},
+        {"AdapterMACAddressLabel", panel.AdapterMACAddressLabel},
+        {"IPSubnetLabel", panel.IPSubnetLabel},
+        {"GatewayLabel", panel.GatewayLabel},
+        {"AdapterLabel", panel.AdapterLabel},
+        {"DHCPLabel", panel.DHCPLabel},
+        {"HostNameEdit", panel.HostNameEdit},
+        {"PCMemo", panel.PCMemo},
+        {"IPComboBox", panel.IPComboBox},
+        {"SubnetComboBox", panel.SubnetComboBox},
+        {"MACComboBox", panel.MACComboBox},
+        {"DHCPComboBox", panel.DHCPComboBox},
+        {"AdapterComboBox", panel.AdapterComboBox},
+        {"GatewayComboBox", panel.GatewayComboBox}};
+    QWidget *member = members.value(name);
+    QVERIFY(member);
+    QCOMPARE(panel.findChildren<QWidget *>(name), QList<QWidget *>{member});
+    QCOMPARE(panel.objectName(), QStringLiteral("PCPanel"));
 }
 
 void TestPcPanel::tabOrder()

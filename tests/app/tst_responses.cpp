@@ -50,6 +50,8 @@ private slots:
     void datagramEndsTheWait();
     void ownEchoDoesNotEndTheWait();
     void failedSendIsReportedOnce();
+    void failedSendLeavesAnEarlierWaitRunning();
+    void timerIsArmedAfterTheSend();
     void acknowledgementWithoutDialogIsIgnored();
     void acknowledgementThatDisagrees();
     void acknowledgementThatAgrees();
@@ -215,6 +217,46 @@ void TestResponses::failedSendIsReportedOnce()
     QVERIFY(!w.SystemTimer->Enabled());
     QTest::qWait(1800);
     QCOMPARE(m_messages->Messages().size(), 1);
+}
+
+// The second search fails to go out; the first one's wait is still counting and ends in its
+// report.
+void TestResponses::failedSendLeavesAnEarlierWaitRunning()
+{
+    TKestrova &w = *m_window;
+    QElapsedTimer clock;
+    w.Button1->click();
+    clock.start();
+    QVERIFY(w.SystemTimer->Enabled());
+    QTest::qWait(300);
+    m_fakes->socketOps.FailSend();
+    w.Button1->click();
+    QCOMPARE(m_messages->Messages().size(), 1);
+    QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
+    QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
+    QVERIFY(w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 2, 4000);
+    QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_messages->Messages().back().text, NoDevices);
+    QCOMPARE(m_messages->Messages().back().title, QStringLiteral("No Device Found"));
+    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2});
+}
+
+// The request goes out first; the wait starts once it has.
+void TestResponses::timerIsArmedAfterTheSend()
+{
+    TKestrova &w = *m_window;
+    QList<bool> enabledAtSend;
+    m_fakes->socketOps.OnSend(
+        [&](const SentDatagram &) { enabledAtSend.append(w.SystemTimer->Enabled()); });
+    w.Button1->click();
+    QCOMPARE(enabledAtSend, QList<bool>{false});
+    QVERIFY(w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Interval(), 1500);
+    QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+    m_fakes->socketOps.OnSend({});
 }
 
 void TestResponses::acknowledgementWithoutDialogIsIgnored()
