@@ -28,6 +28,24 @@ bool WaitForTaken(const QSignalSpy &spy, int count)
     return QTest::qWaitFor([&] { return Taken(spy).size() >= count; }, 5000);
 }
 
+// The worker emits from its own thread. The program takes its signals queued, and so does this
+// relay: a spy on the worker itself would record on the worker's thread while the test reads it.
+class QueuedRelay : public QObject
+{
+    Q_OBJECT
+public:
+    explicit QueuedRelay(ReceiveWorker &worker)
+    {
+        connect(&worker, &ReceiveWorker::Received, this, &QueuedRelay::Received,
+                Qt::QueuedConnection);
+        connect(&worker, &ReceiveWorker::Failed, this, &QueuedRelay::Failed, Qt::QueuedConnection);
+    }
+
+signals:
+    void Received(const zendrika::ReceivedBatch &batch);
+    void Failed(int error);
+};
+
 } // namespace
 
 class TestReceiveWorker : public QObject
@@ -47,8 +65,9 @@ void TestReceiveWorker::handsOverInArrivalOrder()
 {
     FakeSocketOps ops;
     ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QSignalSpy received(&worker, &ReceiveWorker::Received);
-    QSignalSpy failed(&worker, &ReceiveWorker::Failed);
+    QueuedRelay relay(worker);
+    QSignalSpy received(&relay, &QueuedRelay::Received);
+    QSignalSpy failed(&relay, &QueuedRelay::Failed);
 
     // Queued before the start, so the worker drains them in one go.
     ops.PushDatagram(SearchReply({10, 9, 0, 2}, "first"), {DeviceAddress, DiscoveryPort});
@@ -95,7 +114,8 @@ void TestReceiveWorker::dropsOnlyOwnRequests()
     FakeSocketOps ops;
     ops.SetLocalAddresses({PcAddress});
     ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QSignalSpy received(&worker, &ReceiveWorker::Received);
+    QueuedRelay relay(worker);
+    QSignalSpy received(&relay, &QueuedRelay::Received);
     worker.Start();
 
     std::vector<std::uint8_t> request =
@@ -115,8 +135,9 @@ void TestReceiveWorker::overlongDatagramIsDecodedFromItsStart()
 {
     FakeSocketOps ops;
     ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QSignalSpy received(&worker, &ReceiveWorker::Received);
-    QSignalSpy failed(&worker, &ReceiveWorker::Failed);
+    QueuedRelay relay(worker);
+    QSignalSpy received(&relay, &QueuedRelay::Received);
+    QSignalSpy failed(&relay, &QueuedRelay::Failed);
     worker.Start();
 
     std::vector<std::uint8_t> overlong = SearchReply({10, 9, 0, 3}, "big");
@@ -136,8 +157,9 @@ void TestReceiveWorker::interruptedReceiveIsRetried()
 {
     FakeSocketOps ops;
     ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QSignalSpy received(&worker, &ReceiveWorker::Received);
-    QSignalSpy failed(&worker, &ReceiveWorker::Failed);
+    QueuedRelay relay(worker);
+    QSignalSpy received(&relay, &QueuedRelay::Received);
+    QSignalSpy failed(&relay, &QueuedRelay::Failed);
     worker.Start();
     QVERIFY(ops.WaitForReceiving(Patience));
     ops.PushInterrupted();
@@ -152,8 +174,9 @@ void TestReceiveWorker::failureEndsTheWorkerOnce()
 {
     FakeSocketOps ops;
     ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QSignalSpy received(&worker, &ReceiveWorker::Received);
-    QSignalSpy failed(&worker, &ReceiveWorker::Failed);
+    QueuedRelay relay(worker);
+    QSignalSpy received(&relay, &QueuedRelay::Received);
+    QSignalSpy failed(&relay, &QueuedRelay::Failed);
     worker.Start();
     ops.PushDatagram(SearchReply({10, 9, 0, 6}, "before"), {DeviceAddress, DiscoveryPort});
     ops.PushFailure(ENETDOWN);
@@ -170,6 +193,7 @@ void TestReceiveWorker::failureEndsTheWorkerOnce()
     QTest::qWait(50);
     QCOMPARE(ops.CallCount("ReceiveFrom"), receives);
     worker.Stop(); // joins the ended thread; nothing more is reported
+    QCoreApplication::processEvents();
     QCOMPARE(failed.size(), 1);
 }
 
@@ -177,8 +201,9 @@ void TestReceiveWorker::stopIsNotAFailure()
 {
     FakeSocketOps ops;
     ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QSignalSpy received(&worker, &ReceiveWorker::Received);
-    QSignalSpy failed(&worker, &ReceiveWorker::Failed);
+    QueuedRelay relay(worker);
+    QSignalSpy received(&relay, &QueuedRelay::Received);
+    QSignalSpy failed(&relay, &QueuedRelay::Failed);
     worker.Start();
     QVERIFY(ops.WaitForReceiving(Patience));
     worker.Stop();
