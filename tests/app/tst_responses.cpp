@@ -386,10 +386,13 @@ void TestResponses::acknowledgementDuringEdit()
         poll.stop();
         QCOMPARE(dialog.MACAddrEdit->text(), QStringLiteral("00:0A:95:9D:68:16"));
         QCOMPARE(dialog.HostNameEdit->text(), QStringLiteral("dev1"));
-        // The device takes the settings and answers; the new search's reply follows at once.
-        Push(DeviceAnswer('A', {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, {10, 9, 0, 7},
-                          {255, 255, 255, 0}, "dev1"));
-        Push(SearchReply({10, 9, 0, 7}, "dev1", 0x16));
+        // The device takes the settings and answers, and the new search's reply follows at
+        // once: both are waiting when the receiver wakes, so the reply is in the table before
+        // the dialog's modal loop returns to Edit.
+        m_fakes->socketOps.PushDatagrams({DeviceAnswer('A', {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16},
+                                                       {10, 9, 0, 7}, {255, 255, 255, 0}, "dev1"),
+                                          SearchReply({10, 9, 0, 7}, "dev1", 0x16)},
+                                         {DeviceAddress, DiscoveryPort});
     });
     poll.start(10);
     QTimer::singleShot(5000, &dialog, [&] {

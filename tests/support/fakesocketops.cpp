@@ -94,6 +94,21 @@ void FakeSocketOps::ResumeReceiving()
     m_stopped = false;
 }
 
+void FakeSocketOps::PushDatagrams(std::vector<std::vector<std::uint8_t>> datagrams,
+                                  Ipv4Endpoint sender)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        for (std::vector<std::uint8_t> &bytes : datagrams) {
+            Queued item;
+            item.bytes = std::move(bytes);
+            item.sender = sender;
+            m_queue.push_back(std::move(item));
+        }
+    }
+    m_changed.notify_all();
+}
+
 void FakeSocketOps::Push(Queued item)
 {
     {

@@ -68,6 +68,8 @@ public:
 
     // --- the receive queue -------------------------------------------------------------------
     void PushDatagram(std::vector<std::uint8_t> bytes, Ipv4Endpoint sender);
+    // Queues them together, so that a waiting receiver finds them as one burst.
+    void PushDatagrams(std::vector<std::vector<std::uint8_t>> datagrams, Ipv4Endpoint sender);
     void PushInterrupted();
     void PushFailure(int error);
     // Undoes StopReceiving, for a fixture that reuses the fake.
