@@ -46,6 +46,16 @@ signals:
     void Failed(int error);
 };
 
+// The worker over the scripted socket, with spies that record on the test's thread.
+struct Rig
+{
+    FakeSocketOps ops;
+    ReceiveWorker worker{ops, FakeSocketOps::Handle};
+    QueuedRelay relay{worker};
+    QSignalSpy received{&relay, &QueuedRelay::Received};
+    QSignalSpy failed{&relay, &QueuedRelay::Failed};
+};
+
 } // namespace
 
 class TestReceiveWorker : public QObject
@@ -63,22 +73,19 @@ private slots:
 
 void TestReceiveWorker::handsOverInArrivalOrder()
 {
-    FakeSocketOps ops;
-    ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QueuedRelay relay(worker);
-    QSignalSpy received(&relay, &QueuedRelay::Received);
-    QSignalSpy failed(&relay, &QueuedRelay::Failed);
+    Rig rig;
 
     // Queued before the start, so the worker drains them in one go.
-    ops.PushDatagram(SearchReply({10, 9, 0, 2}, "first"), {DeviceAddress, DiscoveryPort});
-    ops.PushDatagram({1, 2, 3}, {DeviceAddress, 4000});
-    ops.PushDatagram(SearchReply({0, 0, 0, 0}, "second"), {DeviceAddress, DiscoveryPort});
-    ops.PushDatagram(DeviceAnswer('A', {1, 2, 3, 4, 5, 6}, {10, 9, 0, 9}, {255, 0, 0, 0}, "ack"),
-                     {DeviceAddress, DiscoveryPort});
-    worker.Start();
-    QVERIFY(WaitForTaken(received, 4));
+    rig.ops.PushDatagram(SearchReply({10, 9, 0, 2}, "first"), {DeviceAddress, DiscoveryPort});
+    rig.ops.PushDatagram({1, 2, 3}, {DeviceAddress, 4000});
+    rig.ops.PushDatagram(SearchReply({0, 0, 0, 0}, "second"), {DeviceAddress, DiscoveryPort});
+    rig.ops.PushDatagram(
+        DeviceAnswer('A', {1, 2, 3, 4, 5, 6}, {10, 9, 0, 9}, {255, 0, 0, 0}, "ack"),
+        {DeviceAddress, DiscoveryPort});
+    rig.worker.Start();
+    QVERIFY(WaitForTaken(rig.received, 4));
 
-    const QVector<ReceivedDatagram> taken = Taken(received);
+    const QVector<ReceivedDatagram> taken = Taken(rig.received);
     QCOMPARE(taken.size(), 4);
     QCOMPARE(taken[0].kind, DatagramKind::SearchReply);
     QCOMPARE(taken[0].record.hostName, std::string("first"));
@@ -87,8 +94,8 @@ void TestReceiveWorker::handsOverInArrivalOrder()
     QCOMPARE(taken[2].record.hostName, std::string("second"));
     QCOMPARE(taken[3].kind, DatagramKind::Acknowledgement);
     QCOMPARE(taken[3].record.hostName, std::string("ack"));
-    QVERIFY(failed.isEmpty());
-    QVERIFY(worker.IsRunning());
+    QVERIFY(rig.failed.isEmpty());
+    QVERIFY(rig.worker.IsRunning());
 }
 
 void TestReceiveWorker::dropsOnlyOwnRequests_data()
@@ -111,108 +118,89 @@ void TestReceiveWorker::dropsOnlyOwnRequests()
     QFETCH(quint16, port);
     QFETCH(bool, dropped);
 
-    FakeSocketOps ops;
-    ops.SetLocalAddresses({PcAddress});
-    ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QueuedRelay relay(worker);
-    QSignalSpy received(&relay, &QueuedRelay::Received);
-    worker.Start();
+    Rig rig;
+    rig.ops.SetLocalAddresses({PcAddress});
+    rig.worker.Start();
 
     std::vector<std::uint8_t> request =
         letter == 'q' ? EncodeSearchRequest() : SearchReply({10, 9, 0, 1}, "pc");
     request[8] = static_cast<std::uint8_t>(letter);
-    ops.PushDatagram(request, {fromThisPc ? PcAddress : DeviceAddress, port});
+    rig.ops.PushDatagram(request, {fromThisPc ? PcAddress : DeviceAddress, port});
     // A marker behind it shows that the first one has been dealt with.
-    ops.PushDatagram(SearchReply({10, 9, 0, 2}, "marker"), {DeviceAddress, DiscoveryPort});
-    QVERIFY(WaitForTaken(received, dropped ? 1 : 2));
+    rig.ops.PushDatagram(SearchReply({10, 9, 0, 2}, "marker"), {DeviceAddress, DiscoveryPort});
+    QVERIFY(WaitForTaken(rig.received, dropped ? 1 : 2));
     QTest::qWait(50);
-    const QVector<ReceivedDatagram> taken = Taken(received);
+    const QVector<ReceivedDatagram> taken = Taken(rig.received);
     QCOMPARE(taken.size(), dropped ? 1 : 2);
     QCOMPARE(taken.back().record.hostName, std::string("marker"));
 }
 
 void TestReceiveWorker::overlongDatagramIsDecodedFromItsStart()
 {
-    FakeSocketOps ops;
-    ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QueuedRelay relay(worker);
-    QSignalSpy received(&relay, &QueuedRelay::Received);
-    QSignalSpy failed(&relay, &QueuedRelay::Failed);
-    worker.Start();
+    Rig rig;
+    rig.worker.Start();
 
     std::vector<std::uint8_t> overlong = SearchReply({10, 9, 0, 3}, "big");
     overlong.resize(1500, 0x55);
-    ops.PushDatagram(overlong, {DeviceAddress, DiscoveryPort});
-    ops.PushDatagram(SearchReply({10, 9, 0, 4}, "after"), {DeviceAddress, DiscoveryPort});
-    QVERIFY(WaitForTaken(received, 2));
-    const QVector<ReceivedDatagram> taken = Taken(received);
+    rig.ops.PushDatagram(overlong, {DeviceAddress, DiscoveryPort});
+    rig.ops.PushDatagram(SearchReply({10, 9, 0, 4}, "after"), {DeviceAddress, DiscoveryPort});
+    QVERIFY(WaitForTaken(rig.received, 2));
+    const QVector<ReceivedDatagram> taken = Taken(rig.received);
     QCOMPARE(taken[0].kind, DatagramKind::SearchReply);
     QCOMPARE(taken[0].record.hostName, std::string("big"));
     QCOMPARE(taken[1].record.hostName, std::string("after"));
-    QVERIFY(failed.isEmpty());
-    QVERIFY(worker.IsRunning());
+    QVERIFY(rig.failed.isEmpty());
+    QVERIFY(rig.worker.IsRunning());
 }
 
 void TestReceiveWorker::interruptedReceiveIsRetried()
 {
-    FakeSocketOps ops;
-    ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QueuedRelay relay(worker);
-    QSignalSpy received(&relay, &QueuedRelay::Received);
-    QSignalSpy failed(&relay, &QueuedRelay::Failed);
-    worker.Start();
-    QVERIFY(ops.WaitForReceiving(Patience));
-    ops.PushInterrupted();
-    ops.PushInterrupted();
-    ops.PushDatagram(SearchReply({10, 9, 0, 5}, "x"), {DeviceAddress, DiscoveryPort});
-    QVERIFY(WaitForTaken(received, 1));
-    QVERIFY(failed.isEmpty());
-    QVERIFY(worker.IsRunning());
+    Rig rig;
+    rig.worker.Start();
+    QVERIFY(rig.ops.WaitForReceiving(Patience));
+    rig.ops.PushInterrupted();
+    rig.ops.PushInterrupted();
+    rig.ops.PushDatagram(SearchReply({10, 9, 0, 5}, "x"), {DeviceAddress, DiscoveryPort});
+    QVERIFY(WaitForTaken(rig.received, 1));
+    QVERIFY(rig.failed.isEmpty());
+    QVERIFY(rig.worker.IsRunning());
 }
 
 void TestReceiveWorker::failureEndsTheWorkerOnce()
 {
-    FakeSocketOps ops;
-    ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QueuedRelay relay(worker);
-    QSignalSpy received(&relay, &QueuedRelay::Received);
-    QSignalSpy failed(&relay, &QueuedRelay::Failed);
-    worker.Start();
-    ops.PushDatagram(SearchReply({10, 9, 0, 6}, "before"), {DeviceAddress, DiscoveryPort});
-    ops.PushFailure(ENETDOWN);
-    ops.PushDatagram(SearchReply({10, 9, 0, 7}, "never"), {DeviceAddress, DiscoveryPort});
-    QVERIFY(failed.wait(5000));
-    QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.front().front().toInt(), ENETDOWN);
-    QVERIFY(!worker.IsRunning());
+    Rig rig;
+    rig.worker.Start();
+    rig.ops.PushDatagram(SearchReply({10, 9, 0, 6}, "before"), {DeviceAddress, DiscoveryPort});
+    rig.ops.PushFailure(ENETDOWN);
+    rig.ops.PushDatagram(SearchReply({10, 9, 0, 7}, "never"), {DeviceAddress, DiscoveryPort});
+    QVERIFY(rig.failed.wait(5000));
+    QCOMPARE(rig.failed.size(), 1);
+    QCOMPARE(rig.failed.front().front().toInt(), ENETDOWN);
+    QVERIFY(!rig.worker.IsRunning());
     QTest::qWait(100);
-    const QVector<ReceivedDatagram> taken = Taken(received);
+    const QVector<ReceivedDatagram> taken = Taken(rig.received);
     QCOMPARE(taken.size(), 1);
     QCOMPARE(taken[0].record.hostName, std::string("before"));
-    const std::size_t receives = ops.CallCount("ReceiveFrom");
+    const std::size_t receives = rig.ops.CallCount("ReceiveFrom");
     QTest::qWait(50);
-    QCOMPARE(ops.CallCount("ReceiveFrom"), receives);
-    worker.Stop(); // joins the ended thread; nothing more is reported
+    QCOMPARE(rig.ops.CallCount("ReceiveFrom"), receives);
+    rig.worker.Stop(); // joins the ended thread; nothing more is reported
     QCoreApplication::processEvents();
-    QCOMPARE(failed.size(), 1);
+    QCOMPARE(rig.failed.size(), 1);
 }
 
 void TestReceiveWorker::stopIsNotAFailure()
 {
-    FakeSocketOps ops;
-    ReceiveWorker worker(ops, FakeSocketOps::Handle);
-    QueuedRelay relay(worker);
-    QSignalSpy received(&relay, &QueuedRelay::Received);
-    QSignalSpy failed(&relay, &QueuedRelay::Failed);
-    worker.Start();
-    QVERIFY(ops.WaitForReceiving(Patience));
-    worker.Stop();
-    QVERIFY(ops.Stopped());
-    QVERIFY(!worker.IsRunning());
-    worker.Stop(); // a second stop is harmless
+    Rig rig;
+    rig.worker.Start();
+    QVERIFY(rig.ops.WaitForReceiving(Patience));
+    rig.worker.Stop();
+    QVERIFY(rig.ops.Stopped());
+    QVERIFY(!rig.worker.IsRunning());
+    rig.worker.Stop(); // a second stop is harmless
     QTest::qWait(50);
-    QVERIFY(failed.isEmpty());
-    QVERIFY(received.isEmpty());
+    QVERIFY(rig.failed.isEmpty());
+    QVERIFY(rig.received.isEmpty());
 }
 
 QTEST_MAIN(TestReceiveWorker)

@@ -67,10 +67,7 @@ void FakeSocketOps::OnSend(std::function<void(const SentDatagram &)> callback)
 
 void FakeSocketOps::PushDatagram(std::vector<std::uint8_t> bytes, Ipv4Endpoint sender)
 {
-    Queued item;
-    item.bytes = std::move(bytes);
-    item.sender = sender;
-    Push(std::move(item));
+    PushDatagrams({std::move(bytes)}, sender);
 }
 
 void FakeSocketOps::PushInterrupted()
