@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "version/version.h"
+
 namespace zendrika {
 namespace {
 
@@ -41,7 +43,7 @@ TAboutForm::TAboutForm(QWidget *parent)
     StaticText1->setFont(AboutFont(24));
     StaticText1->setTextFormat(Qt::PlainText);
 
-    StaticText2 = new QLabel(QStringLiteral("v1.2"), this);
+    StaticText2 = new QLabel(QStringLiteral("v" ZENDRIKA_VERSION), this);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
     StaticText2->setGeometry(0, 112, 265, 20);
     StaticText2->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,9 @@
 // the program does starts in the main window's construction and its handlers.
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -14,6 +17,7 @@
 #include "host/linuxadaptersource.h"
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
+#include "version/version.h"
 
 namespace {
 
@@ -47,14 +51,49 @@ int Run()
     return 0;
 }
 
+QStringList Arguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
     // The name only: a display name would be appended to every window's caption on X11
     // ("About - Zendrika"), while each window carries its own caption.
-    QApplication::setApplicationName(QStringLiteral("Zendrika"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zendrika"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZENDRIKA_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Finds the network devices that answer on UDP port 24776, gives an "
+                       "unconfigured device an address, mask and host name, and opens a "
+                       "configured device's web page."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+
+    // --help and --version are answered before QApplication exists: it needs a display, and a
+    // terminal or a package check asks without one. Qt's own options (-platform, -style) are
+    // unknown to this first look; QApplication takes them out below, before the strict check.
+    parser.parse(Arguments(argc, argv));
+    if (parser.isSet(versionOption) || parser.isSet(helpOption)) {
+        QCoreApplication core(argc, argv);
+        if (parser.isSet(versionOption))
+            parser.showVersion();
+        parser.showHelp(0);
+    }
+
+    QApplication application(argc, argv);
+    parser.process(application);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "%s: unexpected argument '%s'\n", argv[0],
+                     qPrintable(parser.positionalArguments().constFirst()));
+        return 1;
+    }
     try {
         return Run();
     } catch (const std::exception &error) {
