@@ -233,12 +233,8 @@ function zendrika.dissector(tvb, pinfo, tree)
         terminator_at = field_len > 0 and RECORD_END + name_len or nil
     end
 
-    local name_item
-    if name_len > 0 then
-        name_item = root:add_packet_field(f.hostname, tvb(RECORD_END, name_len), ENC_ISO_8859_1)
-    else
-        name_item = root:add(f.hostname, tvb(RECORD_END, 0), "")
-    end
+    local name = name_len > 0 and latin1_text(tvb:raw(RECORD_END, name_len)) or ""
+    local name_item = root:add(f.hostname, tvb(RECORD_END, name_len), name)
     if terminator_at then
         local terminator = tvb(terminator_at, 1):uint()
         local item = root:add(f.terminator, tvb(terminator_at, 1))
@@ -252,7 +248,6 @@ function zendrika.dissector(tvb, pinfo, tree)
             "The host-name field is empty: there is no terminating byte")
     end
 
-    local name = name_len > 0 and latin1_text(tvb:raw(RECORD_END, name_len)) or ""
     pinfo.cols.info = string.format("Zendrika %s %s %s/%s %s%s", kind, mac_text(tvb(10, 6)),
         tostring(tvb(16, 4):ipv4()), tostring(tvb(20, 4):ipv4()), name,
         (taken or letter == 0x73) and "" or " (ignored)")
