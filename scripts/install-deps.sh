@@ -8,6 +8,9 @@ packages=(
     clang libclang-rt-14-dev  # libFuzzer and sanitizer runtimes
     fonts-liberation fonts-dejavu-core
     xvfb xauth imagemagick xdotool  # screenshots and real-window tests under a virtual display
+    librsvg2-bin              # the icon's PNG sizes, drawn from its SVG at build time
+    lintian desktop-file-utils appstream file  # the Debian package's checks
+    tshark python3            # the dissector's check: captures and hand-made datagrams
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -17,5 +20,8 @@ if ((${#missing[@]})); then
     SUDO=""
     [ "$(id -u)" = 0 ] || SUDO=sudo
     $SUDO apt-get update
+    # tshark's package would ask whether users may capture; they may not, and nothing asks.
+    echo "wireshark-common wireshark-common/install-setuid boolean false" |
+        $SUDO debconf-set-selections
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
