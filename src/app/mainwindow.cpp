@@ -11,13 +11,13 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
 #include <QWindow>
 
 #include "app/about.h"
 #include "app/adapterselector.h"
+#include "app/classiclook.h"
 #include "app/configureworker.h"
 #include "app/devicetable.h"
 #include "app/messagebox.h"
@@ -34,15 +34,6 @@ namespace {
 constexpr int ClientWidth = 634;
 constexpr int ClientHeight = 486;
 
-QFont WindowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    return font;
-}
-
 void ShowNetworkProblem()
 {
     ApplicationMessageBox(QString::fromLatin1(NetworkProblemText), QString::fromLatin1(ErrorTitle));
@@ -56,10 +47,7 @@ QString ItemText(const QComboBox *box)
 } // namespace
 
 TKestrova::TKestrova(const Platform &platform, QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
-      m_platform(platform)
+    : QMainWindow(parent, FixedWindowFlags(Qt::Window)), m_platform(platform)
 {
     BuildWindow();
     CreateSocket();
@@ -77,7 +65,7 @@ void TKestrova::BuildWindow()
     setObjectName(QStringLiteral("Kestrova"));
     setWindowTitle(QStringLiteral("Zendrika"));
     setAccessibleName(QStringLiteral("Zendrika"));
-    setFont(WindowFont());
+    setFont(ClassicFont(ClassicFace::Sans, 11));
 
     SystemTimer = new ResponseTimer(this);
     SystemTimer->setObjectName(QStringLiteral("SystemTimer"));
@@ -150,8 +138,7 @@ void TKestrova::BuildWindow()
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnPrimaryScreen(this);
 }
 
 void TKestrova::CreateSocket()

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringList>
 
+#include "app/classiclook.h"
 #include "app/hostnamevalidator.h"
 #include "app/messagebox.h"
 #include "app/octetfield.h"
@@ -44,24 +44,6 @@ int DigitCount(std::int32_t value)
     return value < 10 ? 1 : value < 100 ? 2 : 3;
 }
 
-QFont SansFont(int pixels)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QFont SerifFont(int pixels)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                      QStringLiteral("DejaVu Serif")});
-    font.setPixelSize(pixels);
-    return font;
-}
-
 void PaintWhite(QWidget *widget)
 {
     QPalette palette = widget->palette();
@@ -69,15 +51,6 @@ void PaintWhite(QWidget *widget)
     palette.setColor(QPalette::Base, Qt::white);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-QLabel *MakeLabel(const QString &text, const QRect &geometry, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    label->setAccessibleName(text);
-    return label;
 }
 
 QFrame *MakeStrip(const QString &name, int top, QWidget *parent)
@@ -95,7 +68,7 @@ void MakeDots(int top, QWidget *parent)
 {
     for (int left : {164, 194, 224}) {
         QLabel *dot = MakeLabel(QStringLiteral("."), QRect(left, top, 8, 24), parent);
-        dot->setFont(SansFont(16));
+        dot->setFont(ClassicFont(ClassicFace::Sans, 16));
         // The dot's box overlaps the right end of the field before it: drawn on top, clear and
         // blind to the mouse, it shows in the gap without hiding a third digit or a click.
         dot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -114,11 +87,9 @@ bool GoesOn(MessageAnswer answer)
 TParameters::TParameters(ParameterDialogHost *host, QWidget *parent) : QDialog(parent), m_host(host)
 {
     setWindowTitle(QStringLiteral("Change Parameters"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedWindowFlags(Qt::Dialog));
     setFixedSize(391, 312);
-    setFont(SansFont(11));
+    setFont(ClassicFont(ClassicFace::Sans, 11));
     BuildLayout();
     ConnectHandlers();
     m_host->DialogFieldsChanged(ReadFields());
@@ -145,7 +116,7 @@ void TParameters::BuildLayout()
         m_mask[k]->setAccessibleName(QStringLiteral("Subnet mask octet %1").arg(number));
         m_mask[k]->setText(k == 0 ? QStringLiteral("255") : QStringLiteral("0"));
         for (OctetField *field : {m_address[k], m_mask[k]}) {
-            field->setFont(SerifFont(13));
+            field->setFont(ClassicFont(ClassicFace::Serif, 13));
             PaintWhite(field);
         }
     }
@@ -468,8 +439,7 @@ void TParameters::showEvent(QShowEvent *event)
         IP1Edit->setFocus(Qt::OtherFocusReason);
     if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()))
         edit->selectAll();
-    if (const QScreen *shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    CentreOnScreen(this, screen());
 }
 
 } // namespace zendrika

@@ -1,6 +1,5 @@
 #include "app/pcpanel.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -8,40 +7,19 @@
 #include <QTextDocument>
 
 #include "app/adapterselector.h"
+#include "app/classiclook.h"
 
 namespace zendrika {
 
 namespace {
 
-// The window font of the desktop the layout was drawn for, or the nearest face installed here.
-QFont ControlFont()
+// A caption centred above its control.
+QLabel *MakeCaption(const QString &name, const QString &text, const QRect &geometry,
+                    QWidget *parent)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont TitleFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                      QStringLiteral("DejaVu Serif")});
-    font.setStyleHint(QFont::Serif);
-    font.setPixelSize(19);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
-QLabel *MakeLabel(const QString &name, const QString &text, const QRect &geometry, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
+    QLabel *label = MakeLabel(text, geometry, parent);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setGeometry(geometry);
     return label;
 }
 
@@ -60,28 +38,28 @@ PcInformationPanel::PcInformationPanel(QWidget *parent) : QFrame(parent)
     setObjectName(QStringLiteral("PCPanel"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setFixedSize(616, 161);
-    setFont(ControlFont());
+    setFont(ClassicFont(ClassicFace::Sans, 11));
     setAccessibleName(QStringLiteral("PC Information"));
 
-    InfoLabel = MakeLabel(QStringLiteral("InfoLabel"), QStringLiteral("PC Information"),
-                          {241, 8, 136, 21}, this);
-    InfoLabel->setFont(TitleFont());
-    HostNameLabel = MakeLabel(QStringLiteral("HostNameLabel"), QStringLiteral("HostName"),
-                              {56, 22, 121, 13}, this);
-    IPAddressLabel = MakeLabel(QStringLiteral("IPAddressLabel"), QStringLiteral("IP Address"),
-                               {432, 22, 121, 13}, this);
-    OSLabel = MakeLabel(QStringLiteral("OSLabel"), QStringLiteral("Operating System"),
-                        {216, 38, 185, 13}, this);
-    AdapterMACAddressLabel = MakeLabel(QStringLiteral("AdapterMACAddressLabel"),
-                                       QStringLiteral("MAC Address"), {56, 64, 121, 13}, this);
-    IPSubnetLabel = MakeLabel(QStringLiteral("IPSubnetLabel"), QStringLiteral("Subnet Mask"),
-                              {432, 64, 121, 17}, this);
-    GatewayLabel = MakeLabel(QStringLiteral("GatewayLabel"), QStringLiteral("Gateway"),
-                             {56, 104, 121, 17}, this);
-    AdapterLabel = MakeLabel(QStringLiteral("AdapterLabel"), QStringLiteral("Adapter Description"),
-                             {216, 104, 185, 17}, this);
-    DHCPLabel = MakeLabel(QStringLiteral("DHCPLabel"), QStringLiteral("Address Type"),
-                          {432, 104, 121, 13}, this);
+    InfoLabel = MakeCaption(QStringLiteral("InfoLabel"), QStringLiteral("PC Information"),
+                            {241, 8, 136, 21}, this);
+    InfoLabel->setFont(ClassicFont(ClassicFace::Serif, 19));
+    HostNameLabel = MakeCaption(QStringLiteral("HostNameLabel"), QStringLiteral("HostName"),
+                                {56, 22, 121, 13}, this);
+    IPAddressLabel = MakeCaption(QStringLiteral("IPAddressLabel"), QStringLiteral("IP Address"),
+                                 {432, 22, 121, 13}, this);
+    OSLabel = MakeCaption(QStringLiteral("OSLabel"), QStringLiteral("Operating System"),
+                          {216, 38, 185, 13}, this);
+    AdapterMACAddressLabel = MakeCaption(QStringLiteral("AdapterMACAddressLabel"),
+                                         QStringLiteral("MAC Address"), {56, 64, 121, 13}, this);
+    IPSubnetLabel = MakeCaption(QStringLiteral("IPSubnetLabel"), QStringLiteral("Subnet Mask"),
+                                {432, 64, 121, 17}, this);
+    GatewayLabel = MakeCaption(QStringLiteral("GatewayLabel"), QStringLiteral("Gateway"),
+                               {56, 104, 121, 17}, this);
+    AdapterLabel = MakeCaption(QStringLiteral("AdapterLabel"),
+                               QStringLiteral("Adapter Description"), {216, 104, 185, 17}, this);
+    DHCPLabel = MakeCaption(QStringLiteral("DHCPLabel"), QStringLiteral("Address Type"),
+                            {432, 104, 121, 13}, this);
 
     HostNameEdit = new QLineEdit(this);
     HostNameEdit->setReadOnly(true);
