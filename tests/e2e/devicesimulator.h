@@ -76,14 +76,14 @@ public:
         return datagrams;
     }
 
-    // SIGTERM, then SIGKILL if it does not end. Returns the exit code, -1 when it did not end
-    // normally or was not running.
-    int Stop()
+    // The signal (SIGTERM unless told), then SIGKILL if it does not end. Returns the exit code,
+    // -1 when it did not end normally or was not running.
+    int Stop(int signal = SIGTERM)
     {
         if (m_process.state() == QProcess::NotRunning)
             return -1;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
+        ::kill(static_cast<pid_t>(m_process.processId()), signal);
+        if (!m_process.waitForFinished(10000)) {
             m_process.kill();
             m_process.waitForFinished(5000);
             return -1;

@@ -2,15 +2,14 @@
 // broadcasts over a veth pair, decoded by the program's own codec. Runs in the "pc" namespace;
 // the simulator runs in the device namespace named by ZENDRIKA_DEVICE_NETNS.
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
+#include "e2e/devicesimulator.h"
 #include "protocol/datagram.h"
 #include "protocol/textforms.h"
 #include "support/bytes.h"
@@ -19,6 +18,7 @@
 #include <sys/socket.h>
 
 using namespace zendrika;
+using zendrika::test::DeviceSimulator;
 using zendrika::test::ToQByteArray;
 
 namespace {
@@ -71,75 +71,6 @@ QByteArray SetRequest(const QString &mac, const QStringList &address, const QStr
     }
     texts.hostName = name.toStdString();
     return ToQByteArray(EncodeSetRequest(texts));
-}
-
-// One simulator process in the device namespace; stopped (SIGTERM, then SIGKILL) when it goes.
-class SimulatorProcess
-{
-public:
-    ~SimulatorProcess()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            if (!process_.waitForFinished(5000)) {
-                process_.kill();
-                process_.waitForFinished(5000);
-            }
-        }
-    }
-
-    // `ip netns exec` replaces itself with the simulator, so the process we hold is the
-    // simulator itself and our signals reach it directly.
-    void Start(const QStringList &arguments)
-    {
-        QVERIFY(dir_.isValid());
-        ready_ = dir_.filePath("ready");
-        log_ = dir_.filePath("log");
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("ip",
-                       QStringList{"netns", "exec", qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS"),
-                                   qEnvironmentVariable("ZENDRIKA_DEVICESIM")}
-                           << arguments << "--ready-file" << ready_ << "--log" << log_);
-        QVERIFY2(process_.waitForStarted(5000), qPrintable(process_.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QFileInfo::exists(ready_) || process_.state() == QProcess::NotRunning, 10000);
-        QVERIFY2(process_.state() == QProcess::Running, "the simulator ended before it was ready");
-    }
-
-    QList<QByteArray> LogLines() const
-    {
-        QFile file(log_);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        QList<QByteArray> lines = file.readAll().split('\n');
-        if (!lines.isEmpty() && lines.last().isEmpty()) {
-            lines.removeLast();
-        }
-        return lines;
-    }
-
-    void Signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
-
-    // Exit code after the stop signal; -1 when it did not end normally.
-    int WaitForExit()
-    {
-        if (!process_.waitForFinished(10000) || process_.exitStatus() != QProcess::NormalExit) {
-            return -1;
-        }
-        return process_.exitCode();
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString ready_;
-    QString log_;
-    QProcess process_;
-};
-
-QByteArray LogLine(const QByteArray &datagram)
-{
-    return "recv " + datagram.toHex();
 }
 
 } // namespace
@@ -278,7 +209,7 @@ void TestDeviceSim::searchAnswers()
     QFETCH(bool, terminated);
     QFETCH(QByteArray, head);
 
-    SimulatorProcess simulator;
+    DeviceSimulator simulator;
     simulator.Start(arguments << "--port" << QString::number(port));
     if (QTest::currentTestFailed()) {
         return;
@@ -316,7 +247,7 @@ void TestDeviceSim::searchAnswers()
     QCOMPARE(decodedRows, expectedRows);
     QCOMPARE(ignored, foreign);
     // The simulator's own replies come back to its socket too; only ours may be logged.
-    QCOMPARE(simulator.LogLines(), QList<QByteArray>{LogLine(request)});
+    QCOMPARE(simulator.Received(), QList<QByteArray>{request});
 }
 
 void TestDeviceSim::setRequest_data()
@@ -345,7 +276,7 @@ void TestDeviceSim::setRequest()
     QFETCH(bool, acknowledged);
     QFETCH(QString, storedRow);
 
-    SimulatorProcess simulator;
+    DeviceSimulator simulator;
     simulator.Start({"--on-set", onSet});
     if (QTest::currentTestFailed()) {
         return;
@@ -385,7 +316,7 @@ void TestDeviceSim::setRequest()
     }
     QCOMPARE(rows.size(), 3);
     QVERIFY2(rows.contains(storedRow), qPrintable(rows.join(" | ")));
-    QCOMPARE(simulator.LogLines(), (QList<QByteArray>{LogLine(request), LogLine(search)}));
+    QCOMPARE(simulator.Received(), (QList<QByteArray>{request, search}));
 }
 
 void TestDeviceSim::stopsCleanly_data()
@@ -398,7 +329,7 @@ void TestDeviceSim::stopsCleanly_data()
 void TestDeviceSim::stopsCleanly()
 {
     QFETCH(int, signal);
-    SimulatorProcess simulator;
+    DeviceSimulator simulator;
     simulator.Start({"--delay-ms", "5000"});
     if (QTest::currentTestFailed()) {
         return;
@@ -407,9 +338,8 @@ void TestDeviceSim::stopsCleanly()
     QUdpSocket probe;
     OpenProbe(probe, DiscoveryPort);
     Broadcast(probe, ToQByteArray(EncodeSearchRequest()), DiscoveryPort);
-    QTRY_COMPARE_WITH_TIMEOUT(simulator.LogLines().size(), 1, 5000);
-    simulator.Signal(signal);
-    QCOMPARE(simulator.WaitForExit(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(simulator.Received().size(), 1, 5000);
+    QCOMPARE(simulator.Stop(signal), 0);
 }
 
 void TestDeviceSim::refusesBadCommandLine_data()
