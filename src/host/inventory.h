@@ -12,8 +12,7 @@ namespace zendrika {
 
 class SocketOps;
 
-// Answers of the adapter list query, numbered as the platform the program first ran on numbers
-// them.
+// Answers of the adapter list query, numbered as the platform the program first ran on numbers them.
 inline constexpr std::uint32_t AdapterNoError = 0;
 inline constexpr std::uint32_t AdapterErrorNotSupported = 50;
 inline constexpr std::uint32_t AdapterErrorBufferOverflow = 111;
