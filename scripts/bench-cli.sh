@@ -58,8 +58,11 @@ for run in $(seq "$runs"); do
     printf '  run %d: %4d ms wall, %d rows\n' "$run" $(((end - start) / 1000000)) "$rows"
 done
 
+# Beside /bin/true, so that what process creation costs on this machine shows.
 count=200
-start=$(now)
-for _ in $(seq "$count"); do "$cli" --version >/dev/null; done
-end=$(now)
-printf -- '--version start-up: %d us per run (mean of %d)\n' $(((end - start) / 1000 / count)) "$count"
+for program in "$cli --version" /bin/true; do
+    start=$(now)
+    for _ in $(seq "$count"); do $program >/dev/null; done
+    end=$(now)
+    printf '%s: %d us per run (mean of %d)\n' "$program" $(((end - start) / 1000 / count)) "$count"
+done

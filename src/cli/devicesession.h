@@ -4,6 +4,7 @@
 // set request out of a device's adapter with its acknowledgement judged as the window judges it.
 // Waits are bounded by a deadline on the one socket; nothing runs in the background.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@ struct FoundDevice
 {
     DeviceRecord record;
     std::string adapter; // the name of the adapter it answered on; empty when not known
-    unsigned adapterIndex = 0;
+    InterfaceIndex adapterIndex = 0;
 };
 
 enum class SetOutcome
@@ -67,6 +68,11 @@ public:
     SetResult Set(const FoundDevice &device, const SetRequestTexts &fields, double seconds);
 
 private:
+    // The next search reply or acknowledgement before the deadline, with the adapter it came in
+    // on; false when the deadline passed or the socket failed.
+    bool Receive(std::chrono::steady_clock::time_point deadline, DecodedDatagram &decoded,
+                 InterfaceIndex &arrival);
+
     CliPlatform &m_platform;
     SocketHandle m_socket = InvalidSocket;
 };

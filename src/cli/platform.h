@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "host/inventory.h"
+#include "host/networkinterfaces.h"
 #include "host/osidentity.h"
 #include "net/socketops.h"
 
@@ -14,7 +15,8 @@ namespace zendrika::cli {
 struct CliPlatform
 {
     std::unique_ptr<SocketOps> socketOps;
-    std::unique_ptr<AdapterSource> adapterSource;
+    std::unique_ptr<AdapterSource> adapterSource;     // the adapters command's inventory
+    std::unique_ptr<InterfaceSource> interfaceSource; // the adapters searches go out of
     std::unique_ptr<KeyValueSource> osKeys;
     bool outputIsTerminal = false; // standard output: decides the default format
     bool errorIsTerminal = false;  // standard error: decides whether progress is shown
