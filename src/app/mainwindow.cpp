@@ -22,13 +22,12 @@
 #include "app/devicelistexport.h"
 #include "app/devicetable.h"
 #include "app/messagebox.h"
-#include "app/networktexts.h"
 #include "app/parameterform.h"
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "app/searchworker.h"
+#include "app/texts.h"
 #include "commission/acknowledgement.h"
-#include "protocol/textforms.h"
 
 namespace zendrika {
 namespace {
@@ -187,11 +186,6 @@ void TKestrova::CreateSocket()
 void TKestrova::SetParameterDialog(TParameters *dialog)
 {
     m_parameters = dialog;
-}
-
-TParameters *TKestrova::ParameterDialog() const
-{
-    return m_parameters;
 }
 
 void TKestrova::SetAboutBox(TAboutForm *about)
@@ -383,12 +377,7 @@ void TKestrova::DrainReceived()
         const DeviceRecord &record = event.datagram.record;
         switch (event.datagram.kind) {
         case DatagramKind::SearchReply:
-            // Host names are single-byte characters as the device sent them.
-            Panel1->AppendRow(QString::fromStdString(DeviceMacText(record.mac)),
-                              QString::fromStdString(DottedDecimalText(record.address)),
-                              QString::fromStdString(DottedDecimalText(record.mask)),
-                              QString::fromLatin1(record.hostName.data(),
-                                                  static_cast<qsizetype>(record.hostName.size())));
+            Panel1->AppendRow(record);
             break;
         case DatagramKind::Acknowledgement:
             CheckAcknowledgement(record);

@@ -39,7 +39,6 @@ public:
     // The other two windows, once created; neither is owned.
     void SetParameterDialog(TParameters *dialog);
     void SetAboutBox(TAboutForm *about);
-    TParameters *ParameterDialog() const;
 
     // Stops and joins the receive worker, then closes the socket. Idempotent.
     void Shutdown();

@@ -13,6 +13,7 @@
 #include "app/messagebox.h"
 #include "app/octetfield.h"
 #include "app/parameterdialoghost.h"
+#include "app/texts.h"
 #include "commission/subnet.h"
 #include "protocol/strtointdef.h"
 
@@ -22,8 +23,10 @@ namespace zendrika {
 
 namespace {
 
-const QString InvalidEntryText = QStringLiteral("Not a valid entry.");
-const QString ErrorTitle = QStringLiteral("Error");
+QString Text(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
 std::int32_t ValueOf(const QString &text)
 {
@@ -100,15 +103,6 @@ void MakeDots(int top, QWidget *parent)
         dot->raise();
     }
 }
-
-const QString SubnetQuestion = QStringLiteral(
-    "The Subnet Mask entered is not the same subnet mask set for this PC.\n"
-    "Once this subnet mask is set, this PC will be unable to communicate with the device.\n"
-    "Do you wish to continue?");
-const QString AddressQuestion = QStringLiteral(
-    "The IP address entered is not on the same subnet as this PC.\n"
-    "Once this IP address is set, this PC will be unable to communicate with the device.\n"
-    "Do you wish to continue?");
 
 bool GoesOn(MessageAnswer answer)
 {
@@ -346,7 +340,7 @@ bool TParameters::TypedInLeadingField(OctetField &field, OctetField &next, char3
         next.TakeFocus();
         return false;
     }
-    ApplicationMessageBox(InvalidEntryText, ErrorTitle);
+    ApplicationMessageBox(Text(InvalidEntryText), Text(ErrorTitle));
     return false;
 }
 
@@ -354,7 +348,7 @@ bool TParameters::TypedInLastField(char32_t c)
 {
     if (c >= U'0' && c <= U'9')
         return true;
-    ApplicationMessageBox(InvalidEntryText, ErrorTitle);
+    ApplicationMessageBox(Text(InvalidEntryText), Text(ErrorTitle));
     return false;
 }
 
@@ -375,8 +369,7 @@ void TParameters::CheckRange(OctetField &field)
 {
     if (ValueOf(field) < 256)
         return;
-    ApplicationMessageBox(
-        field.text() + QStringLiteral(" is not a valid entry.  Must be less than 256"), ErrorTitle);
+    ApplicationMessageBox(field.text() + Text(OutOfRangeText), Text(ErrorTitle));
     // Read again: the text is what stands once the box is closed.
     QString text = field.text();
     if (text.size() >= 3) {
@@ -434,10 +427,10 @@ void TParameters::SendData()
                     m_host->PcMaskText().toLatin1().toStdString(), fields.address, fields.mask);
     // A No to the mask question ends it there: the address question is not asked.
     if ((verdict.maskDiffers &&
-         !GoesOn(ApplicationMessageBox(SubnetQuestion, QStringLiteral("Subnet Error"),
+         !GoesOn(ApplicationMessageBox(Text(SubnetQuestionText), Text(SubnetQuestionTitle),
                                        MessageButtons::YesNo))) ||
         (verdict.subnetDiffers &&
-         !GoesOn(ApplicationMessageBox(AddressQuestion, QStringLiteral("IP Address Error"),
+         !GoesOn(ApplicationMessageBox(Text(AddressQuestionText), Text(AddressQuestionTitle),
                                        MessageButtons::YesNo)))) {
         unsetCursor();
         return;

@@ -6,6 +6,7 @@
 
 #include "protocol/datagram.h"
 #include "protocol/textforms.h"
+#include "support/bytes.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace zendrika;
+using zendrika::test::ToQByteArray;
 
 Q_DECLARE_METATYPE(RequestKind)
 
@@ -41,12 +43,6 @@ QByteArray Reply(char letter, const QByteArray &field, int lengthByte = -1)
     return Record(Magic(), letter,
                   lengthByte < 0 ? 24 + static_cast<int>(field.size()) : lengthByte, "000A959D6816",
                   "C0A80114", "FFFFFF00", field);
-}
-
-QByteArray FromBytes(const Bytes &bytes)
-{
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
 }
 
 DecodedDatagram DecodeExact(const QByteArray &datagram, qsizetype size)
@@ -88,7 +84,7 @@ private slots:
 
 void TestDatagram::searchRequest()
 {
-    QCOMPARE(FromBytes(EncodeSearchRequest()), Magic() + "q\x0a");
+    QCOMPARE(ToQByteArray(EncodeSearchRequest()), Magic() + "q\x0a");
     QCOMPARE(EncodeSearchRequest().size(), SearchRequestLength);
 }
 
@@ -171,7 +167,7 @@ void TestDatagram::setRequest()
         texts.mask[i] = mask.at(static_cast<qsizetype>(i)).toStdString();
     }
     texts.hostName = Std(hostName);
-    const QByteArray encoded = FromBytes(EncodeSetRequest(texts));
+    const QByteArray encoded = ToQByteArray(EncodeSetRequest(texts));
     QCOMPARE(encoded.toHex(' '), expected.toHex(' '));
     QCOMPARE(static_cast<int>(static_cast<std::uint8_t>(encoded.at(9))), encoded.size());
 }
@@ -401,8 +397,8 @@ void TestDatagram::deviceAnswers()
     const DeviceRecord device{
         {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, {192, 168, 1, 20}, {255, 255, 255, 0}, Std(name)};
     const int length = 24 + static_cast<int>(field.size());
-    QCOMPARE(FromBytes(EncodeSearchReply(device)), Reply('R', field, length));
-    QCOMPARE(FromBytes(EncodeAcknowledgement(device)), Reply('A', field, length));
+    QCOMPARE(ToQByteArray(EncodeSearchReply(device)), Reply('R', field, length));
+    QCOMPARE(ToQByteArray(EncodeAcknowledgement(device)), Reply('A', field, length));
 
     // Each reads back as what it describes.
     const DecodedDatagram reply = DecodeDatagram(EncodeSearchReply(device));
@@ -419,7 +415,7 @@ void TestDatagram::classifyRequest_data()
     QTest::addColumn<RequestKind>("kind");
 
     QTest::newRow("search") << Magic() + "q" << RequestKind::Search;
-    QTest::newRow("search request") << FromBytes(EncodeSearchRequest()) << RequestKind::Search;
+    QTest::newRow("search request") << ToQByteArray(EncodeSearchRequest()) << RequestKind::Search;
     QTest::newRow("set") << Magic() + "s" + QByteArray(20, '\0') << RequestKind::Set;
     QTest::newRow("upper-case letter") << Magic() + "Q" << RequestKind::None;
     QTest::newRow("search reply") << Reply('R', "node1") << RequestKind::None;
