@@ -10,8 +10,11 @@
 #                                                         192.168.50.1/24 (zkwan)
 #             pc lab0 10.9.0.1/24, no route beyond its subnet        <-> dev 10.9.0.2/24 (zkdev)
 #             pc lab1 without any IPv4 address                       <-> dev2 10.30.0.2/24 (zkdev)
+#   uplinked  the laptop's wan0 and lab0 only: the devices behind a second adapter while the
+#             uplink holds the default route
 #   bridged   pc zkpc 10.9.0.1/24 and zkpc2 10.9.0.3/24, both cabled to bridge zkbr in dev
 #             (10.9.0.2/24): two adapters of the PC on one segment
+#   fanout    pc lan0..lanN-1 10.(100+i).0.1/24 <-> one device namespace each, 10.(100+i).0.2/24
 
 zk_cable_count=0
 
@@ -58,19 +61,39 @@ zk_make_pair() {
     ip -n "$1" route add default dev zkpc
 }
 
-# zk_make_laptop PC UPLINK DEV DEV2: the three-adapter laptop.
-zk_make_laptop() {
-    local pc="$1" up="$2" dev="$3" dev2="$4"
-    zk_namespace "$pc" "$up" "$dev" "$dev2" || return 1
+# zk_make_uplinked PC UPLINK DEV: the uplink and one cable to the devices.
+zk_make_uplinked() {
+    local pc="$1" up="$2" dev="$3"
+    zk_namespace "$pc" "$up" "$dev" || return 1
     zk_cable "$pc" wan0 "$up" zkwan || return 1
     zk_cable "$pc" lab0 "$dev" zkdev || return 1
-    zk_cable "$pc" lab1 "$dev2" zkdev || return 1
     ip -n "$pc" addr add 192.168.50.10/24 dev wan0 || return 1
     ip -n "$pc" route add default via 192.168.50.1 dev wan0 || return 1
     ip -n "$pc" addr add 10.9.0.1/24 dev lab0 || return 1
     zk_device_side "$up" zkwan 192.168.50.1/24 || return 1
-    zk_device_side "$dev" zkdev 10.9.0.2/24 || return 1
+    zk_device_side "$dev" zkdev 10.9.0.2/24
+}
+
+# zk_make_laptop PC UPLINK DEV DEV2: the three-adapter laptop.
+zk_make_laptop() {
+    local pc="$1" dev2="$4"
+    zk_make_uplinked "$1" "$2" "$3" || return 1
+    zk_namespace "$dev2" || return 1
+    zk_cable "$pc" lab1 "$dev2" zkdev || return 1
     zk_device_side "$dev2" zkdev 10.30.0.2/24
+}
+
+# zk_make_fanout PC DEV_PREFIX N: N adapters, each cabled to its own device namespace
+# DEV_PREFIX0 .. DEV_PREFIX(N-1).
+zk_make_fanout() {
+    local pc="$1" prefix="$2" count="$3" i
+    zk_namespace "$pc" || return 1
+    for ((i = 0; i < count; i++)); do
+        zk_namespace "$prefix$i" || return 1
+        zk_cable "$pc" "lan$i" "$prefix$i" zkdev || return 1
+        ip -n "$pc" addr add "10.$((100 + i)).0.1/24" dev "lan$i" || return 1
+        zk_device_side "$prefix$i" zkdev "10.$((100 + i)).0.2/24" || return 1
+    done
 }
 
 # zk_make_bridged PC DEV: two adapters of the PC on one switched segment.

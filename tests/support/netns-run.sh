@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs one command on a private network of scripts/netns-lib.sh, in its "pc" namespace:
-#   netns-run.sh [--layout pair|isolated|laptop|bridged] COMMAND...
+#   netns-run.sh [--layout pair|isolated|laptop|bridged|fanout] COMMAND...
 # (pair by default). The command learns the other namespaces from the environment:
 # ZENDRIKA_PC_NETNS, ZENDRIKA_DEVICE_NETNS (the devices' side; behind lab0 on the laptop) and,
 # on the laptop, ZENDRIKA_UPLINK_NETNS (behind wan0) and ZENDRIKA_DEVICE2_NETNS (behind lab1).
+# The fan-out has ZENDRIKA_FANOUT_COUNT adapters (8 unless set), the device namespaces behind
+# them listed by ZENDRIKA_FANOUT_NETNS (blank-separated, in adapter order).
 # ZENDRIKA_NETNS_LAYOUT names the layout. Exit code 77 (CTest skip) where namespaces cannot be
 # made (not root, no iproute2).
 set -u
@@ -23,12 +25,22 @@ pc="zk-pc-$id"
 dev="zk-dev-$id"
 up="zk-up-$id"
 dev2="zk-dev2-$id"
-trap 'zk_delete_pair "$pc" "$dev" "$up" "$dev2"' EXIT
+fan="zk-fan$id-"
+fanout=()
+trap 'zk_delete_pair "$pc" "$dev" "$up" "$dev2" "${fanout[@]}"' EXIT
 case "$layout" in
 pair | isolated | bridged) "zk_make_$layout" "$pc" "$dev" || exit 77 ;;
 laptop)
     zk_make_laptop "$pc" "$up" "$dev" "$dev2" || exit 77
     export ZENDRIKA_UPLINK_NETNS="$up" ZENDRIKA_DEVICE2_NETNS="$dev2"
+    ;;
+fanout)
+    count="${ZENDRIKA_FANOUT_COUNT:-8}"
+    for ((i = 0; i < count; i++)); do
+        fanout+=("$fan$i")
+    done
+    zk_make_fanout "$pc" "$fan" "$count" || exit 77
+    export ZENDRIKA_FANOUT_NETNS="${fanout[*]}"
     ;;
 *)
     echo "netns-run.sh: unknown layout $layout" >&2
