@@ -34,7 +34,7 @@ QByteArray DeviceTableCsv(const DeviceTable &table)
     TextList list = DeviceListColumns();
     list.keys.resize(4);
     list.titles.resize(4);
-    for (int row = 0; row < table.RowCount(); ++row) {
+    for (int row = 0; row < table.IPListBox->count(); ++row) {
         std::vector<std::string> cells;
         for (const QString &field : RowFields(table, row))
             cells.push_back(field.toStdString());

@@ -107,6 +107,26 @@ const FoundDevice *FindByMac(const std::vector<FoundDevice> &found,
     return nullptr;
 }
 
+const char *InventoryFailureText(InventoryFailure failure)
+{
+    switch (failure) {
+    case InventoryFailure::HostName:
+        return "this PC's host name could not be learned";
+    case InventoryFailure::HostNameResolution:
+        return "this PC's host name does not resolve";
+    case InventoryFailure::NoAdapterData:
+        return "no network adapter found";
+    case InventoryFailure::NotSupported:
+        return "this system cannot list its network adapters";
+    case InventoryFailure::NoValidAdapter:
+        return "no network adapter has an IPv4 address";
+    case InventoryFailure::None:
+    case InventoryFailure::AdapterQuery:
+        break;
+    }
+    return "the network adapters could not be read";
+}
+
 bool Unconfigured(const DeviceRecord &device)
 {
     return device.address == std::array<std::uint8_t, 4>{0, 0, 0, 0};
@@ -137,7 +157,7 @@ int Runner::Adapters()
     }
     m_out << WriteList(list, Format());
     if (inventory.failed) {
-        m_err << Prefix << inventory.failure.text << " (" << inventory.failure.title << ")\n";
+        m_err << Prefix << InventoryFailureText(inventory.failure) << "\n";
         return ExitFailure;
     }
     return ExitSuccess;

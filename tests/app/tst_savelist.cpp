@@ -83,7 +83,7 @@ QList<QStringList> ReadCsv(const QByteArray &text)
 QList<QStringList> TableRows(TKestrova &window)
 {
     QList<QStringList> rows;
-    for (int row = 0; row < window.Panel1->RowCount(); ++row)
+    for (int row = 0; row < window.IPListBox->count(); ++row)
         rows << QStringList{
             window.IPListBox->item(row)->text(), window.MACListBox->item(row)->text(),
             window.SubNetListBox->item(row)->text(), window.HostNameListBox->item(row)->text()};
@@ -209,7 +209,7 @@ void TestSaveList::savesWhatTheTableShows()
     QCOMPARE(records.size(), 1001);
     QCOMPARE(records.front(), (QStringList{"ip", "mac", "mask", "name"}));
     QCOMPARE(records.mid(1), TableRows(w));
-    QCOMPARE(w.Panel1->RowCount(), 1000);
+    QCOMPARE(w.IPListBox->count(), 1000);
 }
 
 void TestSaveList::cancelWritesNothing()
