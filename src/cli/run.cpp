@@ -127,6 +127,20 @@ const char *InventoryFailureText(InventoryFailure failure)
     return "the network adapters could not be read";
 }
 
+// A search's end condition: every one of these MACs has answered. Looks only at the devices
+// added since it last looked, so that a fleet of thousands costs no more per answer than one.
+std::function<bool(const std::vector<FoundDevice> &)>
+UntilAllAnswered(std::set<std::array<std::uint8_t, 6>> macs)
+{
+    return [remaining = std::move(macs),
+            looked = std::size_t{0}](const std::vector<FoundDevice> &found) mutable {
+        for (; looked < found.size(); ++looked) {
+            remaining.erase(found[looked].record.mac);
+        }
+        return remaining.empty();
+    };
+}
+
 bool Unconfigured(const DeviceRecord &device)
 {
     return device.address == std::array<std::uint8_t, 4>{0, 0, 0, 0};
@@ -214,10 +228,8 @@ int Runner::Set()
     const Invocation &in = m_invocation;
     DeviceSession session(m_platform);
     std::vector<FoundDevice> found;
-    const auto foundIt = [&](const std::vector<FoundDevice> &devices) {
-        return FindByMac(devices, in.mac) != nullptr;
-    };
-    if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds, foundIt, found)) {
+    if (const auto exit =
+            OpenAndSearch(session, DefaultSearchWaitSeconds, UntilAllAnswered({in.mac}), found)) {
         return *exit;
     }
     const FoundDevice *device = FindByMac(found, in.mac);
@@ -291,16 +303,8 @@ int Runner::Batch()
     std::vector<FoundDevice> found;
     if (!wanted.empty()) {
         // The search ends early once every device the file lists has answered.
-        const auto allFound = [&](const std::vector<FoundDevice> &devices) {
-            std::size_t seen = 0;
-            for (const auto &mac : wanted) {
-                if (FindByMac(devices, mac) != nullptr) {
-                    ++seen;
-                }
-            }
-            return seen == wanted.size();
-        };
-        if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds, allFound, found)) {
+        if (const auto exit =
+                OpenAndSearch(session, DefaultSearchWaitSeconds, UntilAllAnswered(wanted), found)) {
             return *exit;
         }
     }
