@@ -1,6 +1,9 @@
 #include "app/devicetable.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -9,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/devicelistexport.h"
 #include "protocol/textforms.h"
 
 namespace zendrika {
@@ -32,12 +36,14 @@ private:
 // A column of the table. A row once chosen stays chosen: with single selection Qt lets Ctrl+click
 // and Ctrl+Space take the selection away, which would leave this list without a row while the
 // other three keep theirs. A double click anywhere in the list, also below the rows, opens the
-// selected device.
+// selected device; Copy (Ctrl+C) copies the whole selected row, not only this column's cell.
 class DeviceList final : public QListWidget
 {
 public:
-    explicit DeviceList(std::function<void()> doubleClicked, QWidget *parent)
-        : QListWidget(parent), m_doubleClicked(std::move(doubleClicked))
+    DeviceList(std::function<void()> doubleClicked, std::function<void(int)> copyRow,
+               QWidget *parent)
+        : QListWidget(parent), m_doubleClicked(std::move(doubleClicked)),
+          m_copyRow(std::move(copyRow))
     {}
 
 protected:
@@ -61,8 +67,21 @@ protected:
             m_doubleClicked();
     }
 
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!event->matches(QKeySequence::Copy)) {
+            QListWidget::keyPressEvent(event);
+            return;
+        }
+        const QList<QListWidgetItem *> selected = selectedItems();
+        if (!selected.isEmpty())
+            m_copyRow(row(selected.front()));
+        event->accept();
+    }
+
 private:
     std::function<void()> m_doubleClicked;
+    std::function<void(int)> m_copyRow;
 };
 
 // The list the window's focus belongs to, also while another window of the program is the
@@ -130,7 +149,10 @@ DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
 
 QListWidget *DeviceTable::MakeList(const QString &header, int left)
 {
-    auto *list = new DeviceList([this] { emit RowDoubleClicked(); }, ScrollBox1->widget());
+    auto *list = new DeviceList(
+        [this] { emit RowDoubleClicked(); },
+        [this](int row) { QGuiApplication::clipboard()->setText(DeviceTableRowText(*this, row)); },
+        ScrollBox1->widget());
     list->setGeometry(left, 0, ColumnWidth, 238);
     list->setAccessibleName(header);
     list->setSelectionMode(QAbstractItemView::SingleSelection);

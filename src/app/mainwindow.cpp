@@ -19,6 +19,7 @@
 #include "app/adapterselector.h"
 #include "app/classiclook.h"
 #include "app/configureworker.h"
+#include "app/devicelistexport.h"
 #include "app/devicetable.h"
 #include "app/messagebox.h"
 #include "app/parameterform.h"
@@ -74,6 +75,11 @@ void TKestrova::BuildWindow()
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
+    SaveListAs1 = File1->addAction(QStringLiteral("Save List &As..."));
+    SaveListAs1->setObjectName(QStringLiteral("SaveListAs1"));
+    SaveListAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(SaveListAs1, &QAction::triggered, this, [this] { SaveDeviceList(this, *Panel1); });
+    File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     connect(Exit1, &QAction::triggered, this, &TKestrova::Exit1Click);

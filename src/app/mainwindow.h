@@ -79,6 +79,7 @@ public:
     PcInformationPanel *PCPanel = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QMenu *File1 = nullptr;
+    QAction *SaveListAs1 = nullptr;
     QAction *Exit1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *About1 = nullptr;

@@ -49,7 +49,9 @@ Fleet::Fleet(const SimOptions &options) : options_(options)
                 static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)};
             device.mask = {255, 255, 255, 0};
         }
-        device.hostName = ExpandName(options.namePattern, i);
+        const auto named = static_cast<std::size_t>(i - 1);
+        device.hostName = named < options.names.size() ? options.names[named]
+                                                       : ExpandName(options.namePattern, i);
         devices_.push_back(device);
     }
 }
