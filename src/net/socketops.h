@@ -10,8 +10,12 @@
 
 namespace zendrika {
 
-using SocketHandle = int;
+// Wide enough for a Windows SOCKET, which is pointer-sized; POSIX descriptors fit.
+using SocketHandle = std::intptr_t;
 inline constexpr SocketHandle InvalidSocket = -1;
+
+// The kernel's index of a network adapter; 0 names none (or: not known).
+using InterfaceIndex = std::uint32_t;
 
 using Ipv4Address = std::array<std::uint8_t, 4>;
 inline constexpr Ipv4Address AnyAddress{0, 0, 0, 0};
@@ -37,6 +41,7 @@ struct ReceiveResult
     bool truncated = false;
     Ipv4Endpoint sender;
     int error = 0; // errno where status is Failed
+    InterfaceIndex arrivalInterface = 0; // the adapter the datagram came in on; 0 when not known
 };
 
 class SocketOps
@@ -65,6 +70,15 @@ public:
     virtual void Close(SocketHandle socket) = 0;
     // Whether the address belongs to one of this PC's interfaces (used to know our own echoes).
     virtual bool IsLocalAddress(const Ipv4Address &address) = 0;
+    // Asks the stack to report each datagram's arrival adapter (IP_PKTINFO); false on failure.
+    virtual bool EnableArrivalInterface(SocketHandle socket) = 0;
+    // Sends out of the adapter with that index, whatever the routing table says (IP_PKTINFO
+    // with ipi_ifindex on sendmsg / WSASendMsg); false on failure.
+    virtual bool SendToVia(SocketHandle socket, const std::uint8_t *data, std::size_t size,
+                           const Ipv4Endpoint &to, InterfaceIndex interfaceIndex) = 0;
+    // Waits up to timeoutMilliseconds (negative: without limit) until a datagram can be taken
+    // without blocking or StopReceiving was called. True when a receive would not block.
+    virtual bool WaitForDatagram(SocketHandle socket, int timeoutMilliseconds) = 0;
 };
 
 } // namespace zendrika

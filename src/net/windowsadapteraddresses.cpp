@@ -4,10 +4,12 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #ifndef NOMINMAX
-#define NOMINMAX // the C++ library defines it already; windows.h must not make min/max macros
+#define NOMINMAX
 #endif
-#include <iphlpapi.h>
+// winsock2.h before every other Windows header.
 #include <winsock2.h>
+
+#include <iphlpapi.h>
 #include <ws2tcpip.h>
 
 namespace zendrika {

@@ -4,11 +4,13 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #ifndef NOMINMAX
-#define NOMINMAX // the C++ library defines it already; windows.h must not make min/max macros
+#define NOMINMAX
 #endif
+// winsock2.h before every other Windows header.
+#include <winsock2.h>
+
 #include <iphlpapi.h>
 #include <mswsock.h>
-#include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <chrono>
