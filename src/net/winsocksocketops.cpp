@@ -30,6 +30,9 @@ struct WinsockSocketOps::SocketState
     WSAEVENT stop = WSA_INVALID_EVENT;    // set by StopReceiving and Close; stays set
     LPFN_WSARECVMSG receiveMessage = nullptr;
     LPFN_WSASENDMSG sendMessage = nullptr;
+    // Held around every send: SendToVia names its adapter for the socket as a whole for the
+    // length of one send, which no other send may share.
+    std::mutex sending;
 
     SocketState() = default;
     SocketState(const SocketState &) = delete;
@@ -301,6 +304,11 @@ bool WinsockSocketOps::SendTo(SocketHandle socket, const std::uint8_t *data, std
 {
     if (size > INT_MAX)
         return false;
+    int error = 0;
+    const std::shared_ptr<SocketState> state = StateFor(socket, error);
+    std::unique_lock<std::mutex> lock;
+    if (state != nullptr)
+        lock = std::unique_lock<std::mutex>(state->sending);
     const sockaddr_in sa = ToSockaddr(to.address, to.port);
     const int sent =
         ::sendto(Native(socket), reinterpret_cast<const char *>(data), static_cast<int>(size), 0,
@@ -338,10 +346,21 @@ bool WinsockSocketOps::SendToVia(SocketHandle socket, const std::uint8_t *data, 
     info.ipi_ifindex = interfaceIndex;
     std::memcpy(WSA_CMSG_DATA(header), &info, sizeof info);
 
-    DWORD sent = 0;
-    if (state->sendMessage(Native(socket), &message, 0, &sent, nullptr, nullptr) != 0)
+    // Wine passes no control data of a send on to the kernel. IP_UNICAST_IF names the same
+    // adapter in a way both honour; it applies to the whole socket, so it is set for this one
+    // send only, under the lock every send takes. Its index goes in network byte order.
+    std::lock_guard<std::mutex> lock(state->sending);
+    const DWORD index = ::htonl(interfaceIndex);
+    const DWORD noIndex = 0;
+    if (::setsockopt(Native(socket), IPPROTO_IP, IP_UNICAST_IF,
+                     reinterpret_cast<const char *>(&index), sizeof index) != 0)
         return false;
-    return sent == size;
+    DWORD sent = 0;
+    const bool handedOn =
+        state->sendMessage(Native(socket), &message, 0, &sent, nullptr, nullptr) == 0;
+    ::setsockopt(Native(socket), IPPROTO_IP, IP_UNICAST_IF,
+                 reinterpret_cast<const char *>(&noIndex), sizeof noIndex);
+    return handedOn && sent == size;
 }
 
 ReceiveResult WinsockSocketOps::ReceiveFrom(SocketHandle socket, std::uint8_t *buffer,
