@@ -8,6 +8,7 @@ packages=(
     clang libclang-rt-14-dev  # libFuzzer and sanitizer runtimes
     fonts-liberation fonts-dejavu-core
     xvfb xauth imagemagick xdotool  # screenshots and real-window tests under a virtual display
+    g++-mingw-w64-x86-64-posix wine wine64 doctest-dev  # the Windows build and its tests under Wine
 )
 missing=()
 for p in "${packages[@]}"; do
