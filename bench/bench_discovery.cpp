@@ -190,8 +190,8 @@ Figures RunWindow(int burst, int forcedBuffer)
         if (!window.IsReceiving())
             Fail("the main window did not start receiving");
         if (forcedBuffer > 0)
-            ForceReceiveBuffer(window.DeviceSocket, forcedBuffer);
-        figures.receiveBuffer = ReceiveBufferOf(window.DeviceSocket);
+            ForceReceiveBuffer(static_cast<int>(window.DeviceSocket), forcedBuffer);
+        figures.receiveBuffer = ReceiveBufferOf(static_cast<int>(window.DeviceSocket));
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             Fail("the window was never exposed");

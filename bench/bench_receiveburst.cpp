@@ -56,6 +56,18 @@ public:
     SocketHandle OpenDatagramSocket() override { return 3; }
     bool EnableBroadcast(SocketHandle) override { return true; }
     bool BindAny(SocketHandle, std::uint16_t) override { return true; }
+    bool SendToVia(SocketHandle socket, const std::uint8_t *data, std::size_t size,
+                   const Ipv4Endpoint &to, InterfaceIndex) override
+    {
+        return SendTo(socket, data, size, to);
+    }
+    bool EnableArrivalInterface(SocketHandle) override { return true; }
+    bool WaitForDatagram(SocketHandle, int) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopped || !m_queue.empty(); });
+        return true;
+    }
     bool SendTo(SocketHandle, const std::uint8_t *, std::size_t, const Ipv4Endpoint &) override
     {
         std::lock_guard lock(m_mutex);

@@ -1,28 +1,95 @@
-# Sourced, not run: the two-host private network that the demo, the end-to-end tests and the
-# benchmarks share.
-#   pc  10.9.0.1/24 (veth zkpc)  <---->  dev 10.9.0.2/24 (veth zkdev)
-# A default route out of each veth gives the limited broadcast 255.255.255.255 a way out.
+# Sourced, not run: the private networks that the demo, the end-to-end tests and the benchmarks
+# build, as technicians have them. Every device namespace stands for devices with one port: its
+# route out of that port lets the simulator answer by broadcast, as a device without an address
+# does. The PC namespace gets a default route only where the case has an uplink.
+#
+#   pair      pc 10.9.0.1/24 (zkpc, default route) <-> dev 10.9.0.2/24 (zkdev)
+#   isolated  the pair without any default route in the PC: a commissioning network with a
+#             static address and no gateway
+#   laptop    pc wan0 192.168.50.10/24, default route via 192.168.50.1 <-> uplink ns
+#                                                         192.168.50.1/24 (zkwan)
+#             pc lab0 10.9.0.1/24, no route beyond its subnet        <-> dev 10.9.0.2/24 (zkdev)
+#             pc lab1 without any IPv4 address                       <-> dev2 10.30.0.2/24 (zkdev)
+#   bridged   pc zkpc 10.9.0.1/24 and zkpc2 10.9.0.3/24, both cabled to bridge zkbr in dev
+#             (10.9.0.2/24): two adapters of the PC on one segment
 
-# zk_make_pair PC_NAMESPACE DEV_NAMESPACE: fails (non-zero) when a namespace cannot be made.
+zk_cable_count=0
+
+# zk_cable NS_A NAME_A NS_B NAME_B: a cable (veth pair) between two namespaces, both ends up.
+# The pair is made under short unique names and renamed inside each namespace, so that builds
+# running side by side never clash.
+zk_cable() {
+    local a="zka$$x$zk_cable_count" b="zkb$$x$zk_cable_count"
+    zk_cable_count=$((zk_cable_count + 1))
+    ip link add "$a" netns "$1" type veth peer name "$b" netns "$3" || return 1
+    ip -n "$1" link set "$a" name "$2" || return 1
+    ip -n "$3" link set "$b" name "$4" || return 1
+    ip -n "$1" link set "$2" up || return 1
+    ip -n "$3" link set "$4" up
+}
+
+# zk_namespace NAME...: new namespaces with loopback up.
+zk_namespace() {
+    local ns
+    for ns in "$@"; do
+        ip netns add "$ns" || return 1
+        ip -n "$ns" link set lo up || return 1
+    done
+}
+
+# zk_device_side NS IFACE ADDRESS/PREFIX: the devices' end of a cable.
+zk_device_side() {
+    ip -n "$1" addr add "$3" dev "$2" || return 1
+    ip -n "$1" route add default dev "$2"
+}
+
+# zk_make_isolated PC_NAMESPACE DEV_NAMESPACE: fails (non-zero) when a namespace cannot be made.
+zk_make_isolated() {
+    local pc="$1" dev="$2"
+    zk_namespace "$pc" "$dev" || return 1
+    zk_cable "$pc" zkpc "$dev" zkdev || return 1
+    ip -n "$pc" addr add 10.9.0.1/24 dev zkpc || return 1
+    zk_device_side "$dev" zkdev 10.9.0.2/24
+}
+
+# zk_make_pair PC_NAMESPACE DEV_NAMESPACE: the pair, with a default route out of zkpc.
 zk_make_pair() {
-    local pc="$1" dev="$2" tag="$$"
-    ip netns add "$pc" || return 1
-    ip netns add "$dev" || return 1
-    ip link add "zkpc$tag" netns "$pc" type veth peer name "zkdev$tag" netns "$dev" || return 1
-    ip -n "$pc" link set lo up
-    ip -n "$dev" link set lo up
-    ip -n "$pc" link set "zkpc$tag" name zkpc
-    ip -n "$dev" link set "zkdev$tag" name zkdev
-    ip -n "$pc" addr add 10.9.0.1/24 dev zkpc
-    ip -n "$dev" addr add 10.9.0.2/24 dev zkdev
-    ip -n "$pc" link set zkpc up
-    ip -n "$dev" link set zkdev up
-    ip -n "$pc" route add default dev zkpc
-    ip -n "$dev" route add default dev zkdev
+    zk_make_isolated "$@" || return 1
+    ip -n "$1" route add default dev zkpc
+}
+
+# zk_make_laptop PC UPLINK DEV DEV2: the three-adapter laptop.
+zk_make_laptop() {
+    local pc="$1" up="$2" dev="$3" dev2="$4"
+    zk_namespace "$pc" "$up" "$dev" "$dev2" || return 1
+    zk_cable "$pc" wan0 "$up" zkwan || return 1
+    zk_cable "$pc" lab0 "$dev" zkdev || return 1
+    zk_cable "$pc" lab1 "$dev2" zkdev || return 1
+    ip -n "$pc" addr add 192.168.50.10/24 dev wan0 || return 1
+    ip -n "$pc" route add default via 192.168.50.1 dev wan0 || return 1
+    ip -n "$pc" addr add 10.9.0.1/24 dev lab0 || return 1
+    zk_device_side "$up" zkwan 192.168.50.1/24 || return 1
+    zk_device_side "$dev" zkdev 10.9.0.2/24 || return 1
+    zk_device_side "$dev2" zkdev 10.30.0.2/24
+}
+
+# zk_make_bridged PC DEV: two adapters of the PC on one switched segment.
+zk_make_bridged() {
+    local pc="$1" dev="$2"
+    zk_namespace "$pc" "$dev" || return 1
+    ip -n "$dev" link add zkbr type bridge || return 1
+    ip -n "$dev" link set zkbr up || return 1
+    zk_cable "$pc" zkpc "$dev" zkport1 || return 1
+    zk_cable "$pc" zkpc2 "$dev" zkport2 || return 1
+    ip -n "$dev" link set zkport1 master zkbr || return 1
+    ip -n "$dev" link set zkport2 master zkbr || return 1
+    ip -n "$pc" addr add 10.9.0.1/24 dev zkpc || return 1
+    ip -n "$pc" addr add 10.9.0.3/24 dev zkpc2 || return 1
+    zk_device_side "$dev" zkbr 10.9.0.2/24
 }
 
 # zk_delete_pair NAMESPACE...: ends what still runs inside (a browser started for a device's
-# page, say) and deletes the namespaces, which takes the veth pair with them.
+# page, say) and deletes the namespaces, which takes their cables with them.
 zk_delete_pair() {
     local ns
     for ns in "$@"; do

@@ -6,6 +6,7 @@
 #include <ifaddrs.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -29,6 +30,12 @@ Ipv4Endpoint FromSockaddr(const sockaddr_in &sa)
     std::memcpy(endpoint.address.data(), &sa.sin_addr, endpoint.address.size());
     endpoint.port = ntohs(sa.sin_port);
     return endpoint;
+}
+
+// The descriptor inside a handle, which is wider than an int only for the sake of Windows.
+int Fd(SocketHandle socket)
+{
+    return static_cast<int>(socket);
 }
 
 } // namespace
@@ -90,7 +97,7 @@ SocketHandle PosixSocketOps::OpenDatagramSocket()
 bool PosixSocketOps::EnableBroadcast(SocketHandle socket)
 {
     const int on = 1;
-    return ::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
+    return ::setsockopt(Fd(socket), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
 }
 
 bool PosixSocketOps::BindAny(SocketHandle socket, std::uint16_t port)
@@ -98,7 +105,7 @@ bool PosixSocketOps::BindAny(SocketHandle socket, std::uint16_t port)
     // Deliberately no SO_REUSEADDR/SO_REUSEPORT: a second copy of the program, or anything
     // else holding the port, must make this bind fail rather than share the datagrams.
     const sockaddr_in sa = ToSockaddr(AnyAddress, port);
-    return ::bind(socket, reinterpret_cast<const sockaddr *>(&sa), sizeof sa) == 0;
+    return ::bind(Fd(socket), reinterpret_cast<const sockaddr *>(&sa), sizeof sa) == 0;
 }
 
 bool PosixSocketOps::SendTo(SocketHandle socket, const std::uint8_t *data, std::size_t size,
@@ -107,7 +114,7 @@ bool PosixSocketOps::SendTo(SocketHandle socket, const std::uint8_t *data, std::
     const sockaddr_in sa = ToSockaddr(to.address, to.port);
     for (;;) {
         const ssize_t sent =
-            ::sendto(socket, data, size, 0, reinterpret_cast<const sockaddr *>(&sa), sizeof sa);
+            ::sendto(Fd(socket), data, size, 0, reinterpret_cast<const sockaddr *>(&sa), sizeof sa);
         if (sent >= 0)
             return static_cast<std::size_t>(sent) == size;
         if (errno != EINTR)
@@ -120,12 +127,20 @@ ReceiveResult PosixSocketOps::ReceiveFrom(SocketHandle socket, std::uint8_t *buf
 {
     ReceiveResult result;
     sockaddr_in sa{};
-    socklen_t length = sizeof sa;
+    iovec data{buffer, size};
+    // Room for the IP_PKTINFO message that EnableArrivalInterface asks the kernel to attach.
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &sa;
+    message.msg_namelen = sizeof sa;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
     // MSG_TRUNC makes the kernel answer with the datagram's real length, so a datagram longer
     // than the buffer is told apart from one that just fits.
     const int flags = MSG_TRUNC | (wait ? 0 : MSG_DONTWAIT);
-    const ssize_t received =
-        ::recvfrom(socket, buffer, size, flags, reinterpret_cast<sockaddr *>(&sa), &length);
+    const ssize_t received = ::recvmsg(Fd(socket), &message, flags);
     if (received < 0) {
         const int error = errno;
         if (error == EINTR) {
@@ -142,8 +157,16 @@ ReceiveResult PosixSocketOps::ReceiveFrom(SocketHandle socket, std::uint8_t *buf
     result.status = ReceiveStatus::Datagram;
     result.truncated = full > size;
     result.size = result.truncated ? size : full;
-    if (sa.sin_family == AF_INET && length >= sizeof sa)
+    if (sa.sin_family == AF_INET && message.msg_namelen >= sizeof sa)
         result.sender = FromSockaddr(sa);
+    for (cmsghdr *header = CMSG_FIRSTHDR(&message); header != nullptr;
+         header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(header), sizeof info);
+            result.arrivalInterface = static_cast<InterfaceIndex>(info.ipi_ifindex);
+        }
+    }
     return result;
 }
 
@@ -153,13 +176,61 @@ void PosixSocketOps::StopReceiving(SocketHandle socket)
     // shutdown(SHUT_RD) does: the receive returns 0 at once. On an unconnected UDP socket the
     // call answers ENOTCONN although it has marked the socket and woken the waiter, so its
     // result says nothing here.
-    static_cast<void>(::shutdown(socket, SHUT_RD));
+    static_cast<void>(::shutdown(Fd(socket), SHUT_RD));
 }
 
 void PosixSocketOps::Close(SocketHandle socket)
 {
     if (socket != InvalidSocket)
-        ::close(socket);
+        ::close(Fd(socket));
+}
+
+bool PosixSocketOps::EnableArrivalInterface(SocketHandle socket)
+{
+    const int on = 1;
+    return ::setsockopt(Fd(socket), IPPROTO_IP, IP_PKTINFO, &on, sizeof on) == 0;
+}
+
+bool PosixSocketOps::SendToVia(SocketHandle socket, const std::uint8_t *data, std::size_t size,
+                               const Ipv4Endpoint &to, InterfaceIndex interfaceIndex)
+{
+    // The kernel routes 255.255.255.255 by the default route, which on a laptop is the uplink,
+    // not the cable to the devices. An IP_PKTINFO naming the interface makes this one datagram
+    // leave through that adapter whatever the routing table says; with ipi_spec_dst left 0 the
+    // kernel picks the source address (the adapter's own, or another's when it has none).
+    sockaddr_in sa = ToSockaddr(to.address, to.port);
+    iovec payload{const_cast<std::uint8_t *>(data), size};
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &sa;
+    message.msg_namelen = sizeof sa;
+    message.msg_iov = &payload;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_ifindex = static_cast<int>(interfaceIndex);
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    for (;;) {
+        const ssize_t sent = ::sendmsg(Fd(socket), &message, 0);
+        if (sent >= 0)
+            return static_cast<std::size_t>(sent) == size;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool PosixSocketOps::WaitForDatagram(SocketHandle socket, int timeoutMilliseconds)
+{
+    // StopReceiving's shutdown(SHUT_RD) makes the socket readable (a receive then returns 0 at
+    // once), so it ends this wait as it ends a blocked receive.
+    pollfd entry{Fd(socket), POLLIN, 0};
+    const int ready = ::poll(&entry, 1, timeoutMilliseconds < 0 ? -1 : timeoutMilliseconds);
+    return ready > 0 && (entry.revents & (POLLIN | POLLERR | POLLHUP | POLLNVAL)) != 0;
 }
 
 bool PosixSocketOps::IsLocalAddress(const Ipv4Address &address)

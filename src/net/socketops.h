@@ -27,7 +27,8 @@ struct Ipv4Endpoint
     std::uint16_t port = 0;
 };
 
-enum class ReceiveStatus {
+enum class ReceiveStatus
+{
     Datagram,    // one datagram was copied (cut to the buffer when longer: see truncated)
     NoData,      // only when not waiting: nothing queued
     Interrupted, // a signal or a spurious wake-up; call again
@@ -40,7 +41,7 @@ struct ReceiveResult
     std::size_t size = 0;
     bool truncated = false;
     Ipv4Endpoint sender;
-    int error = 0; // errno where status is Failed
+    int error = 0;                       // errno where status is Failed
     InterfaceIndex arrivalInterface = 0; // the adapter the datagram came in on; 0 when not known
 };
 

@@ -22,6 +22,8 @@ private slots:
     void scriptedFailures();
     void recordsCallsAndSends();
     void receiveQueue();
+    void sendsOutOfAdapters();
+    void waitForDatagram();
     void stopWakesABlockedReceive();
 };
 
@@ -115,6 +117,63 @@ void TestFakeSocketOps::receiveQueue()
     result = ops.ReceiveFrom(FakeSocketOps::Handle, buffer, sizeof buffer, true);
     QCOMPARE(result.status, ReceiveStatus::Failed);
     QCOMPARE(result.error, ECONNREFUSED);
+}
+
+void TestFakeSocketOps::sendsOutOfAdapters()
+{
+    FakeSocketOps ops;
+    ops.FailSendVia(3);
+    const std::uint8_t request[] = {1, 2};
+    const Ipv4Endpoint broadcast{LimitedBroadcast, 24776};
+    QVERIFY(ops.SendToVia(FakeSocketOps::Handle, request, sizeof request, broadcast, 2));
+    QVERIFY(!ops.SendToVia(FakeSocketOps::Handle, request, sizeof request, broadcast, 3));
+    QVERIFY(ops.SendTo(FakeSocketOps::Handle, request, sizeof request, broadcast));
+    ops.FailSendVia(3, false);
+    QVERIFY(ops.SendToVia(FakeSocketOps::Handle, request, sizeof request, broadcast, 3));
+    ops.FailSend();
+    QVERIFY(!ops.SendToVia(FakeSocketOps::Handle, request, sizeof request, broadcast, 2));
+
+    QCOMPARE(ops.CallNames(),
+             QStringList({"SendToVia", "SendToVia", "SendTo", "SendToVia", "SendToVia"}));
+    const auto sent = ops.Sent();
+    QCOMPARE(sent.size(), std::size_t{5});
+    const std::vector<InterfaceIndex> via{sent[0].via, sent[1].via, sent[2].via, sent[3].via,
+                                          sent[4].via};
+    QCOMPARE(via, (std::vector<InterfaceIndex>{2, 3, 0, 3, 2}));
+    const std::vector<bool> failed{sent[0].failed, sent[1].failed, sent[2].failed, sent[3].failed,
+                                   sent[4].failed};
+    QCOMPARE(failed, (std::vector<bool>{false, true, false, false, true}));
+
+    QVERIFY(ops.EnableArrivalInterface(FakeSocketOps::Handle));
+    ops.FailArrivalInterface();
+    QVERIFY(!ops.EnableArrivalInterface(FakeSocketOps::Handle));
+}
+
+void TestFakeSocketOps::waitForDatagram()
+{
+    FakeSocketOps ops;
+    QVERIFY(!ops.WaitForDatagram(FakeSocketOps::Handle, 0));
+    QVERIFY(!ops.WaitForDatagram(FakeSocketOps::Handle, 20));
+
+    // A datagram pushed while a thread waits wakes it and keeps its arrival adapter.
+    std::future<bool> woken = std::async(
+        std::launch::async, [&] { return ops.WaitForDatagram(FakeSocketOps::Handle, -1); });
+    QVERIFY(ops.WaitForReceiving(10s));
+    ops.PushDatagram({9}, {{10, 9, 0, 2}, 24776}, 4);
+    QVERIFY(woken.wait_for(10s) == std::future_status::ready);
+    QVERIFY(woken.get());
+    std::uint8_t buffer[4];
+    const ReceiveResult result = ops.ReceiveFrom(FakeSocketOps::Handle, buffer, 4, false);
+    QCOMPARE(result.size, std::size_t{1});
+    QCOMPARE(result.arrivalInterface, InterfaceIndex{4});
+
+    // A stop ends a wait without limit.
+    woken = std::async(std::launch::async,
+                       [&] { return ops.WaitForDatagram(FakeSocketOps::Handle, -1); });
+    QVERIFY(ops.WaitForReceiving(10s));
+    ops.StopReceiving(FakeSocketOps::Handle);
+    QVERIFY(woken.wait_for(10s) == std::future_status::ready);
+    QVERIFY(woken.get());
 }
 
 void TestFakeSocketOps::stopWakesABlockedReceive()

@@ -1,6 +1,7 @@
-// The POSIX socket operations over real sockets, inside the private pair of namespaces the test
-// runs in (pc 10.9.0.1 here, dev 10.9.0.2 beside it), so that port 24776 and the broadcasts stay
-// off the host.
+// The POSIX socket operations over real sockets, on the private three-adapter laptop the test
+// runs in (netns-run.sh --layout laptop): wan0 192.168.50.10 holds the default route, lab0
+// 10.9.0.1 leads to the devices at 10.9.0.2, lab1 has no IPv4 address. Port 24776 and the
+// broadcasts stay off the host.
 
 #include <QtTest>
 
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <future>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/socket.h>
@@ -75,20 +77,46 @@ int IntOption(int fd, int option)
     return value;
 }
 
-// A UDP socket in the device namespace, bound to 0.0.0.0:port. A thread enters the namespace
-// just to create it; the socket stays there when used from this thread.
-UniqueFd DeviceSideSocket(std::uint16_t port)
+// A UDP socket in another namespace of the network (named by the environment variable),
+// bound to 0.0.0.0:port and allowed to broadcast. A thread enters the namespace just to create
+// it; the socket stays there when used from this thread.
+UniqueFd SocketIn(const char *namespaceVariable, std::uint16_t port)
 {
-    const QByteArray name = qgetenv("ZENDRIKA_DEVICE_NETNS");
+    const QByteArray name = qgetenv(namespaceVariable);
     UniqueFd socket;
     std::thread thread([&] {
         UniqueFd ns(::open(("/run/netns/" + name).constData(), O_RDONLY | O_CLOEXEC));
         if (!ns || ::setns(ns.Get(), CLONE_NEWNET) != 0)
             return;
         socket = BoundSocket(QStringLiteral("0.0.0.0"), port);
+        const int on = 1;
+        if (socket && ::setsockopt(socket.Get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
+            socket = UniqueFd();
     });
     thread.join();
     return socket;
+}
+
+UniqueFd DeviceSideSocket(std::uint16_t port)
+{
+    return SocketIn("ZENDRIKA_DEVICE_NETNS", port);
+}
+
+// The next datagram on a blocking socket, with its sender's address; empty after 10 s.
+QByteArray Next(int fd, in_addr_t *from = nullptr)
+{
+    const timeval limit{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    char buffer[2048];
+    sockaddr_in sender{};
+    socklen_t length = sizeof sender;
+    const ssize_t received =
+        ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&sender), &length);
+    if (received < 0)
+        return {};
+    if (from != nullptr)
+        *from = sender.sin_addr.s_addr;
+    return QByteArray(buffer, received);
 }
 
 bool SendRaw(int fd, const QByteArray &bytes, const QString &address, std::uint16_t port)
@@ -147,6 +175,12 @@ private slots:
     void bindFailsWhileThePortIsHeld_data();
     void bindFailsWhileThePortIsHeld();
     void broadcastNeedsTheOption();
+    void sendOutOfAnAdapter_data();
+    void sendOutOfAnAdapter();
+    void sendOutOfAMissingAdapterFails();
+    void arrivalInterface_data();
+    void arrivalInterface();
+    void waitForDatagram();
     void receive_data();
     void receive();
     void receiveWithoutWaiting();
@@ -171,12 +205,13 @@ void TestPosixSocketOps::bindTakesThePortAlone()
     const SocketHandle socket = ops.OpenDatagramSocket();
     QVERIFY(socket != InvalidSocket);
     QVERIFY(ops.BindAny(socket, DiscoveryPort));
-    const sockaddr_in local = LocalEndpoint(socket);
+    const sockaddr_in local = LocalEndpoint(static_cast<int>(socket));
     QCOMPARE(ntohs(local.sin_port), DiscoveryPort);
     QCOMPARE(local.sin_addr.s_addr, htonl(INADDR_ANY));
-    QCOMPARE(IntOption(socket, SO_REUSEADDR), 0);
-    QCOMPARE(IntOption(socket, SO_REUSEPORT), 0);
-    QVERIFY((::fcntl(socket, F_GETFD) & FD_CLOEXEC) != 0);
+    const int fd = static_cast<int>(socket);
+    QCOMPARE(IntOption(fd, SO_REUSEADDR), 0);
+    QCOMPARE(IntOption(fd, SO_REUSEPORT), 0);
+    QVERIFY((::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0);
     ops.Close(socket);
 }
 
@@ -191,7 +226,7 @@ void TestPosixSocketOps::receiveBufferHoldsABurst()
     PosixSocketOps ops;
     const SocketHandle socket = ops.OpenDatagramSocket();
     QVERIFY(socket != InvalidSocket);
-    QCOMPARE(long(IntOption(socket, SO_RCVBUF)), expected);
+    QCOMPARE(long(IntOption(static_cast<int>(socket), SO_RCVBUF)), expected);
     ops.Close(socket);
 }
 
@@ -231,8 +266,8 @@ void TestPosixSocketOps::bindFailsWhileThePortIsHeld()
 
 void TestPosixSocketOps::broadcastNeedsTheOption()
 {
-    UniqueFd device = DeviceSideSocket(DiscoveryPort);
-    QVERIFY(device);
+    UniqueFd uplink = SocketIn("ZENDRIKA_UPLINK_NETNS", DiscoveryPort);
+    QVERIFY(uplink);
 
     PosixSocketOps ops;
     const SocketHandle socket = ops.OpenDatagramSocket();
@@ -241,24 +276,154 @@ void TestPosixSocketOps::broadcastNeedsTheOption()
     const std::uint8_t request[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const Ipv4Endpoint broadcast{LimitedBroadcast, DiscoveryPort};
 
-    QCOMPARE(IntOption(socket, SO_BROADCAST), 0);
+    QCOMPARE(IntOption(static_cast<int>(socket), SO_BROADCAST), 0);
     QVERIFY(!ops.SendTo(socket, request, sizeof request, broadcast));
+    QVERIFY(!ops.SendToVia(socket, request, sizeof request, broadcast, if_nametoindex("lab0")));
 
     QVERIFY(ops.EnableBroadcast(socket));
-    QCOMPARE(IntOption(socket, SO_BROADCAST), 1);
+    QCOMPARE(IntOption(static_cast<int>(socket), SO_BROADCAST), 1);
+    // Routed by the table, the limited broadcast takes the default route: the uplink hears it,
+    // from our address and port there.
     QVERIFY(ops.SendTo(socket, request, sizeof request, broadcast));
-
-    // The device on the other side of the veth hears it, from our address and port.
-    char buffer[64] = {};
-    sockaddr_in from{};
-    socklen_t length = sizeof from;
-    const ssize_t received = ::recvfrom(device.Get(), buffer, sizeof buffer, 0,
-                                        reinterpret_cast<sockaddr *>(&from), &length);
-    QCOMPARE(received, ssize_t{10});
-    QCOMPARE(QByteArray(buffer, 10), QByteArray(reinterpret_cast<const char *>(request), 10));
-    QCOMPARE(from.sin_addr.s_addr, Endpoint("10.9.0.1", 0).sin_addr.s_addr);
-    QCOMPARE(ntohs(from.sin_port), DiscoveryPort);
+    in_addr_t from = 0;
+    QCOMPARE(Next(uplink.Get(), &from),
+             QByteArray(reinterpret_cast<const char *>(request), sizeof request));
+    QCOMPARE(from, Endpoint("192.168.50.10", 0).sin_addr.s_addr);
     ops.Close(socket);
+}
+
+void TestPosixSocketOps::sendOutOfAnAdapter_data()
+{
+    QTest::addColumn<QString>("adapter");
+    QTest::addColumn<QByteArray>("heardIn"); // the namespace variable of the far end
+    QTest::addColumn<QStringList>("sources");
+
+    QTest::newRow("lab0, no route of its own beyond its subnet")
+        << "lab0" << QByteArray("ZENDRIKA_DEVICE_NETNS") << QStringList{"10.9.0.1"};
+    // Without an address of its own the kernel lends one of another adapter.
+    QTest::newRow("lab1, no IPv4 address") << "lab1" << QByteArray("ZENDRIKA_DEVICE2_NETNS")
+                                           << QStringList{"10.9.0.1", "192.168.50.10"};
+    QTest::newRow("wan0, the uplink")
+        << "wan0" << QByteArray("ZENDRIKA_UPLINK_NETNS") << QStringList{"192.168.50.10"};
+}
+
+void TestPosixSocketOps::sendOutOfAnAdapter()
+{
+    QFETCH(QString, adapter);
+    QFETCH(QByteArray, heardIn);
+    QFETCH(QStringList, sources);
+
+    // A listener behind every adapter, so that it shows where the datagram did not go as well.
+    const std::vector<QByteArray> ends{"ZENDRIKA_UPLINK_NETNS", "ZENDRIKA_DEVICE_NETNS",
+                                       "ZENDRIKA_DEVICE2_NETNS"};
+    std::vector<UniqueFd> listeners;
+    for (const QByteArray &end : ends) {
+        listeners.push_back(SocketIn(end.constData(), DiscoveryPort));
+        QVERIFY(listeners.back());
+    }
+
+    DeviceSocket own;
+    QVERIFY(own.ready);
+    const InterfaceIndex index = if_nametoindex(adapter.toLatin1().constData());
+    QVERIFY(index != 0);
+    const Ipv4Endpoint broadcast{LimitedBroadcast, DiscoveryPort};
+    const std::uint8_t request[10] = {'v', 'i', 'a', 0, 0, 0, 0, 0, 0, 0};
+    QVERIFY(own.ops.SendToVia(own.handle, request, sizeof request, broadcast, index));
+    // Then a marker out of every adapter: each listener's first datagram tells whether the
+    // request reached it.
+    const std::uint8_t marker[6] = {'m', 'a', 'r', 'k', 'e', 'r'};
+    for (const char *name : {"wan0", "lab0", "lab1"})
+        QVERIFY(
+            own.ops.SendToVia(own.handle, marker, sizeof marker, broadcast, if_nametoindex(name)));
+
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        in_addr_t from = 0;
+        const QByteArray first = Next(listeners[i].Get(), &from);
+        if (ends[i] != heardIn) {
+            QCOMPARE(first, QByteArray("marker"));
+            continue;
+        }
+        QCOMPARE(first, QByteArray(reinterpret_cast<const char *>(request), sizeof request));
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &from, text, sizeof text);
+        QVERIFY2(sources.contains(QString::fromLatin1(text)), text);
+        QCOMPARE(Next(listeners[i].Get()), QByteArray("marker"));
+    }
+}
+
+void TestPosixSocketOps::sendOutOfAMissingAdapterFails()
+{
+    DeviceSocket own;
+    QVERIFY(own.ready);
+    const std::uint8_t request[10] = {};
+    const Ipv4Endpoint broadcast{LimitedBroadcast, DiscoveryPort};
+    // An index no adapter has (a cable pulled out of a USB adapter takes its index with it).
+    QVERIFY(!own.ops.SendToVia(own.handle, request, sizeof request, broadcast, 999999));
+}
+
+void TestPosixSocketOps::arrivalInterface_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QString>("adapter");
+
+    QTest::newRow("a device behind lab0") << QByteArray("ZENDRIKA_DEVICE_NETNS") << "lab0";
+    QTest::newRow("a device behind lab1, which has no address")
+        << QByteArray("ZENDRIKA_DEVICE2_NETNS") << "lab1";
+    QTest::newRow("the uplink") << QByteArray("ZENDRIKA_UPLINK_NETNS") << "wan0";
+}
+
+void TestPosixSocketOps::arrivalInterface()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QString, adapter);
+
+    DeviceSocket own;
+    QVERIFY(own.ready);
+    UniqueFd device = SocketIn(from.constData(), DiscoveryPort);
+    QVERIFY(device);
+
+    // Devices answer by broadcast, which reaches us on whichever adapter faces them.
+    std::uint8_t buffer[64];
+    QVERIFY(SendRaw(device.Get(), "before", "255.255.255.255", DiscoveryPort));
+    ReceiveResult result = own.ops.ReceiveFrom(own.handle, buffer, sizeof buffer, true);
+    QCOMPARE(result.size, std::size_t{6});
+    QCOMPARE(result.arrivalInterface, InterfaceIndex{0}); // not asked for
+
+    QVERIFY(own.ops.EnableArrivalInterface(own.handle));
+    QVERIFY(SendRaw(device.Get(), "after", "255.255.255.255", DiscoveryPort));
+    result = own.ops.ReceiveFrom(own.handle, buffer, sizeof buffer, true);
+    QCOMPARE(result.status, ReceiveStatus::Datagram);
+    QCOMPARE(result.size, std::size_t{5});
+    QCOMPARE(result.arrivalInterface, InterfaceIndex{if_nametoindex(adapter.toLatin1())});
+}
+
+void TestPosixSocketOps::waitForDatagram()
+{
+    DeviceSocket own;
+    QVERIFY(own.ready);
+    QVERIFY(!own.ops.WaitForDatagram(own.handle, 0));
+    QVERIFY(!own.ops.WaitForDatagram(own.handle, 50));
+
+    UniqueFd device = DeviceSideSocket(0);
+    QVERIFY(SendRaw(device.Get(), "x", "10.9.0.1", DiscoveryPort));
+    QVERIFY(own.ops.WaitForDatagram(own.handle, 10000));
+    std::uint8_t buffer[16];
+    QCOMPARE(own.ops.ReceiveFrom(own.handle, buffer, sizeof buffer, false).size, std::size_t{1});
+
+    // A wait without limit ends on StopReceiving, from another thread.
+    std::promise<pid_t> started;
+    std::future<bool> woken = std::async(std::launch::async, [&] {
+        started.set_value(static_cast<pid_t>(::syscall(SYS_gettid)));
+        return own.ops.WaitForDatagram(own.handle, -1);
+    });
+    const bool blocked = WaitUntilSleeping(started.get_future().get());
+    own.ops.StopReceiving(own.handle);
+    const bool ended = woken.wait_for(10s) == std::future_status::ready;
+    if (!ended) // free the thread the only other way, so that the future can be destroyed
+        SendRaw(device.Get(), "x", "10.9.0.1", DiscoveryPort);
+    QVERIFY(blocked);
+    QVERIFY(ended);
+    QVERIFY(woken.get());
 }
 
 void TestPosixSocketOps::receive_data()

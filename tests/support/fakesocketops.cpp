@@ -35,6 +35,21 @@ void FakeSocketOps::FailSend(bool fail)
     m_failSend = fail;
 }
 
+void FakeSocketOps::FailSendVia(InterfaceIndex index, bool fail)
+{
+    std::lock_guard lock(m_mutex);
+    if (fail)
+        m_failingAdapters.insert(index);
+    else
+        m_failingAdapters.erase(index);
+}
+
+void FakeSocketOps::FailArrivalInterface(bool fail)
+{
+    std::lock_guard lock(m_mutex);
+    m_failArrival = fail;
+}
+
 void FakeSocketOps::FailHostName(bool fail)
 {
     std::lock_guard lock(m_mutex);
@@ -65,9 +80,10 @@ void FakeSocketOps::OnSend(std::function<void(const SentDatagram &)> callback)
     m_onSend = std::move(callback);
 }
 
-void FakeSocketOps::PushDatagram(std::vector<std::uint8_t> bytes, Ipv4Endpoint sender)
+void FakeSocketOps::PushDatagram(std::vector<std::uint8_t> bytes, Ipv4Endpoint sender,
+                                 InterfaceIndex arrival)
 {
-    PushDatagrams({std::move(bytes)}, sender);
+    PushDatagrams({std::move(bytes)}, sender, arrival);
 }
 
 void FakeSocketOps::PushInterrupted()
@@ -92,7 +108,7 @@ void FakeSocketOps::ResumeReceiving()
 }
 
 void FakeSocketOps::PushDatagrams(std::vector<std::vector<std::uint8_t>> datagrams,
-                                  Ipv4Endpoint sender)
+                                  Ipv4Endpoint sender, InterfaceIndex arrival)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -100,6 +116,7 @@ void FakeSocketOps::PushDatagrams(std::vector<std::vector<std::uint8_t>> datagra
             Queued item;
             item.bytes = std::move(bytes);
             item.sender = sender;
+            item.arrival = arrival;
             m_queue.push_back(std::move(item));
         }
     }
@@ -220,14 +237,27 @@ bool FakeSocketOps::BindAny(SocketHandle, std::uint16_t)
 bool FakeSocketOps::SendTo(SocketHandle, const std::uint8_t *data, std::size_t size,
                            const Ipv4Endpoint &to)
 {
+    return Send("SendTo", data, size, to, 0);
+}
+
+bool FakeSocketOps::SendToVia(SocketHandle, const std::uint8_t *data, std::size_t size,
+                              const Ipv4Endpoint &to, InterfaceIndex interfaceIndex)
+{
+    return Send("SendToVia", data, size, to, interfaceIndex);
+}
+
+bool FakeSocketOps::Send(const char *name, const std::uint8_t *data, std::size_t size,
+                         const Ipv4Endpoint &to, InterfaceIndex via)
+{
     SentDatagram sent;
     sent.bytes.assign(data, data + size);
     sent.to = to;
+    sent.via = via;
     std::function<void(const SentDatagram &)> onSend;
     {
         std::lock_guard lock(m_mutex);
-        Record("SendTo");
-        sent.failed = m_failSend;
+        Record(name);
+        sent.failed = m_failSend || (via != 0 && m_failingAdapters.count(via) != 0);
         m_sent.push_back(sent);
         onSend = m_onSend;
     }
@@ -271,8 +301,32 @@ ReceiveResult FakeSocketOps::ReceiveFrom(SocketHandle, std::uint8_t *buffer, std
         if (result.size > 0)
             std::memcpy(buffer, item.bytes.data(), result.size);
         result.sender = item.sender;
+        result.arrivalInterface = item.arrival;
     }
     return result;
+}
+
+bool FakeSocketOps::WaitForDatagram(SocketHandle, int timeoutMilliseconds)
+{
+    std::unique_lock lock(m_mutex);
+    Record("WaitForDatagram");
+    ++m_waitingReceivers;
+    m_changed.notify_all();
+    const auto ready = [&] { return m_stopped || !m_queue.empty(); };
+    bool readable = true;
+    if (timeoutMilliseconds < 0)
+        m_changed.wait(lock, ready);
+    else
+        readable = m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds), ready);
+    --m_waitingReceivers;
+    return readable;
+}
+
+bool FakeSocketOps::EnableArrivalInterface(SocketHandle)
+{
+    std::lock_guard lock(m_mutex);
+    Record("EnableArrivalInterface");
+    return !m_failArrival;
 }
 
 void FakeSocketOps::StopReceiving(SocketHandle)

@@ -3,19 +3,23 @@
 //
 // Scripting: every operation succeeds until told otherwise (FailStartup, FailOpen, ...). HostName
 // answers SetHostName's text, or -1 when it does not fit the caller's buffer with its NUL, as the
-// real call does. IsLocalAddress answers from SetLocalAddresses (empty by default).
+// real call does. IsLocalAddress answers from SetLocalAddresses (empty by default). SendToVia
+// succeeds unless FailSend or FailSendVia(index) says otherwise, so that one adapter of several
+// can fail.
 //
 // Receiving: ReceiveFrom (wait=true) blocks until the test pushes something (PushDatagram,
-// PushInterrupted, PushFailure) or StopReceiving is called. A pushed datagram longer than the
-// caller's buffer comes back cut to the buffer with truncated=true. After StopReceiving every
-// ReceiveFrom returns at once a Datagram of size 0, as the real shutdown does; the caller's own
-// stop flag decides what that means. ReceiveFrom with wait=false answers NoData when nothing is
-// queued.
+// PushInterrupted, PushFailure) or StopReceiving is called; WaitForDatagram waits the same way,
+// up to its timeout. A pushed datagram carries the adapter it arrives on (0: not known). A pushed
+// datagram longer than the caller's buffer comes back cut to the buffer with truncated=true. After
+// StopReceiving every ReceiveFrom returns at once a Datagram of size 0, as the real shutdown does;
+// the caller's own stop flag decides what that means. ReceiveFrom with wait=false answers NoData
+// when nothing is queued.
 //
 // Observing: Calls() lists the operations in order by name ("Startup", "HostName",
-// "ResolveName", "Open", "EnableBroadcast", "BindAny", "SendTo", "ReceiveFrom",
-// "StopReceiving", "Close"); Sent() the datagrams handed to SendTo with their destination (also
-// those of a failing SendTo, which are marked). WaitForSent and WaitForReceiving let a test
+// "ResolveName", "Open", "EnableBroadcast", "BindAny", "SendTo", "SendToVia",
+// "EnableArrivalInterface", "WaitForDatagram", "ReceiveFrom", "StopReceiving", "Close"); Sent()
+// the datagrams handed to SendTo and SendToVia with their destination and adapter (also those
+// of a failing send, which are marked). WaitForSent and WaitForReceiving let a test
 // wait for a worker thread without sleeping. OnSend runs a callback on the sender's thread after
 // each SendTo, e.g. to push the device's answer.
 //
@@ -46,7 +50,8 @@ struct SentDatagram
 {
     std::vector<std::uint8_t> bytes;
     Ipv4Endpoint to;
-    bool failed = false; // SendTo answered false for it
+    InterfaceIndex via = 0; // the adapter SendToVia named; 0 for SendTo
+    bool failed = false;    // the send answered false for it
 };
 
 class FakeSocketOps final : public SocketOps
@@ -60,6 +65,9 @@ public:
     void FailBroadcast(bool fail = true);
     void FailBind(bool fail = true);
     void FailSend(bool fail = true);
+    // SendToVia out of that adapter fails (a cable pulled, an adapter gone); others still send.
+    void FailSendVia(InterfaceIndex index, bool fail = true);
+    void FailArrivalInterface(bool fail = true);
     void FailHostName(bool fail = true);
     void FailResolve(bool fail = true);
     void SetHostName(std::string name); // default "zkpc"
@@ -67,9 +75,11 @@ public:
     void OnSend(std::function<void(const SentDatagram &)> callback);
 
     // --- the receive queue -------------------------------------------------------------------
-    void PushDatagram(std::vector<std::uint8_t> bytes, Ipv4Endpoint sender);
+    void PushDatagram(std::vector<std::uint8_t> bytes, Ipv4Endpoint sender,
+                      InterfaceIndex arrival = 0);
     // Queues them together, so that a waiting receiver finds them as one burst.
-    void PushDatagrams(std::vector<std::vector<std::uint8_t>> datagrams, Ipv4Endpoint sender);
+    void PushDatagrams(std::vector<std::vector<std::uint8_t>> datagrams, Ipv4Endpoint sender,
+                       InterfaceIndex arrival = 0);
     void PushInterrupted();
     void PushFailure(int error);
     // Undoes StopReceiving, for a fixture that reuses the fake.
@@ -84,7 +94,7 @@ public:
     bool Closed() const;
     // True once at least count datagrams were sent, false when the timeout ran out first.
     bool WaitForSent(std::size_t count, std::chrono::milliseconds timeout);
-    // True once some thread is blocked in ReceiveFrom with nothing queued.
+    // True once some thread is blocked in ReceiveFrom or WaitForDatagram with nothing queued.
     bool WaitForReceiving(std::chrono::milliseconds timeout);
 
     // --- SocketOps ---------------------------------------------------------------------------
@@ -101,6 +111,10 @@ public:
     void StopReceiving(SocketHandle socket) override;
     void Close(SocketHandle socket) override;
     bool IsLocalAddress(const Ipv4Address &address) override;
+    bool EnableArrivalInterface(SocketHandle socket) override;
+    bool SendToVia(SocketHandle socket, const std::uint8_t *data, std::size_t size,
+                   const Ipv4Endpoint &to, InterfaceIndex interfaceIndex) override;
+    bool WaitForDatagram(SocketHandle socket, int timeoutMilliseconds) override;
 
 private:
     struct Queued
@@ -108,11 +122,14 @@ private:
         ReceiveStatus status = ReceiveStatus::Datagram;
         std::vector<std::uint8_t> bytes;
         Ipv4Endpoint sender;
+        InterfaceIndex arrival = 0;
         int error = 0;
     };
 
     void Record(const char *name); // with m_mutex held
     void Push(Queued item);
+    bool Send(const char *name, const std::uint8_t *data, std::size_t size, const Ipv4Endpoint &to,
+              InterfaceIndex via);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -120,6 +137,7 @@ private:
     std::vector<SentDatagram> m_sent;
     std::deque<Queued> m_queue;
     std::set<Ipv4Address> m_localAddresses;
+    std::set<InterfaceIndex> m_failingAdapters;
     std::function<void(const SentDatagram &)> m_onSend;
     std::string m_hostName = "zkpc";
     int m_waitingReceivers = 0;
@@ -130,6 +148,7 @@ private:
     bool m_failBroadcast = false;
     bool m_failBind = false;
     bool m_failSend = false;
+    bool m_failArrival = false;
     bool m_failHostName = false;
     bool m_failResolve = false;
 };
