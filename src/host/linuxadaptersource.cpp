@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "host/netlinksocket.h"
+#include "host/networkinterfaces.h"
 
 namespace zendrika {
 
@@ -19,34 +20,11 @@ namespace {
 constexpr std::uint32_t ForeverLifetime = 0xFFFFFFFFu;
 constexpr std::size_t ProductNameLimit = 100;
 
-// A dump the kernel flags as inconsistent (the table changed while it was being read) is asked
-// for again a few times; the last answer is used if the tables keep changing.
-constexpr int DumpAttempts = 3;
-
-template <typename Entry, typename Body, typename Parse>
-bool DumpAll(NetlinkSocket &socket, std::uint16_t type, const Body &body, Parse parse,
-             std::vector<Entry> &entries)
-{
-    for (int attempt = 0; attempt < DumpAttempts; ++attempt) {
-        entries.clear();
-        const DumpStatus status =
-            socket.Dump(type, &body, sizeof body, [&](const NetlinkMessage &message) {
-                if (auto entry = parse(message))
-                    entries.push_back(std::move(*entry));
-            });
-        if (status == DumpStatus::Failed)
-            return false;
-        if (status == DumpStatus::Done)
-            return true;
-    }
-    return true;
-}
-
 bool DumpLinks(NetlinkSocket &socket, std::vector<LinkEntry> &links)
 {
     ifinfomsg body{};
     body.ifi_family = AF_UNSPEC;
-    return DumpAll(socket, RTM_GETLINK, body, ParseLinkMessage, links);
+    return socket.DumpEntries(RTM_GETLINK, body, ParseLinkMessage, links);
 }
 
 std::string DottedText(const Ipv4Address &address)
@@ -58,14 +36,6 @@ std::string DottedText(const Ipv4Address &address)
         text += std::to_string(address[i]);
     }
     return text;
-}
-
-Ipv4Address MaskOf(std::uint8_t prefixLength)
-{
-    Ipv4Address mask{};
-    for (std::size_t bit = 0; bit < prefixLength && bit < 32; ++bit)
-        mask[bit / 8] = static_cast<std::uint8_t>(mask[bit / 8] | (0x80u >> (bit % 8)));
-    return mask;
 }
 
 bool IsDefaultRoute(const RouteEntry &route)
@@ -146,8 +116,8 @@ std::uint32_t LinuxAdapterSource::Collect(std::vector<AdapterRecord> &records)
     routeBody.rtm_family = AF_INET;
     routeBody.rtm_table = RT_TABLE_MAIN;
     if (!DumpLinks(socket, links) ||
-        !DumpAll(socket, RTM_GETADDR, addressBody, ParseIpv4AddressMessage, addresses) ||
-        !DumpAll(socket, RTM_GETROUTE, routeBody, ParseIpv4RouteMessage, routes))
+        !socket.DumpEntries(RTM_GETADDR, addressBody, ParseIpv4AddressMessage, addresses) ||
+        !socket.DumpEntries(RTM_GETROUTE, routeBody, ParseIpv4RouteMessage, routes))
         return QueryFailed;
 
     std::stable_sort(links.begin(), links.end(),
@@ -168,7 +138,7 @@ std::uint32_t LinuxAdapterSource::Collect(std::vector<AdapterRecord> &records)
                          [&](const AddressEntry &entry) { return entry.index == link.index; });
         if (address != addresses.end()) {
             record.ipAddress = DottedText(address->address);
-            record.ipMask = DottedText(MaskOf(address->prefixLength));
+            record.ipMask = DottedText(MaskOfPrefix(address->prefixLength));
             // A leased address expires; one set by hand (or by a static configuration) is
             // kept for ever. The kernel knows nothing else of how an address was obtained.
             record.dhcpEnabled =

@@ -32,6 +32,29 @@ public:
     DumpStatus Dump(std::uint16_t type, const void *body, std::size_t bodySize,
                     const std::function<void(const NetlinkMessage &)> &visit);
 
+    // Dumps and parses every message into entries, the way both adapter sources read a table.
+    // A dump the kernel flags as inconsistent (the table changed while it was read) is asked
+    // for again a few times; the last answer is used if the table keeps changing. False when
+    // the dump failed.
+    template <typename Entry, typename Body, typename Parse>
+    bool DumpEntries(std::uint16_t type, const Body &body, Parse parse, std::vector<Entry> &entries)
+    {
+        constexpr int attempts = 3;
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            entries.clear();
+            const DumpStatus status =
+                Dump(type, &body, sizeof body, [&](const NetlinkMessage &message) {
+                    if (auto entry = parse(message))
+                        entries.push_back(std::move(*entry));
+                });
+            if (status == DumpStatus::Failed)
+                return false;
+            if (status == DumpStatus::Done)
+                return true;
+        }
+        return true;
+    }
+
 private:
     UniqueFd m_fd;
     std::uint32_t m_portId = 0;

@@ -34,6 +34,20 @@ public:
     virtual std::vector<NetworkInterface> Interfaces() = 0;
 };
 
+// Tells a waiting thread when the PC's IPv4 addresses change, so that what depends on them (which
+// datagrams are our own requests coming back) is read anew only then, never per datagram. One
+// thread waits; Stop, from any thread, ends the wait for good.
+class AddressChanges
+{
+public:
+    virtual ~AddressChanges() = default;
+    // Blocks until the system reports that an IPv4 address was added or removed (true; several
+    // changes close together may come as one), or until Stop was called or watching failed
+    // (false: do not wait again).
+    virtual bool WaitForChange() = 0;
+    virtual void Stop() = 0;
+};
+
 // The mask of a prefix length ("/24" gives 255.255.255.0); lengths past 32 count as 32.
 Ipv4Address MaskOfPrefix(unsigned prefixLength);
 
