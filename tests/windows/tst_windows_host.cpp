@@ -149,6 +149,43 @@ TEST_CASE("adapter records carry the list's fields in list order, texts in UTF-8
     CHECK(AdapterRecordsFrom(nullptr, 1252).empty());
 }
 
+TEST_CASE("the inventory shows Wine's made-up values as they come")
+{
+    // Wine's GetAdaptersInfo: DHCP always on, the Linux name as description; its gethostname:
+    // the full domain name.
+    struct Wine final : HostNameSource, AdapterSource
+    {
+        std::vector<AdapterRecord> records;
+        int HostName(char *buffer, std::size_t size) override
+        {
+            const std::string name = "bench-7.werkstatt.example.com";
+            if (name.size() >= size)
+                return -1;
+            std::memcpy(buffer, name.c_str(), name.size() + 1);
+            return 0;
+        }
+        bool ResolveName(const std::string &) override { return true; }
+        std::uint32_t NumberOfInterfaces() override { return 2; }
+        std::uint32_t QueryAdapterListSize() override { return AdapterErrorBufferOverflow; }
+        std::uint32_t QueryAdapterList(std::vector<AdapterRecord> &out) override
+        {
+            out = records;
+            return AdapterNoError;
+        }
+    } wine;
+    IP_ADAPTER_INFO record =
+        Adapter("lab0", {0x02, 0x7a, 0, 0, 0, 0x10}, 1, "10.9.0.1", "255.255.255.0", "10.9.0.254");
+    wine.records = AdapterRecordsFrom(&record, CP_ACP);
+
+    const InventoryResult result = RunInventory(wine, wine);
+    REQUIRE_FALSE(result.failed);
+    CHECK(result.hostName == "bench-7.werkstatt.example.com");
+    REQUIRE(result.adapters.size() == 1);
+    CHECK(result.adapters[0].addressType == "DHCP");
+    CHECK(result.adapters[0].description == "lab0");
+    CHECK(result.adapters[0].gateway == "10.9.0.254");
+}
+
 TEST_CASE("the adapter source reports the kernel's adapter and the inventory takes it")
 {
     WindowsAdapterSource adapters;
