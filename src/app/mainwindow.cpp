@@ -17,7 +17,6 @@
 #include <QWindow>
 
 #include "app/about.h"
-#include "app/acknowledgementcheck.h"
 #include "app/adapterselector.h"
 #include "app/configureworker.h"
 #include "app/devicetable.h"
@@ -27,6 +26,7 @@
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "app/searchworker.h"
+#include "commission/acknowledgement.h"
 #include "protocol/textforms.h"
 
 namespace zendrika {
@@ -346,7 +346,7 @@ void TKestrova::ProcessTimer()
 
 void TKestrova::TakeReceived(const ReceivedBatch &batch)
 {
-    for (const ReceivedDatagram &datagram : batch)
+    for (const DecodedDatagram &datagram : batch)
         m_pending.push_back(PendingEvent{false, datagram});
     DrainReceived();
 }
@@ -396,10 +396,10 @@ void TKestrova::DrainReceived()
 
 void TKestrova::CheckAcknowledgement(const DeviceRecord &record)
 {
-    // An acknowledgement before the dialog exists has nothing to be compared with.
+    // Without the dialog no request can have been sent.
     if (!m_parameters)
         return;
-    if (!AcknowledgementAgrees(record, m_parameters->ReadFields())) {
+    if (!AcknowledgementAgrees(record, m_requestFields)) {
         ShowNetworkProblem();
         return;
     }
@@ -423,12 +423,15 @@ void TKestrova::DisableEditButton()
     EditButton->setEnabled(false);
 }
 
-void TKestrova::StartConfigureWorker()
+void TKestrova::DialogFieldsChanged(const SetRequestTexts &fields)
 {
-    if (!m_parameters)
-        return;
-    ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer)
-        .Run(m_parameters->ReadFields());
+    m_requestFields = fields;
+}
+
+void TKestrova::StartConfigureWorker(const SetRequestTexts &fields)
+{
+    m_requestFields = fields;
+    ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run(fields);
 }
 
 void TKestrova::FocusDeviceTableFirstRow()

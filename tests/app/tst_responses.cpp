@@ -15,7 +15,7 @@
 #include "app/parameterform.h"
 #include "app/responsetimer.h"
 #include "kestrovafixture.h"
-#include "support/messageboxrecorder.h"
+#include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
 using namespace zendrika::test;

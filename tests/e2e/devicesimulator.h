@@ -41,7 +41,8 @@ public:
     ~DeviceSimulator() { Stop(); }
 
     // Returns once the simulator's socket is bound; a failure is recorded in the running test.
-    void Start(const QStringList &arguments)
+    // It runs in the namespace named by the environment variable netnsVariable.
+    void Start(const QStringList &arguments, const char *netnsVariable = "ZENDRIKA_DEVICE_NETNS")
     {
         QVERIFY(m_dir.isValid());
         m_ready = m_dir.filePath(QStringLiteral("ready"));
@@ -51,7 +52,7 @@ public:
         // hold reach the simulator directly.
         m_process.start(QStringLiteral("ip"),
                         QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
-                                    qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS"),
+                                    qEnvironmentVariable(netnsVariable),
                                     qEnvironmentVariable("ZENDRIKA_DEVICESIM")}
                             << arguments << QStringLiteral("--ready-file") << m_ready
                             << QStringLiteral("--log") << m_log);

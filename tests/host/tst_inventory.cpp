@@ -4,9 +4,9 @@
 #include <QtTest>
 
 #include "host/inventory.h"
-#include "support/fakeadaptersource.h"
-#include "support/fakehostnamesource.h"
-#include "support/fakesocketops.h"
+#include "support/host/fakeadaptersource.h"
+#include "support/host/fakehostnamesource.h"
+#include "support/net/fakesocketops.h"
 
 using namespace zendrika;
 using zendrika::test::FakeAdapterSource;

@@ -1,23 +1,32 @@
 #include "simoptions.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "protocol/datagram.h"
 
 namespace zendrika::devicesim {
 
 namespace {
 
+// A whole decimal number in [minimum, maximum], nothing around it.
 bool ParseInt(const std::string &text, long minimum, long maximum, long &value)
 {
     if (text.empty()) {
         return false;
     }
-    char *end = nullptr;
-    errno = 0;
-    value = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0' && value >= minimum && value <= maximum;
+    std::size_t used = 0;
+    try {
+        value = std::stol(text, &used, 10);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return used == text.size() && text[0] != '+' && text[0] != ' ' && value >= minimum &&
+           value <= maximum;
 }
 
 // "a<sep>b<sep>c" with exactly three parts in the given base.
@@ -42,6 +51,74 @@ bool ParseThreeOctets(const std::string &text, int base, char separator,
     return true;
 }
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// One line of a names file: "\xHH" stands for any byte and "\\" for a backslash, so that names
+// with control bytes, line ends and bytes above 0x7F can be written down.
+bool DecodeNameLine(const std::string &line, std::string &name)
+{
+    name.clear();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\') {
+            name += line[i];
+        } else if (i + 1 < line.size() && line[i + 1] == '\\') {
+            name += '\\';
+            ++i;
+        } else if (i + 3 < line.size() && line[i + 1] == 'x' && HexDigit(line[i + 2]) >= 0 &&
+                   HexDigit(line[i + 3]) >= 0) {
+            name += static_cast<char>(HexDigit(line[i + 2]) * 16 + HexDigit(line[i + 3]));
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    if (name.size() > MaxHostNameBytes) {
+        name.resize(MaxHostNameBytes);
+    }
+    return true;
+}
+
+bool ReadNames(const std::string &path, std::vector<std::string> &names, std::string &error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        std::string name;
+        if (!DecodeNameLine(line, name)) {
+            error = path + ":" + std::to_string(number) + ": a backslash must start \\xHH or \\\\";
+            return false;
+        }
+        names.push_back(name);
+    }
+    return true;
+}
+
+// A CLI11 check from a reader that either accepts the text or names the fault.
+CLI::Validator Check(const std::function<bool(const std::string &)> &accepts,
+                     const std::string &fault)
+{
+    return CLI::Validator(
+        [accepts, fault](std::string &text) { return accepts(text) ? std::string() : fault; }, "");
+}
+
 } // namespace
 
 const char *UsageText()
@@ -53,6 +130,8 @@ const char *UsageText()
            "  --mac-prefix AA:BB:CC  device i gets AA:BB:CC:00:HH:LL, i big-endian (default "
            "02:5A:4B)\n"
            "  --name-pattern TEXT    host name of device i, %d replaced by i (default node%d)\n"
+           "  --names FILE           line i names device i, \\xHH for any byte, \\\\ for a\n"
+           "                         backslash; devices past the last line use the pattern\n"
            "  --subnet A.B.C         configured device i reports A.B.C.(100+i)/255.255.255.0\n"
            "                         (carrying into C past .255; default 10.9.0)\n"
            "  --reply-letter R|r     letter of the search reply (default R)\n"
@@ -72,149 +151,104 @@ const char *UsageText()
 
 ParseResult ParseOptions(int argc, char **argv, SimOptions &options, std::string &error)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string name = argv[i];
-        std::string value;
-        bool hasInlineValue = false;
-        if (const std::size_t eq = name.find('=');
-            name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            hasInlineValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasInlineValue) {
+    CLI::App app("A fleet of simulated devices.", "zendrika-devicesim");
+    app.allow_windows_style_options(false);
+    // A later value of an option wins, so a test can append to the arguments of a case.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    long number = 0;
+    const auto count = [&](int &target) {
+        return [&target, &number](const std::string &text) {
+            if (!ParseInt(text, 0, 65535, number)) {
+                return false;
+            }
+            target = static_cast<int>(number);
+            return true;
+        };
+    };
+    app.add_option("--devices")->check(Check(count(options.devices), "takes 0 to 65535"));
+    app.add_option("--unconfigured")->check(Check(count(options.unconfigured), "takes 0 to 65535"));
+    app.add_option("--mac-prefix")
+        ->check(Check(
+            [&](const std::string &text) {
+                return ParseThreeOctets(text, 16, ':', options.macPrefix) ||
+                       ParseThreeOctets(text, 16, '-', options.macPrefix);
+            },
+            "takes three hex octets, e.g. 02:5A:4B"));
+    app.add_option("--name-pattern", options.namePattern);
+    std::string namesFile;
+    app.add_option("--names", namesFile);
+    app.add_option("--subnet")
+        ->check(Check(
+            [&](const std::string &text) {
+                return ParseThreeOctets(text, 10, '.', options.subnet);
+            },
+            "takes three decimal octets, e.g. 10.9.0"));
+    app.add_option("--reply-letter")
+        ->check(Check(
+            [&](const std::string &text) {
+                options.replyLetter = text.empty() ? '?' : text[0];
+                return text == "R" || text == "r";
+            },
+            "takes R or r"));
+    bool noTerminator = false;
+    app.add_flag("--no-terminator", noTerminator)->disable_flag_override();
+    app.add_flag("--reverse-magic", options.reverseMagic)->disable_flag_override();
+    app.add_flag("--answer-twice", options.answerTwice)->disable_flag_override();
+    app.add_flag("--foreign", options.foreign)->disable_flag_override();
+    app.add_flag("--burst", options.burst)->disable_flag_override();
+    app.add_option("--delay-ms")
+        ->check(Check(
+            [&](const std::string &value) {
+                const std::size_t dash = value.find('-');
+                long low = 0;
+                long high = 0;
+                const bool ok = dash == std::string::npos
+                                    ? ParseInt(value, 0, 600000, low)
+                                    : ParseInt(value.substr(0, dash), 0, 600000, low) &&
+                                          ParseInt(value.substr(dash + 1), 0, 600000, high) &&
+                                          high >= low;
+                options.delayMinMs = static_cast<int>(low);
+                options.delayMaxMs = static_cast<int>(dash == std::string::npos ? low : high);
+                return ok;
+            },
+            "takes MIN or MIN-MAX milliseconds, MIN <= MAX"));
+    const std::map<std::string, SetBehaviour> behaviours{{"adopt", SetBehaviour::Adopt},
+                                                         {"wrong-mask", SetBehaviour::WrongMask},
+                                                         {"silent", SetBehaviour::Silent}};
+    app.add_option("--on-set")
+        ->check(Check(
+            [&](const std::string &text) {
+                const auto behaviour = behaviours.find(text);
+                if (behaviour == behaviours.end()) {
+                    return false;
+                }
+                options.onSet = behaviour->second;
                 return true;
-            }
-            if (i + 1 >= argc) {
-                error = name + " needs a value";
+            },
+            "takes adopt, wrong-mask or silent"));
+    app.add_option("--log", options.logFile);
+    app.add_option("--ready-file", options.readyFile);
+    app.add_option("--port")->check(Check(
+        [&](const std::string &text) {
+            if (!ParseInt(text, 1, 65535, number)) {
                 return false;
-            }
-            value = argv[++i];
-            return true;
-        };
-        auto flag = [&](bool &target) -> bool {
-            if (hasInlineValue) {
-                error = name + " takes no value";
-                return false;
-            }
-            target = true;
-            return true;
-        };
-        long number = 0;
-
-        if (name == "--help" || name == "-h") {
-            return ParseResult::Help;
-        } else if (name == "--devices") {
-            if (!takeValue() || !ParseInt(value, 0, 65535, number)) {
-                error = error.empty() ? "--devices takes 0 to 65535" : error;
-                return ParseResult::Error;
-            }
-            options.devices = static_cast<int>(number);
-        } else if (name == "--unconfigured") {
-            if (!takeValue() || !ParseInt(value, 0, 65535, number)) {
-                error = error.empty() ? "--unconfigured takes 0 to 65535" : error;
-                return ParseResult::Error;
-            }
-            options.unconfigured = static_cast<int>(number);
-        } else if (name == "--mac-prefix") {
-            if (!takeValue() || !(ParseThreeOctets(value, 16, ':', options.macPrefix) ||
-                                  ParseThreeOctets(value, 16, '-', options.macPrefix))) {
-                error =
-                    error.empty() ? "--mac-prefix takes three hex octets, e.g. 02:5A:4B" : error;
-                return ParseResult::Error;
-            }
-        } else if (name == "--name-pattern") {
-            if (!takeValue()) {
-                return ParseResult::Error;
-            }
-            options.namePattern = value;
-        } else if (name == "--subnet") {
-            if (!takeValue() || !ParseThreeOctets(value, 10, '.', options.subnet)) {
-                error = error.empty() ? "--subnet takes three decimal octets, e.g. 10.9.0" : error;
-                return ParseResult::Error;
-            }
-        } else if (name == "--reply-letter") {
-            if (!takeValue() || (value != "R" && value != "r")) {
-                error = error.empty() ? "--reply-letter takes R or r" : error;
-                return ParseResult::Error;
-            }
-            options.replyLetter = value[0];
-        } else if (name == "--no-terminator") {
-            bool noTerminator = false;
-            if (!flag(noTerminator)) {
-                return ParseResult::Error;
-            }
-            options.terminator = !noTerminator;
-        } else if (name == "--reverse-magic") {
-            if (!flag(options.reverseMagic)) {
-                return ParseResult::Error;
-            }
-        } else if (name == "--answer-twice") {
-            if (!flag(options.answerTwice)) {
-                return ParseResult::Error;
-            }
-        } else if (name == "--foreign") {
-            if (!flag(options.foreign)) {
-                return ParseResult::Error;
-            }
-        } else if (name == "--burst") {
-            if (!flag(options.burst)) {
-                return ParseResult::Error;
-            }
-        } else if (name == "--delay-ms") {
-            if (!takeValue()) {
-                return ParseResult::Error;
-            }
-            const std::size_t dash = value.find('-');
-            long low = 0;
-            long high = 0;
-            const bool ok = dash == std::string::npos
-                                ? ParseInt(value, 0, 600000, low)
-                                : ParseInt(value.substr(0, dash), 0, 600000, low) &&
-                                      ParseInt(value.substr(dash + 1), 0, 600000, high) &&
-                                      high >= low;
-            if (!ok) {
-                error = "--delay-ms takes MIN or MIN-MAX milliseconds, MIN <= MAX";
-                return ParseResult::Error;
-            }
-            options.delayMinMs = static_cast<int>(low);
-            options.delayMaxMs = static_cast<int>(dash == std::string::npos ? low : high);
-        } else if (name == "--on-set") {
-            if (!takeValue()) {
-                return ParseResult::Error;
-            }
-            if (value == "adopt") {
-                options.onSet = SetBehaviour::Adopt;
-            } else if (value == "wrong-mask") {
-                options.onSet = SetBehaviour::WrongMask;
-            } else if (value == "silent") {
-                options.onSet = SetBehaviour::Silent;
-            } else {
-                error = "--on-set takes adopt, wrong-mask or silent";
-                return ParseResult::Error;
-            }
-        } else if (name == "--log") {
-            if (!takeValue()) {
-                return ParseResult::Error;
-            }
-            options.logFile = value;
-        } else if (name == "--ready-file") {
-            if (!takeValue()) {
-                return ParseResult::Error;
-            }
-            options.readyFile = value;
-        } else if (name == "--port") {
-            if (!takeValue() ||
-                !ParseInt(value, 1, std::numeric_limits<std::uint16_t>::max(), number)) {
-                error = error.empty() ? "--port takes 1 to 65535" : error;
-                return ParseResult::Error;
             }
             options.port = static_cast<std::uint16_t>(number);
-        } else {
-            error = "unknown option " + name;
-            return ParseResult::Error;
-        }
+            return true;
+        },
+        "takes 1 to 65535"));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &) {
+        return ParseResult::Help;
+    } catch (const CLI::ParseError &failure) {
+        error = failure.what();
+        return ParseResult::Error;
+    }
+    options.terminator = !noTerminator;
+    if (!namesFile.empty() && !ReadNames(namesFile, options.names, error)) {
+        return ParseResult::Error;
     }
     if (options.unconfigured > options.devices) {
         error = "--unconfigured cannot exceed --devices";

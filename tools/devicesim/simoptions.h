@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zendrika::devicesim {
 
@@ -21,6 +22,8 @@ struct SimOptions
     int unconfigured = 1;
     std::array<std::uint8_t, 3> macPrefix{0x02, 0x5A, 0x4B};
     std::string namePattern = "node%d";
+    // Host names of the first devices, in device order, as raw bytes; the rest use namePattern.
+    std::vector<std::string> names;
     std::array<std::uint8_t, 3> subnet{10, 9, 0};
     char replyLetter = 'R';
     bool terminator = true;

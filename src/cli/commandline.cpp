@@ -1,0 +1,180 @@
+#include "cli/commandline.h"
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/fieldchecks.h"
+
+namespace zendrika::cli {
+
+namespace {
+
+constexpr double LongestWaitSeconds = 3600.0;
+
+const std::map<std::string, ListFormat> &Formats()
+{
+    static const std::map<std::string, ListFormat> formats{
+        {"table", ListFormat::Table}, {"csv", ListFormat::Csv}, {"json", ListFormat::Json}};
+    return formats;
+}
+
+void AddWait(CLI::App &command, std::optional<double> &wait, const std::string &what)
+{
+    command
+        .add_option_function<double>(
+            "--wait", [&wait](double seconds) { wait = seconds; }, what)
+        ->type_name("SECONDS")
+        ->check(CLI::Validator(
+            [](std::string &text) -> std::string {
+                double seconds = 0;
+                std::istringstream reader(text);
+                reader.imbue(std::locale::classic());
+                if (!(reader >> seconds) || !reader.eof() || !std::isfinite(seconds) ||
+                    seconds <= 0 || seconds > LongestWaitSeconds) {
+                    return "takes seconds above 0 and up to 3600, not \"" + text + "\"";
+                }
+                return {};
+            },
+            "", "SECONDS"));
+}
+
+void AddFormat(CLI::App &command, std::optional<ListFormat> &format)
+{
+    command
+        .add_option_function<std::string>(
+            "--format", [&format](const std::string &name) { format = Formats().at(name); },
+            "table, csv or json (default: table on a terminal, else csv)")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"table", "csv", "json"}));
+}
+
+} // namespace
+
+const char *VersionText()
+{
+    return "zendrika-cli " ZENDRIKA_VERSION;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
+{
+    ParsedCommandLine parsed;
+    Invocation &invocation = parsed.invocation;
+
+    CLI::App app("Finds and commissions Zendrika's network devices from scripts.", "zendrika-cli");
+    app.require_subcommand(1);
+    app.set_version_flag("--version", VersionText());
+    app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows failed, 3 device not "
+               "found,\n4 acknowledgement disagrees, 5 no acknowledgement, 64 usage, 66 no batch "
+               "file.");
+
+    CLI::App *search = app.add_subcommand("search", "List every device that answers a search.");
+    AddWait(*search, invocation.waitSeconds, "how long to wait for answers (default 1.5)");
+    search->add_option("--adapter", invocation.adapters, "search only out of this adapter")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
+    AddFormat(*search, invocation.format);
+
+    std::string macText;
+    std::string addressText;
+    std::string maskText;
+    std::optional<std::string> nameText;
+    CLI::App *set = app.add_subcommand("set", "Give one device an address, mask and host name.");
+    set->add_option("MAC", macText, "the device's MAC address, e.g. 02:5A:4B:00:00:01")->required();
+    set->add_option("IP", addressText, "the address to give it, e.g. 10.9.0.50")->required();
+    set->add_option("MASK", maskText, "its subnet mask, e.g. 255.255.255.0")->required();
+    set->add_option_function<std::string>(
+        "NAME", [&nameText](const std::string &name) { nameText = name; },
+        "its host name (default: the name it has)");
+    std::string setAdapter;
+    set->add_option("--adapter", setAdapter, "search for the device only out of this adapter")
+        ->type_name("NAME");
+    set->add_flag("--reconfigure", invocation.reconfigure,
+                  "also configure a device that already has an address");
+    AddWait(*set, invocation.waitSeconds, "how long to wait for the acknowledgement (default 6)");
+
+    CLI::App *batch =
+        app.add_subcommand("batch", "Configure every device a CSV file lists (mac,ip,mask,name).");
+    batch->add_option("FILE", invocation.batchFile, "the CSV file; - for standard input")
+        ->required();
+    AddWait(*batch, invocation.waitSeconds,
+            "how long to wait for each acknowledgement (default 6)");
+    batch->add_flag("--reconfigure", invocation.reconfigure,
+                    "also configure devices that already have an address");
+    AddFormat(*batch, invocation.format);
+
+    CLI::App *adapters = app.add_subcommand(
+        "adapters", "Show this PC's host name, operating system and network adapters.");
+    AddFormat(*adapters, invocation.format);
+
+    const auto usageError = [&](const std::string &message) {
+        parsed.exitCode = ExitUsage;
+        parsed.error = "zendrika-cli: " + message + "\nRun \"zendrika-cli --help\" for usage.\n";
+        return parsed;
+    };
+
+    // CLI11 reports an unknown command as a missing one; say what was typed instead.
+    if (argc > 1 && argv[1][0] != '-') {
+        const std::string name = argv[1];
+        if (name != "search" && name != "set" && name != "batch" && name != "adapters") {
+            return usageError("unknown command \"" + TerminalSafeText(name) +
+                              "\"; the commands are search, set, batch and adapters");
+        }
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success &success) {
+        std::ostringstream out;
+        std::ostringstream err;
+        parsed.exitCode = app.exit(success, out, err);
+        parsed.output = out.str();
+        if (dynamic_cast<const CLI::CallForVersion *>(&success) == nullptr &&
+            parsed.output.empty()) {
+            parsed.output = err.str();
+        }
+        return parsed;
+    } catch (const CLI::ParseError &error) {
+        const std::string what = error.what();
+        if (dynamic_cast<const CLI::RequiredError *>(&error) != nullptr &&
+            app.get_subcommands().empty()) {
+            return usageError("name a command: search, set, batch or adapters");
+        }
+        return usageError(what);
+    }
+
+    std::string error;
+    if (search->parsed()) {
+        invocation.command = Command::Search;
+    } else if (set->parsed()) {
+        invocation.command = Command::Set;
+        invocation.macText = macText;
+        const auto mac = ReadMac(macText, error);
+        const auto address = mac ? ReadAddress(addressText, error) : std::nullopt;
+        const auto mask = address ? ReadMask(maskText, error) : std::nullopt;
+        if (!mask) {
+            return usageError(error);
+        }
+        invocation.mac = *mac;
+        invocation.address = *address;
+        invocation.mask = *mask;
+        if (nameText) {
+            invocation.hostName = ReadHostName(*nameText, error);
+            if (!invocation.hostName) {
+                return usageError(error);
+            }
+        }
+        if (!setAdapter.empty()) {
+            invocation.adapters.push_back(setAdapter);
+        }
+    } else if (batch->parsed()) {
+        invocation.command = Command::Batch;
+    } else {
+        invocation.command = Command::Adapters;
+    }
+    return parsed;
+}
+
+} // namespace zendrika::cli

@@ -1,0 +1,66 @@
+#pragma once
+// The command line of zendrika-cli: which command, its options and its fields, read and checked
+// before anything touches the network. Pure; main thread.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commission/listwriters.h"
+
+namespace zendrika::cli {
+
+// The exit codes a script can tell apart.
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitFailure = 1;    // this PC's side failed: no socket, port in use
+inline constexpr int ExitRowsFailed = 2; // a batch in which some rows did not succeed
+inline constexpr int ExitNotFound = 3;   // no device answered, or not the one asked for
+inline constexpr int ExitDisagrees = 4;  // the acknowledgement differs from what was sent
+inline constexpr int ExitNoAnswer = 5;   // no acknowledgement came
+inline constexpr int ExitUsage = 64;     // the command line is wrong
+inline constexpr int ExitNoInput = 66;   // the batch file cannot be read
+
+enum class Command
+{
+    Search,
+    Set,
+    Batch,
+    Adapters
+};
+
+inline constexpr double DefaultSearchWaitSeconds = 1.5;
+inline constexpr double DefaultAcknowledgementWaitSeconds = 6.0;
+
+struct Invocation
+{
+    Command command = Command::Search;
+    std::optional<double> waitSeconds; // as given; each command has its own default
+    std::vector<std::string> adapters; // only these adapters; empty: every one
+    std::optional<ListFormat> format;  // as given; else table on a terminal, CSV otherwise
+    bool reconfigure = false;          // set and batch: also devices that have an address
+    std::string batchFile;             // batch
+    // set: the checked fields; the host name is Latin-1
+    std::string macText;
+    std::array<std::uint8_t, 6> mac{};
+    std::array<std::uint8_t, 4> address{};
+    std::array<std::uint8_t, 4> mask{};
+    std::optional<std::string> hostName; // absent: the device keeps its name
+};
+
+struct ParsedCommandLine
+{
+    // Set when the program ends here (help, version, a usage error): its exit code, what goes to
+    // standard output and what goes to standard error.
+    std::optional<int> exitCode;
+    std::string output;
+    std::string error;
+    Invocation invocation;
+};
+
+ParsedCommandLine ParseCommandLine(int argc, const char *const *argv);
+
+const char *VersionText();
+
+} // namespace zendrika::cli

@@ -1,0 +1,170 @@
+#include "cli/devicesession.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "commission/acknowledgement.h"
+#include "commission/adapterchoice.h"
+#include "commission/listwriters.h"
+#include "commission/seendevices.h"
+
+namespace zendrika::cli {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point DeadlineAfter(double seconds)
+{
+    return Clock::now() +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+} // namespace
+
+DeviceSession::DeviceSession(CliPlatform &platform) : m_platform(platform) {}
+
+DeviceSession::~DeviceSession()
+{
+    if (m_socket != InvalidSocket) {
+        m_platform.socketOps->Close(m_socket);
+    }
+}
+
+bool DeviceSession::Open(std::string &error)
+{
+    SocketOps &ops = *m_platform.socketOps;
+    if (!ops.Startup()) {
+        error = "the network stack did not start";
+        return false;
+    }
+    m_socket = ops.OpenDatagramSocket();
+    if (m_socket == InvalidSocket) {
+        error = "cannot open a UDP socket";
+        return false;
+    }
+    if (!ops.EnableBroadcast(m_socket)) {
+        error = "the UDP socket may not broadcast";
+        return false;
+    }
+    if (!ops.EnableArrivalInterface(m_socket)) {
+        error = "the UDP socket cannot tell which adapter an answer came in on";
+        return false;
+    }
+    if (!ops.BindAny(m_socket, DiscoveryPort)) {
+        error = "UDP port " + std::to_string(DiscoveryPort) +
+                " is in use: is the Zendrika window or another zendrika-cli running?";
+        return false;
+    }
+    return true;
+}
+
+bool DeviceSession::Receive(Clock::time_point deadline, DecodedDatagram &decoded,
+                            InterfaceIndex &arrival)
+{
+    SocketOps &ops = *m_platform.socketOps;
+    std::uint8_t buffer[ReceiveBufferSize];
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        if (!ops.WaitForDatagram(m_socket, static_cast<int>(left.count()))) {
+            continue; // the time is up, or a signal woke the wait: the top of the loop tells
+        }
+        const ReceiveResult result = ops.ReceiveFrom(m_socket, buffer, sizeof buffer, false);
+        if (result.status == ReceiveStatus::Failed) {
+            return false;
+        }
+        // Our own requests come back to the socket; they are no answers.
+        if (result.status != ReceiveStatus::Datagram ||
+            ClassifyRequest(buffer, result.size) != RequestKind::None) {
+            continue;
+        }
+        decoded = DecodeDatagram(buffer, result.size);
+        arrival = result.arrivalInterface;
+        if (decoded.kind != DatagramKind::Ignored) {
+            return true;
+        }
+    }
+}
+
+DeviceSession::SearchStatus
+DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
+                      const std::function<bool(const std::vector<FoundDevice> &)> &enough,
+                      std::vector<FoundDevice> &found, std::string &error)
+{
+    const std::vector<NetworkInterface> present = m_platform.interfaceSource->Interfaces();
+    std::vector<NetworkInterface> chosen = present;
+    if (!adapters.empty()) {
+        chosen.clear();
+        for (const std::string &name : adapters) {
+            const auto named =
+                std::find_if(present.begin(), present.end(),
+                             [&](const NetworkInterface &a) { return a.name == name; });
+            if (named == present.end()) {
+                error = "this PC has no adapter named \"" + TerminalSafeText(name) + "\"";
+                return SearchStatus::UnknownAdapter;
+            }
+            chosen.push_back(*named);
+        }
+        if (SearchAdapters(chosen).empty()) {
+            error = "none of the adapters named is up and able to broadcast";
+            return SearchStatus::NothingSent;
+        }
+    }
+    const SendOutcome sent =
+        BroadcastOutOfEveryAdapter(*m_platform.socketOps, m_socket, EncodeSearchRequest(), chosen);
+    if (!sent.AnySucceeded()) {
+        error = sent.tried == 0 ? "no adapter is up and able to broadcast"
+                                : "the search could not be sent out of any adapter";
+        return SearchStatus::NothingSent;
+    }
+
+    const Clock::time_point deadline = DeadlineAfter(seconds);
+    SeenDevices seen;
+    DecodedDatagram decoded;
+    InterfaceIndex arrival = 0;
+    while (!(enough && enough(found)) && Receive(deadline, decoded, arrival)) {
+        if (decoded.kind != DatagramKind::SearchReply || !seen.FirstTime(decoded.record)) {
+            continue;
+        }
+        const NetworkInterface *adapter = FindAdapter(present, arrival);
+        found.push_back(
+            FoundDevice{decoded.record, adapter != nullptr ? adapter->name : "", arrival});
+    }
+    return SearchStatus::Sent;
+}
+
+SetResult DeviceSession::Set(const FoundDevice &device, const SetRequestTexts &fields,
+                             double seconds)
+{
+    SetResult result;
+    const Bytes request = EncodeSetRequest(fields);
+    // The adapters are read again: the device's adapter may have gone since the search.
+    const SendOutcome sent =
+        request.empty()
+            ? SendOutcome{}
+            : BroadcastOutOfAdapter(*m_platform.socketOps, m_socket, request,
+                                    m_platform.interfaceSource->Interfaces(), device.adapterIndex);
+    if (!sent.AnySucceeded()) {
+        result.outcome =
+            sent.tried == 0 && !request.empty() ? SetOutcome::AdapterGone : SetOutcome::SendFailed;
+        return result;
+    }
+    const Clock::time_point deadline = DeadlineAfter(seconds);
+    DecodedDatagram decoded;
+    InterfaceIndex arrival = 0;
+    while (Receive(deadline, decoded, arrival)) {
+        if (decoded.kind == DatagramKind::Acknowledgement) {
+            result.acknowledgement = decoded.record;
+            result.outcome = AcknowledgementAgrees(decoded.record, fields) ? SetOutcome::Agrees
+                                                                           : SetOutcome::Disagrees;
+            return result;
+        }
+    }
+    result.outcome = SetOutcome::NoAnswer;
+    return result;
+}
+
+} // namespace zendrika::cli

@@ -1,0 +1,80 @@
+#pragma once
+// One socket on the discovery port for the length of a command: a search out of every adapter
+// (or the ones named) that collects each device once with the adapter it answered on, and a
+// set request out of a device's adapter with its acknowledgement judged as the window judges it.
+// Waits are bounded by a deadline on the one socket; nothing runs in the background.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/platform.h"
+#include "net/socketops.h"
+#include "protocol/datagram.h"
+
+namespace zendrika::cli {
+
+struct FoundDevice
+{
+    DeviceRecord record;
+    std::string adapter; // the name of the adapter it answered on; empty when not known
+    InterfaceIndex adapterIndex = 0;
+};
+
+enum class SetOutcome
+{
+    Agrees,
+    Disagrees,
+    NoAnswer,
+    AdapterGone, // the adapter the device answered on is gone: nothing was sent
+    SendFailed
+};
+
+struct SetResult
+{
+    SetOutcome outcome = SetOutcome::NoAnswer;
+    DeviceRecord acknowledgement; // what came back, when something did
+};
+
+class DeviceSession
+{
+public:
+    explicit DeviceSession(CliPlatform &platform);
+    ~DeviceSession();
+    DeviceSession(const DeviceSession &) = delete;
+    DeviceSession &operator=(const DeviceSession &) = delete;
+
+    // Starts the socket layer and binds the discovery port; false and a message on failure.
+    bool Open(std::string &error);
+
+    enum class SearchStatus
+    {
+        Sent,           // the search went out of at least one adapter
+        UnknownAdapter, // an adapter named is not one of this PC's: nothing was sent
+        NothingSent     // no adapter to send out of, or every send failed
+    };
+
+    // Sends one search out of each chosen adapter (all that can broadcast when `adapters` is
+    // empty) and collects each device once until `seconds` have passed or `enough` says the
+    // caller has what it needs. `error` names what went wrong when the search was not Sent.
+    SearchStatus Search(double seconds, const std::vector<std::string> &adapters,
+                        const std::function<bool(const std::vector<FoundDevice> &)> &enough,
+                        std::vector<FoundDevice> &found, std::string &error);
+
+    // Sends the set request out of the adapter the device answered on and waits up to
+    // `seconds` for the first acknowledgement.
+    SetResult Set(const FoundDevice &device, const SetRequestTexts &fields, double seconds);
+
+private:
+    // The next search reply or acknowledgement before the deadline, with the adapter it came in
+    // on; false when the deadline passed or the socket failed.
+    bool Receive(std::chrono::steady_clock::time_point deadline, DecodedDatagram &decoded,
+                 InterfaceIndex &arrival);
+
+    CliPlatform &m_platform;
+    SocketHandle m_socket = InvalidSocket;
+};
+
+} // namespace zendrika::cli

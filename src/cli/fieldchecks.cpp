@@ -1,0 +1,139 @@
+#include "cli/fieldchecks.h"
+
+#include "commission/listwriters.h"
+#include "protocol/datagram.h"
+
+namespace zendrika::cli {
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Typed text is quoted in messages as a terminal can show it: it may come from a file.
+std::string Quoted(std::string_view text)
+{
+    return "\"" + TerminalSafeText(text) + "\"";
+}
+
+std::optional<std::array<std::uint8_t, 4>> ReadDottedQuad(std::string_view text)
+{
+    std::array<std::uint8_t, 4> octets{};
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::size_t digits = 0;
+        unsigned value = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < 4) {
+            value = value * 10 + static_cast<unsigned>(text[pos] - '0');
+            ++pos;
+            ++digits;
+        }
+        if (digits == 0 || digits > 3 || value > 255) {
+            return std::nullopt;
+        }
+        octets[i] = static_cast<std::uint8_t>(value);
+        if (i < 3) {
+            if (pos >= text.size() || text[pos] != '.') {
+                return std::nullopt;
+            }
+            ++pos;
+        }
+    }
+    if (pos != text.size()) {
+        return std::nullopt;
+    }
+    return octets;
+}
+
+} // namespace
+
+std::optional<std::array<std::uint8_t, 6>> ReadMac(std::string_view text, std::string &error)
+{
+    std::array<std::uint8_t, 6> mac{};
+    const char separator = text.size() > 2 ? text[2] : ':';
+    bool ok = text.size() == 17 && (separator == ':' || separator == '-');
+    for (std::size_t i = 0; ok && i < 6; ++i) {
+        const int high = HexDigit(text[i * 3]);
+        const int low = HexDigit(text[i * 3 + 1]);
+        ok = high >= 0 && low >= 0 && (i == 5 || text[i * 3 + 2] == separator);
+        mac[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    if (!ok) {
+        error = "the MAC address " + Quoted(text) +
+                " is not six pairs of hex digits separated by ':' or '-'";
+        return std::nullopt;
+    }
+    return mac;
+}
+
+std::optional<std::array<std::uint8_t, 4>> ReadAddress(std::string_view text, std::string &error)
+{
+    const auto octets = ReadDottedQuad(text);
+    if (!octets) {
+        error = "the IP address " + Quoted(text) + " is not four numbers of 0 to 255 joined by '.'";
+    }
+    return octets;
+}
+
+std::optional<std::array<std::uint8_t, 4>> ReadMask(std::string_view text, std::string &error)
+{
+    const auto octets = ReadDottedQuad(text);
+    if (!octets) {
+        error = "the mask " + Quoted(text) + " is not four numbers of 0 to 255 joined by '.'";
+        return std::nullopt;
+    }
+    const std::uint32_t bits = (std::uint32_t{(*octets)[0]} << 24) |
+                               (std::uint32_t{(*octets)[1]} << 16) |
+                               (std::uint32_t{(*octets)[2]} << 8) | std::uint32_t{(*octets)[3]};
+    // Contiguous: the inverted mask plus one is a power of two (or zero, for 0.0.0.0).
+    const std::uint32_t hostBits = ~bits;
+    if ((hostBits & (hostBits + 1)) != 0) {
+        error = "the mask " + Quoted(text) + " is not contiguous: its ones must all come first";
+        return std::nullopt;
+    }
+    return octets;
+}
+
+std::optional<std::string> ReadHostName(std::string_view utf8, std::string &error)
+{
+    std::string latin1;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(utf8[i]);
+        std::uint32_t character = byte;
+        if (byte >= 0x80) {
+            // Latin-1 reaches only U+00FF: two-byte sequences led by 0xC2 or 0xC3.
+            const bool twoByteLatin1 = (byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size() &&
+                                       (static_cast<std::uint8_t>(utf8[i + 1]) & 0xC0U) == 0x80;
+            if (!twoByteLatin1) {
+                error = "the host name " + Quoted(utf8) +
+                        " has characters beyond Latin-1 (or is not UTF-8)";
+                return std::nullopt;
+            }
+            character = ((byte & 0x1FU) << 6) | (static_cast<std::uint8_t>(utf8[++i]) & 0x3FU);
+        }
+        if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) {
+            error = "the host name has a control character";
+            return std::nullopt;
+        }
+        latin1 += static_cast<char>(character);
+    }
+    if (latin1.size() > MaxHostNameBytes) {
+        error = "the host name is " + std::to_string(latin1.size()) + " characters long; at most " +
+                std::to_string(MaxHostNameBytes) + " fit";
+        return std::nullopt;
+    }
+    return latin1;
+}
+
+} // namespace zendrika::cli

@@ -1,0 +1,25 @@
+#pragma once
+// Reads the fields a technician types for a device (MAC, address, mask, host name) strictly,
+// each with a message that says what is wrong. Unlike the window's octet fields, which read
+// whatever is typed, a script's typo must stop the command before anything is sent. Pure.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zendrika::cli {
+
+// Each gives the value, or nullopt with `error` set to a sentence naming the text.
+// Six pairs of hex digits separated throughout by ':' or throughout by '-'.
+std::optional<std::array<std::uint8_t, 6>> ReadMac(std::string_view text, std::string &error);
+// Four decimal numbers of 0 to 255, one to three digits each, separated by '.'.
+std::optional<std::array<std::uint8_t, 4>> ReadAddress(std::string_view text, std::string &error);
+// A dotted quad whose ones all stand before its zeros.
+std::optional<std::array<std::uint8_t, 4>> ReadMask(std::string_view text, std::string &error);
+// UTF-8 text of Latin-1 characters, no control characters, at most 230 bytes once in Latin-1:
+// the name's bytes as the device will get them.
+std::optional<std::string> ReadHostName(std::string_view utf8, std::string &error);
+
+} // namespace zendrika::cli

@@ -1,0 +1,385 @@
+#include "cli/run.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "cli/batchfile.h"
+#include "cli/commandline.h"
+#include "cli/devicesession.h"
+#include "commission/adapterlist.h"
+#include "commission/devicelist.h"
+#include "commission/listwriters.h"
+#include "host/inventory.h"
+#include "host/osidentity.h"
+#include "protocol/textforms.h"
+
+namespace zendrika::cli {
+
+namespace {
+
+constexpr const char *Prefix = "zendrika-cli: ";
+constexpr const char *NoDevicesFound = "No devices found.";
+
+class Runner
+{
+public:
+    Runner(const Invocation &invocation, CliPlatform &platform, std::ostream &out,
+           std::ostream &err)
+        : m_invocation(invocation), m_platform(platform), m_out(out), m_err(err)
+    {}
+
+    int Adapters();
+    int Search();
+    int Set();
+    int Batch();
+
+private:
+    ListFormat Format() const
+    {
+        return m_invocation.format.value_or(m_platform.outputIsTerminal ? ListFormat::Table
+                                                                        : ListFormat::Csv);
+    }
+    double Wait(double defaultSeconds) const
+    {
+        return m_invocation.waitSeconds.value_or(defaultSeconds);
+    }
+    // Opens the session and searches; an exit code when the command ends here.
+    std::optional<int>
+    OpenAndSearch(DeviceSession &session, double seconds,
+                  const std::function<bool(const std::vector<FoundDevice> &)> &enough,
+                  std::vector<FoundDevice> &found);
+
+    const Invocation &m_invocation;
+    CliPlatform &m_platform;
+    std::ostream &m_out;
+    std::ostream &m_err;
+};
+
+std::string Octets(const std::array<std::uint8_t, 4> &octets)
+{
+    return DottedDecimalText(octets);
+}
+
+// A device's fields in one line for a message on a terminal.
+std::string DeviceLine(const DeviceRecord &device)
+{
+    return DeviceMacText(device.mac) + "  " + Octets(device.address) + "  " + Octets(device.mask) +
+           "  \"" + TerminalSafeText(Latin1ToUtf8(device.hostName)) + "\"";
+}
+
+SetRequestTexts RequestFields(const std::array<std::uint8_t, 6> &mac,
+                              const std::array<std::uint8_t, 4> &address,
+                              const std::array<std::uint8_t, 4> &mask, const std::string &hostName)
+{
+    SetRequestTexts fields;
+    fields.macText = DeviceMacText(mac);
+    for (std::size_t i = 0; i < 4; ++i) {
+        fields.address[i] = std::to_string(address[i]);
+        fields.mask[i] = std::to_string(mask[i]);
+    }
+    fields.hostName = hostName;
+    return fields;
+}
+
+DeviceRecord RecordOf(const SetRequestTexts &fields, const std::array<std::uint8_t, 6> &mac,
+                      const std::array<std::uint8_t, 4> &address,
+                      const std::array<std::uint8_t, 4> &mask)
+{
+    DeviceRecord record;
+    record.mac = mac;
+    record.address = address;
+    record.mask = mask;
+    record.hostName = fields.hostName;
+    return record;
+}
+
+const FoundDevice *FindByMac(const std::vector<FoundDevice> &found,
+                             const std::array<std::uint8_t, 6> &mac)
+{
+    for (const FoundDevice &device : found) {
+        if (device.record.mac == mac) {
+            return &device;
+        }
+    }
+    return nullptr;
+}
+
+bool Unconfigured(const DeviceRecord &device)
+{
+    return device.address == std::array<std::uint8_t, 4>{0, 0, 0, 0};
+}
+
+int Runner::Adapters()
+{
+    if (!m_platform.socketOps->Startup()) {
+        m_err << Prefix << "the network stack did not start\n";
+        return ExitFailure;
+    }
+    SocketHostNameSource hostNames(*m_platform.socketOps);
+    const InventoryResult inventory = RunInventory(hostNames, *m_platform.adapterSource);
+    const std::vector<std::string> osLines = IdentifyOperatingSystem(*m_platform.osKeys);
+    TextList list = AdapterList(inventory.hostName, osLines, inventory.adapters);
+    if (Format() == ListFormat::Table) {
+        // For people the host and the system stand once above the adapters.
+        m_out << "Host Name: " << TerminalSafeText(inventory.hostName) << "\n";
+        std::string os;
+        for (const std::string &line : osLines) {
+            os += (os.empty() ? "" : " ") + line;
+        }
+        m_out << "Operating System: " << TerminalSafeText(os) << "\n\n";
+        list.titles.erase(list.titles.begin(), list.titles.begin() + 2);
+        for (auto &row : list.rows) {
+            row.erase(row.begin(), row.begin() + 2);
+        }
+    }
+    m_out << WriteList(list, Format());
+    if (inventory.failed) {
+        m_err << Prefix << inventory.failure.text << " (" << inventory.failure.title << ")\n";
+        return ExitFailure;
+    }
+    return ExitSuccess;
+}
+
+std::optional<int>
+Runner::OpenAndSearch(DeviceSession &session, double seconds,
+                      const std::function<bool(const std::vector<FoundDevice> &)> &enough,
+                      std::vector<FoundDevice> &found)
+{
+    std::string error;
+    if (!session.Open(error)) {
+        m_err << Prefix << error << "\n";
+        return ExitFailure;
+    }
+    switch (session.Search(seconds, m_invocation.adapters, enough, found, error)) {
+    case DeviceSession::SearchStatus::Sent:
+        return std::nullopt;
+    case DeviceSession::SearchStatus::UnknownAdapter:
+        m_err << Prefix << error << "\n";
+        return ExitUsage;
+    case DeviceSession::SearchStatus::NothingSent:
+        break;
+    }
+    m_err << Prefix << error << "\n";
+    return ExitFailure;
+}
+
+int Runner::Search()
+{
+    DeviceSession session(m_platform);
+    std::vector<FoundDevice> found;
+    if (const auto exit = OpenAndSearch(session, Wait(DefaultSearchWaitSeconds), nullptr, found)) {
+        return *exit;
+    }
+    TextList list = DeviceListColumns();
+    for (const FoundDevice &device : found) {
+        list.rows.push_back(DeviceListRow(device.record, device.adapter));
+    }
+    if (found.empty()) {
+        // Programs reading CSV or JSON still get a well-formed, empty list.
+        if (Format() != ListFormat::Table) {
+            m_out << WriteList(list, Format());
+        }
+        m_err << NoDevicesFound << "\n";
+        return ExitNotFound;
+    }
+    m_out << WriteList(list, Format());
+    return ExitSuccess;
+}
+
+int Runner::Set()
+{
+    const Invocation &in = m_invocation;
+    DeviceSession session(m_platform);
+    std::vector<FoundDevice> found;
+    const auto foundIt = [&](const std::vector<FoundDevice> &devices) {
+        return FindByMac(devices, in.mac) != nullptr;
+    };
+    if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds, foundIt, found)) {
+        return *exit;
+    }
+    const FoundDevice *device = FindByMac(found, in.mac);
+    if (device == nullptr) {
+        m_err << Prefix << "no device " << DeviceMacText(in.mac) << " answered the search\n";
+        return ExitNotFound;
+    }
+    if (!Unconfigured(device->record) && !in.reconfigure) {
+        m_err << Prefix << "device " << DeviceMacText(in.mac) << " already has the address "
+              << Octets(device->record.address) << "; add --reconfigure to give it another\n";
+        return ExitFailure;
+    }
+    const SetRequestTexts fields =
+        RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
+    const SetResult result = session.Set(*device, fields, Wait(DefaultAcknowledgementWaitSeconds));
+    switch (result.outcome) {
+    case SetOutcome::Agrees:
+        m_out << DeviceLine(RecordOf(fields, in.mac, in.address, in.mask)) << "  configured on "
+              << TerminalSafeText(device->adapter) << "\n";
+        return ExitSuccess;
+    case SetOutcome::Disagrees:
+        m_err << Prefix << "the acknowledgement disagrees with what was sent\n"
+              << "  sent:     " << DeviceLine(RecordOf(fields, in.mac, in.address, in.mask)) << "\n"
+              << "  received: " << DeviceLine(result.acknowledgement) << "\n";
+        return ExitDisagrees;
+    case SetOutcome::NoAnswer:
+        m_err << Prefix << "no acknowledgement from " << DeviceMacText(in.mac) << "\n";
+        return ExitNoAnswer;
+    case SetOutcome::AdapterGone:
+        m_err << Prefix << "the adapter " << TerminalSafeText(device->adapter)
+              << " is gone; nothing was sent\n";
+        return ExitFailure;
+    case SetOutcome::SendFailed:
+        break;
+    }
+    m_err << Prefix << "the set request could not be sent\n";
+    return ExitFailure;
+}
+
+int Runner::Batch()
+{
+    const Invocation &in = m_invocation;
+    std::string text;
+    if (in.batchFile == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream file(in.batchFile, std::ios::binary);
+        if (!file) {
+            m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
+            return ExitNoInput;
+        }
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (file.bad()) {
+            m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
+            return ExitNoInput;
+        }
+    }
+    const std::vector<BatchEntry> entries = ReadBatch(text);
+    if (entries.empty()) {
+        m_err << Prefix << TerminalSafeText(in.batchFile) << " lists no devices\n";
+        return ExitNoInput;
+    }
+
+    std::set<std::array<std::uint8_t, 6>> wanted;
+    for (const BatchEntry &entry : entries) {
+        if (entry.error.empty()) {
+            wanted.insert(entry.mac);
+        }
+    }
+    DeviceSession session(m_platform);
+    std::vector<FoundDevice> found;
+    if (!wanted.empty()) {
+        // The search ends early once every device the file lists has answered.
+        const auto allFound = [&](const std::vector<FoundDevice> &devices) {
+            std::size_t seen = 0;
+            for (const auto &mac : wanted) {
+                if (FindByMac(devices, mac) != nullptr) {
+                    ++seen;
+                }
+            }
+            return seen == wanted.size();
+        };
+        if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds, allFound, found)) {
+            return *exit;
+        }
+    }
+
+    TextList results;
+    results.titles = {"Line", "MAC Address", "IP Address", "Subnet Mask", "Host Name", "Result"};
+    results.keys = {"line", "mac", "ip", "mask", "name", "result"};
+    std::size_t failures = 0;
+    std::size_t done = 0;
+    for (const BatchEntry &entry : entries) {
+        ++done;
+        if (m_platform.errorIsTerminal) {
+            m_err << "\r\x1b[K[" << done << "/" << entries.size() << "] "
+                  << TerminalSafeText(entry.macText) << std::flush;
+        }
+        std::string result;
+        std::string hostName = entry.hostName;
+        if (!entry.error.empty()) {
+            result = "invalid: " + entry.error;
+        } else if (const FoundDevice *device = FindByMac(found, entry.mac); device == nullptr) {
+            result = "not found";
+        } else if (!Unconfigured(device->record) && !in.reconfigure) {
+            result = "refused: has the address " + Octets(device->record.address) +
+                     " (--reconfigure changes it)";
+        } else {
+            if (!entry.hasHostName) {
+                hostName = device->record.hostName;
+            }
+            const SetRequestTexts fields =
+                RequestFields(entry.mac, entry.address, entry.mask, hostName);
+            const SetResult outcome =
+                session.Set(*device, fields, Wait(DefaultAcknowledgementWaitSeconds));
+            switch (outcome.outcome) {
+            case SetOutcome::Agrees:
+                result = "configured";
+                break;
+            case SetOutcome::Disagrees:
+                result = "acknowledgement disagrees: " + Octets(outcome.acknowledgement.address) +
+                         " " + Octets(outcome.acknowledgement.mask) + " " +
+                         Latin1ToUtf8(outcome.acknowledgement.hostName);
+                break;
+            case SetOutcome::NoAnswer:
+                result = "no acknowledgement";
+                break;
+            case SetOutcome::AdapterGone:
+                result = "adapter " + device->adapter + " gone";
+                break;
+            case SetOutcome::SendFailed:
+                result = "network problem";
+                break;
+            }
+        }
+        if (result != "configured") {
+            ++failures;
+        }
+        const bool checked = entry.error.empty();
+        results.rows.push_back({std::to_string(entry.line), entry.macText,
+                                checked ? Octets(entry.address) : std::string(),
+                                checked ? Octets(entry.mask) : std::string(),
+                                Latin1ToUtf8(hostName), result});
+    }
+    if (m_platform.errorIsTerminal) {
+        m_err << "\r\x1b[K" << std::flush;
+    }
+    m_out << WriteList(results, Format());
+    if (failures == 0) {
+        return ExitSuccess;
+    }
+    m_err << Prefix << failures << " of " << entries.size() << " rows did not succeed\n";
+    if (!wanted.empty() && found.empty()) {
+        m_err << NoDevicesFound << "\n";
+        return ExitNotFound;
+    }
+    return ExitRowsFailed;
+}
+
+} // namespace
+
+int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostream &out,
+           std::ostream &err)
+{
+    const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+    if (parsed.exitCode) {
+        out << parsed.output;
+        err << parsed.error;
+        return *parsed.exitCode;
+    }
+    Runner runner(parsed.invocation, platform, out, err);
+    switch (parsed.invocation.command) {
+    case Command::Search:
+        return runner.Search();
+    case Command::Set:
+        return runner.Set();
+    case Command::Batch:
+        return runner.Batch();
+    case Command::Adapters:
+        break;
+    }
+    return runner.Adapters();
+}
+
+} // namespace zendrika::cli

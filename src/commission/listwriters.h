@@ -1,0 +1,48 @@
+#pragma once
+// Writes a list of rows three ways: an aligned table for people, CSV by RFC 4180 and a JSON
+// array of objects for programs. Cells are UTF-8 text; the table alone escapes what could drive
+// a terminal, CSV and JSON carry every cell exactly. Pure functions; any thread.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zendrika {
+
+enum class ListFormat
+{
+    Table,
+    Csv,
+    Json
+};
+
+struct TextList
+{
+    std::vector<std::string> titles;            // the table's column headings
+    std::vector<std::string> keys;              // the CSV header and the JSON member names
+    std::vector<std::vector<std::string>> rows; // one cell per key, UTF-8
+};
+
+// Latin-1 bytes, the way host names travel, as UTF-8.
+std::string Latin1ToUtf8(std::string_view latin1);
+
+// UTF-8 text made harmless for a terminal: C0 controls, DEL and the C1 controls (U+0080 to
+// U+009F) as "\x1b", a backslash as "\\" so that an escape cannot be forged, and bytes that are
+// no UTF-8 as "\xff". Everything else is kept.
+std::string TerminalSafeText(std::string_view utf8);
+
+// One CSV record ending in CRLF: a field holding a comma, a quote, CR or LF is quoted and its
+// quotes doubled; every other field stands as it is.
+std::string CsvRecord(const std::vector<std::string> &fields);
+
+// The header record (the keys), then one record per row.
+std::string WriteCsv(const TextList &list);
+// One array with an object per row, members named by the keys, then a newline.
+std::string WriteJson(const TextList &list);
+// The titles, then the rows, each column as wide as its widest cell and two blanks apart; cells
+// escaped as TerminalSafeText; the last column is not padded.
+std::string WriteTable(const TextList &list);
+
+std::string WriteList(const TextList &list, ListFormat format);
+
+} // namespace zendrika

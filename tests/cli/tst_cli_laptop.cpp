@@ -1,0 +1,167 @@
+// zendrika-cli on a technician's laptop: wan0 holds the default route with one device behind
+// it, lab0 (10.9.0.1/24) leads to three devices, lab1 has no IPv4 address and leads to two.
+// Searches go out of the adapters asked for and no other; a device is configured out of the
+// adapter it answered on, the one without an address included.
+
+#include <QProcess>
+#include <QtTest>
+
+#include "e2e/devicesimulator.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray error;
+};
+
+Run RunCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("ZENDRIKA_CLI"), arguments);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        run.error = "did not end normally";
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.output = process.readAllStandardOutput();
+    run.error = process.readAllStandardError();
+    return run;
+}
+
+// "MAC adapter" of each CSV row (no field of this fleet needs quoting).
+QStringList MacsAndAdapters(const QByteArray &csv)
+{
+    QStringList rows;
+    const QList<QByteArray> lines = csv.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].trimmed().split(',');
+        if (fields.size() == 5)
+            rows << QString::fromLatin1(fields[1] + ' ' + fields[4]);
+    }
+    rows.sort();
+    return rows;
+}
+
+int Count(const QList<QByteArray> &datagrams, char command)
+{
+    int count = 0;
+    for (const QByteArray &datagram : datagrams)
+        count += datagram.size() > 8 && datagram.at(8) == command ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestCliLaptop : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void searchesTheAdaptersAskedFor_data();
+    void searchesTheAdaptersAskedFor();
+    void refusesAnUnknownAdapter();
+    void configuresBehindTheAdapterWithoutAddress();
+
+private:
+    std::unique_ptr<DeviceSimulator> m_uplink;
+    std::unique_ptr<DeviceSimulator> m_lab0;
+    std::unique_ptr<DeviceSimulator> m_lab1;
+};
+
+void TestCliLaptop::initTestCase()
+{
+    if (!InsideTestNamespaces() || qEnvironmentVariableIsEmpty("ZENDRIKA_DEVICE2_NETNS"))
+        QSKIP("needs the laptop layout of tests/support/netns-run.sh");
+}
+
+void TestCliLaptop::init()
+{
+    m_uplink = std::make_unique<DeviceSimulator>();
+    m_uplink->Start({"--devices", "1", "--unconfigured", "0", "--mac-prefix", "02:AA:00",
+                     "--subnet", "192.168.50"},
+                    "ZENDRIKA_UPLINK_NETNS");
+    m_lab0 = std::make_unique<DeviceSimulator>();
+    m_lab0->Start({"--devices", "3", "--unconfigured", "1"});
+    m_lab1 = std::make_unique<DeviceSimulator>();
+    m_lab1->Start({"--devices", "2", "--unconfigured", "1", "--mac-prefix", "02:BB:00", "--subnet",
+                   "10.30.0"},
+                  "ZENDRIKA_DEVICE2_NETNS");
+}
+
+void TestCliLaptop::cleanup()
+{
+    m_uplink.reset();
+    m_lab0.reset();
+    m_lab1.reset();
+}
+
+void TestCliLaptop::searchesTheAdaptersAskedFor_data()
+{
+    QTest::addColumn<QStringList>("adapters");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QList<int>>("searchesReceived"); // behind wan0, lab0, lab1
+    const QStringList wan{"02:AA:00:00:00:01 wan0"};
+    const QStringList lab0{"02:5A:4B:00:00:01 lab0", "02:5A:4B:00:00:02 lab0",
+                           "02:5A:4B:00:00:03 lab0"};
+    const QStringList lab1{"02:BB:00:00:00:01 lab1", "02:BB:00:00:00:02 lab1"};
+    QTest::newRow("every adapter") << QStringList{} << (lab0 + lab1 + wan) << QList<int>{1, 1, 1};
+    QTest::newRow("the one without an address")
+        << QStringList{"lab1"} << lab1 << QList<int>{0, 0, 1};
+    QTest::newRow("two of three") << QStringList{"lab0", "lab1"} << (lab0 + lab1)
+                                  << QList<int>{0, 1, 1};
+}
+
+void TestCliLaptop::searchesTheAdaptersAskedFor()
+{
+    QFETCH(QStringList, adapters);
+    QFETCH(QStringList, rows);
+    QFETCH(QList<int>, searchesReceived);
+    if (QTest::currentTestFailed())
+        return;
+    QStringList arguments{"search", "--wait", "1", "--format", "csv"};
+    for (const QString &adapter : adapters)
+        arguments << "--adapter" << adapter;
+    const Run run = RunCli(arguments);
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    rows.sort();
+    QCOMPARE(MacsAndAdapters(run.output), rows);
+    QCOMPARE((QList<int>{Count(m_uplink->Received(), 'q'), Count(m_lab0->Received(), 'q'),
+                         Count(m_lab1->Received(), 'q')}),
+             searchesReceived);
+}
+
+void TestCliLaptop::refusesAnUnknownAdapter()
+{
+    const Run run = RunCli({"search", "--adapter", "lab0", "--adapter", "lab9"});
+    QCOMPARE(run.exitCode, 64);
+    QVERIFY2(run.error.contains("lab9"), run.error.constData());
+    QCOMPARE(Count(m_lab0->Received(), 'q'), 0);
+}
+
+void TestCliLaptop::configuresBehindTheAdapterWithoutAddress()
+{
+    const Run run = RunCli(
+        {"set", "02:BB:00:00:00:01", "10.30.0.50", "255.255.255.0", "line-b", "--wait", "2"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QVERIFY(run.output.contains("lab1"));
+    QCOMPARE(Count(m_lab1->Received(), 's'), 1);
+    QCOMPARE(Count(m_lab0->Received(), 's'), 0);
+    QCOMPARE(Count(m_uplink->Received(), 's'), 0);
+
+    const Run after = RunCli({"search", "--adapter", "lab1", "--wait", "0.5", "--format", "csv"});
+    QVERIFY(after.output.contains("10.30.0.50,02:BB:00:00:00:01,255.255.255.0,line-b,lab1"));
+}
+
+QTEST_GUILESS_MAIN(TestCliLaptop)
+#include "tst_cli_laptop.moc"

@@ -1,0 +1,400 @@
+// zendrika-cli end to end: the real program in the "pc" namespace (10.9.0.1/24 on zkpc), the
+// device simulator in the "dev" namespace, real broadcasts between them. What a script sees is
+// checked: standard output parsed back, standard error's messages, the exit code.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include "e2e/devicesimulator.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray error;
+};
+
+Run RunCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("ZENDRIKA_CLI"), arguments);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        run.error = "did not end normally";
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.output = process.readAllStandardOutput();
+    run.error = process.readAllStandardError();
+    return run;
+}
+
+// RFC 4180 records, read independently of the program's writer.
+QList<QStringList> ReadCsv(const QByteArray &text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QByteArray field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            record << QString::fromUtf8(field);
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            record << QString::fromUtf8(field);
+            records << record;
+            record.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+// The rows of a CSV device list keyed by MAC: ip, mask, name, adapter.
+QMap<QString, QStringList> DevicesByMac(const QByteArray &csv)
+{
+    QMap<QString, QStringList> devices;
+    const QList<QStringList> records = ReadCsv(csv);
+    for (qsizetype i = 1; i < records.size(); ++i) {
+        const QStringList &r = records[i];
+        if (r.size() == 5)
+            devices.insert(r[1], {r[0], r[2], r[3], r[4]});
+    }
+    return devices;
+}
+
+// Host names no device should be able to use against a terminal, one per simulated device, as
+// the simulator's names file writes them and as the bytes they stand for.
+const QList<QByteArray> &HostileNames()
+{
+    static const QList<QByteArray> names = [] {
+        QByteArray c0;
+        for (int c = 1; c < 0x20; ++c)
+            c0 += char(c);
+        QByteArray high;
+        for (int c = 0x7F; c <= 0xFF; ++c)
+            high += char(c);
+        return QList<QByteArray>{"<b>cam</b>&amp;<script>x</script>",
+                                 "\x1b[2J\x1b]0;owned\x07\x1b[31mred", c0, high,
+                                 QByteArray(230, 'W')};
+    }();
+    return names;
+}
+
+QString NamesFile(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath(QStringLiteral("names")));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    for (const QByteArray &name : HostileNames()) {
+        QByteArray line;
+        for (const char c : name) {
+            const auto byte = static_cast<unsigned char>(c);
+            line += byte < 0x20 || byte >= 0x7F || c == '\\'
+                        ? "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0')
+                        : QByteArray(1, c);
+        }
+        file.write(line + '\n');
+    }
+    return file.fileName();
+}
+
+} // namespace
+
+class TestCliNetns : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void searchHostileNames_data();
+    void searchHostileNames();
+    void searchFindsNothing();
+    void refusesWhenThePortIsTaken();
+    void set_data();
+    void set();
+    void setLeavesConfiguredDevicesAlone();
+    void batch();
+    void adapters();
+};
+
+void TestCliNetns::initTestCase()
+{
+    if (!InsideTestNamespaces())
+        QSKIP("needs the private network namespaces of tests/support/netns-run.sh");
+}
+
+void TestCliNetns::searchHostileNames_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("table") << "table";
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("json") << "json";
+}
+
+void TestCliNetns::searchHostileNames()
+{
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString names = NamesFile(dir);
+    QVERIFY(!names.isEmpty());
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "5", "--unconfigured", "1", "--names", names});
+    if (QTest::currentTestFailed())
+        return;
+
+    const Run run = RunCli({"search", "--wait", "1", "--format", format});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QVERIFY(run.error.isEmpty());
+
+    QStringList expectedNames;
+    for (const QByteArray &name : HostileNames())
+        expectedNames << QString::fromLatin1(name);
+    if (format == QLatin1String("csv")) {
+        const QMap<QString, QStringList> devices = DevicesByMac(run.output);
+        QCOMPARE(devices.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            const QString mac = QStringLiteral("02:5A:4B:00:00:0%1").arg(i + 1);
+            const QString ip =
+                i == 0 ? QStringLiteral("0.0.0.0") : QStringLiteral("10.9.0.10%1").arg(i + 1);
+            const QString mask = i == 0 ? QStringLiteral("0.0.0.0") : "255.255.255.0";
+            QCOMPARE(devices.value(mac), (QStringList{ip, mask, expectedNames[i], "zkpc"}));
+        }
+    } else if (format == QLatin1String("json")) {
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(run.output, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QStringList seen;
+        for (const QJsonValue &value : json.array()) {
+            const QJsonObject device = value.toObject();
+            QCOMPARE(device.value("adapter").toString(), QStringLiteral("zkpc"));
+            const int i = device.value("mac").toString().right(1).toInt() - 1;
+            QVERIFY(i >= 0 && i < 5);
+            QCOMPARE(device.value("name").toString(), expectedNames[i]);
+            seen << device.value("mac").toString();
+        }
+        QCOMPARE(seen.size(), 5);
+    } else {
+        // Nothing a device sent may reach the terminal raw; every line holds its escaped name.
+        const QString text = QString::fromUtf8(run.output);
+        QVERIFY(!text.contains(QChar(0xFFFD)));
+        for (const QChar c : text)
+            QVERIFY2(
+                c == '\n' || (c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F)),
+                qPrintable(QStringLiteral("U+%1 reached the terminal").arg(c.unicode(), 4, 16)));
+        QVERIFY(text.contains(QStringLiteral("\\x1b[2J\\x1b]0;owned\\x07\\x1b[31mred")));
+        QVERIFY(text.contains(QStringLiteral("\\x01\\x02\\x03")));
+        QVERIFY(text.contains(QStringLiteral("\\x7f\\x80")));
+        QVERIFY(text.contains(QStringLiteral("\\x9f") + QChar(0xA0) + QChar(0xA1)));
+        QVERIFY(text.contains(QString(230, 'W')));
+        QCOMPARE(text.count('\n'), 6);
+    }
+}
+
+void TestCliNetns::searchFindsNothing()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "0", "--unconfigured", "0"});
+    if (QTest::currentTestFailed())
+        return;
+    Run run = RunCli({"search", "--wait", "0.5", "--format", "json"});
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.error, QByteArray("No devices found.\n"));
+    QCOMPARE(QJsonDocument::fromJson(run.output).array().size(), 0);
+    // What went out was one search, from this PC's address.
+    QCOMPARE(simulator.Received(), (QList<QByteArray>{ToQByteArray(EncodeSearchRequest())}));
+
+    // The program itself, not only its parser, refuses a wrong command line.
+    run = RunCli({"search", "--wait", "soon"});
+    QCOMPARE(run.exitCode, 64);
+    QVERIFY(run.error.contains("--wait"));
+}
+
+void TestCliNetns::refusesWhenThePortIsTaken()
+{
+    // The window, say, holds the discovery port.
+    QUdpSocket window;
+    QVERIFY(window.bind(QHostAddress::AnyIPv4, DiscoveryPort));
+    const Run run = RunCli({"search", "--wait", "0.2"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.error.contains(QByteArray::number(DiscoveryPort)), run.error.constData());
+}
+
+void TestCliNetns::set_data()
+{
+    QTest::addColumn<QString>("onSet");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("addressAfter"); // what a search finds afterwards
+    QTest::addColumn<QString>("maskAfter");
+    QTest::newRow("device agrees") << "adopt" << 0 << "10.9.0.50"
+                                   << "255.255.255.0";
+    QTest::newRow("device stores another mask") << "wrong-mask" << 4 << "10.9.0.50"
+                                                << "255.255.255.255";
+    QTest::newRow("device stays silent") << "silent" << 5 << "0.0.0.0"
+                                         << "0.0.0.0";
+}
+
+void TestCliNetns::set()
+{
+    QFETCH(QString, onSet);
+    QFETCH(int, exitCode);
+    QFETCH(QString, addressAfter);
+    QFETCH(QString, maskAfter);
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "3", "--unconfigured", "2", "--on-set", onSet});
+    if (QTest::currentTestFailed())
+        return;
+
+    const Run run =
+        RunCli({"set", "02:5a:4b:00:00:02", "10.9.0.50", "255.255.255.0", "dev50", "--wait", "1"});
+    QVERIFY2(run.exitCode == exitCode, run.error.constData());
+    if (exitCode == 4) {
+        QVERIFY(
+            run.error.contains("sent:     02:5A:4B:00:00:02  10.9.0.50  255.255.255.0  \"dev50\""));
+        QVERIFY(run.error.contains(
+            "received: 02:5A:4B:00:00:02  10.9.0.50  255.255.255.255  \"dev50\""));
+    } else if (exitCode == 5) {
+        QVERIFY(run.error.contains("no acknowledgement"));
+    } else {
+        QVERIFY(run.error.isEmpty());
+        QVERIFY(run.output.contains("10.9.0.50"));
+    }
+    // The set request went out once, as the window sends it, to the device asked for.
+    QByteArray request("Kestrova");
+    request += 's';
+    request += char(30);
+    request += QByteArray::fromHex("025A4B000002"
+                                   "0A090032"
+                                   "FFFFFF00") +
+               "dev50" + '\0';
+    QCOMPARE(simulator.Received().count(request), 1);
+
+    const Run after = RunCli({"search", "--wait", "0.5", "--format", "csv"});
+    const QMap<QString, QStringList> devices = DevicesByMac(after.output);
+    QCOMPARE(devices.size(), 3);
+    QCOMPARE(devices.value("02:5A:4B:00:00:02").mid(0, 2), (QStringList{addressAfter, maskAfter}));
+    QCOMPARE(devices.value("02:5A:4B:00:00:01")[0], QStringLiteral("0.0.0.0"));
+}
+
+void TestCliNetns::setLeavesConfiguredDevicesAlone()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "3", "--unconfigured", "1"});
+    if (QTest::currentTestFailed())
+        return;
+    // Device 3 has 10.9.0.103: refused without --reconfigure, and nothing is sent to it.
+    Run run = RunCli({"set", "02:5A:4B:00:00:03", "10.9.0.60", "255.255.255.0"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.error.contains("--reconfigure"), run.error.constData());
+    for (const QByteArray &datagram : simulator.Received())
+        QCOMPARE(datagram.at(8), 'q');
+
+    // With it, the device is set and keeps its name, which the command line did not give.
+    run = RunCli({"set", "02:5A:4B:00:00:03", "10.9.0.60", "255.255.255.0", "--reconfigure"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QVERIFY(run.output.contains("\"node3\""));
+
+    // A MAC no device has.
+    run = RunCli({"set", "02:5A:4B:00:00:09", "10.9.0.61", "255.255.255.0"});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY(run.error.contains("02:5A:4B:00:00:09"));
+}
+
+void TestCliNetns::batch()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "4", "--unconfigured", "4"});
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("fleet.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("mac,ip,mask,name\n"
+               "# line 3, press shop\n"
+               "02:5A:4B:00:00:01,10.9.0.51,255.255.255.0,press-1\n"
+               "02:5A:4B:00:00:09,10.9.0.59,255.255.255.0,nobody\n"
+               "\n"
+               "02:5A:4B:00:00:02,10.9.0.52,255.255.0.255,press-2\n"
+               "02:5A:4B:00:00:03,10.9.0.53,255.255.255.0,\"press, 3\"\n"
+               "02:5A:4B:00:00:04,10.9.0.54,255.255.255.0\n");
+    file.close();
+
+    const Run run = RunCli({"batch", file.fileName(), "--format", "csv", "--wait", "2"});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.error.contains("2 of 5 rows"), run.error.constData());
+    const QList<QStringList> results = ReadCsv(run.output);
+    QCOMPARE(results.size(), 6);
+    QCOMPARE(results[0], (QStringList{"line", "mac", "ip", "mask", "name", "result"}));
+    QCOMPARE(results[1], (QStringList{"3", "02:5A:4B:00:00:01", "10.9.0.51", "255.255.255.0",
+                                      "press-1", "configured"}));
+    QCOMPARE(results[2].mid(0, 2), (QStringList{"4", "02:5A:4B:00:00:09"}));
+    QCOMPARE(results[2][5], QStringLiteral("not found"));
+    QCOMPARE(results[3][0], QStringLiteral("6"));
+    QVERIFY2(results[3][5].contains("not contiguous"), qPrintable(results[3][5]));
+    QCOMPARE(results[4], (QStringList{"7", "02:5A:4B:00:00:03", "10.9.0.53", "255.255.255.0",
+                                      "press, 3", "configured"}));
+    QCOMPARE(results[5], (QStringList{"8", "02:5A:4B:00:00:04", "10.9.0.54", "255.255.255.0",
+                                      "node4", "configured"}));
+
+    // One search for the whole file; nothing was sent for the two bad rows.
+    int searches = 0;
+    int sets = 0;
+    for (const QByteArray &datagram : simulator.Received()) {
+        searches += datagram.at(8) == 'q' ? 1 : 0;
+        sets += datagram.at(8) == 's' ? 1 : 0;
+    }
+    QCOMPARE(searches, 1);
+    QCOMPARE(sets, 3);
+
+    const QMap<QString, QStringList> devices =
+        DevicesByMac(RunCli({"search", "--wait", "0.5", "--format", "csv"}).output);
+    QCOMPARE(devices.value("02:5A:4B:00:00:01")[0], QStringLiteral("10.9.0.51"));
+    QCOMPARE(devices.value("02:5A:4B:00:00:02")[0], QStringLiteral("0.0.0.0"));
+    QCOMPARE(devices.value("02:5A:4B:00:00:03")[2], QStringLiteral("press, 3"));
+    QCOMPARE(devices.value("02:5A:4B:00:00:04")[0], QStringLiteral("10.9.0.54"));
+}
+
+void TestCliNetns::adapters()
+{
+    const Run run = RunCli({"adapters", "--format", "json"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    const QJsonArray adapters = QJsonDocument::fromJson(run.output).array();
+    QCOMPARE(adapters.size(), 1); // loopback is no adapter
+    const QJsonObject pc = adapters[0].toObject();
+    QCOMPARE(pc.value("ip").toString(), QStringLiteral("10.9.0.1"));
+    QCOMPARE(pc.value("mask").toString(), QStringLiteral("255.255.255.0"));
+    QCOMPARE(pc.value("description").toString(), QStringLiteral("zkpc"));
+    QCOMPARE(pc.value("type").toString(), QStringLiteral("Static IP"));
+    QVERIFY(!pc.value("host").toString().isEmpty());
+    QVERIFY(!pc.value("os").toString().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCliNetns)
+#include "tst_cli_netns.moc"

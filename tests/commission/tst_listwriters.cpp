@@ -1,0 +1,222 @@
+// The device list through the three writers: a table that no host name can use to drive a
+// terminal, and CSV and JSON that carry every name exactly, read back by independent readers.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+#include "commission/devicelist.h"
+#include "commission/listwriters.h"
+
+using namespace zendrika;
+
+namespace {
+
+std::string ByteRange(int from, int to)
+{
+    std::string text;
+    for (int c = from; c <= to; ++c)
+        text += static_cast<char>(c);
+    return text;
+}
+
+DeviceRecord Device(const std::string &hostName)
+{
+    DeviceRecord device;
+    device.mac = {0x02, 0x5A, 0x4B, 0x00, 0x00, 0x07};
+    device.address = {10, 9, 0, 107};
+    device.mask = {255, 255, 255, 0};
+    device.hostName = hostName;
+    return device;
+}
+
+// RFC 4180 records, read independently of the writer: quoted fields with doubled quotes, CRLF
+// between records.
+QList<QStringList> ReadCsv(const QByteArray &text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QByteArray field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            record << QString::fromUtf8(field);
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            record << QString::fromUtf8(field);
+            records << record;
+            record.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+QByteArray ToBytes(const std::string &text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+class TestListWriters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hostileNames_data();
+    void hostileNames();
+    void tableAlignsByCharacters();
+    void terminalSafeText_data();
+    void terminalSafeText();
+    void csvRecord_data();
+    void csvRecord();
+};
+
+void TestListWriters::hostileNames_data()
+{
+    QTest::addColumn<QByteArray>("name");      // as the device sent it, Latin-1
+    QTest::addColumn<QByteArray>("tableCell"); // what the table shows
+    QTest::newRow("markup") << QByteArray("<b>cam</b>&amp;<script>")
+                            << QByteArray("<b>cam</b>&amp;<script>");
+    QTest::newRow("escape sequences")
+        << QByteArray("\x1b[2J\x1b]0;owned\x07ok") << QByteArray("\\x1b[2J\\x1b]0;owned\\x07ok");
+    const std::string c0 = ByteRange(0x01, 0x1F);
+    std::string c0Escaped;
+    for (int c = 0x01; c <= 0x1F; ++c)
+        c0Escaped += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0')).toStdString();
+    QTest::newRow("C0 controls") << ToBytes(c0) << ToBytes(c0Escaped);
+    std::string high = "\\x7f";
+    for (int c = 0x80; c <= 0x9F; ++c)
+        high += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0')).toStdString();
+    high += QString::fromLatin1(ToBytes(ByteRange(0xA0, 0xFF))).toStdString();
+    QTest::newRow("DEL, C1 and Latin-1") << ToBytes(ByteRange(0x7F, 0xFF)) << ToBytes(high);
+    QTest::newRow("CSV's own characters")
+        << QByteArray("a,\"b\"\r\nc") << QByteArray("a,\"b\"\\x0d\\x0ac");
+    QTest::newRow("backslash stays readable") << QByteArray("a\\x1b") << QByteArray("a\\\\x1b");
+    const QByteArray longest(230, '\xE9');
+    QTest::newRow("230 bytes") << longest << QString::fromLatin1(longest).toUtf8();
+}
+
+void TestListWriters::hostileNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, tableCell);
+
+    TextList list = DeviceListColumns();
+    list.rows.push_back(DeviceListRow(Device(name.toStdString()), "lab0"));
+    const QString expected = QString::fromLatin1(name);
+
+    const QByteArray table = ToBytes(WriteTable(list));
+    const QList<QByteArray> lines = table.split('\n');
+    QCOMPARE(lines.size(), 3); // heading, row, nothing after the last newline
+    QVERIFY(lines[1].contains(tableCell));
+    QVERIFY(lines[1].endsWith("  lab0"));
+    for (const char c : table)
+        QVERIFY2(static_cast<unsigned char>(c) >= 0x20 || c == '\n', "a raw control byte");
+    const QString tableText = QString::fromUtf8(table);
+    QVERIFY(!tableText.contains(QChar(0xFFFD))); // well-formed UTF-8
+    for (const QChar c : tableText)
+        QVERIFY2(c.unicode() < 0x7F || c.unicode() > 0x9F, "a raw DEL or C1 control");
+
+    const QList<QStringList> csv = ReadCsv(ToBytes(WriteCsv(list)));
+    QCOMPARE(csv.size(), 2);
+    QCOMPARE(csv[0], (QStringList{"ip", "mac", "mask", "name", "adapter"}));
+    QCOMPARE(csv[1],
+             (QStringList{"10.9.0.107", "02:5A:4B:00:00:07", "255.255.255.0", expected, "lab0"}));
+
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(ToBytes(WriteJson(list)), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(json.isArray());
+    QCOMPARE(json.array().size(), 1);
+    const QJsonObject object = json.array()[0].toObject();
+    QCOMPARE(object.value("name").toString(), expected);
+    QCOMPARE(object.value("mac").toString(), QStringLiteral("02:5A:4B:00:00:07"));
+    QCOMPARE(object.value("adapter").toString(), QStringLiteral("lab0"));
+}
+
+void TestListWriters::tableAlignsByCharacters()
+{
+    // "é" is two bytes of UTF-8 but one column; an escape is four columns.
+    TextList list = DeviceListColumns();
+    list.rows.push_back(DeviceListRow(Device("caf\xE9"), "lab0"));
+    list.rows.push_back(DeviceListRow(Device("x\x1b"), "lab1"));
+    list.rows.push_back(DeviceListRow(Device("plain-name"), "wan0"));
+    const QStringList lines = QString::fromUtf8(ToBytes(WriteTable(list))).split('\n');
+    QCOMPARE(lines.size(), 5);
+    const qsizetype column = lines[0].indexOf(QStringLiteral("Adapter"));
+    QVERIFY(column > 0);
+    QCOMPARE(lines[1].indexOf(QStringLiteral("lab0")), column);
+    QCOMPARE(lines[2].indexOf(QStringLiteral("lab1")), column);
+    QCOMPARE(lines[3].indexOf(QStringLiteral("wan0")), column);
+    QCOMPARE(lines[3].mid(column - 12, 12), QStringLiteral("plain-name  "));
+}
+
+void TestListWriters::terminalSafeText_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("plain") << QByteArray("node-1") << QByteArray("node-1");
+    QTest::newRow("C1 as UTF-8") << QByteArray("a\xC2\x9B"
+                                               "b")
+                                 << QByteArray("a\\x9bb");
+    QTest::newRow("beyond Latin-1 kept")
+        << QByteArray("\xE2\x82\xAC") << QByteArray("\xE2\x82\xAC");
+    QTest::newRow("stray byte") << QByteArray("a\xFF"
+                                              "b")
+                                << QByteArray("a\\xffb");
+    QTest::newRow("cut sequence") << QByteArray("a\xE2\x82") << QByteArray("a\\xe2\\x82");
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QByteArray("\\xc0\\xaf");
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("\\xed\\xa0\\x80");
+}
+
+void TestListWriters::terminalSafeText()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(ToBytes(TerminalSafeText(utf8.toStdString())), shown);
+}
+
+void TestListWriters::csvRecord_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("plain") << QStringList{"a", "", "b c"} << QByteArray("a,,b c\r\n");
+    QTest::newRow("comma") << QStringList{"a,b"} << QByteArray("\"a,b\"\r\n");
+    QTest::newRow("quotes doubled")
+        << QStringList{"say \"hi\""} << QByteArray("\"say \"\"hi\"\"\"\r\n");
+    QTest::newRow("line ends") << QStringList{"a\nb", "c\rd"}
+                               << QByteArray("\"a\nb\",\"c\rd\"\r\n");
+    QTest::newRow("blanks kept") << QStringList{" a "} << QByteArray(" a \r\n");
+}
+
+void TestListWriters::csvRecord()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QByteArray, record);
+    std::vector<std::string> values;
+    for (const QString &field : fields)
+        values.push_back(field.toStdString());
+    QCOMPARE(ToBytes(CsvRecord(values)), record);
+}
+
+QTEST_GUILESS_MAIN(TestListWriters)
+#include "tst_listwriters.moc"
