@@ -198,7 +198,6 @@ std::shared_ptr<WinsockSocketOps::SocketState> WinsockSocketOps::StateFor(Socket
     state->stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (state->arrival == WSA_INVALID_EVENT || state->stop == nullptr) {
         error = static_cast<int>(::GetLastError());
-        state->stop = WSA_INVALID_EVENT;
         return nullptr;
     }
     // Also switches the socket to non-blocking: every receive below only takes what is there.
