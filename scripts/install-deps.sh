@@ -12,6 +12,7 @@ packages=(
     librsvg2-bin              # the icon's PNG sizes, drawn from its SVG at build time
     lintian desktop-file-utils appstream file  # the Debian package's checks
     tshark python3            # the dissector's check: captures and hand-made datagrams
+    g++-mingw-w64-x86-64-posix wine wine64 doctest-dev  # the Windows build and its tests under Wine
 )
 missing=()
 for p in "${packages[@]}"; do

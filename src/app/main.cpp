@@ -12,10 +12,8 @@
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/parameterform.h"
+#include "app/platformsources.h"
 #include "app/terminationsignal.h"
-#include "host/linuxadaptersource.h"
-#include "host/osreleasekeysource.h"
-#include "net/posixsocketops.h"
 #include "version/version.h"
 
 namespace {
@@ -23,11 +21,10 @@ namespace {
 int Run()
 {
     using namespace zendrika;
-    PosixSocketOps socketOps;
-    LinuxAdapterSource adapters;
-    OsReleaseKeySource osKeys;
+    const PlatformSources sources = MakePlatformSources();
 
-    auto kestrova = std::make_unique<TKestrova>(Platform{&socketOps, &adapters, &osKeys});
+    auto kestrova = std::make_unique<TKestrova>(
+        Platform{sources.socketOps.get(), sources.adapters.get(), sources.osKeys.get()});
     auto parameters = std::make_unique<TParameters>(kestrova.get());
     kestrova->SetParameterDialog(parameters.get());
     auto about = std::make_unique<TAboutForm>();

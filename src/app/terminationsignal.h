@@ -2,10 +2,11 @@
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the GUI thread, so that a desktop session
 // ending, or a terminal's interrupt, closes the main window the ordinary way (worker joined,
 // socket closed) instead of killing the process mid-receive. One instance per process, owned by
-// the entry point; the previous handlers are restored when it is destroyed.
+// the entry point; the previous handlers are restored when it is destroyed. POSIX signals in
+// posixterminationsignal.cpp; Windows, which ends a GUI program through window messages that Qt
+// handles itself, in windowsterminationsignal.cpp.
 
 #include <QObject>
-#include <csignal>
 
 class QSocketNotifier;
 
@@ -26,7 +27,6 @@ private:
     void Take();
 
     QSocketNotifier *m_notifier = nullptr;
-    struct sigaction m_previous[3] = {};
 };
 
 } // namespace zendrika

@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@ namespace {
 constexpr std::array<int, 3> Signals = {SIGTERM, SIGINT, SIGHUP};
 // [0] written by the handler, [1] read on the GUI thread.
 int g_pipe[2] = {-1, -1};
+// The handlers in place before ours, put back when the instance goes.
+struct sigaction g_previous[Signals.size()] = {};
 
 } // namespace
 
@@ -28,7 +31,7 @@ TerminationSignal::TerminationSignal(QObject *parent) : QObject(parent)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (std::size_t k = 0; k < Signals.size(); ++k)
-        ::sigaction(Signals[k], &action, &m_previous[k]);
+        ::sigaction(Signals[k], &action, &g_previous[k]);
 }
 
 TerminationSignal::~TerminationSignal()
@@ -36,7 +39,7 @@ TerminationSignal::~TerminationSignal()
     if (m_notifier == nullptr)
         return;
     for (std::size_t k = 0; k < Signals.size(); ++k)
-        ::sigaction(Signals[k], &m_previous[k], nullptr);
+        ::sigaction(Signals[k], &g_previous[k], nullptr);
     delete m_notifier;
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

@@ -1,0 +1,23 @@
+#pragma once
+// The platform's own implementations of the seams the window runs over, made once by the entry
+// point and owned by it for the program's life. One of linuxplatformsources.cpp and
+// windowsplatformsources.cpp is built; the tests make fakes instead.
+
+#include <memory>
+
+#include "host/inventory.h"
+#include "host/osidentity.h"
+#include "net/socketops.h"
+
+namespace zendrika {
+
+struct PlatformSources
+{
+    std::unique_ptr<SocketOps> socketOps;
+    std::unique_ptr<AdapterSource> adapters;
+    std::unique_ptr<KeyValueSource> osKeys;
+};
+
+PlatformSources MakePlatformSources();
+
+} // namespace zendrika
