@@ -28,9 +28,9 @@ private:
 };
 
 // A column of the table. A row once chosen stays chosen: with single selection Qt lets Ctrl+click
-// and Ctrl+Space take the selection away, which would leave this list without a row while the
-// other three keep theirs. A double click anywhere in the list, also below the rows, opens the
-// selected device.
+// and Ctrl+Space take the selection away, and a press below the rows clears it, which would leave
+// this list without a row while the other three keep theirs. A press there only takes the focus.
+// A double click anywhere in the list, also below the rows, opens the selected device.
 class DeviceList final : public QListWidget
 {
 public:
@@ -52,6 +52,34 @@ protected:
         return flags;
     }
 
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_pressedBelowRows = !indexAt(event->position().toPoint()).isValid();
+        if (!m_pressedBelowRows) {
+            QListWidget::mousePressEvent(event);
+            return;
+        }
+        // QAbstractItemView also turns a double click below the rows into such a press.
+        event->accept();
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (m_pressedBelowRows)
+            event->accept();
+        else
+            QListWidget::mouseMoveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_pressedBelowRows)
+            event->accept();
+        else
+            QListWidget::mouseReleaseEvent(event);
+        m_pressedBelowRows = false;
+    }
+
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
         QListWidget::mouseDoubleClickEvent(event);
@@ -61,6 +89,7 @@ protected:
 
 private:
     std::function<void()> m_doubleClicked;
+    bool m_pressedBelowRows = false;
 };
 
 // The list the window's focus belongs to, also while another window of the program is the
