@@ -286,7 +286,8 @@ void TKestrova::Execute()
         if (item == nullptr || !item->isSelected())
             continue;
         const QString address = item->text();
-        if (address.contains(QLatin1String("0.0.0.0"))) {
+        // Only the unconfigured address itself: 10.0.0.0 or 100.0.0.0 are devices with a page.
+        if (address == QLatin1String("0.0.0.0")) {
             if (TParameters *dialog = m_parameters.data()) {
                 const QListWidgetItem *hostName = HostNameListBox->item(row);
                 const QListWidgetItem *mac = MACListBox->item(row);
