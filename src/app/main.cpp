@@ -24,7 +24,18 @@ int Run()
     LinuxAdapterSource adapters;
     OsReleaseKeySource osKeys;
 
-    auto kestrova = std::make_unique<TKestrova>(Platform{&socketOps, &adapters, &osKeys});
+    // Taken from before the windows exist: a signal while a start-up failure's box is open
+    // closes the box, and the failed start-up then ends the program as always.
+    std::unique_ptr<TKestrova> kestrova;
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::Raised, [&kestrova] {
+        if (kestrova)
+            kestrova->EndFromSignal();
+        else
+            DismissApplicationMessageBoxes();
+    });
+
+    kestrova = std::make_unique<TKestrova>(Platform{&socketOps, &adapters, &osKeys});
     Kestrova = kestrova.get();
     auto parameters = std::make_unique<TParameters>(kestrova.get());
     Parameters = parameters.get();
@@ -32,9 +43,6 @@ int Run()
     auto about = std::make_unique<TAboutForm>();
     AboutForm = about.get();
     kestrova->SetAboutBox(about.get());
-
-    TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::Raised, kestrova.get(), &QWidget::close);
 
     kestrova->show();
     QApplication::exec();

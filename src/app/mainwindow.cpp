@@ -195,6 +195,9 @@ void TKestrova::SetAboutBox(TAboutForm *about)
 
 void TKestrova::Shutdown()
 {
+    m_shutDown = true;
+    m_pending.clear();
+    SystemTimer->SetEnabled(false);
     // The worker must be joined before the socket goes: a closed descriptor number can be
     // handed out again while a receive still uses it.
     if (m_receiver)
@@ -203,6 +206,16 @@ void TKestrova::Shutdown()
         m_platform.socketOps->Close(DeviceSocket);
         DeviceSocket = InvalidSocket;
     }
+}
+
+void TKestrova::EndFromSignal()
+{
+    // The socket goes first: the nested loops of the boxes and the dialog unwind only once this
+    // returns, and whatever runs on after them then finds nothing left to send on.
+    close();
+    DismissApplicationMessageBoxes();
+    if (m_parameters && m_parameters->isVisible())
+        m_parameters->done(QDialog::Rejected);
 }
 
 bool TKestrova::IsReceiving() const
@@ -268,6 +281,8 @@ void TKestrova::closeEvent(QCloseEvent *event)
 
 void TKestrova::SendData()
 {
+    if (m_shutDown)
+        return;
     EditButton->setEnabled(false);
     Panel1->Clear();
     SearchWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run();
@@ -330,6 +345,8 @@ void TKestrova::Exit1Click()
 void TKestrova::ProcessTimer()
 {
     SystemTimer->SetEnabled(false);
+    if (m_shutDown)
+        return;
     if (m_parameters)
         m_parameters->unsetCursor();
     switch (SystemTimer->Tag()) {
@@ -347,6 +364,8 @@ void TKestrova::ProcessTimer()
 
 void TKestrova::TakeReceived(const ReceivedBatch &batch)
 {
+    if (m_shutDown)
+        return;
     for (const ReceivedDatagram &datagram : batch)
         m_pending.push_back(PendingEvent{false, datagram});
     DrainReceived();
@@ -354,6 +373,8 @@ void TKestrova::TakeReceived(const ReceivedBatch &batch)
 
 void TKestrova::ReceiveFailed()
 {
+    if (m_shutDown)
+        return;
     m_pending.push_back(PendingEvent{true, {}});
     DrainReceived();
 }
@@ -365,6 +386,7 @@ void TKestrova::DrainReceived()
     if (m_draining)
         return;
     m_draining = true;
+    // Shutdown empties the queue, also while a box shown below is open.
     while (!m_pending.empty()) {
         const PendingEvent event = std::move(m_pending.front());
         m_pending.pop_front();
@@ -426,7 +448,7 @@ void TKestrova::DisableEditButton()
 
 void TKestrova::StartConfigureWorker()
 {
-    if (!m_parameters)
+    if (!m_parameters || m_shutDown)
         return;
     ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer)
         .Run(m_parameters->ReadFields());

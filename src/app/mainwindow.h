@@ -41,8 +41,12 @@ public:
     void SetAboutBox(TAboutForm *about);
     TParameters *ParameterDialog() const;
 
-    // Stops and joins the receive worker, then closes the socket. Idempotent.
+    // Stops and joins the receive worker, then closes the socket. Idempotent. From then on the
+    // window sends nothing, acts on no datagram and reports no time-out.
     void Shutdown();
+    // The end asked for by a termination signal: closes the window as Exit does, and every
+    // message box, question and the parameter dialog still open without acting on them.
+    void EndFromSignal();
 
     // Handlers.
     void CreateSocket();
@@ -108,6 +112,7 @@ private:
     };
     std::deque<PendingEvent> m_pending;
     bool m_draining = false;
+    bool m_shutDown = false;
     bool m_shown = false;
     // The last window of the program that had the input, to tell where the user comes back from.
     QPointer<QWindow> m_lastFocusWindow;
