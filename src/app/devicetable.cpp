@@ -179,14 +179,17 @@ QListWidget *DeviceTable::MakeList(const QString &header, int left)
     return list;
 }
 
-void DeviceTable::AppendRow(const QString &mac, const QString &address, const QString &mask,
+bool DeviceTable::AppendRow(const QString &mac, const QString &address, const QString &mask,
                             const QString &hostName)
 {
+    if (IPListBox->count() >= MaxRows)
+        return false;
     const ChangeGuard guard(m_changing);
     MACListBox->addItem(mac);
     IPListBox->addItem(address);
     SubNetListBox->addItem(mask);
     HostNameListBox->addItem(hostName);
+    return true;
 }
 
 void DeviceTable::Clear()

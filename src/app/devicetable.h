@@ -22,7 +22,12 @@ class DeviceTable : public QFrame
 public:
     explicit DeviceTable(QWidget *parent = nullptr);
 
-    void AppendRow(const QString &mac, const QString &address, const QString &mask,
+    // More rows than any broadcast domain holds devices; a full table takes no further row until
+    // it is emptied.
+    static constexpr int MaxRows = 65536;
+
+    // False, and nothing appended, when the table is full.
+    bool AppendRow(const QString &mac, const QString &address, const QString &mask,
                    const QString &hostName);
     // Empties the address, MAC, mask and host-name lists, in that order.
     void Clear();

@@ -159,6 +159,7 @@ private slots:
     void clickWhileAnotherWindowIsActive();
     void selectionCannotBeTakenAway_data();
     void selectionCannotBeTakenAway();
+    void tableHoldsAtMostMaxRows();
 
     void executeWithoutSelectionSelectsFirstRow();
     void executeOnUnconfiguredDeviceShowsDialog_data();
@@ -553,6 +554,23 @@ void TestMainWindow::selectionCannotBeTakenAway()
     // The arrow keys still move the row, in all four.
     QTest::keyClick(used, Qt::Key_Down);
     QCOMPARE(CommonSelectedRow(w), 3);
+}
+
+// A flood of replies cannot grow the table without end; emptying it makes room again.
+void TestMainWindow::tableHoldsAtMostMaxRows()
+{
+    DeviceTable &table = *m_window->Panel1;
+    Fill(*m_window, Addresses(DeviceTable::MaxRows - 1));
+    QVERIFY(table.AppendRow("02:00:00:00:00:01", "10.0.0.1", "255.0.0.0", "last"));
+    QVERIFY(!table.AppendRow("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "one too many"));
+    for (QListWidget *list : Lists(*m_window))
+        QCOMPARE(list->count(), DeviceTable::MaxRows);
+    QCOMPARE(m_window->HostNameListBox->item(DeviceTable::MaxRows - 1)->text(),
+             QStringLiteral("last"));
+
+    table.Clear();
+    QVERIFY(table.AppendRow("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "first again"));
+    QCOMPARE(m_window->IPListBox->count(), 1);
 }
 
 void TestMainWindow::executeWithoutSelectionSelectsFirstRow()
