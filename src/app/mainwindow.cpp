@@ -390,6 +390,8 @@ void TKestrova::DrainReceived()
     while (!m_pending.empty()) {
         const PendingEvent event = std::move(m_pending.front());
         m_pending.pop_front();
+        if (!event.failure && m_receiver)
+            m_receiver->Consumed(1);
         // Every datagram ends the wait, whatever it holds, and so does a receive failure.
         SystemTimer->SetTag(TagNetworkProblem);
         SystemTimer->SetEnabled(false);
