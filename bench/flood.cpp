@@ -34,33 +34,22 @@ using namespace zendrika;
 
 namespace {
 
-Bytes Answer(char letter, std::uint32_t index, std::mt19937 &random, bool valid)
+// Device i of the valid ones, or of the devices other PCs configure.
+DeviceRecord Device(std::uint32_t index, std::mt19937 &random, bool valid)
 {
-    Bytes bytes(ProtocolMagic.begin(), ProtocolMagic.end());
-    bytes.push_back(static_cast<std::uint8_t>(letter));
-    bytes.push_back(0);
     std::uniform_int_distribution<int> octet(0, 255);
-    const std::uint8_t mac[] = {0x02,
-                                static_cast<std::uint8_t>(valid ? 0xF1 : 0xF2),
-                                0x00,
-                                static_cast<std::uint8_t>(index >> 16),
-                                static_cast<std::uint8_t>(index >> 8),
-                                static_cast<std::uint8_t>(index)};
-    bytes.insert(bytes.end(), std::begin(mac), std::end(mac));
-    const std::uint8_t record[] = {10,
-                                   static_cast<std::uint8_t>(octet(random)),
-                                   static_cast<std::uint8_t>(index >> 8),
-                                   static_cast<std::uint8_t>(index),
-                                   255,
-                                   255,
-                                   0,
-                                   0};
-    bytes.insert(bytes.end(), std::begin(record), std::end(record));
-    const std::string name = (valid ? "flood" : "other") + std::to_string(index);
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    bytes.push_back(0);
-    bytes[9] = static_cast<std::uint8_t>(bytes.size());
-    return bytes;
+    DeviceRecord device;
+    device.mac = {0x02,
+                  static_cast<std::uint8_t>(valid ? 0xF1 : 0xF2),
+                  0x00,
+                  static_cast<std::uint8_t>(index >> 16),
+                  static_cast<std::uint8_t>(index >> 8),
+                  static_cast<std::uint8_t>(index)};
+    device.address = {10, static_cast<std::uint8_t>(octet(random)),
+                      static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
+    device.mask = {255, 255, 0, 0};
+    device.hostName = (valid ? "flood" : "other") + std::to_string(index);
+    return device;
 }
 
 Bytes RandomJunk(std::mt19937 &random)
@@ -99,11 +88,12 @@ int main(int argc, char **argv)
     std::vector<Bytes> flood;
     flood.reserve(static_cast<std::size_t>(total));
     for (long i = 0; i < valid; ++i)
-        flood.push_back(Answer('R', static_cast<std::uint32_t>(i), random, true));
+        flood.push_back(EncodeSearchReply(Device(static_cast<std::uint32_t>(i), random, true)));
     for (long i = 0; i < requests; ++i)
         flood.push_back(EncodeSearchRequest());
     for (long i = 0; i < acknowledgements; ++i)
-        flood.push_back(Answer('A', static_cast<std::uint32_t>(i), random, false));
+        flood.push_back(
+            EncodeAcknowledgement(Device(static_cast<std::uint32_t>(i), random, false)));
     while (static_cast<long>(flood.size()) < total)
         flood.push_back(RandomJunk(random));
     std::shuffle(flood.begin(), flood.end(), random);

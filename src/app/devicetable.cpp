@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "protocol/textforms.h"
+
 namespace zendrika {
 namespace {
 
@@ -179,6 +181,15 @@ QListWidget *DeviceTable::MakeList(const QString &header, int left)
     return list;
 }
 
+bool DeviceTable::AppendRow(const DeviceRecord &device)
+{
+    return AppendRow(QString::fromStdString(DeviceMacText(device.mac)),
+                     QString::fromStdString(DottedDecimalText(device.address)),
+                     QString::fromStdString(DottedDecimalText(device.mask)),
+                     QString::fromLatin1(device.hostName.data(),
+                                         static_cast<qsizetype>(device.hostName.size())));
+}
+
 bool DeviceTable::AppendRow(const QString &mac, const QString &address, const QString &mask,
                             const QString &hostName)
 {
@@ -232,11 +243,6 @@ void DeviceTable::CopyFocusedSelection()
         else if (selectedWithFocus(HostNameListBox, row))
             SelectRow(row, {IPListBox, MACListBox, SubNetListBox});
     }
-}
-
-int DeviceTable::RowCount() const
-{
-    return IPListBox->count();
 }
 
 } // namespace zendrika

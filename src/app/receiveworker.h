@@ -25,13 +25,7 @@
 
 namespace zendrika {
 
-struct ReceivedDatagram
-{
-    DatagramKind kind = DatagramKind::Ignored;
-    DeviceRecord record;
-};
-
-using ReceivedBatch = QVector<ReceivedDatagram>;
+using ReceivedBatch = QVector<DecodedDatagram>;
 
 class ReceiveWorker : public QObject
 {
@@ -71,5 +65,5 @@ private:
 
 } // namespace zendrika
 
-Q_DECLARE_METATYPE(zendrika::ReceivedDatagram)
+Q_DECLARE_METATYPE(zendrika::DecodedDatagram)
 Q_DECLARE_METATYPE(zendrika::ReceivedBatch)
