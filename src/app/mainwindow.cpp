@@ -341,6 +341,9 @@ void TKestrova::ProcessTimer()
     SystemTimer->SetEnabled(false);
     if (m_shutDown)
         return;
+    // The silence is the set request's verdict: an acknowledgement after it counts no more.
+    if (SystemTimer->Tag() == TagNetworkProblem)
+        m_awaitedDevice.reset();
     if (m_parameters)
         m_parameters->unsetCursor();
     switch (SystemTimer->Tag()) {
@@ -386,16 +389,21 @@ void TKestrova::DrainReceived()
         m_pending.pop_front();
         if (!event.failure && m_receiver)
             m_receiver->Consumed(1);
-        // Every datagram ends the wait, whatever it holds, and so does a receive failure.
-        SystemTimer->SetTag(TagNetworkProblem);
-        SystemTimer->SetEnabled(false);
         if (event.failure) {
+            // Nothing can answer any more.
+            SystemTimer->SetTag(TagNetworkProblem);
+            SystemTimer->SetEnabled(false);
+            m_awaitedDevice.reset();
             ShowNetworkProblem();
             continue;
         }
+        // A wait ends on its answer only: a stray datagram leaves it running, so silence is
+        // still reported.
         const DeviceRecord &record = event.datagram.record;
         switch (event.datagram.kind) {
         case DatagramKind::SearchReply:
+            EndWait(TagNoDevices);
+            // Beyond the table's bound the rest of this search's replies are dropped.
             Panel1->AppendRow(record);
             break;
         case DatagramKind::Acknowledgement:
@@ -410,16 +418,31 @@ void TKestrova::DrainReceived()
 
 void TKestrova::CheckAcknowledgement(const DeviceRecord &record)
 {
-    // Without the dialog no request can have been sent.
-    if (!m_parameters)
+    // Only the device our request went to answers it, and only once. Everything else passes
+    // silently: devices another PC configures, a repeated answer, junk that the loose acceptance
+    // test lets through.
+    if (!m_awaitedDevice || record.mac != *m_awaitedDevice)
         return;
+    m_awaitedDevice.reset();
+    EndWait(TagNetworkProblem);
     if (!AcknowledgementAgrees(record, m_requestFields)) {
         ShowNetworkProblem();
         return;
     }
     Panel1->Clear();
     SearchWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run();
-    m_parameters->close();
+    if (m_parameters)
+        m_parameters->close();
+}
+
+void TKestrova::EndWait(int tag)
+{
+    // The tag stays as a waiting search left it once its time-out was reported; ending it again
+    // changes nothing.
+    if (SystemTimer->Tag() != tag)
+        return;
+    SystemTimer->SetTag(TagNetworkProblem);
+    SystemTimer->SetEnabled(false);
 }
 
 QString TKestrova::PcAddressText() const
@@ -447,7 +470,9 @@ void TKestrova::StartConfigureWorker(const SetRequestTexts &fields)
     if (m_shutDown)
         return;
     m_requestFields = fields;
-    ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run(fields);
+    // A request that did not go out awaits nothing; an earlier one still waits for its verdict.
+    if (ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run(fields))
+        m_awaitedDevice = SetRequestMac(fields);
 }
 
 void TKestrova::FocusDeviceTableFirstRow()
