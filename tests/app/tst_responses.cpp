@@ -397,7 +397,8 @@ void TestResponses::boxHoldsBackAtMostTheBacklog()
                 {10, 9, static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)}, "d",
                 static_cast<std::uint8_t>(k)));
         m_fakes->socketOps.PushDatagrams(std::move(replies), {DeviceAddress, DiscoveryPort});
-        QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{Flood - ReceiveWorker::MaxBacklog});
+        QTRY_COMPARE(m_fakes->socketOps.QueuedCount(),
+                     std::size_t{Flood - ReceiveWorker::MaxBacklog});
         QTest::qWait(200);
         leftWhileOpen = m_fakes->socketOps.QueuedCount();
         rowsWhileOpen = w.IPListBox->count();
