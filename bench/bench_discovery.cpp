@@ -2,13 +2,17 @@
 // kernel lets the simulator send: how many rows the real main window shows, how many it loses and
 // how long the burst takes from the first row to the last one painted, beside a bare receive loop
 // draining the same burst on the same port. Each receiver runs with the socket's default receive
-// buffer and with a 4 MiB one. Prints figures; asserts nothing.
+// buffer and with a 4 MiB one. Then the same receivers under a flood of 100,000 datagrams from
+// zendrika-flood (a fifth of them valid replies, the rest junk, search requests of other PCs and
+// acknowledgements meant for other PCs among it): valid rows shown and lost, the peak resident
+// memory and the longest pause of the GUI thread. Prints figures; asserts nothing.
 //
 // Needs the two private namespaces of tests/support/netns-run.sh; run it with
 //     scripts/bench-discovery.sh [build-dir] [--runs N]
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +25,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,6 +35,7 @@
 
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
+#include "app/parameterform.h"
 #include "host/linuxadaptersource.h"
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
@@ -61,6 +67,17 @@ public:
     int shown = 0;
 };
 
+// Reads the lines a child process writes, one at a time.
+QByteArray ReadLine(QProcess &process, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.canReadLine() && clock.elapsed() < timeoutMs &&
+           process.state() == QProcess::Running)
+        process.waitForReadyRead(50);
+    return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
+}
+
 class Simulator
 {
 public:
@@ -69,6 +86,7 @@ public:
         if (!m_dir.isValid())
             Fail("no temporary directory");
         const QString ready = m_dir.filePath(QStringLiteral("ready"));
+        m_log = m_dir.filePath(QStringLiteral("log"));
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("ip"),
                         {QStringLiteral("netns"), QStringLiteral("exec"),
@@ -76,14 +94,16 @@ public:
                          qEnvironmentVariable("ZENDRIKA_DEVICESIM"), QStringLiteral("--burst"),
                          QStringLiteral("--devices"), QString::number(devices),
                          QStringLiteral("--unconfigured"), QStringLiteral("0"),
-                         QStringLiteral("--ready-file"), ready});
+                         QStringLiteral("--log"), m_log, QStringLiteral("--ready-file"), ready});
         QElapsedTimer clock;
         clock.start();
         while (!QFileInfo::exists(ready) && clock.elapsed() < 10000 &&
                m_process.state() != QProcess::NotRunning)
             QTest::qWait(20);
-        if (!QFileInfo::exists(ready))
+        QFile pid(ready);
+        if (!QFileInfo::exists(ready) || !pid.open(QIODevice::ReadOnly))
             Fail("the simulator did not start");
+        m_pid = pid.readAll().trimmed();
     }
     ~Simulator()
     {
@@ -93,8 +113,81 @@ public:
         m_process.waitForFinished(5000);
     }
 
+    // Waits until the simulator has read everything queued on its socket. Its own broadcasts come
+    // back to it: right after a burst its receive buffer is full of them, and a search sent then
+    // is dropped by its kernel before it could answer.
+    void WaitUntilListening() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (QueuedBytes() != 0 && clock.elapsed() < 10000)
+            QTest::qWait(5);
+    }
+
+    // The datagrams from other hosts it has taken: the searches it answered.
+    int Requests() const
+    {
+        QFile log(m_log);
+        return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count('\n')) : 0;
+    }
+
 private:
+    // The receive queue of the simulator's socket, from its namespace's socket table.
+    long long QueuedBytes() const
+    {
+        QFile table(QStringLiteral("/proc/") + QString::fromLatin1(m_pid) +
+                    QStringLiteral("/net/udp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray port = ':' + QByteArray::number(DiscoveryPort, 16).toUpper();
+        for (const QByteArray &line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 4 && fields.at(1).endsWith(port))
+                return fields.at(4).mid(fields.at(4).indexOf(':') + 1).toLongLong(nullptr, 16);
+        }
+        return -1;
+    }
+
     QTemporaryDir m_dir;
+    QString m_log;
+    QByteArray m_pid;
+    QProcess m_process;
+};
+
+// zendrika-flood in the device namespace: one flood per Go.
+class Flood
+{
+public:
+    Flood()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"),
+                                               qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS"),
+                                               QCoreApplication::applicationDirPath() +
+                                                   QStringLiteral("/zendrika-flood")});
+        m_process.waitForStarted(5000);
+        description = ReadLine(m_process, 30000);
+        if (!description.startsWith("ready"))
+            Fail("zendrika-flood did not start");
+    }
+    ~Flood()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    // Written at once: the bare loop runs no event loop that would flush it.
+    void Go()
+    {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(5000);
+    }
+    QByteArray WaitSent() { return ReadLine(m_process, 60000); }
+
+    QByteArray description;
+
+private:
     QProcess m_process;
 };
 
@@ -151,7 +244,29 @@ struct Figures
     long long bufferErrors = 0; // datagrams the kernel dropped at a full receive buffer
     long long linkDrops = 0;    // dropped before any socket, at the PC's end of the link
     int messages = 0;
+    double peakRssMb = -1;
 };
+
+// The process's peak resident memory starts again from what it holds now.
+void ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double PeakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return static_cast<double>(line.mid(6).trimmed().split(' ').front().toLongLong()) /
+                   1024.0;
+    }
+    return -1;
+}
 
 // Records when a widget is painted.
 class PaintClock : public QObject
@@ -177,7 +292,8 @@ double Ms(qint64 ns)
     return static_cast<double>(ns) / 1e6;
 }
 
-Figures RunWindow(int burst, int forcedBuffer)
+// afterSearch runs once the search request has gone out: it starts a flood.
+Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afterSearch = {})
 {
     CountingMessages messages;
     MessageBoxPresenter *previous = SetMessageBoxPresenter(&messages);
@@ -187,6 +303,9 @@ Figures RunWindow(int burst, int forcedBuffer)
     Figures figures;
     {
         TKestrova window(Platform{&socketOps, &adapters, &keys});
+        // As the program has it: acknowledgements are compared with the dialog's fields.
+        TParameters parameters(&window);
+        window.SetParameterDialog(&parameters);
         if (!window.IsReceiving())
             Fail("the main window did not start receiving");
         if (forcedBuffer > 0)
@@ -226,9 +345,12 @@ Figures RunWindow(int burst, int forcedBuffer)
         const long long errorsBefore = UdpCounter("RcvbufErrors");
         const long long dropsBefore = LinkCounter("rx_dropped");
 
+        ResetPeakMemory();
         clock.start();
         tick.start();
         window.Button1->click();
+        if (afterSearch)
+            afterSearch();
         int seen = 0;
         qint64 changedNs = 0;
         for (;;) {
@@ -253,6 +375,7 @@ Figures RunWindow(int burst, int forcedBuffer)
         figures.maxTickGapMs = Ms(maxGapNs);
         figures.bufferErrors = UdpCounter("RcvbufErrors") - errorsBefore;
         figures.linkDrops = LinkCounter("rx_dropped") - dropsBefore;
+        figures.peakRssMb = PeakMemoryMb();
         window.close();
     }
     figures.messages = messages.shown;
@@ -261,7 +384,7 @@ Figures RunWindow(int burst, int forcedBuffer)
 }
 
 // recvfrom in a loop on the program's port, nothing else: what the link and the kernel deliver.
-Figures RunBareLoop(int burst, int forcedBuffer)
+Figures RunBareLoop(int burst, int forcedBuffer, const std::function<void()> &afterSearch = {})
 {
     Figures figures;
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -282,11 +405,14 @@ Figures RunBareLoop(int burst, int forcedBuffer)
     sockaddr_in broadcast = any;
     broadcast.sin_addr.s_addr = htonl(INADDR_BROADCAST);
     const Bytes request = EncodeSearchRequest();
+    ResetPeakMemory();
     QElapsedTimer clock;
     clock.start();
     if (::sendto(fd, request.data(), request.size(), 0,
                  reinterpret_cast<const sockaddr *>(&broadcast), sizeof broadcast) < 0)
         Fail("the search request could not be sent");
+    if (afterSearch)
+        afterSearch();
     qint64 firstNs = -1;
     qint64 lastNs = -1;
     std::uint8_t buffer[ReceiveBufferSize];
@@ -308,6 +434,7 @@ Figures RunBareLoop(int burst, int forcedBuffer)
             break;
     }
     ::close(fd);
+    figures.peakRssMb = PeakMemoryMb();
     figures.searchToFirstMs = firstNs < 0 ? -1 : Ms(firstNs);
     figures.firstToLastMs = firstNs < 0 ? -1 : Ms(lastNs - firstNs);
     figures.bufferErrors = UdpCounter("RcvbufErrors") - errorsBefore;
@@ -320,13 +447,31 @@ QByteArray Cell(double value)
     return value < 0 ? QByteArray("-") : QByteArray::number(value, 'f', 1);
 }
 
-void Print(int burst, const char *receiver, const Figures &f)
+void Print(int burst, const char *receiver, const Figures &f, const char *note = "")
 {
-    std::printf("%6d  %-10s %8d  %6d %6d  %9s  %9s  %9s  %8s  %8lld %6lld %4d\n", burst, receiver,
-                f.receiveBuffer, f.shown, burst - f.shown, Cell(f.searchToFirstMs).constData(),
-                Cell(f.firstToLastMs).constData(), Cell(f.firstToPaintedMs).constData(),
-                Cell(f.maxTickGapMs).constData(), f.bufferErrors, f.linkDrops, f.messages);
+    std::printf("%6d  %-10s %8d  %6d %6d  %9s  %9s  %9s  %8s  %8lld %6lld %5d %7s%s\n", burst,
+                receiver, f.receiveBuffer, f.shown, burst - f.shown,
+                Cell(f.searchToFirstMs).constData(), Cell(f.firstToLastMs).constData(),
+                Cell(f.firstToPaintedMs).constData(), Cell(f.maxTickGapMs).constData(),
+                f.bufferErrors, f.linkDrops, f.messages, Cell(f.peakRssMb).constData(), note);
     std::fflush(stdout);
+}
+
+// Runs one receiver on one burst of the simulator. The simulator must have taken the search,
+// else the row would show a loss the receiver never had: such a run is reported and repeated.
+void RunBurst(Simulator &simulator, int burst, const char *receiver,
+              const std::function<Figures()> &run)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        simulator.WaitUntilListening();
+        const int requestsBefore = simulator.Requests();
+        const Figures figures = run();
+        if (simulator.Requests() == requestsBefore + 1) {
+            Print(burst, receiver, figures);
+            return;
+        }
+        Print(burst, receiver, figures, "  (the devices never got the search; repeated)");
+    }
 }
 
 } // namespace
@@ -356,18 +501,42 @@ int main(int argc, char *argv[])
                 "painted offscreen); bare: recv in a loop\n"
                 "times in ms; first row: from the search; last/painted: from the first row; gap: "
                 "largest gap between ticks of a 10 ms timer on the GUI thread; buf-drop: "
-                "RcvbufErrors; link: "
-                "drops at the PC's end of the link; msgs: message boxes\n\n");
-    std::printf("%6s  %-10s %8s  %6s %6s  %9s  %9s  %9s  %8s  %8s %6s %4s\n", "burst", "receiver",
-                "rcvbuf", "shown", "lost", "first row", "last row", "painted", "gap", "buf-drop",
-                "link", "msgs");
+                "RcvbufErrors; link: drops at the PC's end of the link; msgs: message boxes; "
+                "peak MB: peak resident memory of the process during the run\n\n");
+    const auto heading = [] {
+        std::printf("%6s  %-10s %8s  %6s %6s  %9s  %9s  %9s  %8s  %8s %6s %5s %7s\n", "burst",
+                    "receiver", "rcvbuf", "shown", "lost", "first row", "last row", "painted",
+                    "gap", "buf-drop", "link", "msgs", "peak MB");
+    };
+    heading();
     for (const int burst : {1000, 10000}) {
         Simulator simulator(burst);
         for (int run = 0; run < runs; ++run) {
-            Print(burst, "window", RunWindow(burst, 0));
-            Print(burst, "window 4M", RunWindow(burst, LargeBuffer));
-            Print(burst, "bare", RunBareLoop(burst, 0));
-            Print(burst, "bare 4M", RunBareLoop(burst, LargeBuffer));
+            RunBurst(simulator, burst, "window", [&] { return RunWindow(burst, 0); });
+            RunBurst(simulator, burst, "window 4M", [&] { return RunWindow(burst, LargeBuffer); });
+            RunBurst(simulator, burst, "bare", [&] { return RunBareLoop(burst, 0); });
+            RunBurst(simulator, burst, "bare 4M", [&] { return RunBareLoop(burst, LargeBuffer); });
+        }
+    }
+
+    // The flood's valid replies are the rows to expect; the rest is junk to a receiver.
+    Flood flood;
+    const int valid = 20000;
+    std::printf("\nflood: %s, broadcast from 10.9.0.2:%d as fast as the kernel takes them, "
+                "started right after the search; shown and lost count valid replies\n",
+                flood.description.constData(), DiscoveryPort);
+    heading();
+    const auto go = [&] { flood.Go(); };
+    for (int run = 0; run < runs; ++run) {
+        for (const bool window : {true, false}) {
+            for (const int buffer : {0, LargeBuffer}) {
+                const Figures figures =
+                    window ? RunWindow(valid, buffer, go) : RunBareLoop(valid, buffer, go);
+                const QByteArray sent = "  " + flood.WaitSent();
+                Print(valid,
+                      window ? (buffer ? "window 4M" : "window") : (buffer ? "bare 4M" : "bare"),
+                      figures, sent.constData());
+            }
         }
     }
     return 0;

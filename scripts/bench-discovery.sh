@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the discovery benchmark on a private two-host network (needs root): the benchmark in a "pc"
 # namespace, the device simulator in a "dev" namespace, joined by a veth pair, as the end-to-end
-# tests run. Prints the figures.
+# tests run, then zendrika-flood there for the flood. Prints the figures.
 #   scripts/bench-discovery.sh                  builds and runs the release build (build/release)
 #   scripts/bench-discovery.sh BUILD_DIR [...]  runs an existing build; further arguments (such as
 #                                               --runs N) go to the benchmark
@@ -18,10 +18,11 @@ if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
 else
     build=build/release
     cmake --preset release >/dev/null
-    cmake --build --preset release --target bench_discovery zendrika-devicesim
+    cmake --build --preset release --target bench_discovery zendrika-devicesim zendrika-flood
 fi
 build="$(cd "$build" && pwd)"
-for file in "$build/bench/bench_discovery" "$build/tools/devicesim/zendrika-devicesim"; do
+for file in "$build/bench/bench_discovery" "$build/bench/zendrika-flood" \
+    "$build/tools/devicesim/zendrika-devicesim"; do
     if [ ! -x "$file" ]; then
         echo "bench-discovery.sh: $file is not built" >&2
         exit 1

@@ -12,7 +12,7 @@ namespace {
 constexpr int AcknowledgementWaitMs = 6000;
 }
 
-void ConfigureWorker::Run(const SetRequestTexts &fields)
+bool ConfigureWorker::Run(const SetRequestTexts &fields)
 {
     // An empty encoding is a request that cannot state its own length: it is not sent, and
     // counts as a send that failed.
@@ -23,11 +23,12 @@ void ConfigureWorker::Run(const SetRequestTexts &fields)
         // runs on as it was.
         ApplicationMessageBox(QString::fromLatin1(NetworkProblemText),
                               QString::fromLatin1(ErrorTitle));
-        return;
+        return false;
     }
     // Tag is left as the last writer set it.
     m_timer.SetInterval(AcknowledgementWaitMs);
     m_timer.SetEnabled(true);
+    return true;
 }
 
 } // namespace zendrika

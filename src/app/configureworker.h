@@ -17,7 +17,8 @@ public:
     ConfigureWorker(SocketOps &ops, SocketHandle socket, ResponseTimer &timer)
         : m_ops(ops), m_socket(socket), m_timer(timer)
     {}
-    void Run(const SetRequestTexts &fields);
+    // True when the request went out.
+    bool Run(const SetRequestTexts &fields);
 
 private:
     SocketOps &m_ops;

@@ -34,9 +34,10 @@ private:
 };
 
 // A column of the table. A row once chosen stays chosen: with single selection Qt lets Ctrl+click
-// and Ctrl+Space take the selection away, which would leave this list without a row while the
-// other three keep theirs. A double click anywhere in the list, also below the rows, opens the
-// selected device; Copy (Ctrl+C) copies the whole selected row, not only this column's cell.
+// and Ctrl+Space take the selection away, and a press below the rows clears it, which would leave
+// this list without a row while the other three keep theirs. A press there only takes the focus.
+// A double click anywhere in the list, also below the rows, opens the selected device; Copy
+// (Ctrl+C) copies the whole selected row, not only this column's cell.
 class DeviceList final : public QListWidget
 {
 public:
@@ -58,6 +59,34 @@ protected:
             flags |= QItemSelectionModel::ClearAndSelect;
         }
         return flags;
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_pressedBelowRows = !indexAt(event->position().toPoint()).isValid();
+        if (!m_pressedBelowRows) {
+            QListWidget::mousePressEvent(event);
+            return;
+        }
+        // QAbstractItemView also turns a double click below the rows into such a press.
+        event->accept();
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (m_pressedBelowRows)
+            event->accept();
+        else
+            QListWidget::mouseMoveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_pressedBelowRows)
+            event->accept();
+        else
+            QListWidget::mouseReleaseEvent(event);
+        m_pressedBelowRows = false;
     }
 
     void mouseDoubleClickEvent(QMouseEvent *event) override
@@ -82,6 +111,7 @@ protected:
 private:
     std::function<void()> m_doubleClicked;
     std::function<void(int)> m_copyRow;
+    bool m_pressedBelowRows = false;
 };
 
 // The list the window's focus belongs to, also while another window of the program is the
@@ -174,23 +204,26 @@ QListWidget *DeviceTable::MakeList(const QString &header, int left)
     return list;
 }
 
-void DeviceTable::AppendRow(const DeviceRecord &device)
+bool DeviceTable::AppendRow(const DeviceRecord &device)
 {
-    AppendRow(QString::fromStdString(DeviceMacText(device.mac)),
-              QString::fromStdString(DottedDecimalText(device.address)),
-              QString::fromStdString(DottedDecimalText(device.mask)),
-              QString::fromLatin1(device.hostName.data(),
-                                  static_cast<qsizetype>(device.hostName.size())));
+    return AppendRow(QString::fromStdString(DeviceMacText(device.mac)),
+                     QString::fromStdString(DottedDecimalText(device.address)),
+                     QString::fromStdString(DottedDecimalText(device.mask)),
+                     QString::fromLatin1(device.hostName.data(),
+                                         static_cast<qsizetype>(device.hostName.size())));
 }
 
-void DeviceTable::AppendRow(const QString &mac, const QString &address, const QString &mask,
+bool DeviceTable::AppendRow(const QString &mac, const QString &address, const QString &mask,
                             const QString &hostName)
 {
+    if (IPListBox->count() >= MaxRows)
+        return false;
     const ChangeGuard guard(m_changing);
     MACListBox->addItem(mac);
     IPListBox->addItem(address);
     SubNetListBox->addItem(mask);
     HostNameListBox->addItem(hostName);
+    return true;
 }
 
 void DeviceTable::Clear()

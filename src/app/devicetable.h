@@ -24,10 +24,15 @@ class DeviceTable : public QFrame
 public:
     explicit DeviceTable(QWidget *parent = nullptr);
 
+    // More rows than any broadcast domain holds devices; a full table takes no further row until
+    // it is emptied.
+    static constexpr int MaxRows = 65536;
+
     // A search reply's device as a row: MAC as colon-separated pairs, dotted address and mask,
-    // the host name as the single-byte characters the device sent.
-    void AppendRow(const DeviceRecord &device);
-    void AppendRow(const QString &mac, const QString &address, const QString &mask,
+    // the host name as the single-byte characters the device sent. False, and nothing appended,
+    // when the table is full.
+    bool AppendRow(const DeviceRecord &device);
+    bool AppendRow(const QString &mac, const QString &address, const QString &mask,
                    const QString &hostName);
     // Empties the address, MAC, mask and host-name lists, in that order.
     void Clear();

@@ -23,15 +23,23 @@ int Run()
     using namespace zendrika;
     const PlatformSources sources = MakePlatformSources();
 
-    auto kestrova = std::make_unique<TKestrova>(
+    // Taken from before the windows exist: a signal while a start-up failure's box is open
+    // closes the box, and the failed start-up then ends the program as always.
+    std::unique_ptr<TKestrova> kestrova;
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::Raised, [&kestrova] {
+        if (kestrova)
+            kestrova->EndFromSignal();
+        else
+            DismissApplicationMessageBoxes();
+    });
+
+    kestrova = std::make_unique<TKestrova>(
         Platform{sources.socketOps.get(), sources.adapters.get(), sources.osKeys.get()});
     auto parameters = std::make_unique<TParameters>(kestrova.get());
     kestrova->SetParameterDialog(parameters.get());
     auto about = std::make_unique<TAboutForm>();
     kestrova->SetAboutBox(about.get());
-
-    TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::Raised, kestrova.get(), &QWidget::close);
 
     kestrova->show();
     QApplication::exec();

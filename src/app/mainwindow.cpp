@@ -182,6 +182,9 @@ void TKestrova::SetAboutBox(TAboutForm *about)
 
 void TKestrova::Shutdown()
 {
+    m_shutDown = true;
+    m_pending.clear();
+    SystemTimer->SetEnabled(false);
     // The worker must be joined before the socket goes: a closed descriptor number can be
     // handed out again while a receive still uses it.
     if (m_receiver)
@@ -190,6 +193,16 @@ void TKestrova::Shutdown()
         m_platform.socketOps->Close(DeviceSocket);
         DeviceSocket = InvalidSocket;
     }
+}
+
+void TKestrova::EndFromSignal()
+{
+    // The socket goes first: the nested loops of the boxes and the dialog unwind only once this
+    // returns, and whatever runs on after them then finds nothing left to send on.
+    close();
+    DismissApplicationMessageBoxes();
+    if (m_parameters && m_parameters->isVisible())
+        m_parameters->done(QDialog::Rejected);
 }
 
 bool TKestrova::IsReceiving() const
@@ -255,6 +268,8 @@ void TKestrova::closeEvent(QCloseEvent *event)
 
 void TKestrova::SendData()
 {
+    if (m_shutDown)
+        return;
     EditButton->setEnabled(false);
     Panel1->Clear();
     SearchWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run();
@@ -273,7 +288,8 @@ void TKestrova::Execute()
         if (item == nullptr || !item->isSelected())
             continue;
         const QString address = item->text();
-        if (address.contains(QLatin1String("0.0.0.0"))) {
+        // Only the unconfigured address itself: 10.0.0.0 or 100.0.0.0 are devices with a page.
+        if (address == QLatin1String("0.0.0.0")) {
             if (TParameters *dialog = m_parameters.data()) {
                 const QListWidgetItem *hostName = HostNameListBox->item(row);
                 const QListWidgetItem *mac = MACListBox->item(row);
@@ -316,6 +332,11 @@ void TKestrova::Exit1Click()
 void TKestrova::ProcessTimer()
 {
     SystemTimer->SetEnabled(false);
+    if (m_shutDown)
+        return;
+    // The silence is the set request's verdict: an acknowledgement after it counts no more.
+    if (SystemTimer->Tag() == TagNetworkProblem)
+        m_awaitedDevice.reset();
     if (m_parameters)
         m_parameters->unsetCursor();
     switch (SystemTimer->Tag()) {
@@ -333,6 +354,8 @@ void TKestrova::ProcessTimer()
 
 void TKestrova::TakeReceived(const ReceivedBatch &batch)
 {
+    if (m_shutDown)
+        return;
     for (const DecodedDatagram &datagram : batch)
         m_pending.push_back(PendingEvent{false, datagram});
     DrainReceived();
@@ -340,6 +363,8 @@ void TKestrova::TakeReceived(const ReceivedBatch &batch)
 
 void TKestrova::ReceiveFailed()
 {
+    if (m_shutDown)
+        return;
     m_pending.push_back(PendingEvent{true, {}});
     DrainReceived();
 }
@@ -351,19 +376,27 @@ void TKestrova::DrainReceived()
     if (m_draining)
         return;
     m_draining = true;
+    // Shutdown empties the queue, also while a box shown below is open.
     while (!m_pending.empty()) {
         const PendingEvent event = std::move(m_pending.front());
         m_pending.pop_front();
-        // Every datagram ends the wait, whatever it holds, and so does a receive failure.
-        SystemTimer->SetTag(TagNetworkProblem);
-        SystemTimer->SetEnabled(false);
+        if (!event.failure && m_receiver)
+            m_receiver->Consumed(1);
         if (event.failure) {
+            // Nothing can answer any more.
+            SystemTimer->SetTag(TagNetworkProblem);
+            SystemTimer->SetEnabled(false);
+            m_awaitedDevice.reset();
             ShowNetworkProblem();
             continue;
         }
+        // A wait ends on its answer only: a stray datagram leaves it running, so silence is
+        // still reported.
         const DeviceRecord &record = event.datagram.record;
         switch (event.datagram.kind) {
         case DatagramKind::SearchReply:
+            EndWait(TagNoDevices);
+            // Beyond the table's bound the rest of this search's replies are dropped.
             Panel1->AppendRow(record);
             break;
         case DatagramKind::Acknowledgement:
@@ -378,16 +411,31 @@ void TKestrova::DrainReceived()
 
 void TKestrova::CheckAcknowledgement(const DeviceRecord &record)
 {
-    // Without the dialog no request can have been sent.
-    if (!m_parameters)
+    // Only the device our request went to answers it, and only once. Everything else passes
+    // silently: devices another PC configures, a repeated answer, junk that the loose acceptance
+    // test lets through.
+    if (!m_awaitedDevice || record.mac != *m_awaitedDevice)
         return;
+    m_awaitedDevice.reset();
+    EndWait(TagNetworkProblem);
     if (!AcknowledgementAgrees(record, m_requestFields)) {
         ShowNetworkProblem();
         return;
     }
     Panel1->Clear();
     SearchWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run();
-    m_parameters->close();
+    if (m_parameters)
+        m_parameters->close();
+}
+
+void TKestrova::EndWait(int tag)
+{
+    // The tag stays as a waiting search left it once its time-out was reported; ending it again
+    // changes nothing.
+    if (SystemTimer->Tag() != tag)
+        return;
+    SystemTimer->SetTag(TagNetworkProblem);
+    SystemTimer->SetEnabled(false);
 }
 
 QString TKestrova::PcAddressText() const
@@ -412,8 +460,12 @@ void TKestrova::DialogFieldsChanged(const SetRequestTexts &fields)
 
 void TKestrova::StartConfigureWorker(const SetRequestTexts &fields)
 {
+    if (m_shutDown)
+        return;
     m_requestFields = fields;
-    ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run(fields);
+    // A request that did not go out awaits nothing; an earlier one still waits for its verdict.
+    if (ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run(fields))
+        m_awaitedDevice = SetRequestMac(fields);
 }
 
 void TKestrova::FocusDeviceTableFirstRow()

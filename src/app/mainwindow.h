@@ -7,8 +7,11 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "app/parameterdialoghost.h"
 #include "app/receiveworker.h"
@@ -40,8 +43,12 @@ public:
     void SetParameterDialog(TParameters *dialog);
     void SetAboutBox(TAboutForm *about);
 
-    // Stops and joins the receive worker, then closes the socket. Idempotent.
+    // Stops and joins the receive worker, then closes the socket. Idempotent. From then on the
+    // window sends nothing, acts on no datagram and reports no time-out.
     void Shutdown();
+    // The end asked for by a termination signal: closes the window as Exit does, and every
+    // message box, question and the parameter dialog still open without acting on them.
+    void EndFromSignal();
 
     // Handlers.
     void CreateSocket();
@@ -95,6 +102,8 @@ private:
     void DrainReceived();
     void ReceiveFailed();
     void CheckAcknowledgement(const DeviceRecord &record);
+    // Ends the wait of that kind, if it is the one running.
+    void EndWait(int tag);
 
     Platform m_platform;
     std::unique_ptr<ReceiveWorker> m_receiver;
@@ -104,6 +113,10 @@ private:
     // over. While a set request is outstanding the dialog stays open with the fields it was
     // built from.
     SetRequestTexts m_requestFields;
+    // The device the set request that waits for its verdict went to. Set once the request has
+    // gone out; ended by the one acknowledgement that counts, by the time-out or by a receive
+    // failure. Only an acknowledgement from this device, while it is set, counts.
+    std::optional<std::array<std::uint8_t, 6>> m_awaitedDevice;
     // Datagrams not yet acted on. A message box shown while acting on one runs a nested event
     // loop; what arrives meanwhile waits here, so rows and answers keep their arrival order.
     struct PendingEvent
@@ -113,6 +126,7 @@ private:
     };
     std::deque<PendingEvent> m_pending;
     bool m_draining = false;
+    bool m_shutDown = false;
     bool m_shown = false;
     // The last window of the program that had the input, to tell where the user comes back from.
     QPointer<QWindow> m_lastFocusWindow;

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
+#include <vector>
 
 namespace zendrika {
 namespace {
@@ -21,6 +23,12 @@ public:
                            Qt::WindowTitleHint);
     }
 
+    void Dismiss()
+    {
+        m_dismissed = true;
+        done(m_question ? QMessageBox::No : QMessageBox::Ok);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -35,7 +43,7 @@ protected:
     void closeEvent(QCloseEvent *event) override
     {
         // Alt+F4 or a window manager that offers close anyway.
-        if (m_question) {
+        if (m_question && !m_dismissed) {
             event->ignore();
             return;
         }
@@ -44,7 +52,11 @@ protected:
 
 private:
     bool m_question;
+    bool m_dismissed = false;
 };
+
+// The boxes the real presenter runs, outermost first; a box may open while another waits.
+std::vector<QPointer<ApplicationBox>> g_open;
 
 class QtMessageBoxPresenter final : public MessageBoxPresenter
 {
@@ -53,7 +65,10 @@ public:
     {
         const std::unique_ptr<QMessageBox> box =
             MakeApplicationMessageBox(text, title, buttons, QApplication::activeWindow());
-        switch (box->exec()) {
+        g_open.emplace_back(static_cast<ApplicationBox *>(box.get()));
+        const int result = box->exec();
+        g_open.pop_back();
+        switch (result) {
         case QMessageBox::Yes:
             return MessageAnswer::Yes;
         case QMessageBox::No:
@@ -87,6 +102,15 @@ MessageAnswer ApplicationMessageBox(const QString &text, const QString &title,
                                     MessageButtons buttons)
 {
     return g_presenter->Show(text, title, buttons);
+}
+
+void DismissApplicationMessageBoxes()
+{
+    // Each exec returns once control is back in its own loop; the boxes stay listed until then.
+    for (auto box = g_open.rbegin(); box != g_open.rend(); ++box) {
+        if (*box && (*box)->isVisible())
+            (*box)->Dismiss();
+    }
 }
 
 MessageBoxPresenter *SetMessageBoxPresenter(MessageBoxPresenter *presenter)

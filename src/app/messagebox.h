@@ -44,6 +44,11 @@ MessageAnswer ApplicationMessageBox(const QString &text, const QString &title,
 std::unique_ptr<QMessageBox> MakeApplicationMessageBox(const QString &text, const QString &title,
                                                        MessageButtons buttons, QWidget *parent);
 
+// Closes every box the real presenter has open, innermost first, as if nobody had answered it
+// yet: a question answers No, a message returns as read. For the end of the program on a signal,
+// which is not to wait for a click nor to act on an answer.
+void DismissApplicationMessageBoxes();
+
 // Replaces the presenter; nullptr restores the real message box. Returns the previous one.
 MessageBoxPresenter *SetMessageBoxPresenter(MessageBoxPresenter *presenter);
 

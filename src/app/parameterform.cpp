@@ -98,9 +98,10 @@ TParameters::TParameters(ParameterDialogHost *host, QWidget *parent) : QDialog(p
 void TParameters::BuildLayout()
 {
     // Strips first, fields on them, dots last and on top.
-    MakeLabel(QStringLiteral("IP Address"), QRect(136, 16, 51, 13), this);
+    // Captions as wide as the strips below them: narrower boxes clip their texts here.
+    MakeLabel(QStringLiteral("IP Address"), QRect(136, 16, 125, 13), this);
     MakeStrip(QStringLiteral("IP address"), 34, this);
-    MakeLabel(QStringLiteral("SubNet Mask"), QRect(136, 80, 65, 13), this);
+    MakeLabel(QStringLiteral("SubNet Mask"), QRect(136, 80, 125, 13), this);
     MakeStrip(QStringLiteral("Subnet mask"), 98, this);
 
     const int lefts[] = {144, 174, 204, 234};

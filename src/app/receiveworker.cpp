@@ -29,6 +29,7 @@ void ReceiveWorker::Start()
         return;
     m_stopRequested = false;
     m_ended = false;
+    m_backlog = 0;
     m_thread = std::thread([this] { Loop(); });
 }
 
@@ -36,7 +37,11 @@ void ReceiveWorker::Stop()
 {
     if (!m_thread.joinable())
         return;
-    m_stopRequested = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopRequested = true;
+    }
+    m_backlogShrank.notify_one();
     // close() would not wake a thread blocked in recvfrom on Linux; shutdown does.
     m_ops.StopReceiving(m_socket);
     m_thread.join();
@@ -46,6 +51,15 @@ void ReceiveWorker::Stop()
 bool ReceiveWorker::IsRunning() const
 {
     return m_thread.joinable() && !m_ended;
+}
+
+void ReceiveWorker::Consumed(int count)
+{
+    if (m_backlog.fetch_sub(count) < MaxBacklog)
+        return;
+    // Notified under the lock, so a worker about to wait sees the smaller backlog or the wake.
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_backlogShrank.notify_one();
 }
 
 bool ReceiveWorker::IsOwnRequest(const std::uint8_t *data, std::size_t size,
@@ -62,11 +76,20 @@ void ReceiveWorker::Loop()
     ReceivedBatch batch;
     const auto handOver = [&] {
         if (!batch.isEmpty()) {
+            m_backlog += static_cast<int>(batch.size());
             emit Received(batch);
             batch.clear();
         }
     };
     for (;;) {
+        if (m_backlog + batch.size() >= MaxBacklog) {
+            handOver();
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_backlogShrank.wait(lock,
+                                 [this] { return m_stopRequested || m_backlog < MaxBacklog; });
+            if (m_stopRequested)
+                return;
+        }
         // Block only when nothing is waiting to be handed over; otherwise take what is queued.
         const bool wait = batch.isEmpty();
         const ReceiveResult result =

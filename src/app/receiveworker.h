@@ -5,13 +5,19 @@
 // which Linux delivers back to the sending socket, are dropped here. A receive failure ends the
 // thread for good; Stop wakes and joins it without taking that path.
 //
+// At most MaxBacklog datagrams are handed over and not yet acted on (Consumed): beyond that the
+// thread stops taking datagrams, so a window busy with a message box holds a bounded number and
+// the kernel drops the excess at the socket's buffer, as it does for any slow reader.
+//
 // The object lives in the GUI thread and is owned by the main window; only Loop runs on the
-// worker thread, which touches nothing but the socket operations and the stop flag.
+// worker thread, which touches nothing but the socket operations, the stop flag and the backlog.
 
 #include <QMetaType>
 #include <QObject>
 #include <QVector>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "net/socketops.h"
@@ -34,6 +40,10 @@ public:
     // Started, and neither failed nor stopped.
     bool IsRunning() const;
 
+    static constexpr int MaxBacklog = 16384;
+    // The GUI thread has acted on that many of the datagrams handed over.
+    void Consumed(int count);
+
 signals:
     // Emitted from the worker thread; connect with Qt::QueuedConnection.
     void Received(const zendrika::ReceivedBatch &batch);
@@ -48,6 +58,9 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_ended{false};
+    std::atomic<int> m_backlog{0};
+    std::mutex m_mutex;
+    std::condition_variable m_backlogShrank;
 };
 
 } // namespace zendrika

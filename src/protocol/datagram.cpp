@@ -96,19 +96,27 @@ Bytes EncodeSetRequest(const SetRequestTexts &texts)
     bytes[CommandOffset] = Letter(Command::Set);
     bytes[LengthOffset] = static_cast<std::uint8_t>(length);
 
-    // The MAC text is read by position, not by separator: pairs at 0,3,6,... whatever stands
-    // between them, so "00-0A-..." works as well as "00:0A:...".
-    for (std::size_t i = 0; i < 6; ++i) {
-        const std::size_t start = i * 3;
-        const std::string pair = start < texts.macText.size() ? texts.macText.substr(start, 2) : "";
-        bytes[MacOffset + i] = LowOctet(StrToIntDef("0x" + pair, 0));
-    }
+    const std::array<std::uint8_t, 6> mac = SetRequestMac(texts);
+    std::copy(mac.begin(), mac.end(), bytes.begin() + MacOffset);
     for (std::size_t i = 0; i < 4; ++i) {
         bytes[AddressOffset + i] = LowOctet(StrToIntDef(texts.address[i], 0));
         bytes[MaskOffset + i] = LowOctet(StrToIntDef(texts.mask[i], 0));
     }
     std::copy(texts.hostName.begin(), texts.hostName.end(), bytes.begin() + HostNameOffset);
     return bytes;
+}
+
+std::array<std::uint8_t, 6> SetRequestMac(const SetRequestTexts &texts)
+{
+    // The MAC text is read by position, not by separator: pairs at 0,3,6,... whatever stands
+    // between them, so "00-0A-..." works as well as "00:0A:...".
+    std::array<std::uint8_t, 6> mac{};
+    for (std::size_t i = 0; i < mac.size(); ++i) {
+        const std::size_t start = i * 3;
+        const std::string pair = start < texts.macText.size() ? texts.macText.substr(start, 2) : "";
+        mac[i] = LowOctet(StrToIntDef("0x" + pair, 0));
+    }
+    return mac;
 }
 
 DecodedDatagram DecodeDatagram(const std::uint8_t *data, std::size_t size)

@@ -75,6 +75,8 @@ Bytes EncodeSearchRequest();
 // Returns an empty buffer when the host name is longer than MaxHostNameBytes: such a request
 // cannot state its own length.
 Bytes EncodeSetRequest(const SetRequestTexts &texts);
+// The MAC octets a set request built from these texts is addressed to.
+std::array<std::uint8_t, 6> SetRequestMac(const SetRequestTexts &texts);
 
 // A request as a device recognises it: the magic at offset 0, then the letter. Stricter than the
 // decoder's acceptance test, which only answers go through. Used by the program to drop its own

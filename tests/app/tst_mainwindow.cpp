@@ -66,10 +66,32 @@ QStringList Addresses(int count)
     return addresses;
 }
 
+// Mouse input goes to the window, as a desktop delivers it: press, release and, for a double
+// click, the second press turned into a double click by the application.
+QPoint InWindow(QListWidget *list, QPoint inViewport)
+{
+    return list->viewport()->mapTo(list->window(), inViewport);
+}
+
+QPoint RowCentre(QListWidget *list, int row)
+{
+    return InWindow(list, list->visualItemRect(list->item(row)).center());
+}
+
+QPoint BelowTheRows(QListWidget *list)
+{
+    const QPoint below(10, list->viewport()->height() - 10);
+    return list->indexAt(below).isValid() ? QPoint() : InWindow(list, below);
+}
+
 void ClickRow(QListWidget *list, int row)
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+    QTest::mouseClick(list->window()->windowHandle(), Qt::LeftButton, {}, RowCentre(list, row));
+}
+
+void DoubleClickAt(QListWidget *list, QPoint inWindow, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseDClick(list->window()->windowHandle(), button, {}, inWindow);
 }
 
 // The row selected in all four lists, or -1 when they differ or a list has more than one.
@@ -137,14 +159,16 @@ private slots:
     void clickWhileAnotherWindowIsActive();
     void selectionCannotBeTakenAway_data();
     void selectionCannotBeTakenAway();
+    void tableHoldsAtMostMaxRows();
 
     void executeWithoutSelectionSelectsFirstRow();
     void executeOnUnconfiguredDeviceShowsDialog_data();
     void executeOnUnconfiguredDeviceShowsDialog();
+    void executeOnConfiguredDeviceOpensBrowser_data();
     void executeOnConfiguredDeviceOpensBrowser();
     void editFromInactiveWindowFocusesAddressList();
-    void doubleClickBelowTheRows_data();
-    void doubleClickBelowTheRows();
+    void clickBelowTheRows_data();
+    void clickBelowTheRows();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
 
@@ -371,9 +395,7 @@ void TestMainWindow::comingBackFocuses()
         QVERIFY(!about.isVisible());
     } else {
         ModalWatcher watcher(m_dialog.get(), [] {});
-        ClickRow(w.IPListBox, 0);
-        QTest::mouseDClick(w.IPListBox->viewport(), Qt::LeftButton, {},
-                           w.IPListBox->visualItemRect(w.IPListBox->item(0)).center());
+        DoubleClickAt(w.IPListBox, RowCentre(w.IPListBox, 0));
         QVERIFY(watcher.shown);
         QVERIFY(!m_dialog->isVisible());
     }
@@ -525,13 +547,30 @@ void TestMainWindow::selectionCannotBeTakenAway()
     if (byKeyboard)
         QTest::keyClick(used, Qt::Key_Space, Qt::ControlModifier);
     else
-        QTest::mouseClick(used->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          used->visualItemRect(used->item(2)).center());
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                          RowCentre(used, 2));
     QCOMPARE(CommonSelectedRow(w), 2);
 
     // The arrow keys still move the row, in all four.
     QTest::keyClick(used, Qt::Key_Down);
     QCOMPARE(CommonSelectedRow(w), 3);
+}
+
+// A flood of replies cannot grow the table without end; emptying it makes room again.
+void TestMainWindow::tableHoldsAtMostMaxRows()
+{
+    DeviceTable &table = *m_window->Panel1;
+    Fill(*m_window, Addresses(DeviceTable::MaxRows - 1));
+    QVERIFY(table.AppendRow("02:00:00:00:00:01", "10.0.0.1", "255.0.0.0", "last"));
+    QVERIFY(!table.AppendRow("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "one too many"));
+    for (QListWidget *list : Lists(*m_window))
+        QCOMPARE(list->count(), DeviceTable::MaxRows);
+    QCOMPARE(m_window->HostNameListBox->item(DeviceTable::MaxRows - 1)->text(),
+             QStringLiteral("last"));
+
+    table.Clear();
+    QVERIFY(table.AppendRow("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "first again"));
+    QCOMPARE(m_window->IPListBox->count(), 1);
 }
 
 void TestMainWindow::executeWithoutSelectionSelectsFirstRow()
@@ -560,8 +599,6 @@ void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog_data()
     QTest::addColumn<bool>("doubleClick");
     QTest::newRow("0.0.0.0 by Edit") << "0.0.0.0" << false;
     QTest::newRow("0.0.0.0 by double click") << "0.0.0.0" << true;
-    // A substring test: an address that merely contains 0.0.0.0 is treated as unconfigured.
-    QTest::newRow("10.0.0.0 by Edit") << "10.0.0.0" << false;
 }
 
 void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog()
@@ -583,9 +620,7 @@ void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog()
     });
 
     if (doubleClick) {
-        ClickRow(w.MACListBox, 1);
-        QTest::mouseDClick(w.MACListBox->viewport(), Qt::LeftButton, {},
-                           w.MACListBox->visualItemRect(w.MACListBox->item(1)).center());
+        DoubleClickAt(w.MACListBox, RowCentre(w.MACListBox, 1));
     } else {
         ClickRow(w.IPListBox, 1);
         w.EditButton->setFocus();
@@ -601,17 +636,27 @@ void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog()
     QCOMPARE(CommonSelectedRow(w), 0);
 }
 
+void TestMainWindow::executeOnConfiguredDeviceOpensBrowser_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("192.168.1.20") << "192.168.1.20";
+    // Addresses that end like the unconfigured one are configured all the same.
+    QTest::newRow("10.0.0.0") << "10.0.0.0";
+    QTest::newRow("100.0.0.0") << "100.0.0.0";
+}
+
 void TestMainWindow::executeOnConfiguredDeviceOpensBrowser()
 {
+    QFETCH(QString, address);
     ShowAndActivate();
     TKestrova &w = *m_window;
-    Fill(w, {"0.0.0.0", "192.168.1.20"});
+    Fill(w, {"0.0.0.0", address});
     bool dialogShown = false;
     ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
 
     ClickRow(w.HostNameListBox, 1);
     QTest::mouseClick(w.EditButton, Qt::LeftButton);
-    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.168.1.20"))});
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(QStringLiteral("http://") + address)});
     QCOMPARE(CommonSelectedRow(w), 0);
     QTest::qWait(50);
     QVERIFY(!dialogShown);
@@ -638,33 +683,47 @@ void TestMainWindow::editFromInactiveWindowFocusesAddressList()
     QCOMPARE(CommonSelectedRow(w), 0);
 }
 
-void TestMainWindow::doubleClickBelowTheRows_data()
+void TestMainWindow::clickBelowTheRows_data()
 {
     QTest::addColumn<QString>("list");
-    for (const char *name : {"IPListBox", "MACListBox", "SubNetListBox", "HostNameListBox"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<bool>("thenDoubleClick");
+    for (const char *name : {"IPListBox", "MACListBox", "SubNetListBox", "HostNameListBox"}) {
+        QTest::addRow("%s, then Edit", name) << QString::fromLatin1(name) << false;
+        QTest::addRow("%s, then double click", name) << QString::fromLatin1(name) << true;
+    }
 }
 
-void TestMainWindow::doubleClickBelowTheRows()
+// A click below the rows of a list takes the focus but keeps the row the user picked, in all four
+// lists; Edit and a double click there act on that row.
+void TestMainWindow::clickBelowTheRows()
 {
     QFETCH(QString, list);
+    QFETCH(bool, thenDoubleClick);
     ShowAndActivate();
     TKestrova &w = *m_window;
-    Fill(w, {"0.0.0.0", "192.168.1.20"});
+    Fill(w, {"0.0.0.0", "192.168.1.20", "192.168.1.21"});
     bool dialogShown = false;
     ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
     QListWidget *used = ListByName(w, list);
     QVERIFY(used);
-    ClickRow(used, 1);
-    const QPoint below(10, used->viewport()->height() - 10);
-    QVERIFY(!used->indexAt(below).isValid());
-
-    // Only the left button opens.
-    QTest::mouseDClick(used->viewport(), Qt::RightButton, {}, below);
-    QVERIFY(m_urls.urls.isEmpty());
+    ClickRow(used == w.HostNameListBox ? w.IPListBox : w.HostNameListBox, 1);
     QCOMPARE(CommonSelectedRow(w), 1);
+    const QPoint below = BelowTheRows(used);
+    QVERIFY(!below.isNull());
 
-    QTest::mouseDClick(used->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, below);
+    QVERIFY(used->hasFocus());
+    QCOMPARE(CommonSelectedRow(w), 1);
+    if (thenDoubleClick) {
+        // Only the left button opens.
+        DoubleClickAt(used, below, Qt::RightButton);
+        QVERIFY(m_urls.urls.isEmpty());
+        QCOMPARE(CommonSelectedRow(w), 1);
+        DoubleClickAt(used, below);
+    } else {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                          w.EditButton->mapTo(&w, w.EditButton->rect().center()));
+    }
     QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.168.1.20"))});
     QCOMPARE(CommonSelectedRow(w), 0);
     QTest::qWait(50);

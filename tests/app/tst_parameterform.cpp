@@ -156,6 +156,10 @@ void TestParameterForm::frameAndInitialTexts()
             ++dots;
             QCOMPARE(label->font().pixelSize(), 16);
         }
+        // Every caption shows whole.
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                     label->contentsRect().width(),
+                 qPrintable(label->text()));
     }
     QCOMPARE(dots, 6);
 }
@@ -172,8 +176,8 @@ void TestParameterForm::placesOfControls_data()
     QTest::newRow("Sub3") << "Subnet mask octet 3" << QRect(204, 104, 25, 17);
     QTest::newRow("IP strip") << "IP address" << QRect(136, 34, 125, 30);
     QTest::newRow("mask strip") << "Subnet mask" << QRect(136, 98, 125, 30);
-    QTest::newRow("IP label") << "IP Address" << QRect(136, 16, 51, 13);
-    QTest::newRow("mask label") << "SubNet Mask" << QRect(136, 80, 65, 13);
+    QTest::newRow("IP label") << "IP Address" << QRect(136, 16, 125, 13);
+    QTest::newRow("mask label") << "SubNet Mask" << QRect(136, 80, 125, 13);
     QTest::newRow("host name") << "Host name" << QRect(136, 152, 125, 21);
     QTest::newRow("MAC") << "MAC address" << QRect(136, 201, 125, 21);
     QTest::newRow("OK") << "OK" << QRect(88, 264, 75, 25);

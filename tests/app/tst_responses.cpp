@@ -13,6 +13,7 @@
 
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
+#include "app/receiveworker.h"
 #include "app/responsetimer.h"
 #include "kestrovafixture.h"
 #include "support/app/messageboxrecorder.h"
@@ -25,6 +26,29 @@ namespace {
 
 const QString NetworkProblem = QStringLiteral("Network problem.  Please try again.");
 const QString NoDevices = QStringLiteral("No devices found.  Please verify setup and try again.");
+
+constexpr std::array<std::uint8_t, 6> OurDevice{0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16};
+constexpr std::array<std::uint8_t, 6> AnotherDevice{0x02, 0x5A, 0x4B, 0x00, 0x00, 0x02};
+
+// An entry the PC's subnet takes without a question, for our device.
+void EnterSettings(TParameters &dialog)
+{
+    const QList<QLineEdit *> fields{dialog.IP1Edit,     dialog.IP2Edit,     dialog.IP3Edit,
+                                    dialog.IP4Edit,     dialog.SubNetEdit1, dialog.SubNetEdit2,
+                                    dialog.SubNetEdit3, dialog.SubNetEdit4};
+    const QStringList values{"10", "9", "0", "7", "255", "255", "255", "0"};
+    for (int k = 0; k < fields.size(); ++k)
+        fields[k]->setText(values[k]);
+    dialog.HostNameEdit->setText(QStringLiteral("dev1"));
+    dialog.MACAddrEdit->setText(QStringLiteral("00:0A:95:9D:68:16"));
+}
+
+// What a device echoes for that entry; another mask when it disagrees.
+std::vector<std::uint8_t> Acknowledgement(std::array<std::uint8_t, 6> mac, bool agrees = true)
+{
+    return DeviceAnswer('A', mac, {10, 9, 0, 7},
+                        {255, 255, agrees ? std::uint8_t{255} : std::uint8_t{0}, 0}, "dev1");
+}
 
 QStringList Column(const QListWidget *list)
 {
@@ -47,15 +71,15 @@ private slots:
     void secondSearchDoesNotRestartTheWait();
     void processTimerByTag_data();
     void processTimerByTag();
-    void datagramEndsTheWait_data();
-    void datagramEndsTheWait();
+    void waitEndsOnItsAnswerOnly_data();
+    void waitEndsOnItsAnswerOnly();
     void ownEchoDoesNotEndTheWait();
     void failedSendIsReportedOnce();
     void failedSendLeavesAnEarlierWaitRunning();
     void timerIsArmedAfterTheSend();
-    void acknowledgementWithoutDialogIsIgnored();
-    void acknowledgementThatDisagrees();
-    void acknowledgementThatAgrees();
+    void onlyTheAwaitedAcknowledgementCounts_data();
+    void onlyTheAwaitedAcknowledgementCounts();
+    void boxHoldsBackAtMostTheBacklog();
     void acknowledgementDuringEdit();
     void receiveFailureEndsReceiving();
     void stopAtExitWhileSearching();
@@ -164,31 +188,53 @@ void TestResponses::processTimerByTag()
     }
 }
 
-void TestResponses::datagramEndsTheWait_data()
+void TestResponses::waitEndsOnItsAnswerOnly_data()
 {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("row");
-    QTest::newRow("search reply") << ToQByteArray(SearchReply({10, 9, 0, 2}, "d")) << true;
-    QTest::newRow("foreign datagram") << QByteArray("hello") << false;
-    QTest::newRow("empty datagram") << QByteArray() << false;
-    QTest::newRow("acknowledgement, no dialog")
-        << ToQByteArray(DeviceAnswer('A', {1, 2, 3, 4, 5, 6}, {10, 9, 0, 2}, {255, 0, 0, 0}, "x"))
-        << false;
+    QTest::addColumn<bool>("setRequest"); // the wait for an acknowledgement, else for replies
+    QTest::addColumn<QList<QByteArray>>("datagrams");
+    QTest::addColumn<QString>("message"); // empty: the wait ended without one
+    const QByteArray reply = ToQByteArray(SearchReply({10, 9, 0, 2}, "d"));
+    const QByteArray junk("hello");
+    const QByteArray oversized(65000, 'K');
+    const QByteArray theirs = ToQByteArray(Acknowledgement(AnotherDevice));
+    QTest::newRow("search, a reply ends it") << false << QList<QByteArray>{reply} << QString();
+    QTest::newRow("search, strays leave it running")
+        << false << QList<QByteArray>{junk, QByteArray(), oversized, theirs} << NoDevices;
+    QTest::newRow("set request, strays leave it running")
+        << true << QList<QByteArray>{junk, oversized, reply, theirs} << NetworkProblem;
 }
 
-void TestResponses::datagramEndsTheWait()
+// A datagram that does not answer the wait leaves its countdown running, so silence is reported.
+void TestResponses::waitEndsOnItsAnswerOnly()
 {
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, row);
+    QFETCH(bool, setRequest);
+    QFETCH(QList<QByteArray>, datagrams);
+    QFETCH(QString, message);
     TKestrova &w = *m_window;
-    w.Button1->click();
+    TParameters dialog(&w);
+    w.SetParameterDialog(&dialog);
+    if (setRequest) {
+        EnterSettings(dialog);
+        dialog.OKButton->click();
+        QCOMPARE(w.SystemTimer->Interval(), 6000);
+    } else {
+        w.Button1->click();
+    }
     QVERIFY(w.SystemTimer->Enabled());
-    Push(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    QTRY_VERIFY(!w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TagNetworkProblem);
-    QCOMPARE(w.IPListBox->count(), row ? 1 : 0);
-    QTest::qWait(1700);
-    QVERIFY(m_messages->Messages().isEmpty());
+    std::vector<std::vector<std::uint8_t>> burst;
+    for (const QByteArray &bytes : datagrams)
+        burst.emplace_back(bytes.begin(), bytes.end());
+    m_fakes->socketOps.PushDatagrams(burst, {DeviceAddress, DiscoveryPort});
+    if (message.isEmpty()) {
+        QTRY_VERIFY(!w.SystemTimer->Enabled());
+        QTest::qWait(1700);
+        QVERIFY(m_messages->Messages().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
+    QVERIFY(w.SystemTimer->Enabled());
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->Titles().size(), 1, 8000);
+    QCOMPARE(m_messages->Messages().front().text, message);
 }
 
 void TestResponses::ownEchoDoesNotEndTheWait()
@@ -257,100 +303,112 @@ void TestResponses::timerIsArmedAfterTheSend()
     m_fakes->socketOps.OnSend({});
 }
 
-void TestResponses::acknowledgementWithoutDialogIsIgnored()
+void TestResponses::onlyTheAwaitedAcknowledgementCounts_data()
 {
-    TKestrova &w = *m_window;
-    Push(SearchReply({10, 9, 0, 2}, "row"));
-    Push(DeviceAnswer('A', {1, 2, 3, 4, 5, 6}, {10, 9, 0, 2}, {255, 0, 0, 0}, "x"));
-    Push(SearchReply({10, 9, 0, 3}, "after"));
-    QTRY_COMPARE(w.IPListBox->count(), 2);
-    QTest::qWait(50);
-    QVERIFY(m_messages->Messages().isEmpty());
-    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{0});
+    QTest::addColumn<bool>("requested");    // a set request to our device went out first
+    QTest::addColumn<bool>("timedOut");     // and its wait ran out before the answer
+    QTest::addColumn<bool>("ours");         // the answer comes from our device
+    QTest::addColumn<bool>("agrees");       // and echoes what was asked
+    QTest::addColumn<int>("copies");        // arriving this many times in one burst
+    QTest::addColumn<QStringList>("shown"); // messages
+    QTest::addColumn<bool>("concluded");    // table emptied, searched again, dialog closed
+    QTest::addColumn<bool>("waitRuns");     // the wait for the acknowledgement goes on
+    const QStringList none;
+    const QStringList problem{NetworkProblem};
+    QTest::newRow("idle") << false << false << true << true << 1 << none << false << false;
+    QTest::newRow("waiting, another device's")
+        << true << false << false << true << 1 << none << false << true;
+    QTest::newRow("waiting, ours agrees")
+        << true << false << true << true << 1 << none << true << false;
+    QTest::newRow("waiting, ours disagrees")
+        << true << false << true << false << 1 << problem << false << false;
+    QTest::newRow("waiting, ours agrees twice")
+        << true << false << true << true << 2 << none << true << false;
+    QTest::newRow("waiting, ours disagrees twice")
+        << true << false << true << false << 2 << problem << false << false;
+    QTest::newRow("after the time-out, ours agrees")
+        << true << true << true << true << 1 << problem << false << false;
 }
 
-void TestResponses::acknowledgementThatDisagrees()
+// One request, one verdict: only our device's first answer to an outstanding request counts;
+// everything else passes silently and leaves the wait as it was.
+void TestResponses::onlyTheAwaitedAcknowledgementCounts()
 {
+    QFETCH(bool, requested);
+    QFETCH(bool, timedOut);
+    QFETCH(bool, ours);
+    QFETCH(bool, agrees);
+    QFETCH(int, copies);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, concluded);
+    QFETCH(bool, waitRuns);
     TKestrova &w = *m_window;
     TParameters dialog(&w);
     w.SetParameterDialog(&dialog);
-    dialog.MACAddrEdit->setText(QStringLiteral("00:0A:95:9D:68:16"));
-    for (QLineEdit *field : {dialog.IP1Edit, dialog.IP2Edit, dialog.IP3Edit})
-        field->setText(QStringLiteral("10"));
-    dialog.IP4Edit->setText(QStringLiteral("5"));
-    dialog.HostNameEdit->setText(QStringLiteral("dev1"));
-    Push(SearchReply({10, 9, 0, 2}, "row"));
-    QTRY_COMPARE(w.IPListBox->count(), 1);
-
-    bool openWhileReported = false;
-    m_messages->OnShow([&](const ShownMessage &) { openWhileReported = dialog.isVisible(); });
-    QTimer::singleShot(0, &w, [&] {
-        Push(DeviceAnswer('A', {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, {10, 10, 10, 6},
-                          {255, 255, 255, 0}, "dev1"));
-    });
-    // The dialog stays open: the test closes it once the report is in.
-    bool gaveUp = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
-        if (!m_messages->Messages().isEmpty())
-            dialog.reject();
-    });
-    poll.start(20);
-    QTimer::singleShot(5000, &dialog, [&] {
-        gaveUp = true;
-        dialog.reject();
-    });
-    dialog.exec();
-    QVERIFY(!gaveUp);
-    QCOMPARE(m_messages->Messages().size(), 1);
-    QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
-    QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
-    QVERIFY(openWhileReported);
-    QCOMPARE(w.IPListBox->count(), 1);
-    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{0});
-}
-
-void TestResponses::acknowledgementThatAgrees()
-{
-    TKestrova &w = *m_window;
-    TParameters dialog(&w);
-    w.SetParameterDialog(&dialog);
-    dialog.MACAddrEdit->setText(QStringLiteral("00:0A:95:9D:68:16"));
-    const QStringList address{"10", "9", "0", "7"};
-    const QStringList mask{"255", "255", "255", "0"};
-    const QList<QLineEdit *> addressFields{dialog.IP1Edit, dialog.IP2Edit, dialog.IP3Edit,
-                                           dialog.IP4Edit};
-    const QList<QLineEdit *> maskFields{dialog.SubNetEdit1, dialog.SubNetEdit2, dialog.SubNetEdit3,
-                                        dialog.SubNetEdit4};
-    for (int k = 0; k < 4; ++k) {
-        addressFields[k]->setText(address[k]);
-        maskFields[k]->setText(mask[k]);
-    }
-    dialog.HostNameEdit->setText(QStringLiteral("dev1"));
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
     QTRY_COMPARE(w.IPListBox->count(), 1);
-    w.DisableEditButton();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    EnterSettings(dialog);
+    if (requested)
+        dialog.OKButton->click();
+    if (timedOut)
+        w.ProcessTimer();
+    const std::size_t sentBefore = m_fakes->socketOps.Sent().size();
 
-    QTimer::singleShot(0, &w, [&] {
-        Push(DeviceAnswer('A', {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, {10, 9, 0, 7},
-                          {255, 255, 255, 0}, "dev1"));
+    m_fakes->socketOps.PushDatagrams(std::vector<std::vector<std::uint8_t>>(
+                                         static_cast<std::size_t>(copies),
+                                         Acknowledgement(ours ? OurDevice : AnotherDevice, agrees)),
+                                     {DeviceAddress, DiscoveryPort});
+    QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
+    QTest::qWait(100);
+    QStringList texts;
+    for (const ShownMessage &message : m_messages->Messages())
+        texts.append(message.text);
+    QCOMPARE(texts, shown);
+    QCOMPARE(m_fakes->socketOps.Sent().size() - sentBefore, std::size_t{concluded ? 1U : 0U});
+    QCOMPARE(w.IPListBox->count(), concluded ? 0 : 1);
+    QCOMPARE(dialog.isVisible(), !concluded);
+    QCOMPARE(w.SystemTimer->Enabled() && w.SystemTimer->Interval() == 6000 &&
+                 w.SystemTimer->Tag() == TagNetworkProblem,
+             waitRuns);
+    if (concluded) {
+        QVERIFY(m_fakes->socketOps.Sent().back().bytes == EncodeSearchRequest());
+        QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+    }
+}
+
+// While a message box of the receive path is open, the program takes no more datagrams than its
+// backlog holds; the rest stay with the socket until the box is closed.
+void TestResponses::boxHoldsBackAtMostTheBacklog()
+{
+    TKestrova &w = *m_window;
+    TParameters dialog(&w);
+    w.SetParameterDialog(&dialog);
+    EnterSettings(dialog);
+    dialog.OKButton->click();
+    constexpr int Flood = ReceiveWorker::MaxBacklog + 3000;
+    std::size_t leftWhileOpen = 0;
+    int rowsWhileOpen = -1;
+    m_messages->OnShow([&](const ShownMessage &) {
+        std::vector<std::vector<std::uint8_t>> replies;
+        for (int k = 0; k < Flood; ++k)
+            replies.push_back(SearchReply(
+                {10, 9, static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)}, "d",
+                static_cast<std::uint8_t>(k)));
+        m_fakes->socketOps.PushDatagrams(std::move(replies), {DeviceAddress, DiscoveryPort});
+        QTRY_COMPARE(m_fakes->socketOps.QueuedCount(),
+                     std::size_t{Flood - ReceiveWorker::MaxBacklog});
+        QTest::qWait(200);
+        leftWhileOpen = m_fakes->socketOps.QueuedCount();
+        rowsWhileOpen = w.IPListBox->count();
     });
-    bool gaveUp = false;
-    QTimer::singleShot(5000, &dialog, [&] {
-        gaveUp = true;
-        dialog.reject();
-    });
-    dialog.exec();
-    QVERIFY2(!gaveUp, "the agreeing acknowledgement did not close the dialog");
-    QVERIFY(m_messages->Messages().isEmpty());
-    QCOMPARE(w.IPListBox->count(), 0);
-    QCOMPARE(w.MACListBox->count(), 0);
-    const std::vector<SentDatagram> sent = m_fakes->socketOps.Sent();
-    QCOMPARE(sent.size(), std::size_t{1});
-    QVERIFY(sent.front().bytes == EncodeSearchRequest());
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
-    QVERIFY(!w.EditButton->isEnabled());
+    Push(Acknowledgement(OurDevice, false));
+    QTRY_COMPARE(m_messages->Messages().size(), 1);
+    QCOMPARE(leftWhileOpen, std::size_t{Flood - ReceiveWorker::MaxBacklog});
+    QCOMPARE(rowsWhileOpen, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(w.IPListBox->count(), Flood, 20000);
+    QCOMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
 }
 
 // The whole round: Edit opens the dialog for an unconfigured device, the device acknowledges
@@ -384,6 +442,7 @@ void TestResponses::acknowledgementDuringEdit()
         poll.stop();
         QCOMPARE(dialog.MACAddrEdit->text(), QStringLiteral("00:0A:95:9D:68:16"));
         QCOMPARE(dialog.HostNameEdit->text(), QStringLiteral("dev1"));
+        dialog.OKButton->click();
         // The device takes the settings and answers, and the new search's reply follows at
         // once: both are waiting when the receiver wakes, so the reply is in the table before
         // the dialog's modal loop returns to Edit.
@@ -405,7 +464,7 @@ void TestResponses::acknowledgementDuringEdit()
     QCOMPARE(w.IPListBox->currentRow(), 0);
     QVERIFY(w.IPListBox->item(0)->isSelected());
     QVERIFY(w.HostNameListBox->item(0)->isSelected());
-    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{1}); // the fresh search
+    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2}); // the request, the fresh search
     QVERIFY(!w.SystemTimer->Enabled());
 }
 

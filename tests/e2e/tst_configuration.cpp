@@ -79,6 +79,7 @@ private slots:
     void configureUnconfiguredDevice();
     void datagramWhileDialogIsOpen_data();
     void datagramWhileDialogIsOpen();
+    void anotherPcConfiguresItsDeviceWhileOursWaits();
 };
 
 void TestConfiguration::initTestCase()
@@ -237,7 +238,7 @@ void TestConfiguration::datagramWhileDialogIsOpen_data()
     QTest::newRow("a search reply adds its row")
         << reply << "10.9.0.7 | 0A:0B:0C:0D:0E:0F | 255.255.255.0 | late-1" << QStringList{};
 
-    // Meant for another copy of the program: it disagrees with the dialog's fields.
+    // Meant for another copy of the program: no set request of ours is outstanding.
     SetRequestTexts texts;
     texts.macText = "0A:0B:0C:0D:0E:0F";
     texts.address = {"10", "9", "0", "8"};
@@ -245,8 +246,8 @@ void TestConfiguration::datagramWhileDialogIsOpen_data()
     texts.hostName = "other";
     QByteArray acknowledgement = ToQByteArray(EncodeSetRequest(texts));
     acknowledgement[8] = 'A';
-    QTest::newRow("an acknowledgement nobody asked for is reported")
-        << acknowledgement << QString() << QStringList{ErrorTitle};
+    QTest::newRow("an acknowledgement nobody here asked for is ignored")
+        << acknowledgement << QString() << QStringList{};
 }
 
 void TestConfiguration::datagramWhileDialogIsOpen()
@@ -294,8 +295,70 @@ void TestConfiguration::datagramWhileDialogIsOpen()
     for (QListWidget *list :
          {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
         QCOMPARE(list->currentRow(), 0);
-    if (newRow.isEmpty())
-        QCOMPARE(messages.Messages().front().text, NetworkProblemText);
+}
+
+// Another PC on the LAN configures the second unconfigured device while ours waits for the first
+// one's acknowledgement. The other device's acknowledgement reaches us first and changes nothing;
+// ours then closes the dialog, and the fresh search shows both devices with their new addresses.
+void TestConfiguration::anotherPcConfiguresItsDeviceWhileOursWaits()
+{
+    DeviceSimulator simulator;
+    // Every answer a second late, so the other PC's acknowledgement comes while ours is awaited.
+    simulator.Start({"--devices", "3", "--unconfigured", "2", "--delay-ms", "1000"});
+    if (QTest::currentTestFailed())
+        return;
+    const int otherPc = OpenDeviceSideSocket();
+    QVERIFY(otherPc >= 0);
+    const auto closeSocket = qScopeGuard([otherPc] { ::close(otherPc); });
+    MessageBoxRecorder messages;
+    RealProgram program;
+    TKestrova &window = *program.window;
+    TParameters &dialog = *program.parameters;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 3, 5000);
+    const QStringList rowsBefore = TableRows(window);
+
+    SetRequestTexts theirs;
+    theirs.macText = "02:5A:4B:00:00:02";
+    theirs.address = {"10", "9", "0", "60"};
+    theirs.mask = {"255", "255", "255", "0"};
+    theirs.hostName = "theirs";
+    bool driven = false;
+    WhenDialogShows(dialog, [&] {
+        QWindow *keys = dialog.windowHandle();
+        QVERIFY(keys != nullptr);
+        TypeText(keys, QStringLiteral("10.9.0.50"));
+        PressKey(keys, Qt::Key_Tab);
+        TypeText(keys, QStringLiteral("255.255.255.0"));
+        PressKey(keys, Qt::Key_Tab);
+        TypeText(keys, QStringLiteral("dev50"));
+
+        QVERIFY(BroadcastFrom(otherPc, ToQByteArray(EncodeSetRequest(theirs))));
+        QTRY_COMPARE_WITH_TIMEOUT(simulator.Received().size(), 2, 5000);
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(simulator.Received().size(), 3, 5000);
+        QCOMPARE(simulator.Received().at(2).toHex(' '), ExpectedSetRequest().toHex(' '));
+
+        // Theirs came and went: nothing shown, the table and our wait untouched.
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+        QCOMPARE(messages.Titles(), QStringList{});
+        driven = true;
+    });
+    ClickRow(window.IPListBox, 0, true);
+    QVERIFY(driven);
+
+    QStringList expected = rowsBefore;
+    expected[0] = QStringLiteral("10.9.0.50 | 02:5A:4B:00:00:01 | 255.255.255.0 | dev50");
+    expected[1] = QStringLiteral("10.9.0.60 | 02:5A:4B:00:00:02 | 255.255.255.0 | theirs");
+    QTRY_COMPARE_WITH_TIMEOUT(TableRows(window), expected, 5000);
+    // One fresh search, started by our acknowledgement alone.
+    const QList<QByteArray> received = simulator.Received();
+    QCOMPARE(received.size(), 4);
+    QCOMPARE(received.at(3), ToQByteArray(EncodeSearchRequest()));
+    QTest::qWait(2000);
+    QCOMPARE(messages.Titles(), QStringList{});
 }
 
 QTEST_MAIN(TestConfiguration)

@@ -89,8 +89,8 @@ private slots:
     void repliesBecomeRows();
     void silenceIsReportedOnce_data();
     void silenceIsReportedOnce();
-    void datagramThatIsNoReplyEndsTheWait_data();
-    void datagramThatIsNoReplyEndsTheWait();
+    void datagramThatIsNoReplyLeavesTheWait_data();
+    void datagramThatIsNoReplyLeavesTheWait();
     void configuredRowOpensTheBrowser_data();
     void configuredRowOpensTheBrowser();
     void programEndsCleanlyOnTerminate_data();
@@ -226,7 +226,7 @@ void TestDiscovery::silenceIsReportedOnce()
         QCOMPARE(simulator.Received().size(), 1);
 }
 
-void TestDiscovery::datagramThatIsNoReplyEndsTheWait_data()
+void TestDiscovery::datagramThatIsNoReplyLeavesTheWait_data()
 {
     // Empty: the simulator's own foreign datagram; otherwise sent from the device side.
     QTest::addColumn<QByteArray>("datagram");
@@ -242,7 +242,7 @@ void TestDiscovery::datagramThatIsNoReplyEndsTheWait_data()
         << QByteArray("kestrovaR\x1e") + QByteArray(20, '\x01');
 }
 
-void TestDiscovery::datagramThatIsNoReplyEndsTheWait()
+void TestDiscovery::datagramThatIsNoReplyLeavesTheWait()
 {
     QFETCH(QByteArray, datagram);
     DeviceSimulator simulator;
@@ -270,9 +270,10 @@ void TestDiscovery::datagramThatIsNoReplyEndsTheWait()
         QVERIFY(program.window->SystemTimer->Enabled());
         QVERIFY(BroadcastFrom(deviceSide, datagram));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!program.window->SystemTimer->Enabled(), 1000);
-    QTest::qWait(2500); // well past the time-out the search armed
-    QCOMPARE(messages.Titles(), QStringList{});
+    // Only a reply answers a search: the silence of the devices is still reported, once.
+    QTRY_COMPARE_WITH_TIMEOUT(messages.Titles(), QStringList{"No Device Found"}, 5000);
+    QTest::qWait(1000);
+    QCOMPARE(messages.Titles(), QStringList{"No Device Found"});
     QCOMPARE(program.window->IPListBox->count(), 0);
 }
 

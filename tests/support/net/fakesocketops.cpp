@@ -163,6 +163,12 @@ std::vector<SentDatagram> FakeSocketOps::Sent() const
     return m_sent;
 }
 
+std::size_t FakeSocketOps::QueuedCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_queue.size();
+}
+
 bool FakeSocketOps::Stopped() const
 {
     std::lock_guard lock(m_mutex);

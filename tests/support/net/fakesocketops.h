@@ -90,6 +90,8 @@ public:
     QStringList CallNames() const;
     std::size_t CallCount(const std::string &name) const;
     std::vector<SentDatagram> Sent() const;
+    // Pushed and not yet taken by a receive.
+    std::size_t QueuedCount() const;
     bool Stopped() const;
     bool Closed() const;
     // True once at least count datagrams were sent, false when the timeout ran out first.
