@@ -15,14 +15,8 @@ namespace {
 
 Bytes Reply(const std::string &name)
 {
-    Bytes bytes(ProtocolMagic.begin(), ProtocolMagic.end());
-    bytes.push_back('R');
-    bytes.push_back(static_cast<std::uint8_t>(25 + name.size()));
-    const std::uint8_t record[] = {0x02, 0x5A, 0x4B, 0, 0, 1, 10, 9, 0, 101, 255, 255, 255, 0};
-    bytes.insert(bytes.end(), std::begin(record), std::end(record));
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    bytes.push_back(0);
-    return bytes;
+    return EncodeSearchReply(
+        DeviceRecord{{0x02, 0x5A, 0x4B, 0, 0, 1}, {10, 9, 0, 101}, {255, 255, 255, 0}, name});
 }
 
 template <typename Work> void Measure(const char *label, Work work)

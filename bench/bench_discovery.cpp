@@ -53,10 +53,10 @@ constexpr qint64 QuietMs = 1000;
 class CountingMessages final : public MessageBoxPresenter
 {
 public:
-    int Show(const QString &, const QString &, int) override
+    MessageAnswer Show(const QString &, const QString &, MessageButtons) override
     {
         ++shown;
-        return AnswerOk;
+        return MessageAnswer::Ok;
     }
     int shown = 0;
 };

@@ -25,19 +25,13 @@ namespace {
 
 std::vector<std::uint8_t> Reply(int index)
 {
-    std::vector<std::uint8_t> bytes(ProtocolMagic.begin(), ProtocolMagic.end());
-    bytes.push_back('R');
-    bytes.push_back(0);
     const auto low = static_cast<std::uint8_t>(index & 0xFF);
     const auto high = static_cast<std::uint8_t>((index >> 8) & 0xFF);
-    const std::uint8_t record[] = {0x00, 0x0A, 0x95, 0x9D, high, low, 10,
-                                   1,    high, low,  255,  255,  0,   0};
-    bytes.insert(bytes.end(), std::begin(record), std::end(record));
-    const std::string name = "device-" + std::to_string(index);
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    bytes.push_back(0);
-    bytes[9] = static_cast<std::uint8_t>(bytes.size());
-    return bytes;
+    const DeviceRecord device{{0x00, 0x0A, 0x95, 0x9D, high, low},
+                              {10, 1, high, low},
+                              {255, 255, 0, 0},
+                              "device-" + std::to_string(index)};
+    return EncodeSearchReply(device);
 }
 
 // Answers every search request with a burst of replies that are all queued at once.

@@ -4,6 +4,7 @@
 
 #include "app/messagebox.h"
 #include "app/responsetimer.h"
+#include "app/texts.h"
 
 namespace zendrika {
 
@@ -20,8 +21,8 @@ void ConfigureWorker::Run(const SetRequestTexts &fields)
     if (request.empty() || !m_ops.SendTo(m_socket, request.data(), request.size(), destination)) {
         // Nothing went out, so nothing is to time out; a countdown an earlier request started
         // runs on as it was.
-        ApplicationMessageBox(QStringLiteral("Network problem.  Please try again."),
-                              QStringLiteral("Error"));
+        ApplicationMessageBox(QString::fromLatin1(NetworkProblemText),
+                              QString::fromLatin1(ErrorTitle));
         return;
     }
     // Tag is left as the last writer set it.

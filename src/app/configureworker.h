@@ -1,10 +1,8 @@
 #pragma once
 // Broadcasts one set request built from the parameter dialog's texts and, once it has gone out,
-// arms the response timer for the acknowledgement. Runs on the GUI thread: one sendto on a
-// datagram socket does not block. Arming after the send cannot be overtaken by the answer: the
-// receive worker's disarm for any datagram reaches the GUI thread as a queued event, handled only
-// after this returns, so a fast acknowledgement still finds the timer armed and stops it. (The
-// broadcast that comes back to this PC's own socket is dropped before it disarms anything.)
+// arms the response timer for the acknowledgement (the order is the timer's rule, see
+// responsetimer.h). Runs on the GUI thread: one sendto on a datagram socket does not block. The
+// broadcast that comes back to this PC's own socket is dropped before it disarms anything.
 
 #include "net/socketops.h"
 #include "protocol/datagram.h"

@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "protocol/textforms.h"
+
 namespace zendrika {
 namespace {
 
@@ -150,6 +152,15 @@ QListWidget *DeviceTable::MakeList(const QString &header, int left)
     return list;
 }
 
+void DeviceTable::AppendRow(const DeviceRecord &device)
+{
+    AppendRow(QString::fromStdString(DeviceMacText(device.mac)),
+              QString::fromStdString(DottedDecimalText(device.address)),
+              QString::fromStdString(DottedDecimalText(device.mask)),
+              QString::fromLatin1(device.hostName.data(),
+                                  static_cast<qsizetype>(device.hostName.size())));
+}
+
 void DeviceTable::AppendRow(const QString &mac, const QString &address, const QString &mask,
                             const QString &hostName)
 {
@@ -200,11 +211,6 @@ void DeviceTable::CopyFocusedSelection()
         else if (selectedWithFocus(HostNameListBox, row))
             SelectRow(row, {IPListBox, MACListBox, SubNetListBox});
     }
-}
-
-int DeviceTable::RowCount() const
-{
-    return IPListBox->count();
 }
 
 } // namespace zendrika

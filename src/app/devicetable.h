@@ -9,6 +9,8 @@
 #include <QString>
 #include <initializer_list>
 
+#include "protocol/datagram.h"
+
 class QHeaderView;
 class QListWidget;
 class QScrollArea;
@@ -22,6 +24,9 @@ class DeviceTable : public QFrame
 public:
     explicit DeviceTable(QWidget *parent = nullptr);
 
+    // A search reply's device as a row: MAC as colon-separated pairs, dotted address and mask,
+    // the host name as the single-byte characters the device sent.
+    void AppendRow(const DeviceRecord &device);
     void AppendRow(const QString &mac, const QString &address, const QString &mask,
                    const QString &hostName);
     // Empties the address, MAC, mask and host-name lists, in that order.
@@ -30,8 +35,6 @@ public:
     void SelectRow(int row, std::initializer_list<QListWidget *> lists);
     // The row selected in the list that holds the window's focus, copied to the other three.
     void CopyFocusedSelection();
-
-    int RowCount() const;
 
     QHeaderView *HeaderControl1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;

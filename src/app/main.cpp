@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "app/about.h"
-#include "app/forms.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/parameterform.h"
@@ -25,12 +24,9 @@ int Run()
     OsReleaseKeySource osKeys;
 
     auto kestrova = std::make_unique<TKestrova>(Platform{&socketOps, &adapters, &osKeys});
-    Kestrova = kestrova.get();
     auto parameters = std::make_unique<TParameters>(kestrova.get());
-    Parameters = parameters.get();
     kestrova->SetParameterDialog(parameters.get());
     auto about = std::make_unique<TAboutForm>();
-    AboutForm = about.get();
     kestrova->SetAboutBox(about.get());
 
     TerminationSignal termination;
@@ -41,9 +37,6 @@ int Run()
 
     // Closing the window has done this already, unless the loop was left another way.
     kestrova->Shutdown();
-    AboutForm = nullptr;
-    Parameters = nullptr;
-    Kestrova = nullptr;
     return 0;
 }
 
@@ -63,8 +56,5 @@ int main(int argc, char *argv[])
     } catch (...) {
         zendrika::ApplicationMessageBox(QString(), QStringLiteral("Zendrika"));
     }
-    zendrika::AboutForm = nullptr;
-    zendrika::Parameters = nullptr;
-    zendrika::Kestrova = nullptr;
     return 0;
 }

@@ -17,17 +17,16 @@
 #include <QWindow>
 
 #include "app/about.h"
-#include "app/acknowledgementcheck.h"
 #include "app/adapterselector.h"
 #include "app/configureworker.h"
 #include "app/devicetable.h"
 #include "app/messagebox.h"
-#include "app/networktexts.h"
 #include "app/parameterform.h"
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "app/searchworker.h"
-#include "protocol/textforms.h"
+#include "app/texts.h"
+#include "commission/acknowledgement.h"
 
 namespace zendrika {
 namespace {
@@ -181,11 +180,6 @@ void TKestrova::CreateSocket()
 void TKestrova::SetParameterDialog(TParameters *dialog)
 {
     m_parameters = dialog;
-}
-
-TParameters *TKestrova::ParameterDialog() const
-{
-    return m_parameters;
 }
 
 void TKestrova::SetAboutBox(TAboutForm *about)
@@ -346,7 +340,7 @@ void TKestrova::ProcessTimer()
 
 void TKestrova::TakeReceived(const ReceivedBatch &batch)
 {
-    for (const ReceivedDatagram &datagram : batch)
+    for (const DecodedDatagram &datagram : batch)
         m_pending.push_back(PendingEvent{false, datagram});
     DrainReceived();
 }
@@ -377,12 +371,7 @@ void TKestrova::DrainReceived()
         const DeviceRecord &record = event.datagram.record;
         switch (event.datagram.kind) {
         case DatagramKind::SearchReply:
-            // Host names are single-byte characters as the device sent them.
-            Panel1->AppendRow(QString::fromStdString(DeviceMacText(record.mac)),
-                              QString::fromStdString(DottedDecimalText(record.address)),
-                              QString::fromStdString(DottedDecimalText(record.mask)),
-                              QString::fromLatin1(record.hostName.data(),
-                                                  static_cast<qsizetype>(record.hostName.size())));
+            Panel1->AppendRow(record);
             break;
         case DatagramKind::Acknowledgement:
             CheckAcknowledgement(record);
@@ -396,10 +385,10 @@ void TKestrova::DrainReceived()
 
 void TKestrova::CheckAcknowledgement(const DeviceRecord &record)
 {
-    // An acknowledgement before the dialog exists has nothing to be compared with.
+    // Without the dialog no request can have been sent.
     if (!m_parameters)
         return;
-    if (!AcknowledgementAgrees(record, m_parameters->ReadFields())) {
+    if (!AcknowledgementAgrees(record, m_requestFields)) {
         ShowNetworkProblem();
         return;
     }
@@ -423,12 +412,15 @@ void TKestrova::DisableEditButton()
     EditButton->setEnabled(false);
 }
 
-void TKestrova::StartConfigureWorker()
+void TKestrova::DialogFieldsChanged(const SetRequestTexts &fields)
 {
-    if (!m_parameters)
-        return;
-    ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer)
-        .Run(m_parameters->ReadFields());
+    m_requestFields = fields;
+}
+
+void TKestrova::StartConfigureWorker(const SetRequestTexts &fields)
+{
+    m_requestFields = fields;
+    ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run(fields);
 }
 
 void TKestrova::FocusDeviceTableFirstRow()

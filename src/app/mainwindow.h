@@ -39,7 +39,6 @@ public:
     // The other two windows, once created; neither is owned.
     void SetParameterDialog(TParameters *dialog);
     void SetAboutBox(TAboutForm *about);
-    TParameters *ParameterDialog() const;
 
     // Stops and joins the receive worker, then closes the socket. Idempotent.
     void Shutdown();
@@ -59,7 +58,8 @@ public:
     QString PcAddressText() const override;
     QString PcMaskText() const override;
     void DisableEditButton() override;
-    void StartConfigureWorker() override;
+    void DialogFieldsChanged(const SetRequestTexts &fields) override;
+    void StartConfigureWorker(const SetRequestTexts &fields) override;
     void FocusDeviceTableFirstRow() override;
 
     bool IsReceiving() const;
@@ -99,12 +99,16 @@ private:
     std::unique_ptr<ReceiveWorker> m_receiver;
     QPointer<TParameters> m_parameters;
     QPointer<TAboutForm> m_about;
+    // What an acknowledgement is judged against: the dialog's entries, as it last handed them
+    // over. While a set request is outstanding the dialog stays open with the fields it was
+    // built from.
+    SetRequestTexts m_requestFields;
     // Datagrams not yet acted on. A message box shown while acting on one runs a nested event
     // loop; what arrives meanwhile waits here, so rows and answers keep their arrival order.
     struct PendingEvent
     {
         bool failure = false; // the receive failed and the worker has ended
-        ReceivedDatagram datagram;
+        DecodedDatagram datagram;
     };
     std::deque<PendingEvent> m_pending;
     bool m_draining = false;

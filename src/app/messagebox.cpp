@@ -49,19 +49,19 @@ private:
 class QtMessageBoxPresenter final : public MessageBoxPresenter
 {
 public:
-    int Show(const QString &text, const QString &title, int flags) override
+    MessageAnswer Show(const QString &text, const QString &title, MessageButtons buttons) override
     {
         const std::unique_ptr<QMessageBox> box =
-            MakeApplicationMessageBox(text, title, flags, QApplication::activeWindow());
+            MakeApplicationMessageBox(text, title, buttons, QApplication::activeWindow());
         switch (box->exec()) {
         case QMessageBox::Yes:
-            return AnswerYes;
+            return MessageAnswer::Yes;
         case QMessageBox::No:
-            return AnswerNo;
+            return MessageAnswer::No;
         case QMessageBox::Ok:
-            return AnswerOk;
+            return MessageAnswer::Ok;
         default:
-            return AnswerNone;
+            return MessageAnswer::None;
         }
     }
 };
@@ -72,9 +72,10 @@ MessageBoxPresenter *g_presenter = &g_qtPresenter;
 } // namespace
 
 std::unique_ptr<QMessageBox> MakeApplicationMessageBox(const QString &text, const QString &title,
-                                                       int flags, QWidget *parent)
+                                                       MessageButtons buttons, QWidget *parent)
 {
-    auto box = std::make_unique<ApplicationBox>(text, title, flags == MessageBoxYesNo, parent);
+    auto box =
+        std::make_unique<ApplicationBox>(text, title, buttons == MessageButtons::YesNo, parent);
     // QMessageBox guesses rich text from anything that looks like a tag and would then render it
     // and open its links; our texts can carry pasted or received characters.
     box->setTextFormat(Qt::PlainText);
@@ -82,9 +83,10 @@ std::unique_ptr<QMessageBox> MakeApplicationMessageBox(const QString &text, cons
     return box;
 }
 
-int ApplicationMessageBox(const QString &text, const QString &title, int flags)
+MessageAnswer ApplicationMessageBox(const QString &text, const QString &title,
+                                    MessageButtons buttons)
 {
-    return g_presenter->Show(text, title, flags);
+    return g_presenter->Show(text, title, buttons);
 }
 
 MessageBoxPresenter *SetMessageBoxPresenter(MessageBoxPresenter *presenter)

@@ -11,29 +11,38 @@ class QWidget;
 
 namespace zendrika {
 
-inline constexpr int MessageBoxOk = 0;    // an OK button only
-inline constexpr int MessageBoxYesNo = 4; // Yes and No
-inline constexpr int AnswerNone = 0;      // the box could not be shown
-inline constexpr int AnswerOk = 1;
-inline constexpr int AnswerYes = 6;
-inline constexpr int AnswerNo = 7;
+enum class MessageButtons
+{
+    Ok,   // a message: an OK button only
+    YesNo // a question
+};
+
+enum class MessageAnswer
+{
+    None, // the box could not be shown; callers go on as after Yes
+    Ok,
+    Yes,
+    No
+};
 
 class MessageBoxPresenter
 {
 public:
     virtual ~MessageBoxPresenter() = default;
-    virtual int Show(const QString &text, const QString &title, int flags) = 0;
+    virtual MessageAnswer Show(const QString &text, const QString &title,
+                               MessageButtons buttons) = 0;
 };
 
 // Shows the text as plain text (never as rich text: some texts carry what a user or a device
 // typed) and returns the answer.
-int ApplicationMessageBox(const QString &text, const QString &title, int flags = MessageBoxOk);
+MessageAnswer ApplicationMessageBox(const QString &text, const QString &title,
+                                    MessageButtons buttons = MessageButtons::Ok);
 
-// The box the real presenter runs, ready for exec: no icon, plain text, the buttons of the flags.
+// The box the real presenter runs, ready for exec: no icon, plain text, the buttons asked for.
 // An OK box is closed by OK, Escape or the title bar alike; a question cannot be escaped: it
 // offers no close button and ignores Escape and close requests until Yes or No is pressed.
 std::unique_ptr<QMessageBox> MakeApplicationMessageBox(const QString &text, const QString &title,
-                                                       int flags, QWidget *parent);
+                                                       MessageButtons buttons, QWidget *parent);
 
 // Replaces the presenter; nullptr restores the real message box. Returns the previous one.
 MessageBoxPresenter *SetMessageBoxPresenter(MessageBoxPresenter *presenter);

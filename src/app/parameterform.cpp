@@ -13,6 +13,8 @@
 #include "app/messagebox.h"
 #include "app/octetfield.h"
 #include "app/parameterdialoghost.h"
+#include "app/texts.h"
+#include "commission/subnet.h"
 #include "protocol/strtointdef.h"
 
 #include <cstdint>
@@ -21,8 +23,10 @@ namespace zendrika {
 
 namespace {
 
-const QString InvalidEntryText = QStringLiteral("Not a valid entry.");
-const QString ErrorTitle = QStringLiteral("Error");
+QString Text(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
 std::int32_t ValueOf(const QString &text)
 {
@@ -100,18 +104,9 @@ void MakeDots(int top, QWidget *parent)
     }
 }
 
-const QString SubnetQuestion = QStringLiteral(
-    "The Subnet Mask entered is not the same subnet mask set for this PC.\n"
-    "Once this subnet mask is set, this PC will be unable to communicate with the device.\n"
-    "Do you wish to continue?");
-const QString AddressQuestion = QStringLiteral(
-    "The IP address entered is not on the same subnet as this PC.\n"
-    "Once this IP address is set, this PC will be unable to communicate with the device.\n"
-    "Do you wish to continue?");
-
-bool GoesOn(int answer)
+bool GoesOn(MessageAnswer answer)
 {
-    return answer == AnswerYes || answer == AnswerNone;
+    return answer == MessageAnswer::Yes || answer == MessageAnswer::None;
 }
 
 } // namespace
@@ -126,6 +121,7 @@ TParameters::TParameters(ParameterDialogHost *host, QWidget *parent) : QDialog(p
     setFont(SansFont(11));
     BuildLayout();
     ConnectHandlers();
+    m_host->DialogFieldsChanged(ReadFields());
 }
 
 void TParameters::BuildLayout()
@@ -227,6 +223,11 @@ void TParameters::ConnectHandlers()
             connect(m_address[k], &OctetField::Clicked, this, addressClicks[k]);
             connect(m_mask[k], &OctetField::Clicked, this, maskClicks[k]);
         }
+    }
+    for (QLineEdit *field : {IP1Edit, IP2Edit, IP3Edit, IP4Edit, SubNetEdit1, SubNetEdit2,
+                             SubNetEdit3, SubNetEdit4, HostNameEdit, MACAddrEdit}) {
+        connect(field, &QLineEdit::textChanged, this,
+                [this] { m_host->DialogFieldsChanged(ReadFields()); });
     }
     connect(OKButton, &QPushButton::clicked, this, &TParameters::SendData);
     connect(CancelButton, &QPushButton::clicked, this, &TParameters::CloseProgram);
@@ -339,7 +340,7 @@ bool TParameters::TypedInLeadingField(OctetField &field, OctetField &next, char3
         next.TakeFocus();
         return false;
     }
-    ApplicationMessageBox(InvalidEntryText, ErrorTitle);
+    ApplicationMessageBox(Text(InvalidEntryText), Text(ErrorTitle));
     return false;
 }
 
@@ -347,7 +348,7 @@ bool TParameters::TypedInLastField(char32_t c)
 {
     if (c >= U'0' && c <= U'9')
         return true;
-    ApplicationMessageBox(InvalidEntryText, ErrorTitle);
+    ApplicationMessageBox(Text(InvalidEntryText), Text(ErrorTitle));
     return false;
 }
 
@@ -368,8 +369,7 @@ void TParameters::CheckRange(OctetField &field)
 {
     if (ValueOf(field) < 256)
         return;
-    ApplicationMessageBox(
-        field.text() + QStringLiteral(" is not a valid entry.  Must be less than 256"), ErrorTitle);
+    ApplicationMessageBox(field.text() + Text(OutOfRangeText), Text(ErrorTitle));
     // Read again: the text is what stands once the box is closed.
     QString text = field.text();
     if (text.size() >= 3) {
@@ -401,12 +401,9 @@ void TParameters::FocusMoved(QWidget *from, QWidget *to)
 
 void TParameters::SetSubNetMask()
 {
-    const std::int32_t first = ValueOf(*IP1Edit);
-    const bool classA = first < 127;
-    const bool classB = first > 127 && first < 192;
-    SubNetEdit1->setText(QStringLiteral("255"));
-    SubNetEdit2->setText(classA ? QStringLiteral("0") : QStringLiteral("255"));
-    SubNetEdit3->setText(classA || classB ? QStringLiteral("0") : QStringLiteral("255"));
+    const std::array<std::uint8_t, 4> mask = DefaultMask(ValueOf(*IP1Edit));
+    for (std::size_t k = 0; k < 3; ++k)
+        m_mask[k]->setText(QString::number(mask[k]));
 }
 
 SetRequestTexts TParameters::ReadFields() const
@@ -424,43 +421,17 @@ SetRequestTexts TParameters::ReadFields() const
 void TParameters::SendData()
 {
     setCursor(Qt::WaitCursor);
-    int answer = AnswerNone;
-
-    // The PC's address is split at its first three dots; whatever is left is the fourth octet.
-    QString rest = m_host->PcAddressText();
-    std::array<std::int32_t, 4> pc{};
-    for (std::size_t k = 0; k < 3; ++k) {
-        const qsizetype dot = rest.indexOf(QLatin1Char('.'));
-        pc[k] = ValueOf(dot > 0 ? rest.left(dot) : QString());
-        rest.remove(0, dot + 1);
-    }
-    pc[3] = ValueOf(rest);
-
-    std::array<std::int32_t, 4> network{};
-    for (std::size_t k = 0; k < 4; ++k)
-        network[k] = pc[k] & ValueOf(*m_mask[k]);
-
-    // The mask is compared as text: 00 is not the PC's 0.
-    const QString enteredMask =
-        QStringList{m_mask[0]->text(), m_mask[1]->text(), m_mask[2]->text(), m_mask[3]->text()}
-            .join(QLatin1Char('.'));
-    if (enteredMask != m_host->PcMaskText())
-        answer =
-            ApplicationMessageBox(SubnetQuestion, QStringLiteral("Subnet Error"), MessageBoxYesNo);
-    if (!GoesOn(answer)) {
-        unsetCursor();
-        return;
-    }
-
-    bool sameSubnet = true;
-    for (std::size_t k = 0; k < 4; ++k) {
-        if ((ValueOf(*m_mask[k]) & ValueOf(*m_address[k])) != network[k])
-            sameSubnet = false;
-    }
-    if (!sameSubnet)
-        answer = ApplicationMessageBox(AddressQuestion, QStringLiteral("IP Address Error"),
-                                       MessageBoxYesNo);
-    if (!GoesOn(answer)) {
+    const SetRequestTexts fields = ReadFields();
+    const SubnetVerdict verdict =
+        JudgeSubnet(m_host->PcAddressText().toLatin1().toStdString(),
+                    m_host->PcMaskText().toLatin1().toStdString(), fields.address, fields.mask);
+    // A No to the mask question ends it there: the address question is not asked.
+    if ((verdict.maskDiffers &&
+         !GoesOn(ApplicationMessageBox(Text(SubnetQuestionText), Text(SubnetQuestionTitle),
+                                       MessageButtons::YesNo))) ||
+        (verdict.subnetDiffers &&
+         !GoesOn(ApplicationMessageBox(Text(AddressQuestionText), Text(AddressQuestionTitle),
+                                       MessageButtons::YesNo)))) {
         unsetCursor();
         return;
     }
@@ -468,7 +439,7 @@ void TParameters::SendData()
     // The dialog stays open with the wait cursor until the acknowledgement or the response
     // timer ends the request.
     m_host->DisableEditButton();
-    m_host->StartConfigureWorker();
+    m_host->StartConfigureWorker(fields);
 }
 
 void TParameters::CloseProgram()

@@ -23,10 +23,6 @@ public:
     explicit TParameters(ParameterDialogHost *host, QWidget *parent = nullptr);
     ~TParameters() override;
 
-    // The fields as they stand, host name in single-byte characters: what a set request carries
-    // and what its acknowledgement is compared with.
-    SetRequestTexts ReadFields() const;
-
     // OK and Cancel.
     void SendData();
     void CloseProgram();
@@ -52,6 +48,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The fields as they stand, host name in single-byte characters: what a set request carries
+    // and what its acknowledgement is compared with.
+    SetRequestTexts ReadFields() const;
+
     // Typed characters (true: the field takes it), released keys and clicks, per field.
     bool ProcessField1(char32_t c);
     bool ProcessField2(char32_t c);

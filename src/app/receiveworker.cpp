@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace zendrika {
 namespace {
@@ -15,7 +14,7 @@ constexpr int MaxBatch = 64;
 ReceiveWorker::ReceiveWorker(SocketOps &ops, SocketHandle socket, QObject *parent)
     : QObject(parent), m_ops(ops), m_socket(socket)
 {
-    qRegisterMetaType<ReceivedDatagram>();
+    qRegisterMetaType<DecodedDatagram>();
     qRegisterMetaType<ReceivedBatch>();
 }
 
@@ -52,9 +51,7 @@ bool ReceiveWorker::IsRunning() const
 bool ReceiveWorker::IsOwnRequest(const std::uint8_t *data, std::size_t size,
                                  const Ipv4Endpoint &sender)
 {
-    if (size <= 8 || std::memcmp(data, ProtocolMagic.data(), ProtocolMagic.size()) != 0)
-        return false;
-    if (data[8] != 'q' && data[8] != 's')
+    if (ClassifyRequest(data, size) == RequestKind::None)
         return false;
     return sender.port == DiscoveryPort && m_ops.IsLocalAddress(sender.address);
 }
@@ -83,8 +80,7 @@ void ReceiveWorker::Loop()
             const std::size_t size = std::min(result.size, buffer.size());
             if (IsOwnRequest(buffer.data(), size, result.sender))
                 break;
-            const DecodedDatagram decoded = DecodeDatagram(buffer.data(), size);
-            batch.append(ReceivedDatagram{decoded.kind, decoded.record});
+            batch.append(DecodeDatagram(buffer.data(), size));
             if (batch.size() >= MaxBatch)
                 handOver();
             break;

@@ -19,13 +19,7 @@
 
 namespace zendrika {
 
-struct ReceivedDatagram
-{
-    DatagramKind kind = DatagramKind::Ignored;
-    DeviceRecord record;
-};
-
-using ReceivedBatch = QVector<ReceivedDatagram>;
+using ReceivedBatch = QVector<DecodedDatagram>;
 
 class ReceiveWorker : public QObject
 {
@@ -58,5 +52,5 @@ private:
 
 } // namespace zendrika
 
-Q_DECLARE_METATYPE(zendrika::ReceivedDatagram)
+Q_DECLARE_METATYPE(zendrika::DecodedDatagram)
 Q_DECLARE_METATYPE(zendrika::ReceivedBatch)

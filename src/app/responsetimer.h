@@ -2,6 +2,11 @@
 // The response timer that turns silence after a request into a message. It keeps the rules the
 // senders and the receive worker rely on, which QTimer alone does not: setting the interval it
 // already has, or enabling it while it runs, restarts nothing. Tag says what to report.
+//
+// A sender arms it only after its request has gone out, and the first datagram that arrives
+// disarms it. That order cannot be overtaken by a fast answer: the receive worker's disarm
+// reaches the GUI thread as a queued event, handled only after the sender returns, so the answer
+// still finds the timer armed and stops it. A request that was not sent arms nothing.
 // GUI thread only; owned by the main window.
 
 #include <QObject>
@@ -19,7 +24,8 @@ public:
     explicit ResponseTimer(QObject *parent = nullptr);
 
     int Interval() const { return m_timer.interval(); }
-    // A different value restarts a running countdown with the new length; the same value does nothing.
+    // A different value restarts a running countdown with the new length; the same value does
+    // nothing.
     void SetInterval(int milliseconds);
     bool Enabled() const { return m_timer.isActive(); }
     // Enabling starts a countdown unless one runs; disabling stops it without a report.

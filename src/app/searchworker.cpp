@@ -3,8 +3,8 @@
 #include <QString>
 
 #include "app/messagebox.h"
-#include "app/networktexts.h"
 #include "app/responsetimer.h"
+#include "app/texts.h"
 #include "protocol/datagram.h"
 
 namespace zendrika {

@@ -1,13 +1,10 @@
 #pragma once
 // Broadcasts one search request and, once it has gone out, arms the response timer for the
-// replies. Runs on the GUI thread: one sendto of ten bytes on a datagram socket does not block.
-// Keeps nothing between runs.
-//
-// Arming after the send cannot be overtaken by an answer: every datagram the receive worker
-// takes reaches the GUI thread as a queued event, handled only after this run has returned, so
-// its disarm always comes after the arming. The broadcast that Linux hands back to the sending
-// socket is dropped by the receive worker and never disarms anything. A failed send leaves the
-// timer alone, so an earlier wait that is still counting keeps its report.
+// replies (the order is the timer's rule, see responsetimer.h). Runs on the GUI thread: one
+// sendto of ten bytes on a datagram socket does not block. Keeps nothing between runs. The
+// broadcast that Linux hands back to the sending socket is dropped by the receive worker and
+// never disarms anything. A failed send leaves the timer alone, so an earlier wait that is still
+// counting keeps its report.
 
 #include "net/socketops.h"
 

@@ -8,38 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/platform.h"
 #include "host/inventory.h"
 #include "net/socketops.h"
 
 namespace zendrika {
 
-class AdapterSource;
-class KeyValueSource;
-
-// What the program runs over; main passes the Linux implementations, tests pass fakes. None is
-// owned: each must outlive the main window.
-struct Platform
-{
-    SocketOps *socketOps = nullptr;
-    AdapterSource *adapterSource = nullptr;
-    KeyValueSource *osKeys = nullptr;
-};
-
-enum class StartupStep
-{
-    SocketLayer,
-    Inventory,
-    OperatingSystem,
-    OpenSocket,
-    EnableBroadcast,
-    Bind,
-    Done
-};
-
 struct StartupResult
 {
-    // The step that failed, or Done.
-    StartupStep reached = StartupStep::SocketLayer;
     bool failed = false;
     std::string failureText;
     std::string failureTitle;

@@ -10,12 +10,10 @@ namespace zendrika {
 
 namespace {
 
-constexpr const char *NetworkProblem = "Network problem.  Please try again.";
-
-InventoryResult &Fail(InventoryResult &result, const char *text, const char *title)
+InventoryResult &Fail(InventoryResult &result, InventoryFailure failure)
 {
     result.failed = true;
-    result.failure = {text, title};
+    result.failure = failure;
     return result;
 }
 
@@ -44,10 +42,10 @@ InventoryResult RunInventory(HostNameSource &hostNames, AdapterSource &adapters)
 
     std::array<char, 60> name{};
     if (hostNames.HostName(name.data(), name.size()) != 0)
-        return Fail(result, NetworkProblem, "Hostname Error 1");
+        return Fail(result, InventoryFailure::HostName);
     const std::string hostName(name.data(), ::strnlen(name.data(), name.size()));
     if (!hostNames.ResolveName(hostName))
-        return Fail(result, NetworkProblem, "Hostname Error 2");
+        return Fail(result, InventoryFailure::HostNameResolution);
     result.hostNameKnown = true;
     result.hostName = hostName;
 
@@ -58,11 +56,11 @@ InventoryResult RunInventory(HostNameSource &hostNames, AdapterSource &adapters)
     case AdapterErrorBufferOverflow:
         break;
     case AdapterErrorNoData:
-        return Fail(result, "No Adapter found.  Please try again.", "Error");
+        return Fail(result, InventoryFailure::NoAdapterData);
     case AdapterErrorNotSupported:
-        return Fail(result, "This version of Windows is not supported.", "Error");
+        return Fail(result, InventoryFailure::NotSupported);
     default:
-        return Fail(result, NetworkProblem, "Error");
+        return Fail(result, InventoryFailure::AdapterQuery);
     }
 
     std::vector<AdapterRecord> records;
@@ -83,7 +81,7 @@ InventoryResult RunInventory(HostNameSource &hostNames, AdapterSource &adapters)
     }
 
     if (!result.adapterFound)
-        return Fail(result, "No valid network adapter found.  Please try again.", "Adatper Error");
+        return Fail(result, InventoryFailure::NoValidAdapter);
     return result;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The PC's host name and network adapters, learned once at start-up. The decisions (buffer
 // sizes, the walk bounded by the interface count, the answers of the list query, AdapterFound,
-// each failure's text and title) live in RunInventory over two replaceable sources.
+// the kind of each failure) live in RunInventory over two replaceable sources.
 
 #include <array>
 #include <cstdint>
@@ -12,7 +12,8 @@ namespace zendrika {
 
 class SocketOps;
 
-// Answers of the adapter list query, numbered as the platform the program first ran on numbers them.
+// Answers of the adapter list query, numbered as the platform the program first ran on numbers
+// them.
 inline constexpr std::uint32_t AdapterNoError = 0;
 inline constexpr std::uint32_t AdapterErrorNotSupported = 50;
 inline constexpr std::uint32_t AdapterErrorBufferOverflow = 111;
@@ -63,16 +64,22 @@ struct AdapterRow
     std::string addressType; // "DHCP" or "Static IP"
 };
 
-struct InventoryFailure
+// Why the inventory stopped; the window chooses the words.
+enum class InventoryFailure
 {
-    std::string text;
-    std::string title;
+    None,
+    HostName,           // the host name could not be learned
+    HostNameResolution, // the host name does not resolve
+    NoAdapterData,      // the sizing call found no adapters
+    NotSupported,       // the sizing call says the system cannot list adapters
+    AdapterQuery,       // the sizing call failed otherwise
+    NoValidAdapter      // no adapter within the walk has an address
 };
 
 struct InventoryResult
 {
     bool failed = false;
-    InventoryFailure failure; // set when failed
+    InventoryFailure failure = InventoryFailure::None; // set when failed
     bool hostNameKnown = false;
     std::string hostName;
     bool dropDownSelectors = false; // IP and adapter selectors become drop-down lists

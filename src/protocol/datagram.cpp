@@ -8,8 +8,6 @@ namespace zendrika {
 
 namespace {
 
-constexpr std::size_t CommandOffset = 8;
-constexpr std::size_t LengthOffset = 9;
 constexpr std::size_t MacOffset = 10;
 constexpr std::size_t AddressOffset = 16;
 constexpr std::size_t MaskOffset = 20;
@@ -31,12 +29,58 @@ bool PassesAcceptanceTest(const std::uint8_t *data, std::size_t size)
     });
 }
 
+std::uint8_t Letter(Command command)
+{
+    return static_cast<std::uint8_t>(command);
+}
+
+Bytes EncodeDeviceAnswer(Command command, const DeviceRecord &device)
+{
+    const std::size_t nameSize = std::min(device.hostName.size(), MaxHostNameBytes);
+    Bytes bytes(HostNameOffset + nameSize + 1, 0);
+    std::copy(ProtocolMagic.begin(), ProtocolMagic.end(), bytes.begin());
+    bytes[CommandOffset] = Letter(command);
+    bytes[LengthOffset] = static_cast<std::uint8_t>(bytes.size());
+    std::copy(device.mac.begin(), device.mac.end(), bytes.begin() + MacOffset);
+    std::copy(device.address.begin(), device.address.end(), bytes.begin() + AddressOffset);
+    std::copy(device.mask.begin(), device.mask.end(), bytes.begin() + MaskOffset);
+    std::copy_n(device.hostName.begin(), nameSize, bytes.begin() + HostNameOffset);
+    return bytes;
+}
+
 } // namespace
+
+Bytes EncodeSearchReply(const DeviceRecord &device)
+{
+    return EncodeDeviceAnswer(Command::SearchReply, device);
+}
+
+Bytes EncodeAcknowledgement(const DeviceRecord &device)
+{
+    return EncodeDeviceAnswer(Command::Acknowledgement, device);
+}
+
+RequestKind ClassifyRequest(const std::uint8_t *data, std::size_t size)
+{
+    if (data == nullptr || size <= CommandOffset ||
+        !std::equal(ProtocolMagic.begin(), ProtocolMagic.end(), data,
+                    [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; })) {
+        return RequestKind::None;
+    }
+    switch (static_cast<Command>(data[CommandOffset])) {
+    case Command::Search:
+        return RequestKind::Search;
+    case Command::Set:
+        return RequestKind::Set;
+    default:
+        return RequestKind::None;
+    }
+}
 
 Bytes EncodeSearchRequest()
 {
     Bytes bytes(ProtocolMagic.begin(), ProtocolMagic.end());
-    bytes.push_back('q');
+    bytes.push_back(Letter(Command::Search));
     bytes.push_back(static_cast<std::uint8_t>(SearchRequestLength));
     return bytes;
 }
@@ -49,7 +93,7 @@ Bytes EncodeSetRequest(const SetRequestTexts &texts)
     const std::size_t length = HostNameOffset + texts.hostName.size() + 1;
     Bytes bytes(length, 0);
     std::copy(ProtocolMagic.begin(), ProtocolMagic.end(), bytes.begin());
-    bytes[CommandOffset] = 's';
+    bytes[CommandOffset] = Letter(Command::Set);
     bytes[LengthOffset] = static_cast<std::uint8_t>(length);
 
     // The MAC text is read by position, not by separator: pairs at 0,3,6,... whatever stands
@@ -75,13 +119,13 @@ DecodedDatagram DecodeDatagram(const std::uint8_t *data, std::size_t size)
     if (data == nullptr || size < HostNameOffset || !PassesAcceptanceTest(data, size)) {
         return decoded;
     }
-    switch (data[CommandOffset]) {
-    case 'R':
-    case 'r':
+    // Answers count in either case: clearing bit 5 folds 'r' onto 'R' and 'a' onto 'A', and no
+    // other byte onto either.
+    switch (static_cast<Command>(data[CommandOffset] & 0xDFU)) {
+    case Command::SearchReply:
         decoded.kind = DatagramKind::SearchReply;
         break;
-    case 'A':
-    case 'a':
+    case Command::Acknowledgement:
         decoded.kind = DatagramKind::Acknowledgement;
         break;
     default:

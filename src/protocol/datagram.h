@@ -22,7 +22,30 @@ inline constexpr std::size_t MaxHostNameBytes = 230;
 // Answers are read into a buffer of this size; anything longer is cut to it.
 inline constexpr std::size_t ReceiveBufferSize = 1024;
 
-enum class DatagramKind { Ignored, SearchReply, Acknowledgement };
+// The letter at CommandOffset says what a datagram is, the byte at LengthOffset how long it is.
+// Devices answer in upper case; the decoder takes the lower-case answers too.
+inline constexpr std::size_t CommandOffset = 8;
+inline constexpr std::size_t LengthOffset = 9;
+enum class Command : char
+{
+    Search = 'q',
+    Set = 's',
+    SearchReply = 'R',
+    Acknowledgement = 'A'
+};
+
+enum class DatagramKind
+{
+    Ignored,
+    SearchReply,
+    Acknowledgement
+};
+enum class RequestKind
+{
+    None,
+    Search,
+    Set
+};
 
 struct DeviceRecord
 {
@@ -52,6 +75,18 @@ Bytes EncodeSearchRequest();
 // Returns an empty buffer when the host name is longer than MaxHostNameBytes: such a request
 // cannot state its own length.
 Bytes EncodeSetRequest(const SetRequestTexts &texts);
+
+// A request as a device recognises it: the magic at offset 0, then the letter. Stricter than the
+// decoder's acceptance test, which only answers go through. Used by the program to drop its own
+// requests, which come back to its socket, and by simulated devices to act on them.
+RequestKind ClassifyRequest(const std::uint8_t *data, std::size_t size);
+
+// The device side of the exchange, for simulated devices, test fixtures and benchmarks. A search
+// reply ends its host name with a zero byte inside the length; an acknowledgement echoes the set
+// request's layout, whose last byte terminates the name. A name longer than MaxHostNameBytes is
+// cut to it, so that the length fits its byte.
+Bytes EncodeSearchReply(const DeviceRecord &device);
+Bytes EncodeAcknowledgement(const DeviceRecord &device);
 
 // Never fails: anything that is not a well-formed search reply or acknowledgement is Ignored.
 DecodedDatagram DecodeDatagram(const std::uint8_t *data, std::size_t size);

@@ -6,8 +6,8 @@
 
 #include "app/configureworker.h"
 #include "app/responsetimer.h"
-#include "support/fakesocketops.h"
-#include "support/messageboxrecorder.h"
+#include "support/app/messageboxrecorder.h"
+#include "support/net/fakesocketops.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -164,7 +164,7 @@ void TestConfigureWorker::failedRequestIsReportedOnce()
     QCOMPARE(messages.Messages().size(), 1);
     QCOMPARE(messages.Messages().front().text, QString("Network problem.  Please try again."));
     QCOMPARE(messages.Messages().front().title, QString("Error"));
-    QCOMPARE(messages.Messages().front().flags, MessageBoxOk);
+    QCOMPARE(messages.Messages().front().buttons, MessageButtons::Ok);
     // Nothing went out, so no time-out is to follow, not even while the box is shown.
     QVERIFY(!armedAtMessage);
     QVERIFY(!timer.Enabled());

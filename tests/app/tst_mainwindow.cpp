@@ -23,7 +23,7 @@
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "kestrovafixture.h"
-#include "support/messageboxrecorder.h"
+#include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
 using namespace zendrika::test;

@@ -20,7 +20,7 @@
 #include "host/osreleasekeysource.h"
 #include "kestrovafixture.h"
 #include "net/posixsocketops.h"
-#include "support/messageboxrecorder.h"
+#include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
 using namespace zendrika::test;

@@ -11,6 +11,8 @@
 
 using namespace zendrika;
 
+Q_DECLARE_METATYPE(MessageButtons)
+
 namespace {
 
 // The box shown as the user meets it, with the keyboard focus on one of its buttons.
@@ -36,19 +38,19 @@ private slots:
 
 void TestMessageBox::plainBoxWithoutIcon_data()
 {
-    QTest::addColumn<int>("flags");
+    QTest::addColumn<MessageButtons>("asked");
     QTest::addColumn<int>("buttons");
-    QTest::newRow("OK") << MessageBoxOk << int(QMessageBox::Ok);
-    QTest::newRow("Yes/No") << MessageBoxYesNo << int(QMessageBox::Yes | QMessageBox::No);
+    QTest::newRow("OK") << MessageButtons::Ok << int(QMessageBox::Ok);
+    QTest::newRow("Yes/No") << MessageButtons::YesNo << int(QMessageBox::Yes | QMessageBox::No);
 }
 
 void TestMessageBox::plainBoxWithoutIcon()
 {
-    QFETCH(int, flags);
+    QFETCH(MessageButtons, asked);
     QFETCH(int, buttons);
     const QString text = QStringLiteral("<b>dev</b> <a href=\"x\">here</a>");
     const std::unique_ptr<QMessageBox> box =
-        MakeApplicationMessageBox(text, QStringLiteral("Subnet Error"), flags, nullptr);
+        MakeApplicationMessageBox(text, QStringLiteral("Subnet Error"), asked, nullptr);
     QCOMPARE(box->icon(), QMessageBox::NoIcon);
     QVERIFY(box->iconPixmap().isNull());
     QCOMPARE(box->textFormat(), Qt::PlainText);
@@ -59,8 +61,9 @@ void TestMessageBox::plainBoxWithoutIcon()
 
 void TestMessageBox::questionCannotBeEscaped()
 {
-    const std::unique_ptr<QMessageBox> box = MakeApplicationMessageBox(
-        QStringLiteral("Continue?"), QStringLiteral("IP Address Error"), MessageBoxYesNo, nullptr);
+    const std::unique_ptr<QMessageBox> box =
+        MakeApplicationMessageBox(QStringLiteral("Continue?"), QStringLiteral("IP Address Error"),
+                                  MessageButtons::YesNo, nullptr);
     QVERIFY(!(box->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(ShowActive(*box));
 
@@ -91,7 +94,7 @@ void TestMessageBox::okBoxClosesEveryWay()
     QFETCH(bool, byEscape);
     const std::unique_ptr<QMessageBox> box =
         MakeApplicationMessageBox(QStringLiteral("Network problem.  Please try again."),
-                                  QStringLiteral("Error"), MessageBoxOk, nullptr);
+                                  QStringLiteral("Error"), MessageButtons::Ok, nullptr);
     QVERIFY(ShowActive(*box));
     if (byEscape)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -11,9 +11,9 @@
 
 #include "app/octetfield.h"
 #include "app/parameterform.h"
-#include "support/fakeparameterdialoghost.h"
-#include "support/messageboxrecorder.h"
-#include "support/typing.h"
+#include "support/app/fakeparameterdialoghost.h"
+#include "support/app/messageboxrecorder.h"
+#include "support/app/typing.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -254,7 +254,7 @@ void TestOctetFields::refusedCharacter()
     QCOMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().front().text, QString("Not a valid entry."));
     QCOMPARE(m_messages->Messages().front().title, QString("Error"));
-    QCOMPARE(m_messages->Messages().front().flags, MessageBoxOk);
+    QCOMPARE(m_messages->Messages().front().buttons, MessageButtons::Ok);
 }
 
 void TestOctetFields::rangeCheck_data()

@@ -15,9 +15,9 @@ namespace {
 constexpr auto Patience = std::chrono::seconds(5);
 
 // Everything handed over so far, batches flattened in order.
-QVector<ReceivedDatagram> Taken(const QSignalSpy &spy)
+QVector<DecodedDatagram> Taken(const QSignalSpy &spy)
 {
-    QVector<ReceivedDatagram> all;
+    QVector<DecodedDatagram> all;
     for (const QList<QVariant> &arguments : spy)
         all += arguments.front().value<ReceivedBatch>();
     return all;
@@ -85,7 +85,7 @@ void TestReceiveWorker::handsOverInArrivalOrder()
     rig.worker.Start();
     QVERIFY(WaitForTaken(rig.received, 4));
 
-    const QVector<ReceivedDatagram> taken = Taken(rig.received);
+    const QVector<DecodedDatagram> taken = Taken(rig.received);
     QCOMPARE(taken.size(), 4);
     QCOMPARE(taken[0].kind, DatagramKind::SearchReply);
     QCOMPARE(taken[0].record.hostName, std::string("first"));
@@ -130,7 +130,7 @@ void TestReceiveWorker::dropsOnlyOwnRequests()
     rig.ops.PushDatagram(SearchReply({10, 9, 0, 2}, "marker"), {DeviceAddress, DiscoveryPort});
     QVERIFY(WaitForTaken(rig.received, dropped ? 1 : 2));
     QTest::qWait(50);
-    const QVector<ReceivedDatagram> taken = Taken(rig.received);
+    const QVector<DecodedDatagram> taken = Taken(rig.received);
     QCOMPARE(taken.size(), dropped ? 1 : 2);
     QCOMPARE(taken.back().record.hostName, std::string("marker"));
 }
@@ -145,7 +145,7 @@ void TestReceiveWorker::overlongDatagramIsDecodedFromItsStart()
     rig.ops.PushDatagram(overlong, {DeviceAddress, DiscoveryPort});
     rig.ops.PushDatagram(SearchReply({10, 9, 0, 4}, "after"), {DeviceAddress, DiscoveryPort});
     QVERIFY(WaitForTaken(rig.received, 2));
-    const QVector<ReceivedDatagram> taken = Taken(rig.received);
+    const QVector<DecodedDatagram> taken = Taken(rig.received);
     QCOMPARE(taken[0].kind, DatagramKind::SearchReply);
     QCOMPARE(taken[0].record.hostName, std::string("big"));
     QCOMPARE(taken[1].record.hostName, std::string("after"));
@@ -178,7 +178,7 @@ void TestReceiveWorker::failureEndsTheWorkerOnce()
     QCOMPARE(rig.failed.front().front().toInt(), ENETDOWN);
     QVERIFY(!rig.worker.IsRunning());
     QTest::qWait(100);
-    const QVector<ReceivedDatagram> taken = Taken(rig.received);
+    const QVector<DecodedDatagram> taken = Taken(rig.received);
     QCOMPARE(taken.size(), 1);
     QCOMPARE(taken[0].record.hostName, std::string("before"));
     const std::size_t receives = rig.ops.CallCount("ReceiveFrom");

@@ -15,7 +15,8 @@
 #include "app/parameterform.h"
 #include "app/responsetimer.h"
 #include "kestrovafixture.h"
-#include "support/messageboxrecorder.h"
+#include "support/app/messageboxrecorder.h"
+#include "support/bytes.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -167,15 +168,12 @@ void TestResponses::datagramEndsTheWait_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("row");
-    const auto raw = [](const std::vector<std::uint8_t> &bytes) {
-        return QByteArray(reinterpret_cast<const char *>(bytes.data()),
-                          static_cast<qsizetype>(bytes.size()));
-    };
-    QTest::newRow("search reply") << raw(SearchReply({10, 9, 0, 2}, "d")) << true;
+    QTest::newRow("search reply") << ToQByteArray(SearchReply({10, 9, 0, 2}, "d")) << true;
     QTest::newRow("foreign datagram") << QByteArray("hello") << false;
     QTest::newRow("empty datagram") << QByteArray() << false;
     QTest::newRow("acknowledgement, no dialog")
-        << raw(DeviceAnswer('A', {1, 2, 3, 4, 5, 6}, {10, 9, 0, 2}, {255, 0, 0, 0}, "x")) << false;
+        << ToQByteArray(DeviceAnswer('A', {1, 2, 3, 4, 5, 6}, {10, 9, 0, 2}, {255, 0, 0, 0}, "x"))
+        << false;
 }
 
 void TestResponses::datagramEndsTheWait()

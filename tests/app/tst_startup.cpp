@@ -12,7 +12,7 @@
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "kestrovafixture.h"
-#include "support/messageboxrecorder.h"
+#include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -162,9 +162,9 @@ void TestStartup::failingStep()
         QCOMPARE(messages.Messages().size(), 1);
         QCOMPARE(messages.Messages().front().text, text);
         QCOMPARE(messages.Messages().front().title, title);
-        QCOMPARE(messages.Messages().front().flags, MessageBoxOk);
+        QCOMPARE(messages.Messages().front().buttons, MessageButtons::Ok);
         QCOMPARE(fakes.socketOps.CallNames(), calls);
-        QCOMPARE(fakes.keys.openCalls > 0, osRead);
+        QCOMPARE(!fakes.keys.opened.isEmpty(), osRead);
         QCOMPARE(fakes.socketOps.Closed(), closed);
         QVERIFY(!window.AdapterFound);
         QCOMPARE(window.DeviceSocket, InvalidSocket);
@@ -192,7 +192,7 @@ void TestStartup::everyStepSucceeds()
         QCOMPARE(fakes.socketOps.CallNames().mid(0, 6),
                  QStringList(
                      {"Startup", "HostName", "ResolveName", "Open", "EnableBroadcast", "BindAny"}));
-        QVERIFY(fakes.keys.openCalls > 0);
+        QVERIFY(!fakes.keys.opened.isEmpty());
         QVERIFY(fakes.socketOps.WaitForReceiving(std::chrono::seconds(5)));
         QVERIFY(window.IsReceiving());
         // The inventory reached the PC panel.

@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #include "commission/adapterchoice.h"
-#include "support/fakeinterfacesource.h"
-#include "support/fakesocketops.h"
+#include "support/host/fakeinterfacesource.h"
+#include "support/net/fakesocketops.h"
 
 using namespace zendrika;
 using zendrika::test::FakeInterfaceSource;

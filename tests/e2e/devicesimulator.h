@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "protocol/datagram.h"
+#include "support/bytes.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -119,12 +120,6 @@ inline int OpenDeviceSideSocket()
     });
     enter.join();
     return fd;
-}
-
-inline QByteArray ToQByteArray(const Bytes &bytes)
-{
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
 }
 
 // Sends the datagram from the socket to 255.255.255.255 on the discovery port.

@@ -20,8 +20,8 @@
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
-#include "support/messageboxrecorder.h"
-#include "support/typing.h"
+#include "support/app/messageboxrecorder.h"
+#include "support/app/typing.h"
 
 using namespace zendrika;
 using namespace zendrika::test;

@@ -13,19 +13,15 @@
 
 #include "protocol/datagram.h"
 #include "protocol/textforms.h"
+#include "support/bytes.h"
 
 #include <csignal>
 #include <sys/socket.h>
 
 using namespace zendrika;
+using zendrika::test::ToQByteArray;
 
 namespace {
-
-QByteArray ToByteArray(const Bytes &bytes)
-{
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
-}
 
 DecodedDatagram Decode(const QByteArray &datagram)
 {
@@ -74,7 +70,7 @@ QByteArray SetRequest(const QString &mac, const QStringList &address, const QStr
         texts.mask[static_cast<std::size_t>(i)] = mask.at(i).toStdString();
     }
     texts.hostName = name.toStdString();
-    return ToByteArray(EncodeSetRequest(texts));
+    return ToQByteArray(EncodeSetRequest(texts));
 }
 
 // One simulator process in the device namespace; stopped (SIGTERM, then SIGKILL) when it goes.
@@ -289,7 +285,7 @@ void TestDeviceSim::searchAnswers()
     }
     QUdpSocket probe;
     OpenProbe(probe, port);
-    const QByteArray request = ToByteArray(EncodeSearchRequest());
+    const QByteArray request = ToQByteArray(EncodeSearchRequest());
     Broadcast(probe, request, port);
     const QList<QByteArray> answers =
         Receive(probe, static_cast<int>(rows.size()) * copies + foreign, 300);
@@ -381,7 +377,7 @@ void TestDeviceSim::setRequest()
         QCOMPARE(answers, QList<QByteArray>{});
     }
 
-    const QByteArray search = ToByteArray(EncodeSearchRequest());
+    const QByteArray search = ToQByteArray(EncodeSearchRequest());
     Broadcast(probe, search, DiscoveryPort);
     QStringList rows;
     for (const QByteArray &answer : Receive(probe, 3, 200)) {
@@ -410,7 +406,7 @@ void TestDeviceSim::stopsCleanly()
     // With replies still scheduled, so the stop does not wait for them.
     QUdpSocket probe;
     OpenProbe(probe, DiscoveryPort);
-    Broadcast(probe, ToByteArray(EncodeSearchRequest()), DiscoveryPort);
+    Broadcast(probe, ToQByteArray(EncodeSearchRequest()), DiscoveryPort);
     QTRY_COMPARE_WITH_TIMEOUT(simulator.LogLines().size(), 1, 5000);
     simulator.Signal(signal);
     QCOMPARE(simulator.WaitForExit(), 0);

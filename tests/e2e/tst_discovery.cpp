@@ -24,7 +24,7 @@
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
-#include "support/messageboxrecorder.h"
+#include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -217,7 +217,7 @@ void TestDiscovery::silenceIsReportedOnce()
     QTRY_COMPARE_WITH_TIMEOUT(messages.Messages().size(), 1, 4000);
     QCOMPARE(messages.Messages().front().text, NoDevicesText);
     QCOMPARE(messages.Messages().front().title, NoDeviceFoundTitle);
-    QCOMPARE(messages.Messages().front().flags, MessageBoxOk);
+    QCOMPARE(messages.Messages().front().buttons, MessageButtons::Ok);
     QVERIFY2(shownAt.front() >= 1300, qPrintable(QString::number(shownAt.front())));
     QTest::qWait(2500);
     QCOMPARE(messages.Messages().size(), 1);

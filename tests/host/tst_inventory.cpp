@@ -4,18 +4,17 @@
 #include <QtTest>
 
 #include "host/inventory.h"
-#include "support/fakeadaptersource.h"
-#include "support/fakehostnamesource.h"
-#include "support/fakesocketops.h"
+#include "support/host/fakeadaptersource.h"
+#include "support/host/fakehostnamesource.h"
+#include "support/net/fakesocketops.h"
 
 using namespace zendrika;
 using zendrika::test::FakeAdapterSource;
 using zendrika::test::FakeHostNameSource;
 
-namespace {
+Q_DECLARE_METATYPE(zendrika::InventoryFailure)
 
-const QString NetworkProblem = QStringLiteral("Network problem.  Please try again.");
-const QString NoValidAdapter = QStringLiteral("No valid network adapter found.  Please try again.");
+namespace {
 
 QString Text(const std::string &text)
 {
@@ -53,17 +52,17 @@ void TestInventory::hostName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("failHostName");
     QTest::addColumn<bool>("failResolve");
-    QTest::addColumn<QString>("title"); // empty: the inventory goes on
+    QTest::addColumn<InventoryFailure>("failure");
     QTest::addColumn<bool>("known");
 
-    QTest::newRow("ordinary") << "zkpc" << false << false << "" << true;
+    QTest::newRow("ordinary") << "zkpc" << false << false << InventoryFailure::None << true;
     QTest::newRow("59 characters fit with the NUL")
-        << QString(59, 'a') << false << false << "" << true;
+        << QString(59, 'a') << false << false << InventoryFailure::None << true;
     QTest::newRow("60 characters do not fit")
-        << QString(60, 'a') << false << false << "Hostname Error 1" << false;
-    QTest::newRow("query fails") << "zkpc" << true << false << "Hostname Error 1" << false;
+        << QString(60, 'a') << false << false << InventoryFailure::HostName << false;
+    QTest::newRow("query fails") << "zkpc" << true << false << InventoryFailure::HostName << false;
     QTest::newRow("name does not resolve")
-        << "zkpc" << false << true << "Hostname Error 2" << false;
+        << "zkpc" << false << true << InventoryFailure::HostNameResolution << false;
 }
 
 void TestInventory::hostName()
@@ -71,7 +70,7 @@ void TestInventory::hostName()
     QFETCH(QString, name);
     QFETCH(bool, failHostName);
     QFETCH(bool, failResolve);
-    QFETCH(QString, title);
+    QFETCH(InventoryFailure, failure);
     QFETCH(bool, known);
 
     FakeHostNameSource hostNames;
@@ -85,19 +84,18 @@ void TestInventory::hostName()
 
     QCOMPARE(hostNames.givenSize, std::size_t{60});
     QVERIFY(hostNames.givenZeroed);
-    QCOMPARE(result.failed, !title.isEmpty());
+    QCOMPARE(result.failed, failure != InventoryFailure::None);
+    QCOMPARE(result.failure, failure);
     QCOMPARE(result.hostNameKnown, known);
-    if (title.isEmpty()) {
+    if (failure == InventoryFailure::None) {
         QCOMPARE(Text(result.hostName), name);
         QCOMPARE(Text(hostNames.resolved), name);
         return;
     }
-    QCOMPARE(Text(result.failure.text), NetworkProblem);
-    QCOMPARE(Text(result.failure.title), title);
     QVERIFY(result.hostName.empty());
     // A host-name failure ends the inventory before the adapters are asked about.
     QCOMPARE(adapters.countCalls + adapters.sizeCalls + adapters.listCalls, 0);
-    QCOMPARE(hostNames.resolveCalls, title == "Hostname Error 2" ? 1 : 0);
+    QCOMPARE(hostNames.resolveCalls, failure == InventoryFailure::HostNameResolution ? 1 : 0);
 }
 
 void TestInventory::hostNameOverSocketLayer()
@@ -116,35 +114,30 @@ void TestInventory::hostNameOverSocketLayer()
     // Linux allows 64-character host names; the 60-byte buffer does not hold them.
     ops.SetHostName(std::string(64, 'h'));
     result = RunInventory(hostNames, adapters);
-    QCOMPARE(Text(result.failure.title), QStringLiteral("Hostname Error 1"));
+    QCOMPARE(result.failure, InventoryFailure::HostName);
 
     ops.SetHostName("bench-pc");
     ops.FailResolve();
     result = RunInventory(hostNames, adapters);
-    QCOMPARE(Text(result.failure.title), QStringLiteral("Hostname Error 2"));
+    QCOMPARE(result.failure, InventoryFailure::HostNameResolution);
 }
 
 void TestInventory::listSizing_data()
 {
     QTest::addColumn<quint32>("answer");
-    QTest::addColumn<QString>("text"); // empty: the list is fetched and walked
-    QTest::addColumn<QString>("title");
+    QTest::addColumn<InventoryFailure>("failure"); // None: the list is fetched and walked
 
-    QTest::newRow("232 no data") << 232u << "No Adapter found.  Please try again."
-                                 << "Error";
-    QTest::newRow("50 not supported") << 50u << "This version of Windows is not supported."
-                                      << "Error";
-    QTest::newRow("111 buffer overflow goes on") << 111u << ""
-                                                 << "";
-    QTest::newRow("0 is a failure too") << 0u << NetworkProblem << "Error";
-    QTest::newRow("31 general failure") << 31u << NetworkProblem << "Error";
+    QTest::newRow("232 no data") << 232u << InventoryFailure::NoAdapterData;
+    QTest::newRow("50 not supported") << 50u << InventoryFailure::NotSupported;
+    QTest::newRow("111 buffer overflow goes on") << 111u << InventoryFailure::None;
+    QTest::newRow("0 is a failure too") << 0u << InventoryFailure::AdapterQuery;
+    QTest::newRow("31 general failure") << 31u << InventoryFailure::AdapterQuery;
 }
 
 void TestInventory::listSizing()
 {
     QFETCH(quint32, answer);
-    QFETCH(QString, text);
-    QFETCH(QString, title);
+    QFETCH(InventoryFailure, failure);
 
     FakeHostNameSource hostNames;
     FakeAdapterSource adapters;
@@ -154,14 +147,14 @@ void TestInventory::listSizing()
 
     const InventoryResult result = RunInventory(hostNames, adapters);
 
-    QCOMPARE(result.failed, !text.isEmpty());
-    QCOMPARE(Text(result.failure.text), text);
-    QCOMPARE(Text(result.failure.title), title);
+    QCOMPARE(result.failed, failure != InventoryFailure::None);
+    QCOMPARE(result.failure, failure);
     // What was learned before the failure is kept.
     QVERIFY(result.hostNameKnown);
     QVERIFY(result.dropDownSelectors);
-    QCOMPARE(adapters.listCalls, text.isEmpty() ? 1 : 0);
-    QCOMPARE(result.adapters.size(), text.isEmpty() ? std::size_t{1} : std::size_t{0});
+    const bool walked = failure == InventoryFailure::None;
+    QCOMPARE(adapters.listCalls, walked ? 1 : 0);
+    QCOMPARE(result.adapters.size(), walked ? std::size_t{1} : std::size_t{0});
 }
 
 void TestInventory::walk_data()
@@ -223,8 +216,7 @@ void TestInventory::walk()
     QCOMPARE(result.adapterFound, found);
     QCOMPARE(result.failed, !found);
     if (!found) {
-        QCOMPARE(Text(result.failure.text), NoValidAdapter);
-        QCOMPARE(Text(result.failure.title), QStringLiteral("Adatper Error"));
+        QCOMPARE(result.failure, InventoryFailure::NoValidAdapter);
     }
     QVERIFY(result.hostNameKnown);
 }

@@ -236,7 +236,7 @@ void TestLinuxAdapterSource::inventoryOverRealSources()
     QCOMPARE(::uname(&names), 0);
     if (std::strlen(names.nodename) >= 60 || !ops.ResolveName(names.nodename))
         QSKIP("this machine's host name is too long or does not resolve");
-    QVERIFY2(!result.failed, result.failure.title.c_str());
+    QCOMPARE(result.failure, InventoryFailure::None);
     QCOMPARE(Text(result.hostName), QString::fromUtf8(names.nodename));
     QVERIFY(result.adapterFound);
     QVERIFY(result.dropDownSelectors);

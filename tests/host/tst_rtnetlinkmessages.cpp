@@ -15,8 +15,8 @@
 #include "host/inventory.h"
 #include "host/linuxadaptersource.h"
 #include "host/rtnetlinkmessages.h"
-#include "support/fakeadaptersource.h"
-#include "support/fakehostnamesource.h"
+#include "support/host/fakeadaptersource.h"
+#include "support/host/fakehostnamesource.h"
 
 using namespace zendrika;
 

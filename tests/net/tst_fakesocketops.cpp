@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-#include "support/fakesocketops.h"
+#include "support/net/fakesocketops.h"
 
 using namespace zendrika;
 using zendrika::test::FakeSocketOps;

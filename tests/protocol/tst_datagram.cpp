@@ -6,6 +6,7 @@
 
 #include "protocol/datagram.h"
 #include "protocol/textforms.h"
+#include "support/bytes.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,9 @@
 #include <vector>
 
 using namespace zendrika;
+using zendrika::test::ToQByteArray;
+
+Q_DECLARE_METATYPE(RequestKind)
 
 namespace {
 
@@ -39,12 +43,6 @@ QByteArray Reply(char letter, const QByteArray &field, int lengthByte = -1)
     return Record(Magic(), letter,
                   lengthByte < 0 ? 24 + static_cast<int>(field.size()) : lengthByte, "000A959D6816",
                   "C0A80114", "FFFFFF00", field);
-}
-
-QByteArray FromBytes(const Bytes &bytes)
-{
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
 }
 
 DecodedDatagram DecodeExact(const QByteArray &datagram, qsizetype size)
@@ -78,11 +76,15 @@ private slots:
     void decode();
     void acknowledgementEchoesSetRequest_data();
     void acknowledgementEchoesSetRequest();
+    void deviceAnswers_data();
+    void deviceAnswers();
+    void classifyRequest_data();
+    void classifyRequest();
 };
 
 void TestDatagram::searchRequest()
 {
-    QCOMPARE(FromBytes(EncodeSearchRequest()), Magic() + "q\x0a");
+    QCOMPARE(ToQByteArray(EncodeSearchRequest()), Magic() + "q\x0a");
     QCOMPARE(EncodeSearchRequest().size(), SearchRequestLength);
 }
 
@@ -165,7 +167,7 @@ void TestDatagram::setRequest()
         texts.mask[i] = mask.at(static_cast<qsizetype>(i)).toStdString();
     }
     texts.hostName = Std(hostName);
-    const QByteArray encoded = FromBytes(EncodeSetRequest(texts));
+    const QByteArray encoded = ToQByteArray(EncodeSetRequest(texts));
     QCOMPARE(encoded.toHex(' '), expected.toHex(' '));
     QCOMPARE(static_cast<int>(static_cast<std::uint8_t>(encoded.at(9))), encoded.size());
 }
@@ -372,6 +374,66 @@ void TestDatagram::acknowledgementEchoesSetRequest()
     QCOMPARE(DottedDecimalText(decoded.record.address), std::string("10.9.0.201"));
     QCOMPARE(DottedDecimalText(decoded.record.mask), std::string("255.255.0.0"));
     QCOMPARE(QByteArray::fromStdString(decoded.record.hostName), hostName);
+}
+
+void TestDatagram::deviceAnswers_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("field"); // the host-name field as a device sends it
+
+    const QByteArray z(1, '\0');
+    QTest::newRow("name") << QByteArray("node1") << QByteArray("node1") + z;
+    QTest::newRow("empty name") << QByteArray() << z;
+    QTest::newRow("longest name") << QByteArray(230, 'n') << QByteArray(230, 'n') + z;
+    // The length byte could not state more: the name is cut.
+    QTest::newRow("name too long") << QByteArray(231, 'n') << QByteArray(230, 'n') + z;
+}
+
+void TestDatagram::deviceAnswers()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, field);
+
+    const DeviceRecord device{
+        {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, {192, 168, 1, 20}, {255, 255, 255, 0}, Std(name)};
+    const int length = 24 + static_cast<int>(field.size());
+    QCOMPARE(ToQByteArray(EncodeSearchReply(device)), Reply('R', field, length));
+    QCOMPARE(ToQByteArray(EncodeAcknowledgement(device)), Reply('A', field, length));
+
+    // Each reads back as what it describes.
+    const DecodedDatagram reply = DecodeDatagram(EncodeSearchReply(device));
+    QCOMPARE(reply.kind, DatagramKind::SearchReply);
+    QCOMPARE(QByteArray::fromStdString(reply.record.hostName), field.chopped(1));
+    const DecodedDatagram acknowledgement = DecodeDatagram(EncodeAcknowledgement(device));
+    QCOMPARE(acknowledgement.kind, DatagramKind::Acknowledgement);
+    QCOMPARE(QByteArray::fromStdString(acknowledgement.record.hostName), field.chopped(1));
+}
+
+void TestDatagram::classifyRequest_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<RequestKind>("kind");
+
+    QTest::newRow("search") << Magic() + "q" << RequestKind::Search;
+    QTest::newRow("search request") << ToQByteArray(EncodeSearchRequest()) << RequestKind::Search;
+    QTest::newRow("set") << Magic() + "s" + QByteArray(20, '\0') << RequestKind::Set;
+    QTest::newRow("upper-case letter") << Magic() + "Q" << RequestKind::None;
+    QTest::newRow("search reply") << Reply('R', "node1") << RequestKind::None;
+    QTest::newRow("magic only") << Magic() << RequestKind::None;
+    QTest::newRow("empty") << QByteArray() << RequestKind::None;
+    // The decoder's loose test would take these characters anywhere; a request needs them first.
+    QTest::newRow("magic shuffled") << QByteArray("aKestrovq") << RequestKind::None;
+    QTest::newRow("magic late") << " " + Magic() + "q" << RequestKind::None;
+}
+
+void TestDatagram::classifyRequest()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(RequestKind, kind);
+
+    // Exactly sized, so a read past the end shows under the sanitizers.
+    std::vector<std::uint8_t> exact(datagram.begin(), datagram.end());
+    QCOMPARE(ClassifyRequest(exact.data(), exact.size()), kind);
 }
 
 QTEST_APPLESS_MAIN(TestDatagram)

@@ -1,7 +1,5 @@
 #include "fleet.h"
 
-#include "protocol/textforms.h"
-
 #include <algorithm>
 #include <string>
 
@@ -58,19 +56,14 @@ Fleet::Fleet(const SimOptions &options) : options_(options)
 
 Bytes Fleet::Reply(const DeviceRecord &device) const
 {
-    Bytes bytes(ProtocolMagic.begin(), ProtocolMagic.end());
-    if (options_.reverseMagic) {
-        std::reverse(bytes.begin(), bytes.end());
+    Bytes bytes = EncodeSearchReply(device);
+    if (!options_.terminator) {
+        bytes.pop_back();
+        bytes[LengthOffset] = static_cast<std::uint8_t>(bytes.size());
     }
-    const std::size_t length = 24 + device.hostName.size() + (options_.terminator ? 1 : 0);
-    bytes.push_back(static_cast<std::uint8_t>(options_.replyLetter));
-    bytes.push_back(static_cast<std::uint8_t>(length));
-    bytes.insert(bytes.end(), device.mac.begin(), device.mac.end());
-    bytes.insert(bytes.end(), device.address.begin(), device.address.end());
-    bytes.insert(bytes.end(), device.mask.begin(), device.mask.end());
-    bytes.insert(bytes.end(), device.hostName.begin(), device.hostName.end());
-    if (options_.terminator) {
-        bytes.push_back(0);
+    bytes[CommandOffset] = static_cast<std::uint8_t>(options_.replyLetter);
+    if (options_.reverseMagic) {
+        std::reverse(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(CommandOffset));
     }
     return bytes;
 }
@@ -102,10 +95,10 @@ std::optional<Bytes> Fleet::AnswerSet(const std::uint8_t *data, std::size_t size
     // A set request has the acknowledgement's layout, so the codec reads it once the letter is
     // swapped; that also drops the request's terminating byte from the name.
     Bytes request(data, data + size);
-    if (request.size() < 9) {
+    if (request.size() <= CommandOffset) {
         return std::nullopt;
     }
-    request[8] = 'A';
+    request[CommandOffset] = static_cast<std::uint8_t>(Command::Acknowledgement);
     const DecodedDatagram decoded = DecodeDatagram(request);
     if (decoded.kind != DatagramKind::Acknowledgement || options_.onSet == SetBehaviour::Silent) {
         return std::nullopt;
@@ -124,19 +117,7 @@ std::optional<Bytes> Fleet::AnswerSet(const std::uint8_t *data, std::size_t size
         device->mask[3] = static_cast<std::uint8_t>(device->mask[3] ^ 0xFFU);
     }
 
-    SetRequestTexts texts;
-    texts.macText = DeviceMacText(device->mac);
-    for (std::size_t i = 0; i < 4; ++i) {
-        texts.address[i] = std::to_string(device->address[i]);
-        texts.mask[i] = std::to_string(device->mask[i]);
-    }
-    texts.hostName = device->hostName;
-    Bytes ack = EncodeSetRequest(texts);
-    if (ack.empty()) {
-        return std::nullopt;
-    }
-    ack[8] = 'A';
-    return ack;
+    return EncodeAcknowledgement(*device);
 }
 
 } // namespace zendrika::devicesim

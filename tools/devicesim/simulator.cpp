@@ -1,6 +1,6 @@
 #include "simulator.h"
 
-#include "requestkind.h"
+#include "protocol/datagram.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "support/fakeadaptersource.h"
+#include "support/host/fakeadaptersource.h"
 
 namespace zendrika::test {
 

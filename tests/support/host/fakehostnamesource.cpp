@@ -1,4 +1,4 @@
-#include "support/fakehostnamesource.h"
+#include "support/host/fakehostnamesource.h"
 
 #include <algorithm>
 #include <cstring>

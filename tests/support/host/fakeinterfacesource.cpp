@@ -1,4 +1,4 @@
-#include "support/fakeinterfacesource.h"
+#include "support/host/fakeinterfacesource.h"
 
 #include <arpa/inet.h>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/acknowledgementcheck.h"
+#include "commission/acknowledgement.h"
 
 #include <cstdint>
 #include <locale>

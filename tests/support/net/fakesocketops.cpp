@@ -1,4 +1,4 @@
-#include "support/fakesocketops.h"
+#include "support/net/fakesocketops.h"
 
 #include <algorithm>
 #include <cstring>

@@ -14,7 +14,7 @@ struct ShownMessage
 {
     QString text;
     QString title;
-    int flags = MessageBoxOk;
+    MessageButtons buttons = MessageButtons::Ok;
 };
 
 class MessageBoxRecorder final : public MessageBoxPresenter
@@ -25,13 +25,15 @@ public:
     MessageBoxRecorder(const MessageBoxRecorder &) = delete;
     MessageBoxRecorder &operator=(const MessageBoxRecorder &) = delete;
 
-    int Show(const QString &text, const QString &title, int flags) override;
+    MessageAnswer Show(const QString &text, const QString &title, MessageButtons buttons) override;
 
-    // Answers for the next boxes, in order; once used up, OK boxes answer AnswerOk and
-    // questions AnswerYes.
-    void ScriptAnswers(QList<int> answers) { m_answers = std::move(answers); }
+    // Answers for the next boxes, in order; once used up, OK boxes answer Ok and questions Yes.
+    void ScriptAnswers(QList<MessageAnswer> answers) { m_answers = std::move(answers); }
     // Runs while a box "is shown", e.g. to look at the state the program is in at that moment.
-    void OnShow(std::function<void(const ShownMessage &)> callback) { m_onShow = std::move(callback); }
+    void OnShow(std::function<void(const ShownMessage &)> callback)
+    {
+        m_onShow = std::move(callback);
+    }
 
     const QList<ShownMessage> &Messages() const { return m_messages; }
     QStringList Titles() const;
@@ -39,7 +41,7 @@ public:
 
 private:
     QList<ShownMessage> m_messages;
-    QList<int> m_answers;
+    QList<MessageAnswer> m_answers;
     std::function<void(const ShownMessage &)> m_onShow;
     MessageBoxPresenter *m_previous = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "app/acknowledgementcheck.h"
+#include "commission/acknowledgement.h"
 #include "protocol/datagram.h"
 
 using namespace zendrika;
@@ -50,7 +50,7 @@ template <typename Change> DeviceRecord EchoWith(Change change)
 
 } // namespace
 
-class TestAcknowledgementCheck : public QObject
+class TestAcknowledgement : public QObject
 {
     Q_OBJECT
 
@@ -61,7 +61,7 @@ private slots:
     void echoOfTheSentRequestAgrees();
 };
 
-void TestAcknowledgementCheck::agreement_data()
+void TestAcknowledgement::agreement_data()
 {
     QTest::addColumn<DeviceRecord>("echo");
     QTest::addColumn<SetRequestTexts>("fields");
@@ -119,7 +119,7 @@ void TestAcknowledgementCheck::agreement_data()
     // clang-format on
 }
 
-void TestAcknowledgementCheck::agreement()
+void TestAcknowledgement::agreement()
 {
     QFETCH(DeviceRecord, echo);
     QFETCH(SetRequestTexts, fields);
@@ -128,7 +128,7 @@ void TestAcknowledgementCheck::agreement()
     QCOMPARE(AcknowledgementAgrees(echo, fields), agrees);
 }
 
-void TestAcknowledgementCheck::echoOfTheSentRequestAgrees_data()
+void TestAcknowledgement::echoOfTheSentRequestAgrees_data()
 {
     QTest::addColumn<SetRequestTexts>("fields");
 
@@ -143,7 +143,7 @@ void TestAcknowledgementCheck::echoOfTheSentRequestAgrees_data()
         [](F &f) { f.hostName.assign(MaxHostNameBytes, '\xe9'); });
 }
 
-void TestAcknowledgementCheck::echoOfTheSentRequestAgrees()
+void TestAcknowledgement::echoOfTheSentRequestAgrees()
 {
     // A device that stores the request as it came and echoes it: the set request with the
     // acknowledgement's letter.
@@ -157,5 +157,5 @@ void TestAcknowledgementCheck::echoOfTheSentRequestAgrees()
     QVERIFY(AcknowledgementAgrees(echo.record, fields));
 }
 
-QTEST_MAIN(TestAcknowledgementCheck)
-#include "tst_acknowledgementcheck.moc"
+QTEST_MAIN(TestAcknowledgement)
+#include "tst_acknowledgement.moc"

@@ -1,4 +1,4 @@
-#include "support/messageboxrecorder.h"
+#include "support/app/messageboxrecorder.h"
 
 #include <QStringList>
 
@@ -6,16 +6,20 @@ namespace zendrika::test {
 
 MessageBoxRecorder::MessageBoxRecorder() : m_previous(SetMessageBoxPresenter(this)) {}
 
-MessageBoxRecorder::~MessageBoxRecorder() { SetMessageBoxPresenter(m_previous); }
-
-int MessageBoxRecorder::Show(const QString &text, const QString &title, int flags)
+MessageBoxRecorder::~MessageBoxRecorder()
 {
-    m_messages.append({text, title, flags});
+    SetMessageBoxPresenter(m_previous);
+}
+
+MessageAnswer MessageBoxRecorder::Show(const QString &text, const QString &title,
+                                       MessageButtons buttons)
+{
+    m_messages.append({text, title, buttons});
     if (m_onShow)
         m_onShow(m_messages.back());
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
-    return flags == MessageBoxYesNo ? AnswerYes : AnswerOk;
+    return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
 }
 
 QStringList MessageBoxRecorder::Titles() const

@@ -1,0 +1,38 @@
+#pragma once
+// Every text and title the program's message boxes show, in one place. Some carry two blanks
+// after a full stop, as users of the program have always seen them.
+
+namespace zendrika {
+
+inline constexpr const char *NetworkProblemText = "Network problem.  Please try again.";
+inline constexpr const char *NoDevicesText =
+    "No devices found.  Please verify setup and try again.";
+inline constexpr const char *NoValidAdapterText =
+    "No valid network adapter found.  Please try again.";
+inline constexpr const char *NoAdapterText = "No Adapter found.  Please try again.";
+inline constexpr const char *NotSupportedText = "This version of Windows is not supported.";
+inline constexpr const char *InvalidEntryText = "Not a valid entry.";
+// Follows the octet text as typed.
+inline constexpr const char *OutOfRangeText = " is not a valid entry.  Must be less than 256";
+inline constexpr const char *SubnetQuestionText =
+    "The Subnet Mask entered is not the same subnet mask set for this PC.\n"
+    "Once this subnet mask is set, this PC will be unable to communicate with the device.\n"
+    "Do you wish to continue?";
+inline constexpr const char *AddressQuestionText =
+    "The IP address entered is not on the same subnet as this PC.\n"
+    "Once this IP address is set, this PC will be unable to communicate with the device.\n"
+    "Do you wish to continue?";
+
+inline constexpr const char *ErrorTitle = "Error";
+inline constexpr const char *NoDeviceFoundTitle = "No Device Found";
+inline constexpr const char *StartupErrorTitle = "Winsock Startup Error";
+inline constexpr const char *OpenErrorTitle = "WSASocket Error";
+inline constexpr const char *BroadcastErrorTitle = "Broadcast Error";
+inline constexpr const char *BindErrorTitle = "Bind Error";
+inline constexpr const char *HostNameErrorTitle = "Hostname Error 1";
+inline constexpr const char *HostNameResolutionErrorTitle = "Hostname Error 2";
+inline constexpr const char *NoValidAdapterTitle = "Adatper Error";
+inline constexpr const char *SubnetQuestionTitle = "Subnet Error";
+inline constexpr const char *AddressQuestionTitle = "IP Address Error";
+
+} // namespace zendrika
