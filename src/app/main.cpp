@@ -11,6 +11,8 @@
 #include "app/parameterform.h"
 #include "app/terminationsignal.h"
 #include "host/linuxadaptersource.h"
+#include "host/linuxaddresschanges.h"
+#include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
 
@@ -22,8 +24,11 @@ int Run()
     PosixSocketOps socketOps;
     LinuxAdapterSource adapters;
     OsReleaseKeySource osKeys;
+    LinuxInterfaceSource interfaces;
+    LinuxAddressChanges addressChanges;
 
-    auto kestrova = std::make_unique<TKestrova>(Platform{&socketOps, &adapters, &osKeys});
+    auto kestrova = std::make_unique<TKestrova>(
+        Platform{&socketOps, &adapters, &osKeys, &interfaces, &addressChanges});
     auto parameters = std::make_unique<TParameters>(kestrova.get());
     kestrova->SetParameterDialog(parameters.get());
     auto about = std::make_unique<TAboutForm>();
