@@ -303,7 +303,9 @@ Figures RunBareLoop(int burst, int forcedBuffer)
     const long long dropsBefore = LinkCounter("rx_dropped");
 
     sockaddr_in broadcast = any;
-    broadcast.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    // The devices' subnet broadcast: the one-adapter network has no default route for
+    // 255.255.255.255 to take, and this loop sends by the routing table.
+    broadcast.sin_addr.s_addr = htonl(0x0A0900FFu); // 10.9.0.255
     const Bytes request = EncodeSearchRequest();
     QElapsedTimer clock;
     clock.start();
