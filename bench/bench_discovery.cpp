@@ -5,9 +5,11 @@
 // buffer and with a 4 MiB one. Then the same receivers under a flood of 100,000 datagrams from
 // zendrika-flood (a fifth of them valid replies, the rest junk, search requests of other PCs and
 // acknowledgements meant for other PCs among it): valid rows shown and lost, the peak resident
-// memory and the longest pause of the GUI thread. Prints figures; asserts nothing.
+// memory and the longest pause of the GUI thread. With --adapters N, instead, one search over a
+// PC with N adapters, a fleet of 1,000 devices behind each (the fan-out network of
+// tests/support/netns-run.sh). Prints figures; asserts nothing.
 //
-// Needs the two private namespaces of tests/support/netns-run.sh; run it with
+// Needs the private namespaces of tests/support/netns-run.sh; run it with
 //     scripts/bench-discovery.sh [build-dir] [--runs N]
 
 #include <QAbstractItemModel>
@@ -26,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -37,6 +41,8 @@
 #include "app/messagebox.h"
 #include "app/parameterform.h"
 #include "host/linuxadaptersource.h"
+#include "host/linuxaddresschanges.h"
+#include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
 #include "protocol/datagram.h"
@@ -81,7 +87,10 @@ QByteArray ReadLine(QProcess &process, int timeoutMs)
 class Simulator
 {
 public:
-    explicit Simulator(int devices)
+    // devices on the discovery port in the namespace; extra: further simulator options.
+    explicit Simulator(int devices,
+                       const QString &netns = qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS"),
+                       const QStringList &extra = {})
     {
         if (!m_dir.isValid())
             Fail("no temporary directory");
@@ -89,12 +98,13 @@ public:
         m_log = m_dir.filePath(QStringLiteral("log"));
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("ip"),
-                        {QStringLiteral("netns"), QStringLiteral("exec"),
-                         qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS"),
-                         qEnvironmentVariable("ZENDRIKA_DEVICESIM"), QStringLiteral("--burst"),
-                         QStringLiteral("--devices"), QString::number(devices),
-                         QStringLiteral("--unconfigured"), QStringLiteral("0"),
-                         QStringLiteral("--log"), m_log, QStringLiteral("--ready-file"), ready});
+                        QStringList{QStringLiteral("netns"), QStringLiteral("exec"), netns,
+                                    qEnvironmentVariable("ZENDRIKA_DEVICESIM"),
+                                    QStringLiteral("--burst"), QStringLiteral("--devices"),
+                                    QString::number(devices), QStringLiteral("--unconfigured"),
+                                    QStringLiteral("0"), QStringLiteral("--log"), m_log,
+                                    QStringLiteral("--ready-file"), ready}
+                            << extra);
         QElapsedTimer clock;
         clock.start();
         while (!QFileInfo::exists(ready) && clock.elapsed() < 10000 &&
@@ -213,10 +223,21 @@ long long UdpCounter(const QByteArray &name)
     return -1;
 }
 
+// Summed over the PC's adapters but loopback.
 long long LinkCounter(const char *name)
 {
-    QFile file(QStringLiteral("/sys/class/net/zkpc/statistics/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : -1;
+    long long sum = 0;
+    const QDir adapters(QStringLiteral("/sys/class/net"));
+    for (const QString &adapter : adapters.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (adapter == QLatin1String("lo"))
+            continue;
+        QFile file(adapters.filePath(adapter) + QStringLiteral("/statistics/") +
+                   QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        sum += file.readAll().trimmed().toLongLong();
+    }
+    return sum;
 }
 
 int ReceiveBufferOf(int fd)
@@ -300,9 +321,11 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
     PosixSocketOps socketOps;
     LinuxAdapterSource adapters;
     OsReleaseKeySource keys;
+    LinuxInterfaceSource interfaces;
+    LinuxAddressChanges addressChanges;
     Figures figures;
     {
-        TKestrova window(Platform{&socketOps, &adapters, &keys});
+        TKestrova window(Platform{&socketOps, &adapters, &keys, &interfaces, &addressChanges});
         // As the program has it: acknowledgements are compared with the dialog's fields.
         TParameters parameters(&window);
         window.SetParameterDialog(&parameters);
@@ -403,7 +426,9 @@ Figures RunBareLoop(int burst, int forcedBuffer, const std::function<void()> &af
     const long long dropsBefore = LinkCounter("rx_dropped");
 
     sockaddr_in broadcast = any;
-    broadcast.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    // The devices' subnet broadcast: the one-adapter network has no default route for
+    // 255.255.255.255 to take, and this loop sends by the routing table.
+    broadcast.sin_addr.s_addr = htonl(0x0A0900FFu); // 10.9.0.255
     const Bytes request = EncodeSearchRequest();
     ResetPeakMemory();
     QElapsedTimer clock;
@@ -474,16 +499,53 @@ void RunBurst(Simulator &simulator, int burst, const char *receiver,
     }
 }
 
+// One search out of every adapter of the fan-out network, each with its own fleet of 1,000
+// devices (distinct MACs, each fleet on its adapter's subnet).
+int RunFanout(int adapters, int runs)
+{
+    const QStringList namespaces =
+        qEnvironmentVariable("ZENDRIKA_FANOUT_NETNS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (namespaces.size() != adapters ||
+        !QFileInfo(qEnvironmentVariable("ZENDRIKA_DEVICESIM")).isExecutable())
+        Fail("run through scripts/bench-discovery.sh: needs the fan-out namespaces and the "
+             "simulator");
+    constexpr int PerAdapter = 1000;
+    std::vector<std::unique_ptr<Simulator>> fleets;
+    for (int i = 0; i < adapters; ++i) {
+        fleets.push_back(std::make_unique<Simulator>(
+            PerAdapter, namespaces.at(i),
+            QStringList{QStringLiteral("--mac-prefix"),
+                        QStringLiteral("02:5A:%1").arg(i + 16, 2, 16, QLatin1Char('0')),
+                        QStringLiteral("--subnet"), QStringLiteral("10.%1.0").arg(100 + i)}));
+    }
+    std::printf("\n%d adapters, %d devices behind each, all answering at once:\n", adapters,
+                PerAdapter);
+    std::printf("%6s  %-10s %8s  %6s %6s  %9s  %9s  %9s  %8s  %8s %6s %4s\n", "burst", "receiver",
+                "rcvbuf", "shown", "lost", "first row", "last row", "painted", "gap", "buf-drop",
+                "link", "msgs");
+    const int burst = adapters * PerAdapter;
+    for (int run = 0; run < runs; ++run) {
+        Print(burst, "window", RunWindow(burst, 0));
+        Print(burst, "window 4M", RunWindow(burst, LargeBuffer));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     int runs = 3;
+    int adapters = 0;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (QByteArray(argv[i]) == "--adapters" && i + 1 < argc)
+            adapters = std::max(1, std::atoi(argv[++i]));
     }
+    if (adapters > 0)
+        return RunFanout(adapters, runs);
     if (qEnvironmentVariableIsEmpty("ZENDRIKA_DEVICE_NETNS") ||
         !QFileInfo(qEnvironmentVariable("ZENDRIKA_DEVICESIM")).isExecutable())
         Fail("run through scripts/bench-discovery.sh: needs the private namespaces and the "

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the discovery benchmark on a private two-host network (needs root): the benchmark in a "pc"
+# Runs the discovery benchmark on private networks (needs root): first the benchmark in a "pc"
 # namespace, the device simulator in a "dev" namespace, joined by a veth pair, as the end-to-end
-# tests run, then zendrika-flood there for the flood. Prints the figures.
+# tests run; then zendrika-flood there for the flood; then a PC with eight adapters and a fleet of
+# 1,000 devices behind each. Prints the figures.
 #   scripts/bench-discovery.sh                  builds and runs the release build (build/release)
 #   scripts/bench-discovery.sh BUILD_DIR [...]  runs an existing build; further arguments (such as
 #                                               --runs N) go to the benchmark
@@ -31,4 +32,6 @@ done
 
 export QT_QPA_PLATFORM=offscreen
 export ZENDRIKA_DEVICESIM="$build/tools/devicesim/zendrika-devicesim"
-exec tests/support/netns-run.sh "$build/bench/bench_discovery" "$@"
+tests/support/netns-run.sh "$build/bench/bench_discovery" "$@"
+ZENDRIKA_FANOUT_COUNT=8 tests/support/netns-run.sh --layout fanout \
+    "$build/bench/bench_discovery" --adapters 8 "$@"

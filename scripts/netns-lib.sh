@@ -3,7 +3,7 @@
 # route out of that port lets the simulator answer by broadcast, as a device without an address
 # does. The PC namespace gets a default route only where the case has an uplink.
 #
-#   pair      pc 10.9.0.1/24 (zkpc, default route) <-> dev 10.9.0.2/24 (zkdev)
+#   pair      pc 10.9.0.1/24 (zkpc) <-> dev 10.9.0.2/24 (zkdev)
 #   isolated  the pair without any default route in the PC: a commissioning network with a
 #             static address and no gateway
 #   laptop    pc wan0 192.168.50.10/24, default route via 192.168.50.1 <-> uplink ns
@@ -55,10 +55,11 @@ zk_make_isolated() {
     zk_device_side "$dev" zkdev 10.9.0.2/24
 }
 
-# zk_make_pair PC_NAMESPACE DEV_NAMESPACE: the pair, with a default route out of zkpc.
+# zk_make_pair PC_NAMESPACE DEV_NAMESPACE: the one-adapter pair. The program sends out of each
+# adapter by name, so it needs no default route; the name stays for the callers that only need
+# one adapter and one device network.
 zk_make_pair() {
-    zk_make_isolated "$@" || return 1
-    ip -n "$1" route add default dev zkpc
+    zk_make_isolated "$@"
 }
 
 # zk_make_uplinked PC UPLINK DEV: the uplink and one cable to the devices.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and starts the program.
-#   scripts/run.sh         (as root) on a private network: the program in one network namespace,
-#                          five simulated devices (one without an address) in another, joined by
-#                          a veth pair; both namespaces go when the program ends or on Ctrl-C.
+#   scripts/run.sh         (as root) on a private network laid out as a technician's laptop: the
+#                          program in one network namespace whose uplink holds the default route,
+#                          five simulated devices (one without an address) behind its second
+#                          adapter; the namespaces go when the program ends or on Ctrl-C.
 #   scripts/run.sh --lan   on this machine's real network, without simulated devices.
 # The program shows on the caller's X display (DISPLAY, XAUTHORITY); QT_QPA_PLATFORM is passed on.
 set -euo pipefail
@@ -52,6 +53,7 @@ fi
 id=$$
 pc="zk-demo-pc-$id"
 dev="zk-demo-dev-$id"
+up="zk-demo-up-$id"
 work="$(mktemp -d)"
 sim_pid=""
 app_pid=""
@@ -64,14 +66,16 @@ cleanup() {
         wait "$pid" 2>/dev/null || true
     done
     # Anything the program started inside (a browser, say) must not outlive its namespace.
-    zk_delete_pair "$pc" "$dev"
+    zk_delete_pair "$pc" "$dev" "$up"
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-zk_make_pair "$pc" "$dev"
+# As on a technician's laptop: the uplink (wan0) holds the default route, the devices are on the
+# cable of a second adapter (lab0).
+zk_make_uplinked "$pc" "$up" "$dev"
 
 ip netns exec "$dev" "$simulator" --devices 5 --unconfigured 1 --delay-ms 10-150 \
     --ready-file "$work/ready" &
@@ -86,7 +90,8 @@ if [ ! -e "$work/ready" ]; then
     echo "run.sh: the device simulator did not start" >&2
     exit 1
 fi
-echo "run.sh: 5 simulated devices on 10.9.0.0/24; the program runs in namespace $pc"
+echo "run.sh: 5 simulated devices on 10.9.0.0/24 behind lab0, the uplink wan0 holding the" \
+    "default route; the program runs in namespace $pc"
 
 # In the background so that a signal to this script is handled at once rather than after the
 # program ends; the environment, DISPLAY and XAUTHORITY included, passes through ip netns exec.

@@ -204,26 +204,44 @@ QListWidget *DeviceTable::MakeList(const QString &header, int left)
     return list;
 }
 
-bool DeviceTable::AppendRow(const DeviceRecord &device)
+bool DeviceTable::AppendRow(const DeviceRecord &device, InterfaceIndex adapter,
+                            const QString &adapterName)
 {
-    return AppendRow(QString::fromStdString(DeviceMacText(device.mac)),
-                     QString::fromStdString(DottedDecimalText(device.address)),
-                     QString::fromStdString(DottedDecimalText(device.mask)),
-                     QString::fromLatin1(device.hostName.data(),
-                                         static_cast<qsizetype>(device.hostName.size())));
+    return AppendRow(
+        QString::fromStdString(DeviceMacText(device.mac)),
+        QString::fromStdString(DottedDecimalText(device.address)),
+        QString::fromStdString(DottedDecimalText(device.mask)),
+        QString::fromLatin1(device.hostName.data(), static_cast<qsizetype>(device.hostName.size())),
+        adapter, adapterName);
 }
 
 bool DeviceTable::AppendRow(const QString &mac, const QString &address, const QString &mask,
-                            const QString &hostName)
+                            const QString &hostName, InterfaceIndex adapter,
+                            const QString &adapterName)
 {
     if (IPListBox->count() >= MaxRows)
         return false;
     const ChangeGuard guard(m_changing);
-    MACListBox->addItem(mac);
-    IPListBox->addItem(address);
-    SubNetListBox->addItem(mask);
-    HostNameListBox->addItem(hostName);
+    const QString where = adapterName.isEmpty() ? QString() : QStringLiteral("on ") + adapterName;
+    for (const auto &[list, text] :
+         {std::pair{MACListBox, mac}, std::pair{IPListBox, address}, std::pair{SubNetListBox, mask},
+          std::pair{HostNameListBox, hostName}}) {
+        auto *item = new QListWidgetItem(text);
+        if (!where.isEmpty()) {
+            item->setToolTip(where);
+            item->setData(Qt::AccessibleDescriptionRole, where);
+        }
+        if (list == IPListBox)
+            item->setData(Qt::UserRole, static_cast<uint>(adapter));
+        list->addItem(item);
+    }
     return true;
+}
+
+InterfaceIndex DeviceTable::RowAdapter(int row) const
+{
+    const QListWidgetItem *item = IPListBox->item(row);
+    return item == nullptr ? 0 : static_cast<InterfaceIndex>(item->data(Qt::UserRole).toUInt());
 }
 
 void DeviceTable::Clear()

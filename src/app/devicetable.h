@@ -9,6 +9,7 @@
 #include <QString>
 #include <initializer_list>
 
+#include "net/socketops.h"
 #include "protocol/datagram.h"
 
 class QHeaderView;
@@ -29,11 +30,16 @@ public:
     static constexpr int MaxRows = 65536;
 
     // A search reply's device as a row: MAC as colon-separated pairs, dotted address and mask,
-    // the host name as the single-byte characters the device sent. False, and nothing appended,
-    // when the table is full.
-    bool AppendRow(const DeviceRecord &device);
+    // the host name as the single-byte characters the device sent. The row keeps the adapter the
+    // reply came in on; its name, when known, is the row's tooltip and accessible description
+    // ("on lab0"). False, and nothing appended, when the table is full.
+    bool AppendRow(const DeviceRecord &device, InterfaceIndex adapter = 0,
+                   const QString &adapterName = QString());
+    // The adapter row's reply came in on; 0 when not known or there is no such row.
+    InterfaceIndex RowAdapter(int row) const;
     bool AppendRow(const QString &mac, const QString &address, const QString &mask,
-                   const QString &hostName);
+                   const QString &hostName, InterfaceIndex adapter = 0,
+                   const QString &adapterName = QString());
     // Empties the address, MAC, mask and host-name lists, in that order.
     void Clear();
     // Selects the row in each list given, in that order; a list without that row stays as it is.

@@ -1,5 +1,7 @@
 #include "app/platformsources.h"
 #include "host/linuxadaptersource.h"
+#include "host/linuxaddresschanges.h"
+#include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
 
@@ -11,6 +13,8 @@ PlatformSources MakePlatformSources()
     sources.socketOps = std::make_unique<PosixSocketOps>();
     sources.adapters = std::make_unique<LinuxAdapterSource>();
     sources.osKeys = std::make_unique<OsReleaseKeySource>();
+    sources.interfaces = std::make_unique<LinuxInterfaceSource>();
+    sources.addressChanges = std::make_unique<LinuxAddressChanges>();
     return sources;
 }
 

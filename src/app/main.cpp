@@ -35,7 +35,8 @@ int Run()
     });
 
     kestrova = std::make_unique<TKestrova>(
-        Platform{sources.socketOps.get(), sources.adapters.get(), sources.osKeys.get()});
+        Platform{sources.socketOps.get(), sources.adapters.get(), sources.osKeys.get(),
+                 sources.interfaces.get(), sources.addressChanges.get()});
     auto parameters = std::make_unique<TParameters>(kestrova.get());
     kestrova->SetParameterDialog(parameters.get());
     auto about = std::make_unique<TAboutForm>();

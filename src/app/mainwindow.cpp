@@ -17,6 +17,7 @@
 
 #include "app/about.h"
 #include "app/adapterselector.h"
+#include "app/addresswatch.h"
 #include "app/classiclook.h"
 #include "app/configureworker.h"
 #include "app/devicelistexport.h"
@@ -28,6 +29,8 @@
 #include "app/searchworker.h"
 #include "app/texts.h"
 #include "commission/acknowledgement.h"
+#include "commission/adapterchoice.h"
+#include "protocol/strtointdef.h"
 
 namespace zendrika {
 namespace {
@@ -167,6 +170,12 @@ void TKestrova::CreateSocket()
             Qt::QueuedConnection);
     connect(m_receiver.get(), &ReceiveWorker::Failed, this, &TKestrova::ReceiveFailed,
             Qt::QueuedConnection);
+    RefreshAdapters();
+    if (m_platform.addressChanges != nullptr && m_platform.interfaces != nullptr) {
+        m_addressWatch = std::make_unique<AddressWatch>(*m_platform.addressChanges,
+                                                        *m_platform.interfaces, *m_receiver);
+        m_addressWatch->Start();
+    }
     m_receiver->Start();
 }
 
@@ -185,8 +194,11 @@ void TKestrova::Shutdown()
     m_shutDown = true;
     m_pending.clear();
     SystemTimer->SetEnabled(false);
-    // The worker must be joined before the socket goes: a closed descriptor number can be
-    // handed out again while a receive still uses it.
+    // The address watch pushes into the receive worker, so it goes first. The worker must be
+    // joined before the socket goes: a closed descriptor number can be handed out again while a
+    // receive still uses it.
+    if (m_addressWatch)
+        m_addressWatch->Stop();
     if (m_receiver)
         m_receiver->Stop();
     if (DeviceSocket != InvalidSocket) {
@@ -271,8 +283,37 @@ void TKestrova::SendData()
     if (m_shutDown)
         return;
     EditButton->setEnabled(false);
+    StartSearch();
+}
+
+void TKestrova::StartSearch()
+{
     Panel1->Clear();
-    SearchWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run();
+    m_seen.Clear();
+    RefreshAdapters();
+    SearchWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer, m_adapters).Run();
+}
+
+void TKestrova::RefreshAdapters()
+{
+    m_adapters.clear();
+    if (m_platform.interfaces != nullptr)
+        m_adapters = m_platform.interfaces->Interfaces();
+    if (m_receiver && !m_adapters.empty())
+        m_receiver->SetOwnAddresses(OwnAddresses(m_adapters));
+}
+
+QString TKestrova::AdapterName(InterfaceIndex index)
+{
+    if (index == 0)
+        return QString();
+    const NetworkInterface *adapter = FindAdapter(m_adapters, index);
+    if (adapter == nullptr && m_platform.interfaces != nullptr) {
+        // An adapter that came after the search started (a cable plugged in meanwhile).
+        m_adapters = m_platform.interfaces->Interfaces();
+        adapter = FindAdapter(m_adapters, index);
+    }
+    return adapter == nullptr ? QString() : QString::fromStdString(adapter->name);
 }
 
 void TKestrova::Execute()
@@ -295,6 +336,7 @@ void TKestrova::Execute()
                 const QListWidgetItem *mac = MACListBox->item(row);
                 dialog->HostNameEdit->setText(hostName ? hostName->text() : QString());
                 dialog->MACAddrEdit->setText(mac ? mac->text() : QString());
+                m_configuringAdapter = Panel1->RowAdapter(row);
                 dialog->exec();
             }
         } else {
@@ -356,7 +398,7 @@ void TKestrova::TakeReceived(const ReceivedBatch &batch)
 {
     if (m_shutDown)
         return;
-    for (const DecodedDatagram &datagram : batch)
+    for (const ReceivedDatagram &datagram : batch)
         m_pending.push_back(PendingEvent{false, datagram});
     DrainReceived();
 }
@@ -392,12 +434,16 @@ void TKestrova::DrainReceived()
         }
         // A wait ends on its answer only: a stray datagram leaves it running, so silence is
         // still reported.
-        const DeviceRecord &record = event.datagram.record;
-        switch (event.datagram.kind) {
+        const DeviceRecord &record = event.datagram.datagram.record;
+        switch (event.datagram.datagram.kind) {
         case DatagramKind::SearchReply:
             EndWait(TagNoDevices);
+            // Two adapters on one segment hear every reply twice: each device once per search.
             // Beyond the table's bound the rest of this search's replies are dropped.
-            Panel1->AppendRow(record);
+            if (m_seen.FirstTime(record)) {
+                const InterfaceIndex adapter = event.datagram.arrivalInterface;
+                Panel1->AppendRow(record, adapter, AdapterName(adapter));
+            }
             break;
         case DatagramKind::Acknowledgement:
             CheckAcknowledgement(record);
@@ -422,8 +468,7 @@ void TKestrova::CheckAcknowledgement(const DeviceRecord &record)
         ShowNetworkProblem();
         return;
     }
-    Panel1->Clear();
-    SearchWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run();
+    StartSearch();
     if (m_parameters)
         m_parameters->close();
 }
@@ -438,13 +483,28 @@ void TKestrova::EndWait(int tag)
     SystemTimer->SetEnabled(false);
 }
 
+std::optional<AdapterAddressTexts> TKestrova::DeviceAdapterTexts() const
+{
+    if (m_platform.interfaces == nullptr || m_configuringAdapter == 0)
+        return std::nullopt;
+    Ipv4Address entered{};
+    for (std::size_t i = 0; i < entered.size(); ++i)
+        entered[i] = static_cast<std::uint8_t>(StrToIntDef(m_requestFields.address[i], 0));
+    return SubnetReference(m_platform.interfaces->Interfaces(), m_configuringAdapter, entered);
+}
+
 QString TKestrova::PcAddressText() const
 {
+    // The adapter the device answered on; without one, the adapter the PC panel shows first.
+    if (const auto own = DeviceAdapterTexts())
+        return QString::fromStdString(own->address);
     return ItemText(PCPanel->IPComboBox);
 }
 
 QString TKestrova::PcMaskText() const
 {
+    if (const auto own = DeviceAdapterTexts())
+        return QString::fromStdString(own->mask);
     return ItemText(PCPanel->SubnetComboBox);
 }
 
@@ -463,8 +523,11 @@ void TKestrova::StartConfigureWorker(const SetRequestTexts &fields)
     if (m_shutDown)
         return;
     m_requestFields = fields;
-    // A request that did not go out awaits nothing; an earlier one still waits for its verdict.
-    if (ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer).Run(fields))
+    // Read anew: the device's adapter may have gone since the search. A request that did not go
+    // out awaits nothing; an earlier one still waits for its verdict.
+    RefreshAdapters();
+    if (ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer)
+            .Run(fields, m_adapters, m_configuringAdapter))
         m_awaitedDevice = SetRequestMac(fields);
 }
 

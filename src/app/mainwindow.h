@@ -16,6 +16,9 @@
 #include "app/parameterdialoghost.h"
 #include "app/receiveworker.h"
 #include "app/startupsequence.h"
+#include "commission/adapterchoice.h"
+#include "commission/seendevices.h"
+#include "host/networkinterfaces.h"
 
 class QAction;
 class QListWidget;
@@ -26,6 +29,7 @@ class QWindow;
 
 namespace zendrika {
 
+class AddressWatch;
 class DeviceTable;
 class PcInformationPanel;
 class ResponseTimer;
@@ -104,9 +108,24 @@ private:
     void CheckAcknowledgement(const DeviceRecord &record);
     // Ends the wait of that kind, if it is the one running.
     void EndWait(int tag);
+    // Empties the table and the record of listed devices, reads the adapters anew and searches.
+    void StartSearch();
+    // Reads the live adapter list into m_adapters and pushes this PC's addresses to the receive
+    // worker. An unreadable list leaves the addresses pushed before.
+    void RefreshAdapters();
+    QString AdapterName(InterfaceIndex index);
+    // The address and mask texts of the adapter the configured device answered on.
+    std::optional<AdapterAddressTexts> DeviceAdapterTexts() const;
 
     Platform m_platform;
     std::unique_ptr<ReceiveWorker> m_receiver;
+    std::unique_ptr<AddressWatch> m_addressWatch;
+    // The adapters as read for the last search or set request.
+    std::vector<NetworkInterface> m_adapters;
+    // The rows of the current search, so that a device answering on two adapters is listed once.
+    SeenDevices m_seen;
+    // The adapter on which the device in the parameter dialog answered; 0 when not known.
+    InterfaceIndex m_configuringAdapter = 0;
     QPointer<TParameters> m_parameters;
     QPointer<TAboutForm> m_about;
     // What an acknowledgement is judged against: the dialog's entries, as it last handed them
@@ -122,7 +141,7 @@ private:
     struct PendingEvent
     {
         bool failure = false; // the receive failed and the worker has ended
-        DecodedDatagram datagram;
+        ReceivedDatagram datagram;
     };
     std::deque<PendingEvent> m_pending;
     bool m_draining = false;

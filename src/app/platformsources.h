@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "host/inventory.h"
+#include "host/networkinterfaces.h"
 #include "host/osidentity.h"
 #include "net/socketops.h"
 
@@ -16,6 +17,10 @@ struct PlatformSources
     std::unique_ptr<SocketOps> socketOps;
     std::unique_ptr<AdapterSource> adapters;
     std::unique_ptr<KeyValueSource> osKeys;
+    std::unique_ptr<InterfaceSource> interfaces;
+    // Null where the platform cannot tell; our own requests are then known by the addresses of
+    // the last search.
+    std::unique_ptr<AddressChanges> addressChanges;
 };
 
 PlatformSources MakePlatformSources();

@@ -14,7 +14,7 @@ constexpr int MaxBatch = 64;
 ReceiveWorker::ReceiveWorker(SocketOps &ops, SocketHandle socket, QObject *parent)
     : QObject(parent), m_ops(ops), m_socket(socket)
 {
-    qRegisterMetaType<DecodedDatagram>();
+    qRegisterMetaType<ReceivedDatagram>();
     qRegisterMetaType<ReceivedBatch>();
 }
 
@@ -30,6 +30,9 @@ void ReceiveWorker::Start()
     m_stopRequested = false;
     m_ended = false;
     m_backlog = 0;
+    // Without it every datagram arrives from an unknown adapter and the set request goes by the
+    // routing table, as on a stack that cannot tell.
+    static_cast<void>(m_ops.EnableArrivalInterface(m_socket));
     m_thread = std::thread([this] { Loop(); });
 }
 
@@ -67,7 +70,17 @@ bool ReceiveWorker::IsOwnRequest(const std::uint8_t *data, std::size_t size,
 {
     if (ClassifyRequest(data, size) == RequestKind::None)
         return false;
-    return sender.port == DiscoveryPort && m_ops.IsLocalAddress(sender.address);
+    if (sender.port != DiscoveryPort)
+        return false;
+    std::lock_guard lock(m_addressesMutex);
+    return std::binary_search(m_ownAddresses.begin(), m_ownAddresses.end(), sender.address);
+}
+
+void ReceiveWorker::SetOwnAddresses(std::vector<Ipv4Address> addresses)
+{
+    std::sort(addresses.begin(), addresses.end());
+    std::lock_guard lock(m_addressesMutex);
+    m_ownAddresses = std::move(addresses);
 }
 
 void ReceiveWorker::Loop()
@@ -103,7 +116,8 @@ void ReceiveWorker::Loop()
             const std::size_t size = std::min(result.size, buffer.size());
             if (IsOwnRequest(buffer.data(), size, result.sender))
                 break;
-            batch.append(DecodeDatagram(buffer.data(), size));
+            batch.append(
+                ReceivedDatagram{DecodeDatagram(buffer.data(), size), result.arrivalInterface});
             if (batch.size() >= MaxBatch)
                 handOver();
             break;

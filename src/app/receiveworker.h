@@ -1,16 +1,20 @@
 #pragma once
 // The only reader of the device socket. A thread of its own blocks in the receive, so a burst of
 // replies is taken while the GUI paints; each datagram is decoded there and handed to the GUI
-// thread as plain values through a queued signal, in arrival order. The program's own requests,
-// which Linux delivers back to the sending socket, are dropped here. A receive failure ends the
-// thread for good; Stop wakes and joins it without taking that path.
+// thread as plain values through a queued signal, in arrival order, with the adapter it came in
+// on. The program's own requests, which Linux delivers back to the sending socket, are dropped
+// here: they are known by this PC's addresses, a set pushed in by SetOwnAddresses whenever it
+// may have changed, never asked of the system per datagram (another PC's requests can come by
+// the tens of thousands). A receive failure ends the thread for good; Stop wakes and joins it
+// without taking that path.
 //
 // At most MaxBacklog datagrams are handed over and not yet acted on (Consumed): beyond that the
 // thread stops taking datagrams, so a window busy with a message box holds a bounded number and
 // the kernel drops the excess at the socket's buffer, as it does for any slow reader.
 //
 // The object lives in the GUI thread and is owned by the main window; only Loop runs on the
-// worker thread, which touches nothing but the socket operations, the stop flag and the backlog.
+// worker thread, which touches nothing but the socket operations, the stop flag, the backlog and
+// the address set (under its own lock).
 
 #include <QMetaType>
 #include <QObject>
@@ -19,13 +23,20 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "net/socketops.h"
 #include "protocol/datagram.h"
 
 namespace zendrika {
 
-using ReceivedBatch = QVector<DecodedDatagram>;
+struct ReceivedDatagram
+{
+    DecodedDatagram datagram;
+    InterfaceIndex arrivalInterface = 0; // 0 when the stack cannot tell
+};
+
+using ReceivedBatch = QVector<ReceivedDatagram>;
 
 class ReceiveWorker : public QObject
 {
@@ -39,6 +50,9 @@ public:
     void Stop();
     // Started, and neither failed nor stopped.
     bool IsRunning() const;
+    // This PC's addresses as they are now; a request of ours comes back from one of them. Any
+    // thread may call it.
+    void SetOwnAddresses(std::vector<Ipv4Address> addresses);
 
     static constexpr int MaxBacklog = 16384;
     // The GUI thread has acted on that many of the datagrams handed over.
@@ -61,9 +75,11 @@ private:
     std::atomic<int> m_backlog{0};
     std::mutex m_mutex;
     std::condition_variable m_backlogShrank;
+    std::mutex m_addressesMutex;
+    std::vector<Ipv4Address> m_ownAddresses; // sorted
 };
 
 } // namespace zendrika
 
-Q_DECLARE_METATYPE(zendrika::DecodedDatagram)
+Q_DECLARE_METATYPE(zendrika::ReceivedDatagram)
 Q_DECLARE_METATYPE(zendrika::ReceivedBatch)

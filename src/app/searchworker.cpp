@@ -5,15 +5,16 @@
 #include "app/messagebox.h"
 #include "app/responsetimer.h"
 #include "app/texts.h"
+#include "commission/adapterchoice.h"
 #include "protocol/datagram.h"
 
 namespace zendrika {
 
 void SearchWorker::Run()
 {
-    const Bytes request = EncodeSearchRequest();
-    if (!m_ops.SendTo(m_socket, request.data(), request.size(),
-                      Ipv4Endpoint{LimitedBroadcast, DiscoveryPort})) {
+    const SendOutcome outcome =
+        BroadcastOutOfEveryAdapter(m_ops, m_socket, EncodeSearchRequest(), m_adapters);
+    if (!outcome.AnySucceeded()) {
         ApplicationMessageBox(QString::fromLatin1(NetworkProblemText),
                               QString::fromLatin1(ErrorTitle));
         return;

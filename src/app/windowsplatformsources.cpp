@@ -1,5 +1,6 @@
 #include "app/platformsources.h"
 #include "host/windowsadaptersource.h"
+#include "host/windowsinterfacesource.h"
 #include "host/windowsregistrykeysource.h"
 #include "net/winsocksocketops.h"
 
@@ -11,6 +12,7 @@ PlatformSources MakePlatformSources()
     sources.socketOps = std::make_unique<WinsockSocketOps>();
     sources.adapters = std::make_unique<WindowsAdapterSource>();
     sources.osKeys = std::make_unique<WindowsRegistryKeySource>();
+    sources.interfaces = std::make_unique<WindowsInterfaceSource>();
     return sources;
 }
 

@@ -82,6 +82,16 @@ SendOutcome BroadcastOutOfAdapter(SocketOps &ops, SocketHandle socket, const Byt
     return outcome;
 }
 
+std::vector<Ipv4Address> OwnAddresses(const std::vector<NetworkInterface> &adapters)
+{
+    std::vector<Ipv4Address> addresses;
+    for (const NetworkInterface &adapter : adapters) {
+        for (const InterfaceAddress &own : adapter.ipv4)
+            addresses.push_back(own.address);
+    }
+    return addresses;
+}
+
 std::optional<AdapterAddressTexts> SubnetReference(const std::vector<NetworkInterface> &adapters,
                                                    InterfaceIndex answeredOn,
                                                    const Ipv4Address &entered)

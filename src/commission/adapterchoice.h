@@ -56,6 +56,10 @@ SendOutcome BroadcastOutOfAdapter(SocketOps &ops, SocketHandle socket, const Byt
                                   const std::vector<NetworkInterface> &adapters,
                                   InterfaceIndex answeredOn, std::uint16_t port = DiscoveryPort);
 
+// Every IPv4 address of the list, loopback's included: the senders our own requests come back
+// from, to be told apart from other PCs' requests.
+std::vector<Ipv4Address> OwnAddresses(const std::vector<NetworkInterface> &adapters);
+
 // The address and mask, as dotted texts, that the mask and subnet questions compare an entry
 // with: those of the adapter the device answered on. When it has several IPv4 addresses, the
 // first whose subnet holds the entered address, else its first; "0.0.0.0" and "0.0.0.0" when it

@@ -10,6 +10,7 @@
 #include "host/osidentity.h"
 #include "protocol/datagram.h"
 #include "support/host/fakeadaptersource.h"
+#include "support/host/fakeinterfacesource.h"
 #include "support/host/fakekeysource.h"
 #include "support/net/fakesocketops.h"
 
@@ -23,13 +24,17 @@ struct Fakes
     Fakes()
     {
         adapters.records = {FakeAdapterSource::Record("10.9.0.1")};
-        socketOps.SetLocalAddresses({PcAddress});
+        interfaces.Set({FakeInterfaceSource::Loopback(1),
+                        FakeInterfaceSource::Adapter(EthernetIndex, "eth0", "10.9.0.1")});
     }
-    Platform platform() { return Platform{&socketOps, &adapters, &keys}; }
+    Platform platform() { return Platform{&socketOps, &adapters, &keys, &interfaces}; }
+
+    static constexpr InterfaceIndex EthernetIndex = 2;
 
     FakeSocketOps socketOps;
     FakeAdapterSource adapters;
-    FakeKeySource keys; // no release data: the operating-system step finds no key
+    FakeKeySource keys;             // no release data: the operating-system step finds no key
+    FakeInterfaceSource interfaces; // one Ethernet adapter and loopback
 };
 
 // A search reply ("R") or acknowledgement ("A") as a device sends it.

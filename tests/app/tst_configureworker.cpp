@@ -1,12 +1,13 @@
-// The configure sender over a scripted socket: the bytes and destination of the set request,
-// the response timer armed only once the request has gone out, and a failed send reported once
-// with the timer left as it was.
+// The configure sender over a scripted socket: the bytes, destination and adapter of the set
+// request, the response timer armed only once the request has gone out, and a failed send (or a
+// device whose adapter has gone) reported once with the timer left as it was.
 
 #include <QTest>
 
 #include "app/configureworker.h"
 #include "app/responsetimer.h"
 #include "support/app/messageboxrecorder.h"
+#include "support/host/fakeinterfacesource.h"
 #include "support/net/fakesocketops.h"
 
 using namespace zendrika;
@@ -33,6 +34,12 @@ Bytes Header(std::uint8_t length)
     return {'K', 'e',    's',  't',  'r',  'o',  'v',  'a',
             's', length, 0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16};
 }
+
+// A laptop: the uplink wan0 (index 2) and the cable to the devices, lab0 (index 3).
+const std::vector<NetworkInterface> Adapters{
+    FakeInterfaceSource::Loopback(1), FakeInterfaceSource::Adapter(2, "wan0", "192.168.50.10"),
+    FakeInterfaceSource::Adapter(3, "lab0", "192.168.1.1")};
+constexpr InterfaceIndex Lab0 = 3;
 
 Bytes operator+(Bytes left, const Bytes &right)
 {
@@ -83,10 +90,12 @@ void TestConfigureWorker::sendsTheSetRequest()
     timer.SetTag(TagNoDevices);
     MessageBoxRecorder messages;
 
-    ConfigureWorker(ops, FakeSocketOps::Handle, timer).Run(fields);
+    ConfigureWorker(ops, FakeSocketOps::Handle, timer).Run(fields, Adapters, Lab0);
 
+    // Out of the device's adapter only.
     const std::vector<SentDatagram> sent = ops.Sent();
     QCOMPARE(sent.size(), std::size_t{1});
+    QCOMPARE(sent.front().via, Lab0);
     QCOMPARE(sent.front().bytes, expected);
     QCOMPARE(sent.front().to.address, LimitedBroadcast);
     QCOMPARE(sent.front().to.port, DiscoveryPort);
@@ -123,9 +132,9 @@ void TestConfigureWorker::armsTheTimerAfterTheSend()
     });
 
     ConfigureWorker(ops, FakeSocketOps::Handle, timer)
-        .Run(Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"}, "dev1"));
+        .Run(Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"}, "dev1"), Adapters, Lab0);
 
-    QCOMPARE(ops.CallCount("SendTo"), std::size_t{1});
+    QCOMPARE(ops.CallCount("SendToVia"), std::size_t{1});
     QCOMPARE(enabledAtSend, earlierCountdown);
     QCOMPARE(intervalAtSend, 1500);
     QVERIFY(timer.Enabled());
@@ -137,17 +146,23 @@ void TestConfigureWorker::failedRequestIsReportedOnce_data()
 {
     QTest::addColumn<bool>("failSend");
     QTest::addColumn<std::size_t>("nameLength");
+    QTest::addColumn<InterfaceIndex>("deviceAdapter");
     QTest::addColumn<std::size_t>("attempts");
 
-    QTest::newRow("send fails") << true << std::size_t{4} << std::size_t{1};
+    QTest::newRow("send fails") << true << std::size_t{4} << Lab0 << std::size_t{1};
     // A name longer than the length byte can state is never sent.
-    QTest::newRow("name too long to encode") << false << MaxHostNameBytes + 1 << std::size_t{0};
+    QTest::newRow("name too long to encode")
+        << false << MaxHostNameBytes + 1 << Lab0 << std::size_t{0};
+    // A USB adapter pulled out since the search: nothing goes out of another one instead.
+    QTest::newRow("the device's adapter has gone")
+        << false << std::size_t{4} << InterfaceIndex{9} << std::size_t{0};
 }
 
 void TestConfigureWorker::failedRequestIsReportedOnce()
 {
     QFETCH(bool, failSend);
     QFETCH(std::size_t, nameLength);
+    QFETCH(InterfaceIndex, deviceAdapter);
     QFETCH(std::size_t, attempts);
     FakeSocketOps ops;
     ops.FailSend(failSend);
@@ -158,9 +173,10 @@ void TestConfigureWorker::failedRequestIsReportedOnce()
 
     ConfigureWorker(ops, FakeSocketOps::Handle, timer)
         .Run(Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"},
-                    std::string(nameLength, 'n')));
+                    std::string(nameLength, 'n')),
+             Adapters, deviceAdapter);
 
-    QCOMPARE(ops.CallCount("SendTo"), attempts);
+    QCOMPARE(ops.Sent().size(), attempts);
     QCOMPARE(messages.Messages().size(), 1);
     QCOMPARE(messages.Messages().front().text, QString("Network problem.  Please try again."));
     QCOMPARE(messages.Messages().front().title, QString("Error"));
@@ -192,7 +208,7 @@ void TestConfigureWorker::failedSendLeavesAnEarlierCountdownRunning()
     const SetRequestTexts fields =
         Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"}, "dev1");
     if (earlierSetRequest) {
-        worker.Run(fields);
+        worker.Run(fields, Adapters, Lab0);
     } else {
         timer.SetInterval(earlierInterval);
         timer.SetEnabled(true);
@@ -207,7 +223,7 @@ void TestConfigureWorker::failedSendLeavesAnEarlierCountdownRunning()
     });
 
     ops.FailSend();
-    worker.Run(fields);
+    worker.Run(fields, Adapters, Lab0);
 
     QCOMPARE(messages.Titles(), QStringList({"Error"}));
     QVERIFY(enabledAtMessage);

@@ -17,6 +17,8 @@
 #include "app/mainwindow.h"
 #include "app/responsetimer.h"
 #include "host/linuxadaptersource.h"
+#include "host/linuxaddresschanges.h"
+#include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
 #include "kestrovafixture.h"
 #include "net/posixsocketops.h"
@@ -34,7 +36,12 @@ struct RealPlatform
     PosixSocketOps socketOps;
     LinuxAdapterSource adapters;
     OsReleaseKeySource keys;
-    Platform platform() { return Platform{&socketOps, &adapters, &keys}; }
+    LinuxInterfaceSource interfaces;
+    LinuxAddressChanges addressChanges;
+    Platform platform()
+    {
+        return Platform{&socketOps, &adapters, &keys, &interfaces, &addressChanges};
+    }
 };
 
 // Sends one datagram from a throw-away socket on loopback to the program's port.

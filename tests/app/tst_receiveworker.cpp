@@ -15,9 +15,9 @@ namespace {
 constexpr auto Patience = std::chrono::seconds(5);
 
 // Everything handed over so far, batches flattened in order.
-QVector<DecodedDatagram> Taken(const QSignalSpy &spy)
+QVector<ReceivedDatagram> Taken(const QSignalSpy &spy)
 {
-    QVector<DecodedDatagram> all;
+    QVector<ReceivedDatagram> all;
     for (const QList<QVariant> &arguments : spy)
         all += arguments.front().value<ReceivedBatch>();
     return all;
@@ -65,6 +65,8 @@ private slots:
     void handsOverInArrivalOrder();
     void dropsOnlyOwnRequests_data();
     void dropsOnlyOwnRequests();
+    void ownAddressesArePushedIn();
+    void carriesTheArrivalAdapter();
     void overlongDatagramIsDecodedFromItsStart();
     void interruptedReceiveIsRetried();
     void failureEndsTheWorkerOnce();
@@ -85,15 +87,15 @@ void TestReceiveWorker::handsOverInArrivalOrder()
     rig.worker.Start();
     QVERIFY(WaitForTaken(rig.received, 4));
 
-    const QVector<DecodedDatagram> taken = Taken(rig.received);
+    const QVector<ReceivedDatagram> taken = Taken(rig.received);
     QCOMPARE(taken.size(), 4);
-    QCOMPARE(taken[0].kind, DatagramKind::SearchReply);
-    QCOMPARE(taken[0].record.hostName, std::string("first"));
-    QCOMPARE(taken[1].kind, DatagramKind::Ignored);
-    QCOMPARE(taken[2].kind, DatagramKind::SearchReply);
-    QCOMPARE(taken[2].record.hostName, std::string("second"));
-    QCOMPARE(taken[3].kind, DatagramKind::Acknowledgement);
-    QCOMPARE(taken[3].record.hostName, std::string("ack"));
+    QCOMPARE(taken[0].datagram.kind, DatagramKind::SearchReply);
+    QCOMPARE(taken[0].datagram.record.hostName, std::string("first"));
+    QCOMPARE(taken[1].datagram.kind, DatagramKind::Ignored);
+    QCOMPARE(taken[2].datagram.kind, DatagramKind::SearchReply);
+    QCOMPARE(taken[2].datagram.record.hostName, std::string("second"));
+    QCOMPARE(taken[3].datagram.kind, DatagramKind::Acknowledgement);
+    QCOMPARE(taken[3].datagram.record.hostName, std::string("ack"));
     QVERIFY(rig.failed.isEmpty());
     QVERIFY(rig.worker.IsRunning());
 }
@@ -119,7 +121,7 @@ void TestReceiveWorker::dropsOnlyOwnRequests()
     QFETCH(bool, dropped);
 
     Rig rig;
-    rig.ops.SetLocalAddresses({PcAddress});
+    rig.worker.SetOwnAddresses({{127, 0, 0, 1}, PcAddress});
     rig.worker.Start();
 
     std::vector<std::uint8_t> request =
@@ -130,9 +132,59 @@ void TestReceiveWorker::dropsOnlyOwnRequests()
     rig.ops.PushDatagram(SearchReply({10, 9, 0, 2}, "marker"), {DeviceAddress, DiscoveryPort});
     QVERIFY(WaitForTaken(rig.received, dropped ? 1 : 2));
     QTest::qWait(50);
-    const QVector<DecodedDatagram> taken = Taken(rig.received);
+    const QVector<ReceivedDatagram> taken = Taken(rig.received);
     QCOMPARE(taken.size(), dropped ? 1 : 2);
-    QCOMPARE(taken.back().record.hostName, std::string("marker"));
+    QCOMPARE(taken.back().datagram.record.hostName, std::string("marker"));
+}
+
+void TestReceiveWorker::ownAddressesArePushedIn()
+{
+    // The worker never asks the socket layer which addresses are ours (that answer is costly
+    // per datagram); it knows them from what it was last given.
+    Rig rig;
+    rig.ops.SetLocalAddresses({PcAddress});
+    rig.worker.Start();
+    const Ipv4Address laterAddress{10, 30, 0, 1};
+    const auto requestFrom = [&](const Ipv4Address &address, const std::string &marker) {
+        rig.ops.PushDatagrams({EncodeSearchRequest(), SearchReply({10, 9, 0, 2}, marker)},
+                              {address, DiscoveryPort});
+    };
+    requestFrom(PcAddress, "nothing pushed yet");
+    QVERIFY(WaitForTaken(rig.received, 2));
+
+    rig.worker.SetOwnAddresses({PcAddress});
+    requestFrom(PcAddress, "pushed");
+    requestFrom(laterAddress, "not yet ours");
+    QVERIFY(WaitForTaken(rig.received, 5));
+    // An adapter given an address: pushed while the worker runs, effective for what follows.
+    rig.worker.SetOwnAddresses({laterAddress, PcAddress});
+    requestFrom(laterAddress, "now ours");
+    QVERIFY(WaitForTaken(rig.received, 6));
+    QTest::qWait(50);
+
+    QStringList kinds;
+    for (const ReceivedDatagram &taken : Taken(rig.received))
+        kinds << (taken.datagram.kind == DatagramKind::SearchReply
+                      ? QString::fromStdString(taken.datagram.record.hostName)
+                      : QStringLiteral("request"));
+    QCOMPARE(kinds, (QStringList{"request", "nothing pushed yet", "pushed", "request",
+                                 "not yet ours", "now ours"}));
+}
+
+void TestReceiveWorker::carriesTheArrivalAdapter()
+{
+    Rig rig;
+    rig.worker.Start();
+    QVERIFY(rig.ops.WaitForReceiving(Patience));
+    QCOMPARE(rig.ops.CallCount("EnableArrivalInterface"), std::size_t{1});
+    rig.ops.PushDatagram(SearchReply({10, 9, 0, 2}, "lab0"), {DeviceAddress, DiscoveryPort}, 3);
+    rig.ops.PushDatagram(SearchReply({10, 30, 0, 2}, "lab1"), {{10, 30, 0, 2}, DiscoveryPort}, 4);
+    rig.ops.PushDatagram(SearchReply({10, 9, 0, 5}, "unknown"), {DeviceAddress, DiscoveryPort});
+    QVERIFY(WaitForTaken(rig.received, 3));
+    const auto taken = Taken(rig.received);
+    QCOMPARE(taken[0].arrivalInterface, InterfaceIndex{3});
+    QCOMPARE(taken[1].arrivalInterface, InterfaceIndex{4});
+    QCOMPARE(taken[2].arrivalInterface, InterfaceIndex{0});
 }
 
 void TestReceiveWorker::overlongDatagramIsDecodedFromItsStart()
@@ -145,10 +197,10 @@ void TestReceiveWorker::overlongDatagramIsDecodedFromItsStart()
     rig.ops.PushDatagram(overlong, {DeviceAddress, DiscoveryPort});
     rig.ops.PushDatagram(SearchReply({10, 9, 0, 4}, "after"), {DeviceAddress, DiscoveryPort});
     QVERIFY(WaitForTaken(rig.received, 2));
-    const QVector<DecodedDatagram> taken = Taken(rig.received);
-    QCOMPARE(taken[0].kind, DatagramKind::SearchReply);
-    QCOMPARE(taken[0].record.hostName, std::string("big"));
-    QCOMPARE(taken[1].record.hostName, std::string("after"));
+    const QVector<ReceivedDatagram> taken = Taken(rig.received);
+    QCOMPARE(taken[0].datagram.kind, DatagramKind::SearchReply);
+    QCOMPARE(taken[0].datagram.record.hostName, std::string("big"));
+    QCOMPARE(taken[1].datagram.record.hostName, std::string("after"));
     QVERIFY(rig.failed.isEmpty());
     QVERIFY(rig.worker.IsRunning());
 }
@@ -178,9 +230,9 @@ void TestReceiveWorker::failureEndsTheWorkerOnce()
     QCOMPARE(rig.failed.front().front().toInt(), ENETDOWN);
     QVERIFY(!rig.worker.IsRunning());
     QTest::qWait(100);
-    const QVector<DecodedDatagram> taken = Taken(rig.received);
+    const QVector<ReceivedDatagram> taken = Taken(rig.received);
     QCOMPARE(taken.size(), 1);
-    QCOMPARE(taken[0].record.hostName, std::string("before"));
+    QCOMPARE(taken[0].datagram.record.hostName, std::string("before"));
     const std::size_t receives = rig.ops.CallCount("ReceiveFrom");
     QTest::qWait(50);
     QCOMPARE(rig.ops.CallCount("ReceiveFrom"), receives);

@@ -50,6 +50,15 @@ std::vector<std::uint8_t> Acknowledgement(std::array<std::uint8_t, 6> mac, bool 
                         {255, 255, agrees ? std::uint8_t{255} : std::uint8_t{0}, 0}, "dev1");
 }
 
+// A technician's laptop: the uplink, the cable to the devices, an adapter without an address.
+std::vector<NetworkInterface> Laptop()
+{
+    return {FakeInterfaceSource::Loopback(1),
+            FakeInterfaceSource::Adapter(2, "wan0", "192.168.50.10"),
+            FakeInterfaceSource::Adapter(3, "lab0", "10.9.0.1"),
+            FakeInterfaceSource::Adapter(4, "lab1")};
+}
+
 QStringList Column(const QListWidget *list)
 {
     QStringList texts;
@@ -75,6 +84,9 @@ private slots:
     void waitEndsOnItsAnswerOnly();
     void ownEchoDoesNotEndTheWait();
     void failedSendIsReportedOnce();
+    void searchGoesOutOfEveryAdapter_data();
+    void searchGoesOutOfEveryAdapter();
+    void rowsNameTheirAdapter();
     void failedSendLeavesAnEarlierWaitRunning();
     void timerIsArmedAfterTheSend();
     void onlyTheAwaitedAcknowledgementCounts_data();
@@ -118,22 +130,31 @@ void TestResponses::repliesBecomeRows()
     TKestrova &w = *m_window;
     w.Button1->click();
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
-    Push(SearchReply({0, 0, 0, 0}, "caf\xe9", 0x17));   // single-byte name from the device
-    Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16)); // the same device twice: two rows
+    Push(SearchReply({0, 0, 0, 0}, "caf\xe9", 0x17)); // single-byte name from the device
+    // The same device again (heard on a second adapter of one segment): listed once. One field
+    // differing makes it a row of its own.
+    Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
+    Push(SearchReply({192, 168, 1, 20}, "dev1b", 0x16));
     Push(SearchReply({10, 0, 0, 3}, "", 0xAB));
     QTRY_COMPARE(w.IPListBox->count(), 4);
+    QTest::qWait(50);
     QCOMPARE(Column(w.IPListBox),
              QStringList({"192.168.1.20", "0.0.0.0", "192.168.1.20", "10.0.0.3"}));
     QCOMPARE(Column(w.MACListBox), QStringList({"00:0A:95:9D:68:16", "00:0A:95:9D:68:17",
                                                 "00:0A:95:9D:68:16", "00:0A:95:9D:68:AB"}));
     QCOMPARE(Column(w.SubNetListBox), QStringList(4, QStringLiteral("255.255.255.0")));
     QCOMPARE(Column(w.HostNameListBox),
-             QStringList({"dev1", QString::fromUtf8("caf\xc3\xa9"), "dev1", ""}));
+             QStringList({"dev1", QString::fromUtf8("caf\xc3\xa9"), "dev1b", ""}));
     QVERIFY(!w.SystemTimer->Enabled());
     QCOMPARE(w.SystemTimer->Tag(), TagNetworkProblem);
     QVERIFY(!w.EditButton->isEnabled()); // rows alone select nothing
     QTest::qWait(1700);
     QVERIFY(m_messages->Messages().isEmpty());
+
+    // "Once" holds within one search: the next one lists the device again.
+    w.Button1->click();
+    Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
+    QTRY_COMPARE(Column(w.HostNameListBox), QStringList{"dev1"});
 }
 
 void TestResponses::secondSearchDoesNotRestartTheWait()
@@ -261,6 +282,81 @@ void TestResponses::failedSendIsReportedOnce()
     QVERIFY(!w.SystemTimer->Enabled());
     QTest::qWait(1800);
     QCOMPARE(m_messages->Messages().size(), 1);
+}
+
+void TestResponses::searchGoesOutOfEveryAdapter_data()
+{
+    QTest::addColumn<QList<uint>>("failing");
+    QTest::addColumn<bool>("armed");
+
+    QTest::newRow("all three go out") << QList<uint>{} << true;
+    QTest::newRow("the uplink fails") << QList<uint>{2} << true;
+    QTest::newRow("only the uplink goes out") << QList<uint>{3, 4} << true;
+    QTest::newRow("all three fail") << QList<uint>{2, 3, 4} << false;
+}
+
+void TestResponses::searchGoesOutOfEveryAdapter()
+{
+    QFETCH(QList<uint>, failing);
+    QFETCH(bool, armed);
+
+    TKestrova &w = *m_window;
+    m_fakes->interfaces.Set(Laptop());
+    for (uint index : failing)
+        m_fakes->socketOps.FailSendVia(index);
+    const int readsBefore = m_fakes->interfaces.Calls();
+    w.Button1->click();
+
+    // The list is read at each search, and one request leaves by each adapter but loopback.
+    QCOMPARE(m_fakes->interfaces.Calls(), readsBefore + 1);
+    std::vector<InterfaceIndex> vias;
+    for (const SentDatagram &sent : m_fakes->socketOps.Sent()) {
+        vias.push_back(sent.via);
+        QVERIFY(sent.bytes == EncodeSearchRequest());
+    }
+    QCOMPARE(vias, (std::vector<InterfaceIndex>{2, 3, 4}));
+    QCOMPARE(w.SystemTimer->Enabled(), armed);
+    if (armed) {
+        QVERIFY(m_messages->Messages().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 1, 3000);
+        QCOMPARE(m_messages->Messages().front().text, NoDevices);
+    } else {
+        QCOMPARE(m_messages->Messages().size(), 1);
+        QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
+        QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
+        QTest::qWait(1800);
+        QCOMPARE(m_messages->Messages().size(), 1);
+    }
+}
+
+void TestResponses::rowsNameTheirAdapter()
+{
+    TKestrova &w = *m_window;
+    m_fakes->interfaces.Set(Laptop());
+    w.Button1->click();
+    m_fakes->socketOps.PushDatagram(SearchReply({10, 9, 0, 7}, "lab0dev", 0x01),
+                                    {{10, 9, 0, 7}, DiscoveryPort}, 3);
+    m_fakes->socketOps.PushDatagram(SearchReply({0, 0, 0, 0}, "bare", 0x02),
+                                    {{0, 0, 0, 0}, DiscoveryPort}, 4);
+    // The same device heard on a second adapter is not listed again.
+    m_fakes->socketOps.PushDatagram(SearchReply({10, 9, 0, 7}, "lab0dev", 0x01),
+                                    {{10, 9, 0, 7}, DiscoveryPort}, 2);
+    m_fakes->socketOps.PushDatagram(SearchReply({10, 9, 0, 8}, "unknown", 0x03),
+                                    {{10, 9, 0, 8}, DiscoveryPort}, 0);
+    QTRY_COMPARE(w.IPListBox->count(), 3);
+    QTest::qWait(50);
+    QCOMPARE(w.IPListBox->count(), 3);
+    const QStringList expected{"on lab0", "on lab1", ""};
+    for (QListWidget *list : {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox}) {
+        QStringList tips;
+        QStringList descriptions;
+        for (int row = 0; row < list->count(); ++row) {
+            tips << list->item(row)->toolTip();
+            descriptions << list->item(row)->data(Qt::AccessibleDescriptionRole).toString();
+        }
+        QCOMPARE(tips, expected);
+        QCOMPARE(descriptions, expected);
+    }
 }
 
 // The second search fails to go out; the first one's wait is still counting and ends in its

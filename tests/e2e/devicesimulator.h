@@ -42,8 +42,9 @@ public:
     ~DeviceSimulator() { Stop(); }
 
     // Returns once the simulator's socket is bound; a failure is recorded in the running test.
-    // It runs in the namespace named by the environment variable netnsVariable.
-    void Start(const QStringList &arguments, const char *netnsVariable = "ZENDRIKA_DEVICE_NETNS")
+    // namespaceVariable names the environment variable that holds the devices' namespace.
+    void Start(const QStringList &arguments,
+               const char *namespaceVariable = "ZENDRIKA_DEVICE_NETNS")
     {
         QVERIFY(m_dir.isValid());
         m_ready = m_dir.filePath(QStringLiteral("ready"));
@@ -53,7 +54,7 @@ public:
         // hold reach the simulator directly.
         m_process.start(QStringLiteral("ip"),
                         QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
-                                    qEnvironmentVariable(netnsVariable),
+                                    qEnvironmentVariable(namespaceVariable),
                                     qEnvironmentVariable("ZENDRIKA_DEVICESIM")}
                             << arguments << QStringLiteral("--ready-file") << m_ready
                             << QStringLiteral("--log") << m_log);

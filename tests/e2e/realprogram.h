@@ -12,6 +12,8 @@
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
 #include "host/linuxadaptersource.h"
+#include "host/linuxaddresschanges.h"
+#include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
 
@@ -21,7 +23,8 @@ class RealProgram
 {
 public:
     RealProgram()
-        : window(std::make_unique<TKestrova>(Platform{&m_socketOps, &m_adapters, &m_keys})),
+        : window(std::make_unique<TKestrova>(
+              Platform{&m_socketOps, &m_adapters, &m_keys, &m_interfaces, &m_addressChanges})),
           parameters(std::make_unique<TParameters>(window.get()))
     {
         window->SetParameterDialog(parameters.get());
@@ -40,6 +43,8 @@ private:
     PosixSocketOps m_socketOps;
     LinuxAdapterSource m_adapters;
     OsReleaseKeySource m_keys;
+    LinuxInterfaceSource m_interfaces;
+    LinuxAddressChanges m_addressChanges;
 
 public:
     std::unique_ptr<TKestrova> window;

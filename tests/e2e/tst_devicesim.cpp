@@ -120,7 +120,9 @@ void TestDeviceSim::OpenProbe(QUdpSocket &probe, quint16 port)
 
 void TestDeviceSim::Broadcast(QUdpSocket &probe, const QByteArray &datagram, quint16 port)
 {
-    QCOMPARE(probe.writeDatagram(datagram, QHostAddress::Broadcast, port), datagram.size());
+    // The devices' subnet broadcast: the PC has no default route for 255.255.255.255 to take.
+    QCOMPARE(probe.writeDatagram(datagram, QHostAddress(QStringLiteral("10.9.0.255")), port),
+             datagram.size());
 }
 
 QList<QByteArray> TestDeviceSim::Receive(QUdpSocket &probe, int count, int settleMs)

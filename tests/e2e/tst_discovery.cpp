@@ -123,8 +123,9 @@ void TestDiscovery::repliesBecomeRows_data()
     QTest::newRow("twelve devices, three unconfigured")
         << QStringList{"--devices", "12", "--unconfigured", "3"}
         << FleetRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 3) << true;
+    // Each device once within one search.
     QTest::newRow("one device answering twice")
-        << QStringList{"--devices", "2", "--answer-twice"} << FleetRows({1, 1, 2, 2}, 1) << true;
+        << QStringList{"--devices", "2", "--answer-twice"} << FleetRows({1, 2}, 1) << true;
     QTest::newRow("lower-case r") << QStringList{"--reply-letter", "r"} << FleetRows({1, 2, 3}, 1)
                                   << true;
     QTest::newRow("no terminator after the name")
@@ -417,8 +418,9 @@ void TestDiscovery::programEndsCleanlyOnTerminate()
         QVERIFY(RunTool(QStringLiteral("xdotool"), {"key", "space"}, environment));
     } else {
         QTest::qWait(300); // its event loop runs by now
-        QCOMPARE(trigger.writeDatagram(ToQByteArray(EncodeSearchRequest()), QHostAddress::Broadcast,
-                                       DiscoveryPort),
+        // To the devices' subnet: this PC has no default route for 255.255.255.255 to take.
+        QCOMPARE(trigger.writeDatagram(ToQByteArray(EncodeSearchRequest()),
+                                       QHostAddress(QStringLiteral("10.9.0.255")), DiscoveryPort),
                  qint64{10});
     }
     QTRY_COMPARE_WITH_TIMEOUT(simulator.Received().size(), 1, 5000);

@@ -90,7 +90,6 @@ void TestLinuxAdapterSource::initTestCase()
         {"addr", "add", "10.77.0.5/24", "dev", "zka"},
         {"addr", "add", "10.77.0.6/24", "dev", "zka"},
         {"addr", "add", "10.78.0.9/24", "dev", "zkb", "valid_lft", "3600", "preferred_lft", "3600"},
-        {"route", "del", "default"},
         {"route", "add", "default", "via", "10.78.0.1", "dev", "zkb"},
     };
     for (const QStringList &arguments : setup)

@@ -1,0 +1,52 @@
+// Two adapters of the PC cabled to one switched segment (netns-run.sh --layout bridged): every
+// device hears the search twice and every answer reaches the PC on both adapters, yet each
+// device is listed once.
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QtTest>
+
+#include "app/mainwindow.h"
+#include "e2e/devicesimulator.h"
+#include "e2e/realprogram.h"
+#include "support/app/messageboxrecorder.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+class TestOneSegment : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyDeviceOnce();
+};
+
+void TestOneSegment::initTestCase()
+{
+    if (!InsideTestNamespaces() || qgetenv("ZENDRIKA_NETNS_LAYOUT") != "bridged")
+        QSKIP("needs the bridged namespaces of tests/support/netns-run.sh --layout bridged");
+}
+
+void TestOneSegment::everyDeviceOnce()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "4", "--unconfigured", "1"});
+    MessageBoxRecorder messages;
+    RealProgram program;
+    TKestrova &window = *program.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(simulator.Received().size(), 2, 5000); // one request per adapter
+    QTest::qWait(1000);
+    const QStringList rows = TableRows(window);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 4);
+    QCOMPARE(messages.Titles(), QStringList{});
+}
+
+QTEST_MAIN(TestOneSegment)
+#include "tst_onesegment.moc"
