@@ -204,7 +204,7 @@ TEST_CASE("the adapter source reports the kernel's adapter and the inventory tak
     REQUIRE(ops.Startup());
     SocketHostNameSource hostNames(ops);
     const InventoryResult result = RunInventory(hostNames, adapters);
-    CAPTURE(result.failure.title);
+    CAPTURE(static_cast<int>(result.failure));
     REQUIRE_FALSE(result.failed);
     CHECK(result.adapterFound);
     REQUIRE(result.adapters.size() == 1);
