@@ -5,11 +5,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 
+#include "cli/clirun.h"
 #include "e2e/devicesimulator.h"
 #include "support/csv.h"
 
@@ -17,30 +17,6 @@ using namespace zendrika;
 using namespace zendrika::test;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray error;
-};
-
-Run RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(qEnvironmentVariable("ZENDRIKA_CLI"), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        run.error = "did not end normally";
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.output = process.readAllStandardOutput();
-    run.error = process.readAllStandardError();
-    return run;
-}
 
 // The rows of a CSV device list keyed by MAC: ip, mask, name, adapter.
 QMap<QString, QStringList> DevicesByMac(const QByteArray &csv)
