@@ -2,24 +2,11 @@
 
 #include "commission/listwriters.h"
 #include "protocol/datagram.h"
+#include "protocol/textforms.h"
 
 namespace zendrika::cli {
 
 namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Typed text is quoted in messages as a terminal can show it: it may come from a file.
 std::string Quoted(std::string_view text)
@@ -64,8 +51,8 @@ std::optional<std::array<std::uint8_t, 6>> ReadMac(std::string_view text, std::s
     const char separator = text.size() > 2 ? text[2] : ':';
     bool ok = text.size() == 17 && (separator == ':' || separator == '-');
     for (std::size_t i = 0; ok && i < 6; ++i) {
-        const int high = HexDigit(text[i * 3]);
-        const int low = HexDigit(text[i * 3 + 1]);
+        const int high = HexDigitValue(text[i * 3]);
+        const int low = HexDigitValue(text[i * 3 + 1]);
         ok = high >= 0 && low >= 0 && (i == 5 || text[i * 3 + 2] == separator);
         mac[i] = static_cast<std::uint8_t>(high * 16 + low);
     }

@@ -7,7 +7,8 @@
 
 namespace zendrika {
 
-// "00:0A:95:9D:68:16": six upper-case two-digit octets joined by ':' (the device table's MAC column).
+// "00:0A:95:9D:68:16": six upper-case two-digit octets joined by ':' (the device table's MAC
+// column).
 std::string DeviceMacText(const std::array<std::uint8_t, 6> &mac);
 // "000A959D6816": the same digits without separators.
 std::string BareMacText(const std::array<std::uint8_t, 6> &mac);
@@ -15,5 +16,8 @@ std::string BareMacText(const std::array<std::uint8_t, 6> &mac);
 std::string AdapterMacText(const std::array<std::uint8_t, 6> &mac);
 // "192.168.1.20": four decimal octets without leading zeros.
 std::string DottedDecimalText(const std::array<std::uint8_t, 4> &octets);
+
+// The value of one hex digit of either case, or -1 for any other character.
+int HexDigitValue(char c);
 
 } // namespace zendrika

@@ -17,6 +17,7 @@
 #include "app/savefiledialog.h"
 #include "kestrovafixture.h"
 #include "support/app/messageboxrecorder.h"
+#include "support/csv.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -43,42 +44,6 @@ public:
 private:
     SaveFileAsker *m_previous;
 };
-
-// RFC 4180 records, read independently of the writer.
-QList<QStringList> ReadCsv(const QByteArray &text)
-{
-    QList<QStringList> records;
-    QStringList record;
-    QByteArray field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            record << QString::fromUtf8(field);
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            record << QString::fromUtf8(field);
-            records << record;
-            record.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    return records;
-}
 
 QList<QStringList> TableRows(TKestrova &window)
 {

@@ -3,39 +3,15 @@
 // Searches go out of the adapters asked for and no other; a device is configured out of the
 // adapter it answered on, the one without an address included.
 
-#include <QProcess>
 #include <QtTest>
 
+#include "cli/clirun.h"
 #include "e2e/devicesimulator.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray error;
-};
-
-Run RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(qEnvironmentVariable("ZENDRIKA_CLI"), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        run.error = "did not end normally";
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.output = process.readAllStandardOutput();
-    run.error = process.readAllStandardError();
-    return run;
-}
 
 // "MAC adapter" of each CSV row (no field of this fleet needs quoting).
 QStringList MacsAndAdapters(const QByteArray &csv)

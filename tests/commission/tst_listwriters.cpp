@@ -10,8 +10,10 @@
 
 #include "commission/devicelist.h"
 #include "commission/listwriters.h"
+#include "support/csv.h"
 
 using namespace zendrika;
+using zendrika::test::ReadCsv;
 
 namespace {
 
@@ -31,43 +33,6 @@ DeviceRecord Device(const std::string &hostName)
     device.mask = {255, 255, 255, 0};
     device.hostName = hostName;
     return device;
-}
-
-// RFC 4180 records, read independently of the writer: quoted fields with doubled quotes, CRLF
-// between records.
-QList<QStringList> ReadCsv(const QByteArray &text)
-{
-    QList<QStringList> records;
-    QStringList record;
-    QByteArray field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            record << QString::fromUtf8(field);
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            record << QString::fromUtf8(field);
-            records << record;
-            record.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    return records;
 }
 
 QByteArray ToBytes(const std::string &text)

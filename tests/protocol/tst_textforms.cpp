@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 using Mac = std::array<std::uint8_t, 6>;
 using Quad = std::array<std::uint8_t, 4>;
@@ -22,6 +23,8 @@ private slots:
     void macForms();
     void dottedDecimal_data();
     void dottedDecimal();
+    void hexDigitValue_data();
+    void hexDigitValue();
 };
 
 void TestTextForms::macForms_data()
@@ -69,6 +72,38 @@ void TestTextForms::dottedDecimal()
     QFETCH(Quad, octets);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(zendrika::DottedDecimalText(octets)), text);
+}
+
+// The ends of each digit range and the characters just outside them.
+void TestTextForms::hexDigitValue_data()
+{
+    QTest::addColumn<char>("digit");
+    QTest::addColumn<int>("value");
+
+    const std::array<std::pair<char, int>, 14> cases{{{'0', 0},
+                                                      {'9', 9},
+                                                      {'a', 10},
+                                                      {'f', 15},
+                                                      {'A', 10},
+                                                      {'F', 15},
+                                                      {'/', -1},
+                                                      {':', -1},
+                                                      {'`', -1},
+                                                      {'g', -1},
+                                                      {'@', -1},
+                                                      {'G', -1},
+                                                      {'\0', -1},
+                                                      {'\xFF', -1}}};
+    for (const auto &[digit, value] : cases) {
+        QTest::addRow("%d", static_cast<unsigned char>(digit)) << digit << value;
+    }
+}
+
+void TestTextForms::hexDigitValue()
+{
+    QFETCH(char, digit);
+    QFETCH(int, value);
+    QCOMPARE(zendrika::HexDigitValue(digit), value);
 }
 
 QTEST_APPLESS_MAIN(TestTextForms)

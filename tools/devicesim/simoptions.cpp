@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "protocol/datagram.h"
+#include "protocol/textforms.h"
 
 namespace zendrika::devicesim {
 
@@ -51,20 +52,6 @@ bool ParseThreeOctets(const std::string &text, int base, char separator,
     return true;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // One line of a names file: "\xHH" stands for any byte and "\\" for a backslash, so that names
 // with control bytes, line ends and bytes above 0x7F can be written down.
 bool DecodeNameLine(const std::string &line, std::string &name)
@@ -76,9 +63,9 @@ bool DecodeNameLine(const std::string &line, std::string &name)
         } else if (i + 1 < line.size() && line[i + 1] == '\\') {
             name += '\\';
             ++i;
-        } else if (i + 3 < line.size() && line[i + 1] == 'x' && HexDigit(line[i + 2]) >= 0 &&
-                   HexDigit(line[i + 3]) >= 0) {
-            name += static_cast<char>(HexDigit(line[i + 2]) * 16 + HexDigit(line[i + 3]));
+        } else if (i + 3 < line.size() && line[i + 1] == 'x' && HexDigitValue(line[i + 2]) >= 0 &&
+                   HexDigitValue(line[i + 3]) >= 0) {
+            name += static_cast<char>(HexDigitValue(line[i + 2]) * 16 + HexDigitValue(line[i + 3]));
             i += 3;
         } else {
             return false;
