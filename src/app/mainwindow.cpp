@@ -213,8 +213,8 @@ void TKestrova::EndFromSignal()
     // returns, and whatever runs on after them then finds nothing left to send on.
     close();
     DismissApplicationMessageBoxes();
-    if (m_parameters && m_parameters->isVisible())
-        m_parameters->done(QDialog::Rejected);
+    if (TParameters *dialog = m_parameters.data(); dialog != nullptr && dialog->isVisible())
+        dialog->done(QDialog::Rejected);
 }
 
 bool TKestrova::IsReceiving() const

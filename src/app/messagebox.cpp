@@ -108,8 +108,9 @@ void DismissApplicationMessageBoxes()
 {
     // Each exec returns once control is back in its own loop; the boxes stay listed until then.
     for (auto box = g_open.rbegin(); box != g_open.rend(); ++box) {
-        if (*box && (*box)->isVisible())
-            (*box)->Dismiss();
+        ApplicationBox *open = box->data();
+        if (open != nullptr && open->isVisible())
+            open->Dismiss();
     }
 }
 

@@ -269,19 +269,28 @@ int Runner::Set()
     return ExitFailure;
 }
 
+// Through a string stream: gcc 12 at -O2 reports a possible null dereference inside
+// istreambuf_iterator's string construction.
+std::string ReadAll(std::istream &stream)
+{
+    std::ostringstream buffer;
+    buffer << stream.rdbuf();
+    return buffer.str();
+}
+
 int Runner::Batch()
 {
     const Invocation &in = m_invocation;
     std::string text;
     if (in.batchFile == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        text = ReadAll(std::cin);
     } else {
         std::ifstream file(in.batchFile, std::ios::binary);
         if (!file) {
             m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
             return ExitNoInput;
         }
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        text = ReadAll(file);
         if (file.bad()) {
             m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
             return ExitNoInput;
