@@ -10,6 +10,7 @@
 
 #include "net/winsocksocketops.h"
 #include "protocol/datagram.h"
+#include "protocol/textforms.h"
 #include "testnetwork.h"
 
 using namespace zendrika;
