@@ -32,7 +32,8 @@ public:
 private:
     void Handle(const std::uint8_t *data, const ReceivedDatagram &received,
                 const volatile std::sig_atomic_t &stop);
-    void Send(Bytes datagram, const volatile std::sig_atomic_t &stop);
+    void Send(Bytes datagram, const DelayRange &delay, const volatile std::sig_atomic_t &stop);
+    const DelayRange &AcknowledgementDelay(int device) const;
     void Log(const std::uint8_t *data, std::size_t size);
 
     SimOptions options_;
