@@ -327,7 +327,7 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
     {
         TKestrova window(Platform{&socketOps, &adapters, &keys, &interfaces, &addressChanges});
         // As the program has it: acknowledgements are compared with the dialog's fields.
-        TParameters parameters(&window);
+        TParameters parameters;
         window.SetParameterDialog(&parameters);
         if (!window.IsReceiving())
             Fail("the main window did not start receiving");

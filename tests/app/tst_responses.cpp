@@ -30,17 +30,20 @@ const QString NoDevices = QStringLiteral("No devices found.  Please verify setup
 constexpr std::array<std::uint8_t, 6> OurDevice{0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16};
 constexpr std::array<std::uint8_t, 6> AnotherDevice{0x02, 0x5A, 0x4B, 0x00, 0x00, 0x02};
 
-// An entry the PC's subnet takes without a question, for our device.
+// The dialog opened for our device as Edit opens it, with an entry the PC's subnet takes
+// without a question.
 void EnterSettings(TParameters &dialog)
 {
+    ParameterDialogInputs inputs;
+    inputs.device.record = {OurDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "dev1"};
+    inputs.pcFallback = {"10.9.0.1", "255.255.255.0"};
+    dialog.Open(inputs);
     const QList<QLineEdit *> fields{dialog.IP1Edit,     dialog.IP2Edit,     dialog.IP3Edit,
                                     dialog.IP4Edit,     dialog.SubNetEdit1, dialog.SubNetEdit2,
                                     dialog.SubNetEdit3, dialog.SubNetEdit4};
     const QStringList values{"10", "9", "0", "7", "255", "255", "255", "0"};
     for (int k = 0; k < fields.size(); ++k)
         fields[k]->setText(values[k]);
-    dialog.HostNameEdit->setText(QStringLiteral("dev1"));
-    dialog.MACAddrEdit->setText(QStringLiteral("00:0A:95:9D:68:16"));
 }
 
 // What a device echoes for that entry; another mask when it disagrees.
@@ -146,7 +149,7 @@ void TestResponses::repliesBecomeRows()
     QCOMPARE(Column(w.HostNameListBox),
              QStringList({"dev1", QString::fromUtf8("caf\xc3\xa9"), "dev1b", ""}));
     QVERIFY(!w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TagNetworkProblem);
+    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NetworkProblem);
     QVERIFY(!w.EditButton->isEnabled()); // rows alone select nothing
     QTest::qWait(1700);
     QVERIFY(m_messages->Messages().isEmpty());
@@ -178,25 +181,28 @@ void TestResponses::secondSearchDoesNotRestartTheWait()
 
 void TestResponses::processTimerByTag_data()
 {
-    QTest::addColumn<int>("tag");
-    QTest::addColumn<QStringList>("message"); // text, title; empty for none
-    QTest::newRow("network problem") << 0 << QStringList{NetworkProblem, "Error"};
-    QTest::newRow("no devices") << 1 << QStringList{NoDevices, "No Device Found"};
-    QTest::newRow("unknown code") << 5 << QStringList{};
+    QTest::addColumn<bool>("setRequest"); // the wait for an acknowledgement, else for replies
+    QTest::addColumn<QStringList>("message"); // text, title
+    QTest::newRow("network problem") << true << QStringList{NetworkProblem, "Error"};
+    QTest::newRow("no devices") << false << QStringList{NoDevices, "No Device Found"};
 }
 
 void TestResponses::processTimerByTag()
 {
-    QFETCH(int, tag);
+    QFETCH(bool, setRequest);
     QFETCH(QStringList, message);
     TKestrova &w = *m_window;
-    TParameters dialog(&w);
+    TParameters dialog;
     w.SetParameterDialog(&dialog);
-    dialog.setCursor(Qt::WaitCursor);
-
-    w.SystemTimer->SetInterval(60000);
-    w.SystemTimer->SetTag(tag);
-    w.SystemTimer->SetEnabled(true);
+    if (setRequest) {
+        EnterSettings(dialog);
+        dialog.OKButton->click();
+        QCOMPARE(dialog.cursor().shape(), Qt::WaitCursor);
+    } else {
+        w.Button1->click();
+    }
+    QVERIFY(w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Tag(), setRequest ? TimerTag::NetworkProblem : TimerTag::NoDevices);
     w.ProcessTimer();
     QVERIFY(!w.SystemTimer->Enabled());
     QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
@@ -232,7 +238,7 @@ void TestResponses::waitEndsOnItsAnswerOnly()
     QFETCH(QList<QByteArray>, datagrams);
     QFETCH(QString, message);
     TKestrova &w = *m_window;
-    TParameters dialog(&w);
+    TParameters dialog;
     w.SetParameterDialog(&dialog);
     if (setRequest) {
         EnterSettings(dialog);
@@ -375,7 +381,7 @@ void TestResponses::failedSendLeavesAnEarlierWaitRunning()
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
     QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 2, 4000);
     QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
@@ -395,7 +401,7 @@ void TestResponses::timerIsArmedAfterTheSend()
     QCOMPARE(enabledAtSend, QList<bool>{false});
     QVERIFY(w.SystemTimer->Enabled());
     QCOMPARE(w.SystemTimer->Interval(), 1500);
-    QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
     m_fakes->socketOps.OnSend({});
 }
 
@@ -439,7 +445,7 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
     QFETCH(bool, concluded);
     QFETCH(bool, waitRuns);
     TKestrova &w = *m_window;
-    TParameters dialog(&w);
+    TParameters dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
     QTRY_COMPARE(w.IPListBox->count(), 1);
@@ -466,11 +472,11 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
     QCOMPARE(w.IPListBox->count(), concluded ? 0 : 1);
     QCOMPARE(dialog.isVisible(), !concluded);
     QCOMPARE(w.SystemTimer->Enabled() && w.SystemTimer->Interval() == 6000 &&
-                 w.SystemTimer->Tag() == TagNetworkProblem,
+                 w.SystemTimer->Tag() == TimerTag::NetworkProblem,
              waitRuns);
     if (concluded) {
         QVERIFY(m_fakes->socketOps.Sent().back().bytes == EncodeSearchRequest());
-        QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+        QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
     }
 }
 
@@ -479,7 +485,7 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
 void TestResponses::boxHoldsBackAtMostTheBacklog()
 {
     TKestrova &w = *m_window;
-    TParameters dialog(&w);
+    TParameters dialog;
     w.SetParameterDialog(&dialog);
     EnterSettings(dialog);
     dialog.OKButton->click();
@@ -513,7 +519,7 @@ void TestResponses::boxHoldsBackAtMostTheBacklog()
 void TestResponses::acknowledgementDuringEdit()
 {
     TKestrova &w = *m_window;
-    TParameters dialog(&w);
+    TParameters dialog;
     w.SetParameterDialog(&dialog);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));

@@ -25,7 +25,7 @@ public:
     RealProgram()
         : window(std::make_unique<TKestrova>(
               Platform{&m_socketOps, &m_adapters, &m_keys, &m_interfaces, &m_addressChanges})),
-          parameters(std::make_unique<TParameters>(window.get()))
+          parameters(std::make_unique<TParameters>())
     {
         window->SetParameterDialog(parameters.get());
     }
