@@ -47,7 +47,8 @@ inline ListedDevice Listed(const QString &mac, const QString &address, const QSt
     const auto octets = [](const QString &text, QChar separator, int base, auto &into) {
         const QStringList parts = text.split(separator);
         for (std::size_t k = 0; k < into.size(); ++k)
-            into[k] = static_cast<std::uint8_t>(parts.value(static_cast<qsizetype>(k)).toUInt(nullptr, base));
+            into[k] = static_cast<std::uint8_t>(
+                parts.value(static_cast<qsizetype>(k)).toUInt(nullptr, base));
     };
     ListedDevice device;
     octets(mac, QLatin1Char(':'), 16, device.record.mac);

@@ -53,10 +53,9 @@ QList<QListWidget *> Lists(TKestrova &window)
 void Fill(TKestrova &window, const QStringList &addresses)
 {
     for (int row = 0; row < addresses.size(); ++row)
-        window.Panel1->AppendRow(Listed(QStringLiteral("00:0A:95:9D:68:%1")
-                                            .arg(row & 0xFF, 2, 16, QChar('0')),
-                                        addresses[row], QStringLiteral("255.255.255.0"),
-                                        QStringLiteral("dev-%1").arg(row)));
+        window.Panel1->AppendRow(Listed(
+            QStringLiteral("00:0A:95:9D:68:%1").arg(row & 0xFF, 2, 16, QChar('0')), addresses[row],
+            QStringLiteral("255.255.255.0"), QStringLiteral("dev-%1").arg(row)));
 }
 
 QStringList Addresses(int count)

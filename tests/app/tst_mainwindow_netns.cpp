@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QComboBox>
 #include <QtTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 #include "app/mainwindow.h"
+#include "app/adapterselector.h"
+#include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "host/linuxadaptersource.h"
 #include "host/linuxaddresschanges.h"
@@ -98,7 +101,7 @@ void TestMainWindowNetns::searchThenCloseJoinsTheWorker()
         qPrintable(messages.Messages().isEmpty() ? QString() : messages.Messages().front().title));
     QVERIFY(window->AdapterFound);
     QVERIFY(window->IsReceiving());
-    QCOMPARE(window->PcAddressText(), QStringLiteral("10.9.0.1"));
+    QCOMPARE(window->PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 

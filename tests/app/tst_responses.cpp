@@ -46,6 +46,15 @@ void EnterSettings(TParameters &dialog)
         fields[k]->setText(values[k]);
 }
 
+// The dialog opened as Edit opens it for another unconfigured device, nothing of its own waiting.
+void OpenForAnotherDevice(TParameters &dialog)
+{
+    ParameterDialogInputs inputs;
+    inputs.device.record = {AnotherDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "other"};
+    inputs.pcFallback = {"10.9.0.1", "255.255.255.0"};
+    dialog.Open(inputs);
+}
+
 // What a device echoes for that entry; another mask when it disagrees.
 std::vector<std::uint8_t> Acknowledgement(std::array<std::uint8_t, 6> mac, bool agrees = true)
 {
@@ -94,6 +103,9 @@ private slots:
     void timerIsArmedAfterTheSend();
     void onlyTheAwaitedAcknowledgementCounts_data();
     void onlyTheAwaitedAcknowledgementCounts();
+    void cancelledRequestIsNotReportedOverAnotherDialog_data();
+    void cancelledRequestIsNotReportedOverAnotherDialog();
+    void eachRequestKeepsItsOwnDeadline();
     void boxHoldsBackAtMostTheBacklog();
     void acknowledgementDuringEdit();
     void receiveFailureEndsReceiving();
@@ -181,7 +193,7 @@ void TestResponses::secondSearchDoesNotRestartTheWait()
 
 void TestResponses::processTimerByTag_data()
 {
-    QTest::addColumn<bool>("setRequest"); // the wait for an acknowledgement, else for replies
+    QTest::addColumn<bool>("setRequest");     // the wait for an acknowledgement, else for replies
     QTest::addColumn<QStringList>("message"); // text, title
     QTest::newRow("network problem") << true << QStringList{NetworkProblem, "Error"};
     QTest::newRow("no devices") << false << QStringList{NoDevices, "No Device Found"};
@@ -478,6 +490,106 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
         QVERIFY(m_fakes->socketOps.Sent().back().bytes == EncodeSearchRequest());
         QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
     }
+}
+
+void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog_data()
+{
+    QTest::addColumn<QString>("answer");     // what our device does about the cancelled request
+    QTest::addColumn<bool>("searchedAgain"); // the table emptied and searched again
+    QTest::newRow("agrees") << "agrees" << true;
+    // It took something, just not what was asked: the fresh search shows what.
+    QTest::newRow("disagrees") << "disagrees" << true;
+    // Its row still says 0.0.0.0, which is the truth as far as anyone knows.
+    QTest::newRow("times out") << "silent" << false;
+}
+
+// OK for our device, Cancel, another device's dialog open: our device's verdict or silence is
+// shown nowhere and leaves the open dialog alone.
+void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, searchedAgain);
+    TKestrova &w = *m_window;
+    TParameters dialog;
+    w.SetParameterDialog(&dialog);
+    Push(SearchReply({0, 0, 0, 0}, "dev1"));
+    QTRY_COMPARE(w.IPListBox->count(), 1);
+    EnterSettings(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.OKButton->click();
+    dialog.CancelButton->click();
+    QVERIFY(!dialog.isVisible());
+    OpenForAnotherDevice(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    const std::size_t sentBefore = m_fakes->socketOps.Sent().size();
+
+    if (answer == QLatin1String("silent")) {
+        w.ProcessTimer();
+    } else {
+        Push(Acknowledgement(OurDevice, answer == QLatin1String("agrees")));
+        QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
+        QTest::qWait(100);
+    }
+
+    QVERIFY(m_messages->Messages().isEmpty());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.MACAddrEdit->text(), QStringLiteral("02:5A:4B:00:00:02"));
+    QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(m_fakes->socketOps.Sent().size() - sentBefore, std::size_t{searchedAgain ? 1U : 0U});
+    QCOMPARE(w.IPListBox->count(), searchedAgain ? 0 : 1);
+}
+
+// Two requests outstanding (the first one's dialog cancelled): the timer serves the earlier
+// deadline, then turns to the later one, whose silence the open dialog reports.
+void TestResponses::eachRequestKeepsItsOwnDeadline()
+{
+    TKestrova &w = *m_window;
+    TParameters dialog;
+    w.SetParameterDialog(&dialog);
+    EnterSettings(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.OKButton->click();
+    QCOMPARE(w.SystemTimer->Interval(), 6000);
+    dialog.CancelButton->click();
+    OpenForAnotherDevice(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(300);
+    for (QLineEdit *field : {dialog.IP1Edit, dialog.IP2Edit, dialog.IP3Edit, dialog.IP4Edit})
+        field->setText(QStringLiteral("10"));
+    dialog.IP2Edit->setText(QStringLiteral("9"));
+    dialog.IP3Edit->setText(QStringLiteral("0"));
+    dialog.OKButton->click();
+    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2});
+    QVERIFY(m_messages->Messages().isEmpty());
+    // The first request's countdown runs on.
+    QVERIFY(w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Interval(), 6000);
+
+    // The first deadline: the cancelled request ends quietly, the timer turns to the second.
+    w.ProcessTimer();
+    QVERIFY(m_messages->Messages().isEmpty());
+    QVERIFY(w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NetworkProblem);
+    QVERIFY2(w.SystemTimer->Interval() > 0 && w.SystemTimer->Interval() <= 6000,
+             qPrintable(QString::number(w.SystemTimer->Interval())));
+    QCOMPARE(dialog.cursor().shape(), Qt::WaitCursor);
+
+    // An answer of the first device now counts no more; the second's silence is reported.
+    Push(Acknowledgement(OurDevice));
+    QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
+    QTest::qWait(100);
+    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2});
+    w.ProcessTimer();
+    QCOMPARE(m_messages->Titles(), QStringList{"Error"});
+    QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
+    QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!w.SystemTimer->Enabled());
+    QVERIFY(dialog.isVisible());
 }
 
 // While a message box of the receive path is open, the program takes no more datagrams than its

@@ -75,14 +75,14 @@ QString HostName(int row)
 void Fill(TKestrova &window, int rows)
 {
     for (int row = 0; row < rows; ++row)
-        window.Panel1->AppendRow(Listed(
-            QStringLiteral("02:5A:4B:00:%1:%2")
-                .arg(row / 256, 2, 16, QChar('0'))
-                .arg(row % 256, 2, 16, QChar('0')),
-            row % 7 == 0 ? QStringLiteral("0.0.0.0")
-                         : QStringLiteral("10.9.%1.%2").arg(row / 200).arg(row % 200),
-            row % 7 == 0 ? QStringLiteral("0.0.0.0") : QStringLiteral("255.255.255.0"),
-            HostName(row)));
+        window.Panel1->AppendRow(
+            Listed(QStringLiteral("02:5A:4B:00:%1:%2")
+                       .arg(row / 256, 2, 16, QChar('0'))
+                       .arg(row % 256, 2, 16, QChar('0')),
+                   row % 7 == 0 ? QStringLiteral("0.0.0.0")
+                                : QStringLiteral("10.9.%1.%2").arg(row / 200).arg(row % 200),
+                   row % 7 == 0 ? QStringLiteral("0.0.0.0") : QStringLiteral("255.255.255.0"),
+                   HostName(row)));
 }
 
 QByteArray ReadFile(const QString &path)

@@ -72,6 +72,16 @@ inline QStringList TableRows(const TKestrova &window)
     return rows;
 }
 
+// The row whose MAC column reads `mac`; -1 when there is none.
+inline int RowOf(const TKestrova &window, const QString &mac)
+{
+    for (int row = 0; row < window.MACListBox->count(); ++row) {
+        if (window.MACListBox->item(row)->text() == mac)
+            return row;
+    }
+    return -1;
+}
+
 // Whether some socket of this namespace holds UDP port 24776.
 inline bool PortHeld()
 {
