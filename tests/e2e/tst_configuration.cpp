@@ -388,6 +388,9 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
     const auto enter = [&dialog](const QString &address, const QString &name) {
         QWindow *keys = dialog.windowHandle();
         QVERIFY(keys != nullptr);
+        // The dialog keeps the focus where it was when it last closed: back to the first octet.
+        QTest::mouseClick(dialog.IP1Edit, Qt::LeftButton);
+        PressKey(keys, Qt::Key_A, Qt::ControlModifier);
         TypeText(keys, address);
         PressKey(keys, Qt::Key_Tab);
         TypeText(keys, QStringLiteral("255.255.255.0"));
@@ -422,7 +425,8 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
             QTest::qWait(static_cast<int>(std::max<qint64>(0, 3000 - sinceOk.elapsed())));
             DeviceRecord echo = slow;
             echo.address = {10, 9, 0, 70};
-            echo.mask = {255, 255, answer == QLatin1String("agrees") ? std::uint8_t{255} : 0, 0};
+            const bool agrees = answer == QLatin1String("agrees");
+            echo.mask = {255, 255, agrees ? std::uint8_t{255} : std::uint8_t{0}, 0};
             echo.hostName = "slow70";
             QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeAcknowledgement(echo))));
             // The table is emptied and searched again: the simulator hears a second search.
@@ -433,6 +437,7 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
         // Past the slow request's time-out.
         QTest::qWait(static_cast<int>(std::max<qint64>(0, 7000 - sinceOk.elapsed())));
         QCOMPARE(messages.Titles(), QStringList{});
+        QCOMPARE(window.SystemTimer->Enabled(), false);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.MACAddrEdit->text(), secondMac);
         if (answer == QLatin1String("silent"))
