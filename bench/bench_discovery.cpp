@@ -7,10 +7,10 @@
 // acknowledgements meant for other PCs among it): valid rows shown and lost, the peak resident
 // memory and the longest pause of the GUI thread. Last, the window's peak memory under a flood of
 // distinct replies that goes on after its table is full (65,536 rows; 1,000,000 replies unless
-// --past-full N says), beside the same window taking exactly a full table's worth: the two peaks
-// are to be alike. With --adapters N, instead, one search over a PC with N adapters, a fleet of
-// 1,000 devices behind each (the fan-out network of tests/support/netns-run.sh). Prints figures;
-// asserts nothing.
+// --past-full N says), beside the same window under twice a full table's worth, which fills it
+// although the kernel drops some: the two peaks are to be alike. With --adapters N, instead, one
+// search over a PC with N adapters, a fleet of 1,000 devices behind each (the fan-out network of
+// tests/support/netns-run.sh). Prints figures; asserts nothing.
 //
 // Needs the private namespaces of tests/support/netns-run.sh; run it with
 //     scripts/bench-discovery.sh [build-dir] [--runs N]
@@ -560,7 +560,7 @@ int RunFanout(int adapters, int runs)
 }
 
 // The window's peak memory while a flood of distinct replies goes on past its full table, beside
-// the same window taking exactly a full table's worth, in this run.
+// the same window under twice a full table's worth, in this run.
 void RunPastFull(int distinct, int runs)
 {
     const int full = DeviceTable::MaxRows;
@@ -569,14 +569,14 @@ void RunPastFull(int distinct, int runs)
                 full);
     std::printf("%9s  %-10s %6s %8s %7s\n", "replies", "receiver", "shown", "buf-drop", "peak MB");
     for (int run = 0; run < runs; ++run) {
-        for (const int replies : {full, distinct}) {
+        for (const int replies : {2 * full, distinct}) {
             Flood flood({QStringLiteral("--datagrams"), QString::number(replies),
                          QStringLiteral("--valid"), QStringLiteral("100")});
             const Figures f = RunWindow(
                 full, LargeBuffer, [&] { flood.Go(); }, [&] { return !flood.Done(); });
             std::printf("%9d  %-10s %6d %8lld %7s  %s%s\n", replies, "window 4M", f.shown,
                         f.bufferErrors, Cell(f.peakRssMb).constData(), flood.TakeSent().constData(),
-                        replies == full ? "  (reference: the table just full)" : "");
+                        replies == 2 * full ? "  (reference: just past a full table)" : "");
             std::fflush(stdout);
         }
     }

@@ -567,6 +567,9 @@ void TKestrova::SendSetRequest(const SetRequestTexts &fields)
     if (!ConfigureWorker(*m_platform.socketOps, DeviceSocket)
              .Run(fields, m_adapters, adapter)
              .Sent()) {
+        // Nothing went out, so nothing is awaited: the dialog stops waiting at once.
+        if (m_parameters)
+            m_parameters->EndWait();
         ShowNetworkProblem();
         return;
     }

@@ -96,6 +96,7 @@ private slots:
     void waitEndsOnItsAnswerOnly();
     void ownEchoDoesNotEndTheWait();
     void failedSendIsReportedOnce();
+    void failedSetRequestWaitsForNothing();
     void searchGoesOutOfEveryAdapter_data();
     void searchGoesOutOfEveryAdapter();
     void rowsNameTheirAdapter();
@@ -299,6 +300,31 @@ void TestResponses::failedSendIsReportedOnce()
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
     QVERIFY(!w.SystemTimer->Enabled());
     QTest::qWait(1800);
+    QCOMPARE(m_messages->Messages().size(), 1);
+}
+
+// A set request that did not go out is reported once, and nothing waits for it: no hourglass, no
+// time-out, and an acknowledgement of that device counts for nothing.
+void TestResponses::failedSetRequestWaitsForNothing()
+{
+    TKestrova &w = *m_window;
+    TParameters dialog;
+    w.SetParameterDialog(&dialog);
+    Push(SearchReply({0, 0, 0, 0}, "dev1"));
+    QTRY_COMPARE(w.IPListBox->count(), 1);
+    EnterSettings(dialog);
+    m_fakes->socketOps.FailSend();
+    dialog.OKButton->click();
+    QCOMPARE(m_messages->Titles(), QStringList{"Error"});
+    QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
+    QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!w.SystemTimer->Enabled());
+
+    m_fakes->socketOps.FailSend(false);
+    Push(Acknowledgement(OurDevice));
+    QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
+    QTest::qWait(100);
+    QCOMPARE(w.IPListBox->count(), 1);
     QCOMPARE(m_messages->Messages().size(), 1);
 }
 
