@@ -3,20 +3,20 @@
 // bind, and the orderly end with the receive thread joined; last the whole program, asked to
 // quit by SIGTERM as a desktop session does.
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
-#include <QComboBox>
 #include <QtTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/mainwindow.h"
 #include "app/adapterselector.h"
+#include "app/mainwindow.h"
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "host/linuxadaptersource.h"

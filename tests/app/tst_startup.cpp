@@ -9,8 +9,8 @@
 #include <QAction>
 #include <QPushButton>
 
-#include "app/mainwindow.h"
 #include "app/adapterselector.h"
+#include "app/mainwindow.h"
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "kestrovafixture.h"
