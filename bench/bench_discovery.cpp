@@ -5,8 +5,11 @@
 // buffer and with a 4 MiB one. Then the same receivers under a flood of 100,000 datagrams from
 // zendrika-flood (a fifth of them valid replies, the rest junk, search requests of other PCs and
 // acknowledgements meant for other PCs among it): valid rows shown and lost, the peak resident
-// memory and the longest pause of the GUI thread. With --adapters N, instead, one search over a
-// PC with N adapters, a fleet of 1,000 devices behind each (the fan-out network of
+// memory and the longest pause of the GUI thread. Last, the window's peak memory under a flood of
+// distinct replies that goes on after its table is full (65,536 rows; 1,000,000 replies unless
+// --past-full N says), beside the same window under twice a full table's worth, which fills it
+// although the kernel drops some: the two peaks are to be alike. With --adapters N, instead, one
+// search over a PC with N adapters, a fleet of 1,000 devices behind each (the fan-out network of
 // tests/support/netns-run.sh). Prints figures; asserts nothing.
 //
 // Needs the private namespaces of tests/support/netns-run.sh; run it with
@@ -37,6 +40,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/parameterform.h"
@@ -168,13 +172,15 @@ private:
 class Flood
 {
 public:
-    Flood()
+    explicit Flood(const QStringList &arguments = {})
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"),
-                                               qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS"),
-                                               QCoreApplication::applicationDirPath() +
-                                                   QStringLiteral("/zendrika-flood")});
+        m_process.start(
+            QStringLiteral("ip"),
+            QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
+                        qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS"),
+                        QCoreApplication::applicationDirPath() + QStringLiteral("/zendrika-flood")}
+                << arguments);
         m_process.waitForStarted(5000);
         description = ReadLine(m_process, 30000);
         if (!description.startsWith("ready"))
@@ -193,12 +199,28 @@ public:
         m_process.write("go\n");
         m_process.waitForBytesWritten(5000);
     }
-    QByteArray WaitSent() { return ReadLine(m_process, 60000); }
+    QByteArray WaitSent() { return ReadLine(m_process, 600000); }
+    // Without waiting: whether the flood has reported its end (kept for WaitSent).
+    bool Done()
+    {
+        if (m_sent.isEmpty() && m_process.canReadLine())
+            m_sent = m_process.readLine().trimmed();
+        if (m_sent.isEmpty())
+            m_process.waitForReadyRead(0);
+        return !m_sent.isEmpty();
+    }
+    QByteArray TakeSent()
+    {
+        QByteArray sent = m_sent.isEmpty() ? WaitSent() : m_sent;
+        m_sent.clear();
+        return sent;
+    }
 
     QByteArray description;
 
 private:
     QProcess m_process;
+    QByteArray m_sent;
 };
 
 // A counter of this namespace: a field of the "Udp:" lines of /proc/net/snmp, or a statistic of
@@ -313,8 +335,10 @@ double Ms(qint64 ns)
     return static_cast<double>(ns) / 1e6;
 }
 
-// afterSearch runs once the search request has gone out: it starts a flood.
-Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afterSearch = {})
+// afterSearch runs once the search request has gone out: it starts a flood. While busy says so,
+// the run goes on whatever the table shows, and ends once nothing more has come for a while.
+Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afterSearch = {},
+                  const std::function<bool()> &busy = {})
 {
     CountingMessages messages;
     MessageBoxPresenter *previous = SetMessageBoxPresenter(&messages);
@@ -327,7 +351,7 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
     {
         TKestrova window(Platform{&socketOps, &adapters, &keys, &interfaces, &addressChanges});
         // As the program has it: acknowledgements are compared with the dialog's fields.
-        TParameters parameters(&window);
+        TParameters parameters;
         window.SetParameterDialog(&parameters);
         if (!window.IsReceiving())
             Fail("the main window did not start receiving");
@@ -385,8 +409,12 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
             }
             if (lastRowNs >= 0 && paints.lastPaintNs > lastRowNs && firstPaintAfterLastNs < 0)
                 firstPaintAfterLastNs = paints.lastPaintNs;
+            if (busy && busy()) {
+                changedNs = clock.nsecsElapsed();
+                continue;
+            }
             const bool complete = seen == burst && firstPaintAfterLastNs >= 0;
-            if (complete || clock.nsecsElapsed() - changedNs > QuietMs * 1'000'000)
+            if ((complete && !busy) || clock.nsecsElapsed() - changedNs > QuietMs * 1'000'000)
                 break;
         }
         tick.stop();
@@ -531,6 +559,29 @@ int RunFanout(int adapters, int runs)
     return 0;
 }
 
+// The window's peak memory while a flood of distinct replies goes on past its full table, beside
+// the same window under twice a full table's worth, in this run.
+void RunPastFull(int distinct, int runs)
+{
+    const int full = DeviceTable::MaxRows;
+    std::printf("\nmemory past a full table: distinct replies only, as fast as the kernel takes "
+                "them; the table holds %d rows\n",
+                full);
+    std::printf("%9s  %-10s %6s %8s %7s\n", "replies", "receiver", "shown", "buf-drop", "peak MB");
+    for (int run = 0; run < runs; ++run) {
+        for (const int replies : {2 * full, distinct}) {
+            Flood flood({QStringLiteral("--datagrams"), QString::number(replies),
+                         QStringLiteral("--valid"), QStringLiteral("100")});
+            const Figures f = RunWindow(
+                full, LargeBuffer, [&] { flood.Go(); }, [&] { return !flood.Done(); });
+            std::printf("%9d  %-10s %6d %8lld %7s  %s%s\n", replies, "window 4M", f.shown,
+                        f.bufferErrors, Cell(f.peakRssMb).constData(), flood.TakeSent().constData(),
+                        replies == 2 * full ? "  (reference: just past a full table)" : "");
+            std::fflush(stdout);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -538,11 +589,17 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     int runs = 3;
     int adapters = 0;
+    int pastFull = 1000000;
+    bool onlyPastFull = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (QByteArray(argv[i]) == "--adapters" && i + 1 < argc)
             adapters = std::max(1, std::atoi(argv[++i]));
+        else if (QByteArray(argv[i]) == "--past-full" && i + 1 < argc) {
+            pastFull = std::max(DeviceTable::MaxRows, std::atoi(argv[++i]));
+            onlyPastFull = true;
+        }
     }
     if (adapters > 0)
         return RunFanout(adapters, runs);
@@ -550,6 +607,11 @@ int main(int argc, char *argv[])
         !QFileInfo(qEnvironmentVariable("ZENDRIKA_DEVICESIM")).isExecutable())
         Fail("run through scripts/bench-discovery.sh: needs the private namespaces and the "
              "simulator");
+
+    if (onlyPastFull) {
+        RunPastFull(pastFull, runs);
+        return 0;
+    }
 
     QFile rmemDefault(QStringLiteral("/proc/sys/net/core/rmem_default"));
     QFile rmemMax(QStringLiteral("/proc/sys/net/core/rmem_max"));
@@ -601,5 +663,6 @@ int main(int argc, char *argv[])
             }
         }
     }
+    RunPastFull(pastFull, runs);
     return 0;
 }

@@ -6,7 +6,9 @@
 // many distinct devices; search requests, as other PCs searching send them; acknowledgements from
 // devices other PCs configure; and random bytes of 1 to 1100 bytes, none of which reads as a search
 // reply (some pass the loose acceptance test and read as acknowledgements). Valid devices are named
-// "flood<i>" with the MAC 02:F1:00:<i>, so a receiver can tell them from everything else.
+// "flood<i>" with the MAC 02:F1:00:<i> (up to 2^24 of them), so a receiver can tell them from
+// everything else. --valid 100 sends nothing but distinct replies: with more than the window's
+// table holds (65,536), the rest come after the table is full.
 //
 //     zendrika-flood [--datagrams N] [--valid PERCENT] [--requests PERCENT-OF-JUNK]
 //                    [--acknowledgements PERCENT-OF-JUNK]
@@ -78,7 +80,8 @@ long Option(int argc, char **argv, const char *name, long fallback)
 
 int main(int argc, char **argv)
 {
-    const long total = std::max(1L, Option(argc, argv, "--datagrams", 100000));
+    // Bounded by what the MACs of distinct devices can number.
+    const long total = std::clamp(Option(argc, argv, "--datagrams", 100000), 1L, 1L << 24);
     const long valid = total * Option(argc, argv, "--valid", 20) / 100;
     const long junk = total - valid;
     const long requests = junk * Option(argc, argv, "--requests", 10) / 100;

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs the discovery benchmark on private networks (needs root): first the benchmark in a "pc"
 # namespace, the device simulator in a "dev" namespace, joined by a veth pair, as the end-to-end
-# tests run; then zendrika-flood there for the flood; then a PC with eight adapters and a fleet of
-# 1,000 devices behind each. Prints the figures.
+# tests run; then zendrika-flood there for the flood, and for a flood of distinct replies that
+# goes on after the window's table is full (the window's peak memory beside its peak with a table
+# just full); then a PC with eight adapters and a fleet of 1,000 devices behind each. Prints the
+# figures.
 #   scripts/bench-discovery.sh                  builds and runs the release build (build/release)
 #   scripts/bench-discovery.sh BUILD_DIR [...]  runs an existing build; further arguments (such as
-#                                               --runs N) go to the benchmark
+#                                               --runs N) go to the benchmark; --past-full N runs
+#                                               only the flood past a full table, N replies
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,5 +36,10 @@ done
 export QT_QPA_PLATFORM=offscreen
 export ZENDRIKA_DEVICESIM="$build/tools/devicesim/zendrika-devicesim"
 tests/support/netns-run.sh "$build/bench/bench_discovery" "$@"
+for argument in "$@"; do
+    if [ "$argument" = --past-full ]; then
+        exit 0
+    fi
+done
 ZENDRIKA_FANOUT_COUNT=8 tests/support/netns-run.sh --layout fanout \
     "$build/bench/bench_discovery" --adapters 8 "$@"

@@ -1,11 +1,9 @@
 #include "app/devicelistexport.h"
 
-#include <QListWidget>
 #include <QSaveFile>
+#include <QStringList>
 #include <string>
-#include <vector>
 
-#include "app/devicetable.h"
 #include "app/messagebox.h"
 #include "app/savefiledialog.h"
 #include "commission/devicelist.h"
@@ -15,38 +13,34 @@ namespace zendrika {
 
 namespace {
 
-std::vector<QString> RowFields(const DeviceTable &table, int row)
+// The table has no adapter column: the first four of the command line's columns.
+constexpr std::size_t TableColumns = 4;
+
+std::vector<std::string> TableCells(const ListedDevice &device)
 {
-    std::vector<QString> fields;
-    for (const QListWidget *list :
-         {table.IPListBox, table.MACListBox, table.SubNetListBox, table.HostNameListBox}) {
-        const QListWidgetItem *item = list->item(row);
-        fields.push_back(item != nullptr ? item->text() : QString());
-    }
-    return fields;
+    std::vector<std::string> cells = DeviceListRow(device.record, std::string());
+    cells.resize(TableColumns);
+    return cells;
 }
 
 } // namespace
 
-QByteArray DeviceTableCsv(const DeviceTable &table)
+QByteArray DeviceListCsv(const std::vector<ListedDevice> &devices)
 {
-    // The table has no adapter column: the first four of the command line's columns.
     TextList list = DeviceListColumns();
-    list.keys.resize(4);
-    list.titles.resize(4);
-    for (int row = 0; row < table.IPListBox->count(); ++row) {
-        std::vector<std::string> cells;
-        for (const QString &field : RowFields(table, row))
-            cells.push_back(field.toStdString());
-        list.rows.push_back(std::move(cells));
-    }
+    list.keys.resize(TableColumns);
+    list.titles.resize(TableColumns);
+    list.rows.reserve(devices.size());
+    for (const ListedDevice &device : devices)
+        list.rows.push_back(TableCells(device));
     return QByteArray::fromStdString(WriteCsv(list));
 }
 
-QString DeviceTableRowText(const DeviceTable &table, int row)
+QString DeviceRowText(const ListedDevice &device)
 {
     QStringList fields;
-    for (QString field : RowFields(table, row)) {
+    for (const std::string &cell : TableCells(device)) {
+        QString field = QString::fromStdString(cell);
         field.replace(QLatin1Char('\t'), QLatin1Char(' '));
         field.replace(QLatin1Char('\r'), QLatin1Char(' '));
         field.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -55,7 +49,7 @@ QString DeviceTableRowText(const DeviceTable &table, int row)
     return fields.join(QLatin1Char('\t'));
 }
 
-bool SaveDeviceList(QWidget *parent, const DeviceTable &table)
+bool SaveDeviceList(QWidget *parent, const std::vector<ListedDevice> &devices)
 {
     const QString path =
         AskSaveFileName(parent, QStringLiteral("Save List As"), QStringLiteral("devices.csv"),
@@ -65,7 +59,7 @@ bool SaveDeviceList(QWidget *parent, const DeviceTable &table)
     // Written beside the target and renamed over it only when complete, so a failure midway
     // leaves no half list behind.
     QSaveFile file(path);
-    const QByteArray csv = DeviceTableCsv(table);
+    const QByteArray csv = DeviceListCsv(devices);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
         ApplicationMessageBox(
             QStringLiteral("The list could not be saved to %1: %2.").arg(path, file.errorString()),

@@ -1,24 +1,26 @@
 #pragma once
-// The device table's rows leaving the window: the whole list saved as CSV through the writer the
-// command line uses, and one row as tab-separated text for the clipboard. GUI thread only.
+// The devices of the table leaving the window: the whole list saved as CSV through the row writer
+// the command line uses, and one device as tab-separated text for the clipboard. Works on the
+// table's records, not on what its lists show. GUI thread only.
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
+
+#include "commission/exchange.h"
 
 class QWidget;
 
 namespace zendrika {
 
-class DeviceTable;
-
-// The header and every row, columns as the table shows them, in UTF-8.
-QByteArray DeviceTableCsv(const DeviceTable &table);
-// IP address, MAC address, mask and host name of the row, joined by tabs. A tab or line end in
-// a host name becomes a blank, so that the text stays one row of four fields.
-QString DeviceTableRowText(const DeviceTable &table, int row);
+// The header and every device: IP address, MAC address, mask and host name, in UTF-8.
+QByteArray DeviceListCsv(const std::vector<ListedDevice> &devices);
+// The same four fields of one device joined by tabs. A tab or line end in a host name becomes a
+// blank, so that the text stays one row of four fields.
+QString DeviceRowText(const ListedDevice &device);
 
 // Asks where to save, then writes the whole list or nothing: a path that cannot be written
-// gives one message box and leaves the table and any earlier file as they were. True when saved.
-bool SaveDeviceList(QWidget *parent, const DeviceTable &table);
+// gives one message box and leaves any earlier file as it was. True when saved.
+bool SaveDeviceList(QWidget *parent, const std::vector<ListedDevice> &devices);
 
 } // namespace zendrika

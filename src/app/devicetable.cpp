@@ -179,10 +179,13 @@ DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
 
 QListWidget *DeviceTable::MakeList(const QString &header, int left)
 {
-    auto *list = new DeviceList(
-        [this] { emit RowDoubleClicked(); },
-        [this](int row) { QGuiApplication::clipboard()->setText(DeviceTableRowText(*this, row)); },
-        ScrollBox1->widget());
+    auto *list =
+        new DeviceList([this] { emit RowDoubleClicked(); },
+                       [this](int row) {
+                           if (const ListedDevice *device = Row(row))
+                               QGuiApplication::clipboard()->setText(DeviceRowText(*device));
+                       },
+                       ScrollBox1->widget());
     list->setGeometry(left, 0, ColumnWidth, 238);
     list->setAccessibleName(header);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -204,49 +207,40 @@ QListWidget *DeviceTable::MakeList(const QString &header, int left)
     return list;
 }
 
-bool DeviceTable::AppendRow(const DeviceRecord &device, InterfaceIndex adapter,
-                            const QString &adapterName)
+bool DeviceTable::AppendRow(const ListedDevice &device, const QString &adapterName)
 {
-    return AppendRow(
-        QString::fromStdString(DeviceMacText(device.mac)),
-        QString::fromStdString(DottedDecimalText(device.address)),
-        QString::fromStdString(DottedDecimalText(device.mask)),
-        QString::fromLatin1(device.hostName.data(), static_cast<qsizetype>(device.hostName.size())),
-        adapter, adapterName);
-}
-
-bool DeviceTable::AppendRow(const QString &mac, const QString &address, const QString &mask,
-                            const QString &hostName, InterfaceIndex adapter,
-                            const QString &adapterName)
-{
-    if (IPListBox->count() >= MaxRows)
+    if (RowCount() >= MaxRows)
         return false;
     const ChangeGuard guard(m_changing);
+    m_rows.push_back(device);
+    const DeviceRecord &record = device.record;
     const QString where = adapterName.isEmpty() ? QString() : QStringLiteral("on ") + adapterName;
-    for (const auto &[list, text] :
-         {std::pair{MACListBox, mac}, std::pair{IPListBox, address}, std::pair{SubNetListBox, mask},
-          std::pair{HostNameListBox, hostName}}) {
+    const std::pair<QListWidget *, QString> cells[] = {
+        {MACListBox, QString::fromStdString(DeviceMacText(record.mac))},
+        {IPListBox, QString::fromStdString(DottedDecimalText(record.address))},
+        {SubNetListBox, QString::fromStdString(DottedDecimalText(record.mask))},
+        {HostNameListBox, QString::fromLatin1(record.hostName.data(),
+                                              static_cast<qsizetype>(record.hostName.size()))}};
+    for (const auto &[list, text] : cells) {
         auto *item = new QListWidgetItem(text);
         if (!where.isEmpty()) {
             item->setToolTip(where);
             item->setData(Qt::AccessibleDescriptionRole, where);
         }
-        if (list == IPListBox)
-            item->setData(Qt::UserRole, static_cast<uint>(adapter));
         list->addItem(item);
     }
     return true;
 }
 
-InterfaceIndex DeviceTable::RowAdapter(int row) const
+const ListedDevice *DeviceTable::Row(int row) const
 {
-    const QListWidgetItem *item = IPListBox->item(row);
-    return item == nullptr ? 0 : static_cast<InterfaceIndex>(item->data(Qt::UserRole).toUInt());
+    return row >= 0 && row < RowCount() ? &m_rows[static_cast<std::size_t>(row)] : nullptr;
 }
 
 void DeviceTable::Clear()
 {
     const ChangeGuard guard(m_changing);
+    m_rows.clear();
     IPListBox->clear();
     MACListBox->clear();
     SubNetListBox->clear();
@@ -274,7 +268,7 @@ void DeviceTable::CopyFocusedSelection()
         const QListWidgetItem *item = list->item(row);
         return item != nullptr && item->isSelected() && HoldsWindowFocus(list);
     };
-    for (int row = 0; row < IPListBox->count(); ++row) {
+    for (int row = 0; row < RowCount(); ++row) {
         if (selectedWithFocus(IPListBox, row))
             SelectRow(row, {MACListBox, SubNetListBox, HostNameListBox});
         else if (selectedWithFocus(MACListBox, row))

@@ -1,16 +1,17 @@
 #pragma once
-// The device table: four index-aligned lists (address, MAC, mask, host name) under one fixed
-// column header, row i of each describing the same device. The rows live in the lists; every
-// change made here (append, empty, select) happens in one step on the GUI thread, so the lists
-// always have the same length when a handler looks at them. GUI thread only; a child of the
-// main window.
+// The device table: the devices of the current search as records (with the adapter each answered
+// on), rendered into four index-aligned lists (address, MAC, mask, host name) under one fixed
+// column header, row i of each describing record i. Whatever reads a device (Edit, Copy, Save
+// List) reads the record, never a list's text. Every change made here (append, empty, select)
+// happens in one step on the GUI thread, so the records and the lists always have the same
+// length when a handler looks at them. GUI thread only; a child of the main window.
 
 #include <QFrame>
 #include <QString>
 #include <initializer_list>
+#include <vector>
 
-#include "net/socketops.h"
-#include "protocol/datagram.h"
+#include "commission/exchange.h"
 
 class QHeaderView;
 class QListWidget;
@@ -27,20 +28,18 @@ public:
 
     // More rows than any broadcast domain holds devices; a full table takes no further row until
     // it is emptied.
-    static constexpr int MaxRows = 65536;
+    static constexpr int MaxRows = static_cast<int>(MaxListedDevices);
 
-    // A search reply's device as a row: MAC as colon-separated pairs, dotted address and mask,
-    // the host name as the single-byte characters the device sent. The row keeps the adapter the
-    // reply came in on; its name, when known, is the row's tooltip and accessible description
-    // ("on lab0"). False, and nothing appended, when the table is full.
-    bool AppendRow(const DeviceRecord &device, InterfaceIndex adapter = 0,
-                   const QString &adapterName = QString());
-    // The adapter row's reply came in on; 0 when not known or there is no such row.
-    InterfaceIndex RowAdapter(int row) const;
-    bool AppendRow(const QString &mac, const QString &address, const QString &mask,
-                   const QString &hostName, InterfaceIndex adapter = 0,
-                   const QString &adapterName = QString());
-    // Empties the address, MAC, mask and host-name lists, in that order.
+    // A device as a row: MAC as colon-separated pairs, dotted address and mask, the host name as
+    // the single-byte characters the device sent. The adapter's name, when known, is the row's
+    // tooltip and accessible description ("on lab0"). False, and nothing appended, when the
+    // table is full.
+    bool AppendRow(const ListedDevice &device, const QString &adapterName = QString());
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    // The device of that row; nullptr when there is no such row.
+    const ListedDevice *Row(int row) const;
+    const std::vector<ListedDevice> &Rows() const { return m_rows; }
+    // Empties the records and the address, MAC, mask and host-name lists, in that order.
     void Clear();
     // Selects the row in each list given, in that order; a list without that row stays as it is.
     void SelectRow(int row, std::initializer_list<QListWidget *> lists);
@@ -64,6 +63,7 @@ private:
     QListWidget *MakeList(const QString &header, int left);
     void ProgrammaticSelect(QListWidget *list, int row);
 
+    std::vector<ListedDevice> m_rows;
     QStandardItemModel *m_headerModel = nullptr;
     // Set while this class changes the lists itself: QListWidget reports those changes through
     // the same signals as the user's.

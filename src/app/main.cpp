@@ -37,7 +37,7 @@ int Run()
     kestrova = std::make_unique<TKestrova>(Platform{sources.socketOps.get(), sources.adapters.get(),
                                                     sources.osKeys.get(), sources.interfaces.get(),
                                                     sources.addressChanges.get()});
-    auto parameters = std::make_unique<TParameters>(kestrova.get());
+    auto parameters = std::make_unique<TParameters>();
     kestrova->SetParameterDialog(parameters.get());
     auto about = std::make_unique<TAboutForm>();
     kestrova->SetAboutBox(about.get());

@@ -14,6 +14,9 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 #include "app/about.h"
 #include "app/adapterselector.h"
@@ -28,15 +31,16 @@
 #include "app/responsetimer.h"
 #include "app/searchworker.h"
 #include "app/texts.h"
-#include "commission/acknowledgement.h"
 #include "commission/adapterchoice.h"
-#include "protocol/strtointdef.h"
+#include "protocol/textforms.h"
 
 namespace zendrika {
 namespace {
 
 constexpr int ClientWidth = 634;
 constexpr int ClientHeight = 486;
+constexpr int SearchWaitMs = 1500;
+constexpr std::chrono::milliseconds AcknowledgementWait{6000};
 
 void ShowNetworkProblem()
 {
@@ -81,7 +85,8 @@ void TKestrova::BuildWindow()
     SaveListAs1 = File1->addAction(QStringLiteral("Save List &As..."));
     SaveListAs1->setObjectName(QStringLiteral("SaveListAs1"));
     SaveListAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(SaveListAs1, &QAction::triggered, this, [this] { SaveDeviceList(this, *Panel1); });
+    connect(SaveListAs1, &QAction::triggered, this,
+            [this] { SaveDeviceList(this, Panel1->Rows()); });
     File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
@@ -181,7 +186,18 @@ void TKestrova::CreateSocket()
 
 void TKestrova::SetParameterDialog(TParameters *dialog)
 {
+    if (m_parameters)
+        disconnect(m_parameters, nullptr, this, nullptr);
     m_parameters = dialog;
+    if (dialog == nullptr)
+        return;
+    connect(dialog, &TParameters::Submitted, this, &TKestrova::SendSetRequest);
+    connect(dialog, &TParameters::Cancelled, this, [this] {
+        IPListBox->setFocus(Qt::OtherFocusReason);
+        Panel1->SelectRow(0, {IPListBox, MACListBox, SubNetListBox, HostNameListBox});
+    });
+    // Cancel or the title-bar close: the user no longer waits there for this request's verdict.
+    connect(dialog, &QDialog::finished, this, [this] { m_dialogRequest.reset(); });
 }
 
 void TKestrova::SetAboutBox(TAboutForm *about)
@@ -289,9 +305,16 @@ void TKestrova::SendData()
 void TKestrova::StartSearch()
 {
     Panel1->Clear();
-    m_seen.Clear();
+    m_exchange.BeginSearch();
     RefreshAdapters();
-    SearchWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer, m_adapters).Run();
+    if (!SearchWorker(*m_platform.socketOps, DeviceSocket, m_adapters).Run().Sent()) {
+        // Nothing went out, so nothing is to time out; a wait that runs keeps its report.
+        ShowNetworkProblem();
+        return;
+    }
+    SystemTimer->SetInterval(SearchWaitMs);
+    SystemTimer->SetTag(TimerTag::NoDevices);
+    SystemTimer->SetEnabled(true);
 }
 
 void TKestrova::RefreshAdapters()
@@ -324,24 +347,25 @@ void TKestrova::Execute()
         IPListBox->setFocus(Qt::OtherFocusReason);
     // The count is read again on every pass: a matching acknowledgement may empty the table
     // while the dialog is open.
-    for (int row = 0; row < IPListBox->count(); ++row) {
+    for (int row = 0; row < Panel1->RowCount(); ++row) {
         const QListWidgetItem *item = IPListBox->item(row);
         if (item == nullptr || !item->isSelected())
             continue;
-        const QString address = item->text();
-        // Only the unconfigured address itself: 10.0.0.0 or 100.0.0.0 are devices with a page.
-        if (address == QLatin1String("0.0.0.0")) {
+        // A copy: the table may be emptied while the dialog is open.
+        const ListedDevice device = *Panel1->Row(row);
+        if (IsUnconfigured(device.record)) {
             if (TParameters *dialog = m_parameters.data()) {
-                const QListWidgetItem *hostName = HostNameListBox->item(row);
-                const QListWidgetItem *mac = MACListBox->item(row);
-                dialog->HostNameEdit->setText(hostName ? hostName->text() : QString());
-                dialog->MACAddrEdit->setText(mac ? mac->text() : QString());
-                m_configuringAdapter = Panel1->RowAdapter(row);
+                const ParameterDialogInputs inputs = DialogInputs(device);
+                if (inputs.awaitingVerdict)
+                    m_dialogRequest = device.record.mac;
+                dialog->Open(inputs);
                 dialog->exec();
             }
         } else {
             // Handed to the desktop's URL handler, never to a shell; a failure passes silently.
-            const QUrl url(QStringLiteral("http://") + address, QUrl::StrictMode);
+            const QUrl url(QStringLiteral("http://") +
+                               QString::fromStdString(DottedDecimalText(device.record.address)),
+                           QUrl::StrictMode);
             if (url.isValid())
                 QDesktopServices::openUrl(url);
         }
@@ -376,22 +400,23 @@ void TKestrova::ProcessTimer()
     SystemTimer->SetEnabled(false);
     if (m_shutDown)
         return;
-    // The silence is the set request's verdict: an acknowledgement after it counts no more.
-    if (SystemTimer->Tag() == TagNetworkProblem)
-        m_awaitedDevice.reset();
-    if (m_parameters)
-        m_parameters->unsetCursor();
-    switch (SystemTimer->Tag()) {
-    case TagNetworkProblem:
-        ShowNetworkProblem();
-        break;
-    case TagNoDevices:
+    const TimerTag tag = SystemTimer->Tag();
+    SystemTimer->SetTag(TimerTag::NetworkProblem);
+    if (tag == TimerTag::NoDevices) {
         ApplicationMessageBox(QString::fromLatin1(NoDevicesText),
                               QString::fromLatin1(NoDeviceFoundTitle));
-        break;
-    default:
-        break;
+        ArmForRequests();
+        return;
     }
+    // The timer was armed for the earliest deadline: that request, and any other that is due
+    // by now, ends without an answer. An acknowledgement after it counts no more.
+    const std::optional<ExchangeClock::time_point> next = m_exchange.NextDeadline();
+    const ExchangeClock::time_point now = ExchangeClock::now();
+    if (next) {
+        for (const SentRequest &request : m_exchange.TakeExpired(std::max(now, *next)))
+            Conclude(request, ExchangeEvent::Kind::Nothing);
+    }
+    ArmForRequests();
 }
 
 void TKestrova::TakeReceived(const ReceivedBatch &batch)
@@ -425,116 +450,138 @@ void TKestrova::DrainReceived()
         if (!event.failure && m_receiver)
             m_receiver->Consumed(1);
         if (event.failure) {
-            // Nothing can answer any more.
-            SystemTimer->SetTag(TagNetworkProblem);
+            // Nothing can answer any more: every request ends here without a verdict.
+            SystemTimer->SetTag(TimerTag::NetworkProblem);
             SystemTimer->SetEnabled(false);
-            m_awaitedDevice.reset();
+            static_cast<void>(m_exchange.TakeExpired(ExchangeClock::time_point::max()));
+            m_dialogRequest.reset();
             ShowNetworkProblem();
             continue;
         }
         // A wait ends on its answer only: a stray datagram leaves it running, so silence is
-        // still reported.
-        const DeviceRecord &record = event.datagram.datagram.record;
-        switch (event.datagram.datagram.kind) {
-        case DatagramKind::SearchReply:
-            EndWait(TagNoDevices);
-            // Two adapters on one segment hear every reply twice: each device once per search.
-            // Beyond the table's bound the rest of this search's replies are dropped.
-            if (m_seen.FirstTime(record)) {
-                const InterfaceIndex adapter = event.datagram.arrivalInterface;
-                Panel1->AppendRow(record, adapter, AdapterName(adapter));
-            }
+        // still reported. Any reply ends the search's wait, also one the round has listed.
+        if (event.datagram.datagram.kind == DatagramKind::SearchReply)
+            EndWait(TimerTag::NoDevices);
+        const ExchangeEvent outcome =
+            m_exchange.Take(event.datagram.datagram, event.datagram.arrivalInterface);
+        switch (outcome.kind) {
+        case ExchangeEvent::Kind::NewDevice:
+            Panel1->AppendRow(outcome.device, AdapterName(outcome.device.adapter));
             break;
-        case DatagramKind::Acknowledgement:
-            CheckAcknowledgement(record);
+        case ExchangeEvent::Kind::Agrees:
+        case ExchangeEvent::Kind::Disagrees:
+            Conclude(outcome.request, outcome.kind);
             break;
-        case DatagramKind::Ignored:
+        case ExchangeEvent::Kind::Nothing:
             break;
         }
     }
     m_draining = false;
 }
 
-void TKestrova::CheckAcknowledgement(const DeviceRecord &record)
+void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict)
 {
-    // Only the device our request went to answers it, and only once. Everything else passes
-    // silently: devices another PC configures, a repeated answer, junk that the loose acceptance
-    // test lets through.
-    if (!m_awaitedDevice || record.mac != *m_awaitedDevice)
-        return;
-    m_awaitedDevice.reset();
-    EndWait(TagNetworkProblem);
-    if (!AcknowledgementAgrees(record, m_requestFields)) {
-        ShowNetworkProblem();
-        return;
+    const MacAddress mac = SetRequestMac(request.fields);
+    const bool dialogs = m_dialogRequest == mac;
+    if (dialogs) {
+        m_dialogRequest.reset();
+        if (m_parameters)
+            m_parameters->EndWait();
     }
-    StartSearch();
-    if (m_parameters)
-        m_parameters->close();
+    // The timer served this request's deadline, or an earlier one's: it now serves the rest.
+    if (verdict != ExchangeEvent::Kind::Nothing) {
+        EndWait(TimerTag::NetworkProblem);
+        ArmForRequests();
+    }
+    switch (verdict) {
+    case ExchangeEvent::Kind::Agrees:
+        StartSearch();
+        if (dialogs && m_parameters)
+            m_parameters->close();
+        break;
+    case ExchangeEvent::Kind::Disagrees:
+        // The dialog stays open with the entry for another try. A request the user walked
+        // away from is not reported over whatever is open now; the fresh search shows what the
+        // device took instead of its stale row.
+        if (dialogs)
+            ShowNetworkProblem();
+        else
+            StartSearch();
+        break;
+    default:
+        // Silence. Only the dialog that waits hears of it; a cancelled request's row still
+        // shows the device as it was.
+        if (dialogs)
+            ShowNetworkProblem();
+        break;
+    }
 }
 
-void TKestrova::EndWait(int tag)
+void TKestrova::EndWait(TimerTag tag)
 {
     // The tag stays as a waiting search left it once its time-out was reported; ending it again
     // changes nothing.
-    if (SystemTimer->Tag() != tag)
+    if (SystemTimer->Tag() != tag || !SystemTimer->Enabled())
         return;
-    SystemTimer->SetTag(TagNetworkProblem);
+    SystemTimer->SetTag(TimerTag::NetworkProblem);
     SystemTimer->SetEnabled(false);
+    if (tag == TimerTag::NoDevices)
+        ArmForRequests();
 }
 
-std::optional<AdapterAddressTexts> TKestrova::DeviceAdapterTexts() const
+void TKestrova::ArmForRequests()
 {
-    if (m_platform.interfaces == nullptr || m_configuringAdapter == 0)
-        return std::nullopt;
-    Ipv4Address entered{};
-    for (std::size_t i = 0; i < entered.size(); ++i)
-        entered[i] = static_cast<std::uint8_t>(StrToIntDef(m_requestFields.address[i], 0));
-    return SubnetReference(m_platform.interfaces->Interfaces(), m_configuringAdapter, entered);
+    const std::optional<ExchangeClock::time_point> next = m_exchange.NextDeadline();
+    if (!next || SystemTimer->Enabled())
+        return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - ExchangeClock::now());
+    SystemTimer->SetTag(TimerTag::NetworkProblem);
+    SystemTimer->SetInterval(static_cast<int>(std::max<std::int64_t>(left.count(), 1)));
+    SystemTimer->SetEnabled(true);
 }
 
-QString TKestrova::PcAddressText() const
+ParameterDialogInputs TKestrova::DialogInputs(const ListedDevice &device)
 {
-    // The adapter the device answered on; without one, the adapter the PC panel shows first.
-    if (const auto own = DeviceAdapterTexts())
-        return QString::fromStdString(own->address);
-    return ItemText(PCPanel->IPComboBox);
+    ParameterDialogInputs inputs;
+    inputs.device = device;
+    // Read anew: a cable may have been plugged or pulled since the search.
+    RefreshAdapters();
+    if (const NetworkInterface *adapter = FindAdapter(m_adapters, device.adapter))
+        inputs.adapter = *adapter;
+    // Without the device's adapter: the adapter the PC panel shows first.
+    inputs.pcFallback = {ItemText(PCPanel->IPComboBox).toStdString(),
+                         ItemText(PCPanel->SubnetComboBox).toStdString()};
+    inputs.awaitingVerdict = m_exchange.Awaits(device.record.mac);
+    return inputs;
 }
 
-QString TKestrova::PcMaskText() const
-{
-    if (const auto own = DeviceAdapterTexts())
-        return QString::fromStdString(own->mask);
-    return ItemText(PCPanel->SubnetComboBox);
-}
-
-void TKestrova::DisableEditButton()
-{
-    EditButton->setEnabled(false);
-}
-
-void TKestrova::DialogFieldsChanged(const SetRequestTexts &fields)
-{
-    m_requestFields = fields;
-}
-
-void TKestrova::StartConfigureWorker(const SetRequestTexts &fields)
+void TKestrova::SendSetRequest(const SetRequestTexts &fields)
 {
     if (m_shutDown)
         return;
-    m_requestFields = fields;
+    EditButton->setEnabled(false);
+    const InterfaceIndex adapter = m_parameters ? m_parameters->Device().adapter : 0;
     // Read anew: the device's adapter may have gone since the search. A request that did not go
     // out awaits nothing; an earlier one still waits for its verdict.
     RefreshAdapters();
-    if (ConfigureWorker(*m_platform.socketOps, DeviceSocket, *SystemTimer)
-            .Run(fields, m_adapters, m_configuringAdapter))
-        m_awaitedDevice = SetRequestMac(fields);
-}
-
-void TKestrova::FocusDeviceTableFirstRow()
-{
-    IPListBox->setFocus(Qt::OtherFocusReason);
-    Panel1->SelectRow(0, {IPListBox, MACListBox, SubNetListBox, HostNameListBox});
+    if (!ConfigureWorker(*m_platform.socketOps, DeviceSocket)
+             .Run(fields, m_adapters, adapter)
+             .Sent()) {
+        // Nothing went out, so nothing is awaited: the dialog stops waiting at once.
+        if (m_parameters)
+            m_parameters->EndWait();
+        ShowNetworkProblem();
+        return;
+    }
+    m_exchange.RequestSent(fields, adapter, ExchangeClock::now() + AcknowledgementWait);
+    m_dialogRequest = SetRequestMac(fields);
+    // One wait at a time from the user's side: a countdown an earlier request started runs on,
+    // and the timer turns to the later deadlines when it ends.
+    if (SystemTimer->Enabled() && SystemTimer->Tag() == TimerTag::NetworkProblem)
+        return;
+    SystemTimer->SetTag(TimerTag::NetworkProblem);
+    SystemTimer->SetInterval(static_cast<int>(AcknowledgementWait.count()));
+    SystemTimer->SetEnabled(true);
 }
 
 } // namespace zendrika

@@ -7,17 +7,13 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <array>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 
-#include "app/parameterdialoghost.h"
 #include "app/receiveworker.h"
 #include "app/startupsequence.h"
-#include "commission/adapterchoice.h"
-#include "commission/seendevices.h"
+#include "commission/exchange.h"
 #include "host/networkinterfaces.h"
 
 class QAction;
@@ -35,15 +31,18 @@ class PcInformationPanel;
 class ResponseTimer;
 class TAboutForm;
 class TParameters;
+struct ParameterDialogInputs;
+enum class TimerTag;
 
-class TKestrova : public QMainWindow, public ParameterDialogHost
+class TKestrova : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TKestrova(const Platform &platform, QWidget *parent = nullptr);
     ~TKestrova() override;
 
-    // The other two windows, once created; neither is owned.
+    // The other two windows, once created; neither is owned. The dialog's OK and Cancel come
+    // here as its signals.
     void SetParameterDialog(TParameters *dialog);
     void SetAboutBox(TAboutForm *about);
 
@@ -64,14 +63,6 @@ public:
     void OpenAboutBox();
     void Exit1Click();
     void ProcessTimer();
-
-    // ParameterDialogHost.
-    QString PcAddressText() const override;
-    QString PcMaskText() const override;
-    void DisableEditButton() override;
-    void DialogFieldsChanged(const SetRequestTexts &fields) override;
-    void StartConfigureWorker(const SetRequestTexts &fields) override;
-    void FocusDeviceTableFirstRow() override;
 
     bool IsReceiving() const;
 
@@ -105,37 +96,39 @@ private:
     void TakeReceived(const ReceivedBatch &batch);
     void DrainReceived();
     void ReceiveFailed();
-    void CheckAcknowledgement(const DeviceRecord &record);
+    // The verdict of a set request, or its time-out (no record).
+    void Conclude(const SentRequest &request, ExchangeEvent::Kind verdict);
     // Ends the wait of that kind, if it is the one running.
-    void EndWait(int tag);
-    // Empties the table and the record of listed devices, reads the adapters anew and searches.
+    void EndWait(TimerTag tag);
+    // Points the timer at the earliest deadline of the set requests still outstanding, unless
+    // the wait for search replies holds it; that wait hands it on when it ends.
+    void ArmForRequests();
+    // Empties the table and starts a new round of the exchange, reads the adapters anew and
+    // searches.
     void StartSearch();
+    // OK of the parameter dialog: the set request goes out, or the user is told it did not.
+    void SendSetRequest(const SetRequestTexts &fields);
+    // What the dialog opens with for that device.
+    ParameterDialogInputs DialogInputs(const ListedDevice &device);
     // Reads the live adapter list into m_adapters and pushes this PC's addresses to the receive
     // worker. An unreadable list leaves the addresses pushed before.
     void RefreshAdapters();
     QString AdapterName(InterfaceIndex index);
-    // The address and mask texts of the adapter the configured device answered on.
-    std::optional<AdapterAddressTexts> DeviceAdapterTexts() const;
 
     Platform m_platform;
     std::unique_ptr<ReceiveWorker> m_receiver;
     std::unique_ptr<AddressWatch> m_addressWatch;
     // The adapters as read for the last search or set request.
     std::vector<NetworkInterface> m_adapters;
-    // The rows of the current search, so that a device answering on two adapters is listed once.
-    SeenDevices m_seen;
-    // The adapter on which the device in the parameter dialog answered; 0 when not known.
-    InterfaceIndex m_configuringAdapter = 0;
+    // The current search round (each device once, bounded like the table) and the set requests
+    // waiting for their verdict, each judged against the fields it was sent with.
+    CommissioningExchange m_exchange;
     QPointer<TParameters> m_parameters;
     QPointer<TAboutForm> m_about;
-    // What an acknowledgement is judged against: the dialog's entries, as it last handed them
-    // over. While a set request is outstanding the dialog stays open with the fields it was
-    // built from.
-    SetRequestTexts m_requestFields;
-    // The device the set request that waits for its verdict went to. Set once the request has
-    // gone out; ended by the one acknowledgement that counts, by the time-out or by a receive
-    // failure. Only an acknowledgement from this device, while it is set, counts.
-    std::optional<std::array<std::uint8_t, 6>> m_awaitedDevice;
+    // The device whose request the open dialog waits for: its verdict or time-out is the
+    // dialog's and is shown there. Cancel or closing the dialog ends that; the request itself
+    // stays outstanding, and its agreement still refreshes the table.
+    std::optional<MacAddress> m_dialogRequest;
     // Datagrams not yet acted on. A message box shown while acting on one runs a nested event
     // loop; what arrives meanwhile waits here, so rows and answers keep their arrival order.
     struct PendingEvent

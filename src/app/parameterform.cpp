@@ -12,10 +12,10 @@
 #include "app/hostnamevalidator.h"
 #include "app/messagebox.h"
 #include "app/octetfield.h"
-#include "app/parameterdialoghost.h"
 #include "app/texts.h"
 #include "commission/subnet.h"
 #include "protocol/strtointdef.h"
+#include "protocol/textforms.h"
 
 #include <cstdint>
 
@@ -77,6 +77,8 @@ void MakeDots(int top, QWidget *parent)
     }
 }
 
+constexpr int HostNameFieldLength = 255;
+
 bool GoesOn(MessageAnswer answer)
 {
     return answer == MessageAnswer::Yes || answer == MessageAnswer::None;
@@ -84,7 +86,7 @@ bool GoesOn(MessageAnswer answer)
 
 } // namespace
 
-TParameters::TParameters(ParameterDialogHost *host, QWidget *parent) : QDialog(parent), m_host(host)
+TParameters::TParameters(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Change Parameters"));
     setWindowFlags(FixedWindowFlags(Qt::Dialog));
@@ -92,7 +94,6 @@ TParameters::TParameters(ParameterDialogHost *host, QWidget *parent) : QDialog(p
     setFont(ClassicFont(ClassicFace::Sans, 11));
     BuildLayout();
     ConnectHandlers();
-    m_host->DialogFieldsChanged(ReadFields());
 }
 
 void TParameters::BuildLayout()
@@ -135,7 +136,9 @@ void TParameters::BuildLayout()
     HostNameEdit = new QLineEdit(this);
     HostNameEdit->setGeometry(136, 152, 125, 21);
     HostNameEdit->setAccessibleName(QStringLiteral("Host name"));
-    HostNameEdit->setMaxLength(static_cast<int>(MaxHostNameBytes));
+    // Room for any name a one-byte length can bring, so that the device's own name is shown
+    // whole; OK refuses a name longer than a set request carries (MaxHostNameBytes).
+    HostNameEdit->setMaxLength(HostNameFieldLength);
     HostNameEdit->setValidator(new HostNameValidator(HostNameEdit));
     MakeLabel(QStringLiteral("Host Name"), QRect(136, 136, 125, 13), this)->setBuddy(HostNameEdit);
 
@@ -168,131 +171,30 @@ void TParameters::BuildLayout()
 
 void TParameters::ConnectHandlers()
 {
-    using Filter = bool (TParameters::*)(char32_t);
-    using KeyHandler = void (TParameters::*)(int);
-    using ClickHandler = void (TParameters::*)();
-    const Filter addressFilters[] = {&TParameters::ProcessField1, &TParameters::ProcessField2,
-                                     &TParameters::ProcessField3, &TParameters::ProcessField4};
-    const Filter maskFilters[] = {&TParameters::SubProcessField1, &TParameters::SubProcessField2,
-                                  &TParameters::SubProcessField3, &TParameters::SubProcessField4};
-    const KeyHandler addressKeys[] = {&TParameters::ProcessKey1, &TParameters::ProcessKey2,
-                                      &TParameters::ProcessKey3, &TParameters::ProcessKey4};
-    const KeyHandler maskKeys[] = {&TParameters::SubProcessKey1, &TParameters::SubProcessKey2,
-                                   &TParameters::SubProcessKey3, &TParameters::SubProcessKey4};
-    const ClickHandler addressClicks[] = {&TParameters::SetPosition1, &TParameters::SetPosition2,
-                                          &TParameters::SetPosition3};
-    const ClickHandler maskClicks[] = {&TParameters::SubSetPosition1, &TParameters::SubSetPosition2,
-                                       &TParameters::SubSetPosition3};
     for (std::size_t k = 0; k < 4; ++k) {
-        m_address[k]->SetCharacterFilter(
-            [this, filter = addressFilters[k]](char32_t c) { return (this->*filter)(c); });
-        m_mask[k]->SetCharacterFilter(
-            [this, filter = maskFilters[k]](char32_t c) { return (this->*filter)(c); });
-        connect(m_address[k], &OctetField::KeyReleased, this, addressKeys[k]);
-        connect(m_mask[k], &OctetField::KeyReleased, this, maskKeys[k]);
-        // The fourth fields have no click handler: nothing reads their Tag.
-        if (k < 3) {
-            connect(m_address[k], &OctetField::Clicked, this, addressClicks[k]);
-            connect(m_mask[k], &OctetField::Clicked, this, maskClicks[k]);
+        for (const std::array<OctetField *, 4> &row : {m_address, m_mask}) {
+            OctetField *field = row[k];
+            if (k < 3) {
+                OctetField *next = row[k + 1];
+                field->SetCharacterFilter([this, field, next](char32_t c) {
+                    return TypedInLeadingField(*field, *next, c);
+                });
+                connect(field, &OctetField::KeyReleased, this, [this, field, next](int key) {
+                    ReleasedInLeadingField(*field, *next, key);
+                });
+                connect(field, &OctetField::Clicked, this,
+                        [this, field] { RememberClickPosition(*field); });
+            } else {
+                // The fourth fields have no click handler: nothing reads their Tag.
+                field->SetCharacterFilter([this](char32_t c) { return TypedInLastField(c); });
+                connect(field, &OctetField::KeyReleased, this,
+                        [this, field] { CheckRange(*field); });
+            }
         }
-    }
-    for (QLineEdit *field : {IP1Edit, IP2Edit, IP3Edit, IP4Edit, SubNetEdit1, SubNetEdit2,
-                             SubNetEdit3, SubNetEdit4, HostNameEdit, MACAddrEdit}) {
-        connect(field, &QLineEdit::textChanged, this,
-                [this] { m_host->DialogFieldsChanged(ReadFields()); });
     }
     connect(OKButton, &QPushButton::clicked, this, &TParameters::SendData);
     connect(CancelButton, &QPushButton::clicked, this, &TParameters::CloseProgram);
     connect(qApp, &QApplication::focusChanged, this, &TParameters::FocusMoved);
-}
-
-bool TParameters::ProcessField1(char32_t c)
-{
-    return TypedInLeadingField(*m_address[0], *m_address[1], c);
-}
-bool TParameters::ProcessField2(char32_t c)
-{
-    return TypedInLeadingField(*m_address[1], *m_address[2], c);
-}
-bool TParameters::ProcessField3(char32_t c)
-{
-    return TypedInLeadingField(*m_address[2], *m_address[3], c);
-}
-bool TParameters::ProcessField4(char32_t c)
-{
-    return TypedInLastField(c);
-}
-bool TParameters::SubProcessField1(char32_t c)
-{
-    return TypedInLeadingField(*m_mask[0], *m_mask[1], c);
-}
-bool TParameters::SubProcessField2(char32_t c)
-{
-    return TypedInLeadingField(*m_mask[1], *m_mask[2], c);
-}
-bool TParameters::SubProcessField3(char32_t c)
-{
-    return TypedInLeadingField(*m_mask[2], *m_mask[3], c);
-}
-bool TParameters::SubProcessField4(char32_t c)
-{
-    return TypedInLastField(c);
-}
-void TParameters::ProcessKey1(int key)
-{
-    ReleasedInLeadingField(*m_address[0], *m_address[1], key);
-}
-void TParameters::ProcessKey2(int key)
-{
-    ReleasedInLeadingField(*m_address[1], *m_address[2], key);
-}
-void TParameters::ProcessKey3(int key)
-{
-    ReleasedInLeadingField(*m_address[2], *m_address[3], key);
-}
-void TParameters::ProcessKey4(int)
-{
-    CheckRange(*m_address[3]);
-}
-void TParameters::SubProcessKey1(int key)
-{
-    ReleasedInLeadingField(*m_mask[0], *m_mask[1], key);
-}
-void TParameters::SubProcessKey2(int key)
-{
-    ReleasedInLeadingField(*m_mask[1], *m_mask[2], key);
-}
-void TParameters::SubProcessKey3(int key)
-{
-    ReleasedInLeadingField(*m_mask[2], *m_mask[3], key);
-}
-void TParameters::SubProcessKey4(int)
-{
-    CheckRange(*m_mask[3]);
-}
-void TParameters::SetPosition1()
-{
-    RememberClickPosition(*m_address[0]);
-}
-void TParameters::SetPosition2()
-{
-    RememberClickPosition(*m_address[1]);
-}
-void TParameters::SetPosition3()
-{
-    RememberClickPosition(*m_address[2]);
-}
-void TParameters::SubSetPosition1()
-{
-    RememberClickPosition(*m_mask[0]);
-}
-void TParameters::SubSetPosition2()
-{
-    RememberClickPosition(*m_mask[1]);
-}
-void TParameters::SubSetPosition3()
-{
-    RememberClickPosition(*m_mask[2]);
 }
 
 bool TParameters::TypedInLeadingField(OctetField &field, OctetField &next, char32_t c)
@@ -378,7 +280,36 @@ void TParameters::SetSubNetMask()
         m_mask[k]->setText(QString::number(mask[k]));
 }
 
-SetRequestTexts TParameters::ReadFields() const
+void TParameters::Open(const ParameterDialogInputs &inputs)
+{
+    m_inputs = inputs;
+    const std::string &name = inputs.device.record.hostName;
+    HostNameEdit->setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    MACAddrEdit->setText(QString::fromStdString(DeviceMacText(inputs.device.record.mac)));
+    if (inputs.awaitingVerdict)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void TParameters::EndWait()
+{
+    unsetCursor();
+}
+
+AdapterAddressTexts TParameters::SubnetReferenceFor(const SetRequestTexts &entry) const
+{
+    if (m_inputs.adapter) {
+        Ipv4Address entered{};
+        for (std::size_t k = 0; k < entered.size(); ++k)
+            entered[k] = static_cast<std::uint8_t>(StrToIntDef(entry.address[k], 0));
+        if (const auto own = SubnetReference({*m_inputs.adapter}, m_inputs.adapter->index, entered))
+            return *own;
+    }
+    return m_inputs.pcFallback;
+}
+
+SetRequestTexts TParameters::Entry() const
 {
     SetRequestTexts texts;
     texts.macText = MACAddrEdit->text().toLatin1().toStdString();
@@ -392,11 +323,18 @@ SetRequestTexts TParameters::ReadFields() const
 
 void TParameters::SendData()
 {
+    const SetRequestTexts fields = Entry();
+    // A name the device brought may be longer than a set request carries; it is never cut
+    // behind the user's back.
+    if (fields.hostName.size() > MaxHostNameBytes) {
+        ApplicationMessageBox(Text(HostNameTooLongText), Text(HostNameTooLongTitle));
+        HostNameEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     setCursor(Qt::WaitCursor);
-    const SetRequestTexts fields = ReadFields();
+    const AdapterAddressTexts reference = SubnetReferenceFor(fields);
     const SubnetVerdict verdict =
-        JudgeSubnet(m_host->PcAddressText().toLatin1().toStdString(),
-                    m_host->PcMaskText().toLatin1().toStdString(), fields.address, fields.mask);
+        JudgeSubnet(reference.address, reference.mask, fields.address, fields.mask);
     // A No to the mask question ends it there: the address question is not asked.
     if ((verdict.maskDiffers &&
          !GoesOn(ApplicationMessageBox(Text(SubnetQuestionText), Text(SubnetQuestionTitle),
@@ -410,13 +348,12 @@ void TParameters::SendData()
 
     // The dialog stays open with the wait cursor until the acknowledgement or the response
     // timer ends the request.
-    m_host->DisableEditButton();
-    m_host->StartConfigureWorker(fields);
+    emit Submitted(fields);
 }
 
 void TParameters::CloseProgram()
 {
-    m_host->FocusDeviceTableFirstRow();
+    emit Cancelled();
     close();
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 // The parameter dialog "Change Parameters": the address and mask of an unconfigured device in
-// eight one-octet fields, its host name and (read only) MAC address, OK and Cancel. Created once
-// at start-up, shown modally for each device, never destroyed before the end. GUI thread only.
+// eight one-octet fields, its host name and (read only) MAC address, OK and Cancel. It is given
+// everything it needs when it opens (Open) and hands back what OK submits (Submitted); nothing
+// else writes its fields. Created once at start-up, shown modally for each device, never
+// destroyed before the end. GUI thread only.
 
 #include <QDialog>
 #include <array>
+#include <optional>
 
+#include "commission/adapterchoice.h"
+#include "commission/exchange.h"
+#include "host/networkinterfaces.h"
 #include "protocol/datagram.h"
 
 class QLineEdit;
@@ -14,14 +20,36 @@ class QPushButton;
 namespace zendrika {
 
 class OctetField;
-class ParameterDialogHost;
+
+// What the dialog opens with.
+struct ParameterDialogInputs
+{
+    ListedDevice device;
+    // The adapter the device answered on, as the PC has it now; nullopt when not known or gone.
+    // The mask and subnet questions compare the entry with its address and mask.
+    std::optional<NetworkInterface> adapter;
+    // Compared with instead when there is no adapter: the PC's first address and mask.
+    AdapterAddressTexts pcFallback{"0.0.0.0", "0.0.0.0"};
+    // A set request to this device still waits for its verdict: the dialog opens waiting.
+    bool awaitingVerdict = false;
+};
 
 class TParameters : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TParameters(ParameterDialogHost *host, QWidget *parent = nullptr);
+    explicit TParameters(QWidget *parent = nullptr);
     ~TParameters() override;
+
+    // Takes the device's host name and MAC into their fields; the address and mask fields keep
+    // what they held. Call before showing.
+    void Open(const ParameterDialogInputs &inputs);
+    // The device the dialog was last opened for.
+    const ListedDevice &Device() const { return m_inputs.device; }
+    // The request OK started has its verdict or timed out: the wait cursor goes.
+    void EndWait();
+    // The fields as they stand, host name in single-byte characters: what OK would submit.
+    SetRequestTexts Entry() const;
 
     // OK and Cancel.
     void SendData();
@@ -43,40 +71,23 @@ public:
     QPushButton *OKButton = nullptr;
     QPushButton *CancelButton = nullptr;
 
+signals:
+    // OK passed its checks and questions: send a set request built from these fields. The
+    // dialog stays open, waiting, until EndWait or a close.
+    void Submitted(const zendrika::SetRequestTexts &fields);
+    // Cancel, before the dialog closes.
+    void Cancelled();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The fields as they stand, host name in single-byte characters: what a set request carries
-    // and what its acknowledgement is compared with.
-    SetRequestTexts ReadFields() const;
+    // The address and mask the entry is compared with, for the entered address.
+    AdapterAddressTexts SubnetReferenceFor(const SetRequestTexts &entry) const;
 
-    // Typed characters (true: the field takes it), released keys and clicks, per field.
-    bool ProcessField1(char32_t c);
-    bool ProcessField2(char32_t c);
-    bool ProcessField3(char32_t c);
-    bool ProcessField4(char32_t c);
-    bool SubProcessField1(char32_t c);
-    bool SubProcessField2(char32_t c);
-    bool SubProcessField3(char32_t c);
-    bool SubProcessField4(char32_t c);
-    void ProcessKey1(int key);
-    void ProcessKey2(int key);
-    void ProcessKey3(int key);
-    void ProcessKey4(int key);
-    void SubProcessKey1(int key);
-    void SubProcessKey2(int key);
-    void SubProcessKey3(int key);
-    void SubProcessKey4(int key);
-    void SetPosition1();
-    void SetPosition2();
-    void SetPosition3();
-    void SubSetPosition1();
-    void SubSetPosition2();
-    void SubSetPosition3();
-
-    // The shared bodies: fields 1 to 3 of a row, with their next field, and fourth fields.
+    // Typed characters (true: the field takes it), released keys and clicks: fields 1 to 3 of a
+    // row, with their next field, and fourth fields.
     bool TypedInLeadingField(OctetField &field, OctetField &next, char32_t c);
     bool TypedInLastField(char32_t c);
     void ReleasedInLeadingField(OctetField &field, OctetField &next, int key);
@@ -87,7 +98,7 @@ private:
     void BuildLayout();
     void ConnectHandlers();
 
-    ParameterDialogHost *m_host;
+    ParameterDialogInputs m_inputs;
     std::array<OctetField *, 4> m_address{};
     std::array<OctetField *, 4> m_mask{};
 };

@@ -3,9 +3,9 @@
 // senders and the receive worker rely on, which QTimer alone does not: setting the interval it
 // already has, or enabling it while it runs, restarts nothing. Tag says what to report.
 //
-// A sender arms it only after its request has gone out, and the first datagram that arrives
-// disarms it. That order cannot be overtaken by a fast answer: the receive worker's disarm
-// reaches the GUI thread as a queued event, handled only after the sender returns, so the answer
+// The main window arms it only after a request has gone out, and the answer the wait is for
+// disarms it. That order cannot be overtaken by a fast answer: the receive worker's datagrams
+// reach the GUI thread as queued events, handled only after the send returns, so the answer
 // still finds the timer armed and stops it. A request that was not sent arms nothing.
 // GUI thread only; owned by the main window.
 
@@ -14,8 +14,12 @@
 
 namespace zendrika {
 
-inline constexpr int TagNetworkProblem = 0;
-inline constexpr int TagNoDevices = 1;
+// What the wait that runs out was for.
+enum class TimerTag
+{
+    NetworkProblem, // an acknowledgement; also the rest state
+    NoDevices       // search replies
+};
 
 class ResponseTimer : public QObject
 {
@@ -30,8 +34,8 @@ public:
     bool Enabled() const { return m_timer.isActive(); }
     // Enabling starts a countdown unless one runs; disabling stops it without a report.
     void SetEnabled(bool enabled);
-    int Tag() const { return m_tag; }
-    void SetTag(int tag) { m_tag = tag; }
+    TimerTag Tag() const { return m_tag; }
+    void SetTag(TimerTag tag) { m_tag = tag; }
 
 signals:
     // Repeats every Interval until disabled; the handler disables it first.
@@ -39,7 +43,7 @@ signals:
 
 private:
     QTimer m_timer;
-    int m_tag = TagNetworkProblem;
+    TimerTag m_tag = TimerTag::NetworkProblem;
 };
 
 } // namespace zendrika

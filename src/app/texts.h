@@ -22,6 +22,9 @@ inline constexpr const char *AddressQuestionText =
     "The IP address entered is not on the same subnet as this PC.\n"
     "Once this IP address is set, this PC will be unable to communicate with the device.\n"
     "Do you wish to continue?";
+inline constexpr const char *HostNameTooLongText =
+    "The host name is longer than a device accepts.  Please shorten it to 230 characters or "
+    "fewer.";
 
 inline constexpr const char *ErrorTitle = "Error";
 inline constexpr const char *NoDeviceFoundTitle = "No Device Found";
@@ -34,5 +37,6 @@ inline constexpr const char *HostNameResolutionErrorTitle = "Hostname Error 2";
 inline constexpr const char *NoValidAdapterTitle = "Adatper Error";
 inline constexpr const char *SubnetQuestionTitle = "Subnet Error";
 inline constexpr const char *AddressQuestionTitle = "IP Address Error";
+inline constexpr const char *HostNameTooLongTitle = "Host Name Too Long";
 
 } // namespace zendrika

@@ -1,12 +1,15 @@
 #pragma once
-// Shared pieces of the main-window tests: a main window over the fakes, and the bytes of the
-// answers a device sends.
+// Shared pieces of the main-window tests: a main window over the fakes, devices as the table
+// lists them, and the bytes of the answers a device sends.
 
+#include <QString>
+#include <QStringList>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "commission/exchange.h"
 #include "host/osidentity.h"
 #include "protocol/datagram.h"
 #include "support/host/fakeadaptersource.h"
@@ -36,6 +39,25 @@ struct Fakes
     FakeKeySource keys;             // no release data: the operating-system step finds no key
     FakeInterfaceSource interfaces; // one Ethernet adapter and loopback
 };
+
+// A device as the table lists it, from the texts it shows: "00:0A:95:9D:68:16", "10.0.1.1".
+inline ListedDevice Listed(const QString &mac, const QString &address, const QString &mask,
+                           const QString &hostName, InterfaceIndex adapter = 0)
+{
+    const auto octets = [](const QString &text, QChar separator, int base, auto &into) {
+        const QStringList parts = text.split(separator);
+        for (std::size_t k = 0; k < into.size(); ++k)
+            into[k] = static_cast<std::uint8_t>(
+                parts.value(static_cast<qsizetype>(k)).toUInt(nullptr, base));
+    };
+    ListedDevice device;
+    octets(mac, QLatin1Char(':'), 16, device.record.mac);
+    octets(address, QLatin1Char('.'), 10, device.record.address);
+    octets(mask, QLatin1Char('.'), 10, device.record.mask);
+    device.record.hostName = hostName.toLatin1().toStdString();
+    device.adapter = adapter;
+    return device;
+}
 
 // A search reply ("R") or acknowledgement ("A") as a device sends it.
 inline std::vector<std::uint8_t> DeviceAnswer(char letter, std::array<std::uint8_t, 6> mac,

@@ -1,11 +1,10 @@
 // The configure sender over a scripted socket: the bytes, destination and adapter of the set
-// request, the response timer armed only once the request has gone out, and a failed send (or a
-// device whose adapter has gone) reported once with the timer left as it was.
+// request, and what it reports when the request went out or why it did not. It shows nothing
+// and arms nothing: that is the main window's (tst_responses).
 
 #include <QTest>
 
 #include "app/configureworker.h"
-#include "app/responsetimer.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/host/fakeinterfacesource.h"
 #include "support/net/fakesocketops.h"
@@ -15,6 +14,7 @@ using namespace zendrika::test;
 
 Q_DECLARE_METATYPE(SetRequestTexts)
 Q_DECLARE_METATYPE(Bytes)
+Q_DECLARE_METATYPE(SendReport::Failure)
 
 namespace {
 
@@ -56,12 +56,8 @@ class TestConfigureWorker : public QObject
 private slots:
     void sendsTheSetRequest_data();
     void sendsTheSetRequest();
-    void armsTheTimerAfterTheSend_data();
-    void armsTheTimerAfterTheSend();
-    void failedRequestIsReportedOnce_data();
-    void failedRequestIsReportedOnce();
-    void failedSendLeavesAnEarlierCountdownRunning_data();
-    void failedSendLeavesAnEarlierCountdownRunning();
+    void reportsWhyNothingWentOut_data();
+    void reportsWhyNothingWentOut();
 };
 
 void TestConfigureWorker::sendsTheSetRequest_data()
@@ -86,11 +82,10 @@ void TestConfigureWorker::sendsTheSetRequest()
     QFETCH(SetRequestTexts, fields);
     QFETCH(Bytes, expected);
     FakeSocketOps ops;
-    ResponseTimer timer;
-    timer.SetTag(TagNoDevices);
     MessageBoxRecorder messages;
 
-    ConfigureWorker(ops, FakeSocketOps::Handle, timer).Run(fields, Adapters, Lab0);
+    const SendReport report =
+        ConfigureWorker(ops, FakeSocketOps::Handle).Run(fields, Adapters, Lab0);
 
     // Out of the device's adapter only.
     const std::vector<SentDatagram> sent = ops.Sent();
@@ -99,137 +94,52 @@ void TestConfigureWorker::sendsTheSetRequest()
     QCOMPARE(sent.front().bytes, expected);
     QCOMPARE(sent.front().to.address, LimitedBroadcast);
     QCOMPARE(sent.front().to.port, DiscoveryPort);
-    QVERIFY(messages.Messages().isEmpty());
-    QVERIFY(timer.Enabled());
-    QCOMPARE(timer.Interval(), 6000);
-    // Whatever the last writer left.
-    QCOMPARE(timer.Tag(), TagNoDevices);
-}
-
-void TestConfigureWorker::armsTheTimerAfterTheSend_data()
-{
-    QTest::addColumn<bool>("earlierCountdown");
-
-    QTest::newRow("timer at rest") << false;
-    // A search's shorter countdown still runs when OK is pressed.
-    QTest::newRow("search countdown running") << true;
-}
-
-void TestConfigureWorker::armsTheTimerAfterTheSend()
-{
-    // Nothing of the timer changes until the request has gone out.
-    QFETCH(bool, earlierCountdown);
-    FakeSocketOps ops;
-    ResponseTimer timer;
-    timer.SetInterval(1500);
-    timer.SetEnabled(earlierCountdown);
-    MessageBoxRecorder messages;
-    bool enabledAtSend = !earlierCountdown;
-    int intervalAtSend = 0;
-    ops.OnSend([&](const SentDatagram &) {
-        enabledAtSend = timer.Enabled();
-        intervalAtSend = timer.Interval();
-    });
-
-    ConfigureWorker(ops, FakeSocketOps::Handle, timer)
-        .Run(Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"}, "dev1"), Adapters, Lab0);
-
-    QCOMPARE(ops.CallCount("SendToVia"), std::size_t{1});
-    QCOMPARE(enabledAtSend, earlierCountdown);
-    QCOMPARE(intervalAtSend, 1500);
-    QVERIFY(timer.Enabled());
-    QCOMPARE(timer.Interval(), 6000);
+    QVERIFY(report.Sent());
+    QCOMPARE(report.sent, std::size_t{1});
+    QCOMPARE(report.failure, SendReport::Failure::None);
     QVERIFY(messages.Messages().isEmpty());
 }
 
-void TestConfigureWorker::failedRequestIsReportedOnce_data()
+void TestConfigureWorker::reportsWhyNothingWentOut_data()
 {
     QTest::addColumn<bool>("failSend");
     QTest::addColumn<std::size_t>("nameLength");
     QTest::addColumn<InterfaceIndex>("deviceAdapter");
     QTest::addColumn<std::size_t>("attempts");
+    QTest::addColumn<SendReport::Failure>("failure");
 
-    QTest::newRow("send fails") << true << std::size_t{4} << Lab0 << std::size_t{1};
+    QTest::newRow("send fails") << true << std::size_t{4} << Lab0 << std::size_t{1}
+                                << SendReport::Failure::SendFailed;
     // A name longer than the length byte can state is never sent.
-    QTest::newRow("name too long to encode")
-        << false << MaxHostNameBytes + 1 << Lab0 << std::size_t{0};
+    QTest::newRow("name too long to encode") << false << MaxHostNameBytes + 1 << Lab0
+                                             << std::size_t{0} << SendReport::Failure::NotEncodable;
     // A USB adapter pulled out since the search: nothing goes out of another one instead.
     QTest::newRow("the device's adapter has gone")
-        << false << std::size_t{4} << InterfaceIndex{9} << std::size_t{0};
+        << false << std::size_t{4} << InterfaceIndex{9} << std::size_t{0}
+        << SendReport::Failure::AdapterGone;
 }
 
-void TestConfigureWorker::failedRequestIsReportedOnce()
+void TestConfigureWorker::reportsWhyNothingWentOut()
 {
     QFETCH(bool, failSend);
     QFETCH(std::size_t, nameLength);
     QFETCH(InterfaceIndex, deviceAdapter);
     QFETCH(std::size_t, attempts);
+    QFETCH(SendReport::Failure, failure);
     FakeSocketOps ops;
     ops.FailSend(failSend);
-    ResponseTimer timer;
     MessageBoxRecorder messages;
-    bool armedAtMessage = true;
-    messages.OnShow([&](const ShownMessage &) { armedAtMessage = timer.Enabled(); });
 
-    ConfigureWorker(ops, FakeSocketOps::Handle, timer)
-        .Run(Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"},
-                    std::string(nameLength, 'n')),
-             Adapters, deviceAdapter);
+    const SendReport report = ConfigureWorker(ops, FakeSocketOps::Handle)
+                                  .Run(Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"},
+                                              std::string(nameLength, 'n')),
+                                       Adapters, deviceAdapter);
 
     QCOMPARE(ops.Sent().size(), attempts);
-    QCOMPARE(messages.Messages().size(), 1);
-    QCOMPARE(messages.Messages().front().text, QString("Network problem.  Please try again."));
-    QCOMPARE(messages.Messages().front().title, QString("Error"));
-    QCOMPARE(messages.Messages().front().buttons, MessageButtons::Ok);
-    // Nothing went out, so no time-out is to follow, not even while the box is shown.
-    QVERIFY(!armedAtMessage);
-    QVERIFY(!timer.Enabled());
-}
-
-void TestConfigureWorker::failedSendLeavesAnEarlierCountdownRunning_data()
-{
-    QTest::addColumn<bool>("earlierSetRequest"); // else a search's countdown runs
-    QTest::addColumn<int>("earlierInterval");
-
-    QTest::newRow("an earlier set request's") << true << 6000;
-    QTest::newRow("a search's") << false << 1500;
-}
-
-void TestConfigureWorker::failedSendLeavesAnEarlierCountdownRunning()
-{
-    // OK pressed again while an earlier request waits: the send fails, and the earlier
-    // countdown goes on as it was, its length unchanged, to end that wait.
-    QFETCH(bool, earlierSetRequest);
-    QFETCH(int, earlierInterval);
-    FakeSocketOps ops;
-    ResponseTimer timer;
-    MessageBoxRecorder messages;
-    ConfigureWorker worker(ops, FakeSocketOps::Handle, timer);
-    const SetRequestTexts fields =
-        Fields({"192", "168", "1", "50"}, {"255", "255", "255", "0"}, "dev1");
-    if (earlierSetRequest) {
-        worker.Run(fields, Adapters, Lab0);
-    } else {
-        timer.SetInterval(earlierInterval);
-        timer.SetEnabled(true);
-    }
-    QVERIFY(timer.Enabled());
-    QCOMPARE(timer.Interval(), earlierInterval);
-    bool enabledAtMessage = false;
-    int intervalAtMessage = 0;
-    messages.OnShow([&](const ShownMessage &) {
-        enabledAtMessage = timer.Enabled();
-        intervalAtMessage = timer.Interval();
-    });
-
-    ops.FailSend();
-    worker.Run(fields, Adapters, Lab0);
-
-    QCOMPARE(messages.Titles(), QStringList({"Error"}));
-    QVERIFY(enabledAtMessage);
-    QCOMPARE(intervalAtMessage, earlierInterval);
-    QVERIFY(timer.Enabled());
-    QCOMPARE(timer.Interval(), earlierInterval);
+    QVERIFY(!report.Sent());
+    QCOMPARE(report.tried, attempts);
+    QCOMPARE(report.failure, failure);
+    QVERIFY(messages.Messages().isEmpty());
 }
 
 QTEST_MAIN(TestConfigureWorker)

@@ -53,9 +53,9 @@ QList<QListWidget *> Lists(TKestrova &window)
 void Fill(TKestrova &window, const QStringList &addresses)
 {
     for (int row = 0; row < addresses.size(); ++row)
-        window.Panel1->AppendRow(QStringLiteral("00:0A:95:9D:68:%1").arg(row, 2, 10, QChar('0')),
-                                 addresses[row], QStringLiteral("255.255.255.0"),
-                                 QStringLiteral("dev-%1").arg(row));
+        window.Panel1->AppendRow(Listed(
+            QStringLiteral("00:0A:95:9D:68:%1").arg(row & 0xFF, 2, 16, QChar('0')), addresses[row],
+            QStringLiteral("255.255.255.0"), QStringLiteral("dev-%1").arg(row)));
 }
 
 QStringList Addresses(int count)
@@ -191,7 +191,7 @@ void TestMainWindow::init()
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_fakes = std::make_unique<Fakes>();
     m_window = std::make_unique<TKestrova>(m_fakes->platform());
-    m_dialog = std::make_unique<TParameters>(m_window.get());
+    m_dialog = std::make_unique<TParameters>();
     m_window->SetParameterDialog(m_dialog.get());
     m_urls.urls.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
@@ -463,7 +463,7 @@ void TestMainWindow::firstSelectionEnablesEdit()
 
     // Pressing the row that is already selected still counts as a choice: after the dialog's OK
     // has disabled Edit, the user can pick the same row again.
-    w.DisableEditButton();
+    w.EditButton->setEnabled(false);
     ClickRow(ListByName(w, list), 2);
     QVERIFY(w.EditButton->isEnabled());
 }
@@ -475,14 +475,14 @@ void TestMainWindow::programSelectionRaisesNothing()
     Fill(w, Addresses(3));
     w.IPListBox->setFocus();
     w.Panel1->SelectRow(1, {w.IPListBox});
-    w.FocusDeviceTableFirstRow();
+    m_dialog->CloseProgram(); // Cancel: the focus to the address list, row 0 in all four
     QVERIFY(!w.EditButton->isEnabled());
     QCOMPARE(CommonSelectedRow(w), 0);
     QVERIFY(w.IPListBox->hasFocus());
 
     // Emptying leaves no rows and no selection; selecting row 0 of nothing selects nothing.
     w.Panel1->Clear();
-    w.FocusDeviceTableFirstRow();
+    m_dialog->CloseProgram();
     for (QListWidget *list : Lists(w)) {
         QCOMPARE(list->count(), 0);
         QVERIFY(list->selectedItems().isEmpty());
@@ -561,16 +561,18 @@ void TestMainWindow::tableHoldsAtMostMaxRows()
 {
     DeviceTable &table = *m_window->Panel1;
     Fill(*m_window, Addresses(DeviceTable::MaxRows - 1));
-    QVERIFY(table.AppendRow("02:00:00:00:00:01", "10.0.0.1", "255.0.0.0", "last"));
-    QVERIFY(!table.AppendRow("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "one too many"));
+    QVERIFY(table.AppendRow(Listed("02:00:00:00:00:01", "10.0.0.1", "255.0.0.0", "last")));
+    QVERIFY(!table.AppendRow(Listed("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "one too many")));
+    QCOMPARE(table.RowCount(), DeviceTable::MaxRows);
     for (QListWidget *list : Lists(*m_window))
         QCOMPARE(list->count(), DeviceTable::MaxRows);
     QCOMPARE(m_window->HostNameListBox->item(DeviceTable::MaxRows - 1)->text(),
              QStringLiteral("last"));
 
     table.Clear();
-    QVERIFY(table.AppendRow("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "first again"));
+    QVERIFY(table.AppendRow(Listed("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "first again")));
     QCOMPARE(m_window->IPListBox->count(), 1);
+    QCOMPARE(table.RowCount(), 1);
 }
 
 void TestMainWindow::executeWithoutSelectionSelectsFirstRow()
@@ -784,7 +786,7 @@ void TestMainWindow::searchEmptiesTableAndSends()
     QCOMPARE(sent.front().to.port, DiscoveryPort);
     QVERIFY(w.SystemTimer->Enabled());
     QCOMPARE(w.SystemTimer->Interval(), 1500);
-    QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
 }
 
 void TestMainWindow::aboutBoxIsOneAndHides()

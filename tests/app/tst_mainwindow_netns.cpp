@@ -3,6 +3,7 @@
 // bind, and the orderly end with the receive thread joined; last the whole program, asked to
 // quit by SIGTERM as a desktop session does.
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -14,7 +15,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/adapterselector.h"
 #include "app/mainwindow.h"
+#include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "host/linuxadaptersource.h"
 #include "host/linuxaddresschanges.h"
@@ -98,7 +101,7 @@ void TestMainWindowNetns::searchThenCloseJoinsTheWorker()
         qPrintable(messages.Messages().isEmpty() ? QString() : messages.Messages().front().title));
     QVERIFY(window->AdapterFound);
     QVERIFY(window->IsReceiving());
-    QCOMPARE(window->PcAddressText(), QStringLiteral("10.9.0.1"));
+    QCOMPARE(window->PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 

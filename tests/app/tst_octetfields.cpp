@@ -11,7 +11,6 @@
 
 #include "app/octetfield.h"
 #include "app/parameterform.h"
-#include "support/app/fakeparameterdialoghost.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -51,15 +50,13 @@ private:
     void Enter(QLineEdit *field, const QString &how);
 
     std::unique_ptr<MessageBoxRecorder> m_messages;
-    std::unique_ptr<FakeParameterDialogHost> m_host;
     std::unique_ptr<TParameters> m_dialog;
 };
 
 void TestOctetFields::init()
 {
     m_messages = std::make_unique<MessageBoxRecorder>();
-    m_host = std::make_unique<FakeParameterDialogHost>();
-    m_dialog = std::make_unique<TParameters>(m_host.get());
+    m_dialog = std::make_unique<TParameters>();
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
     // Away from the first octet, whose leaving rewrites the mask fields.
@@ -69,7 +66,6 @@ void TestOctetFields::init()
 void TestOctetFields::cleanup()
 {
     m_dialog.reset();
-    m_host.reset();
     m_messages.reset();
 }
 

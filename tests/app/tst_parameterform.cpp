@@ -1,6 +1,6 @@
 // The parameter dialog as the user meets it: its frame, places and tab order, Enter and Escape,
-// the default mask written on leaving the first octet, OK with its two questions, Cancel, and
-// the host name kept to what a set request can carry.
+// the default mask written on leaving the first octet, what it opens with, OK with its two
+// questions and what it submits, Cancel, and the host name kept to what a set request can carry.
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,9 +13,9 @@
 
 #include "app/parameterform.h"
 #include "protocol/datagram.h"
-#include "support/app/fakeparameterdialoghost.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
+#include "support/host/fakeinterfacesource.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -46,6 +46,9 @@ private slots:
     void defaultMaskOnEveryWayOut();
     void noDefaultMaskWhenOnlyActivationIsLost();
 
+    void opensWithTheDevice();
+    void questionsCompareWithTheDevicesAdapter_data();
+    void questionsCompareWithTheDevicesAdapter();
     void okChecksMaskAndSubnet_data();
     void okChecksMaskAndSubnet();
     void questionTexts();
@@ -53,6 +56,7 @@ private slots:
     void cancel();
 
     void hostNameHoldsWhatASetRequestCarries();
+    void hostNameTooLongIsRefusedNotCut();
     void hostNameRefusesWhatLatin1CannotCarry_data();
     void hostNameRefusesWhatLatin1CannotCarry();
 
@@ -64,17 +68,28 @@ private:
     static void SetTexts(const QList<QLineEdit *> &fields, const QStringList &texts);
     // The first octet typed anew: a click into it, Ctrl+A, then the keys.
     void TypeFirstOctet(const QString &text);
+    // Opens the dialog again for an unconfigured device of a PC with no known adapter for it,
+    // whose first address and mask are these.
+    void SetPc(const QString &address, const QString &mask);
+    // Neither OK nor Cancel got through to the window.
+    bool NothingHandedOver() const { return m_submitted.empty() && m_cancels == 0; }
 
     std::unique_ptr<MessageBoxRecorder> m_messages;
-    std::unique_ptr<FakeParameterDialogHost> m_host;
     std::unique_ptr<TParameters> m_dialog;
+    std::vector<SetRequestTexts> m_submitted;
+    int m_cancels = 0;
 };
 
 void TestParameterForm::init()
 {
     m_messages = std::make_unique<MessageBoxRecorder>();
-    m_host = std::make_unique<FakeParameterDialogHost>();
-    m_dialog = std::make_unique<TParameters>(m_host.get());
+    m_dialog = std::make_unique<TParameters>();
+    m_submitted.clear();
+    m_cancels = 0;
+    connect(m_dialog.get(), &TParameters::Submitted, this,
+            [this](const SetRequestTexts &fields) { m_submitted.push_back(fields); });
+    connect(m_dialog.get(), &TParameters::Cancelled, this, [this] { ++m_cancels; });
+    SetPc("192.168.1.10", "255.255.255.0");
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
     // Away from the first octet, whose leaving rewrites the mask fields.
@@ -84,8 +99,15 @@ void TestParameterForm::init()
 void TestParameterForm::cleanup()
 {
     m_dialog.reset();
-    m_host.reset();
     m_messages.reset();
+}
+
+void TestParameterForm::SetPc(const QString &address, const QString &mask)
+{
+    ParameterDialogInputs inputs;
+    inputs.device.record.mac = {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16};
+    inputs.pcFallback = {address.toStdString(), mask.toStdString()};
+    m_dialog->Open(inputs);
 }
 
 QList<QLineEdit *> TestParameterForm::AddressFields() const
@@ -219,8 +241,7 @@ void TestParameterForm::tabOrder()
 void TestParameterForm::shownWithTheFirstOctetSelected()
 {
     // The first digit typed replaces the 0 rather than joining it.
-    FakeParameterDialogHost host;
-    TParameters dialog(&host);
+    TParameters dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QVERIFY(dialog.IP1Edit->hasFocus());
@@ -267,7 +288,7 @@ void TestParameterForm::enterAndEscapePressNothing()
 
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
-    QVERIFY(m_host->Calls().isEmpty());
+    QVERIFY(NothingHandedOver());
     QVERIFY(m_messages->Messages().isEmpty());
     QVERIFY(controls[control]->hasFocus());
 }
@@ -278,7 +299,7 @@ void TestParameterForm::titleBarCloseCloses()
     QVERIFY(m_dialog->close());
     QVERIFY(!m_dialog->isVisible());
     // Not Cancel: the device table is left alone.
-    QVERIFY(m_host->Calls().isEmpty());
+    QVERIFY(NothingHandedOver());
     QCOMPARE(Texts(AddressFields()), QStringList({"10", "0", "0", "5"}));
     QCOMPARE(m_dialog->cursor().shape(), Qt::ArrowCursor);
 }
@@ -343,7 +364,7 @@ void TestParameterForm::defaultMaskOnEveryWayOut()
 {
     QFETCH(QString, way);
 
-    m_host->SetPc("126.1.2.3", "255.0.0.0");
+    SetPc("126.1.2.3", "255.0.0.0");
     SetTexts(MaskFields(), {"1", "2", "3", "0"});
     TypeFirstOctet("126");
 
@@ -370,9 +391,9 @@ void TestParameterForm::defaultMaskOnEveryWayOut()
     if (way == "ok") {
         // OK's own checks found the new mask: equal to the PC's, so no question.
         QVERIFY(m_messages->Messages().isEmpty());
-        QCOMPARE(m_host->Started().size(), std::size_t{1});
+        QCOMPARE(m_submitted.size(), std::size_t{1});
         const std::array<std::string, 4> sentMask = {"255", "0", "0", "0"};
-        QVERIFY(m_host->Started().front().mask == sentMask);
+        QVERIFY(m_submitted.front().mask == sentMask);
     }
     if (way == "cancel")
         QVERIFY(!m_dialog->isVisible());
@@ -396,6 +417,66 @@ void TestParameterForm::noDefaultMaskWhenOnlyActivationIsLost()
 
     PressKey(Window(), Qt::Key_Tab);
     QCOMPARE(Texts(MaskFields()), QStringList({"255", "255", "255", "4"}));
+}
+
+// Opening fills the device's own fields only; the entry stays for the next device, and the
+// dialog waits only for a device whose request is still outstanding.
+void TestParameterForm::opensWithTheDevice()
+{
+    SetTexts(AddressFields(), {"10", "9", "0", "7"});
+    ParameterDialogInputs inputs;
+    inputs.device.record = {{0x02, 0x5A, 0x4B, 0x00, 0x00, 0x0B}, {}, {}, "caf\xe9"};
+    inputs.awaitingVerdict = true;
+    m_dialog->Open(inputs);
+    QCOMPARE(m_dialog->MACAddrEdit->text(), QString("02:5A:4B:00:00:0B"));
+    QCOMPARE(m_dialog->HostNameEdit->text(), QString::fromUtf8("caf\xc3\xa9"));
+    QCOMPARE(Texts(AddressFields()), QStringList({"10", "9", "0", "7"}));
+    QCOMPARE(m_dialog->cursor().shape(), Qt::WaitCursor);
+    QCOMPARE(m_dialog->Entry().hostName, std::string("caf\xe9"));
+
+    inputs.awaitingVerdict = false;
+    m_dialog->Open(inputs);
+    QCOMPARE(m_dialog->cursor().shape(), Qt::ArrowCursor);
+    m_dialog->setCursor(Qt::WaitCursor);
+    m_dialog->EndWait();
+    QCOMPARE(m_dialog->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestParameterForm::questionsCompareWithTheDevicesAdapter_data()
+{
+    QTest::addColumn<QStringList>("address");
+    QTest::addColumn<QStringList>("questions");
+
+    // lab0 holds 10.9.0.1/24 and 172.16.0.1/16; the PC's first adapter (the fallback) holds
+    // 192.168.50.10/24 and is not asked about.
+    QTest::newRow("in the first subnet") << QStringList{"10", "9", "0", "7"} << QStringList{};
+    QTest::newRow("in the second subnet, whose mask differs")
+        << QStringList{"172", "16", "0", "9"} << QStringList{"Subnet Error"};
+    QTest::newRow("in neither") << QStringList{"192", "168", "50", "7"}
+                                << QStringList{"IP Address Error"};
+}
+
+void TestParameterForm::questionsCompareWithTheDevicesAdapter()
+{
+    QFETCH(QStringList, address);
+    QFETCH(QStringList, questions);
+
+    NetworkInterface lab0 = FakeInterfaceSource::Adapter(3, "lab0", "10.9.0.1");
+    lab0.ipv4.push_back({{172, 16, 0, 1}, {255, 255, 0, 0}});
+    ParameterDialogInputs inputs;
+    inputs.device.record.mac = {0x02, 0x5A, 0x4B, 0x00, 0x00, 0x0B};
+    inputs.device.adapter = 3;
+    inputs.adapter = lab0;
+    inputs.pcFallback = {"192.168.50.10", "255.255.255.0"};
+    m_dialog->Open(inputs);
+    SetTexts(AddressFields(), address);
+    SetTexts(MaskFields(), {"255", "255", "255", "0"});
+    m_messages->ScriptAnswers({MessageAnswer::Yes, MessageAnswer::Yes});
+
+    QTest::mouseClick(m_dialog->OKButton, Qt::LeftButton);
+
+    QCOMPARE(m_messages->Titles(), questions);
+    QCOMPARE(m_submitted.size(), std::size_t{1});
 }
 
 void TestParameterForm::okChecksMaskAndSubnet_data()
@@ -464,7 +545,7 @@ void TestParameterForm::okChecksMaskAndSubnet()
     QFETCH(QStringList, questions);
     QFETCH(bool, started);
 
-    m_host->SetPc(pcAddress, pcMask);
+    SetPc(pcAddress, pcMask);
     SetTexts(AddressFields(), address);
     SetTexts(MaskFields(), mask);
     m_messages->ScriptAnswers(answers);
@@ -481,13 +562,13 @@ void TestParameterForm::okChecksMaskAndSubnet()
         QCOMPARE(shape, Qt::WaitCursor);
     QVERIFY(m_dialog->isVisible());
     if (started) {
-        QCOMPARE(m_host->Calls(), QStringList({"DisableEditButton", "StartConfigureWorker"}));
-        QCOMPARE(m_host->Started().size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(m_host->Started()[0].address[0]), address[0]);
-        QCOMPARE(QString::fromStdString(m_host->Started()[0].mask[3]), mask[3]);
+        QCOMPARE(m_submitted.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(m_submitted[0].address[0]), address[0]);
+        QCOMPARE(QString::fromStdString(m_submitted[0].mask[3]), mask[3]);
+        QCOMPARE(m_submitted[0].macText, std::string("00:0A:95:9D:68:16"));
         QCOMPARE(m_dialog->cursor().shape(), Qt::WaitCursor);
     } else {
-        QVERIFY(m_host->Calls().isEmpty());
+        QVERIFY(NothingHandedOver());
         QCOMPARE(m_dialog->cursor().shape(), Qt::ArrowCursor);
     }
     // The entry stays for correction or for the acknowledgement check.
@@ -497,7 +578,7 @@ void TestParameterForm::okChecksMaskAndSubnet()
 
 void TestParameterForm::questionTexts()
 {
-    m_host->SetPc("192.168.1.10", "255.255.255.0");
+    SetPc("192.168.1.10", "255.255.255.0");
     SetTexts(AddressFields(), {"10", "0", "0", "5"});
     SetTexts(MaskFields(), {"255", "255", "0", "0"});
 
@@ -538,8 +619,8 @@ void TestParameterForm::cancel()
     QTest::mouseClick(m_dialog->CancelButton, Qt::LeftButton);
 
     QVERIFY(!m_dialog->isVisible());
-    QCOMPARE(m_host->Calls().last(), QString("FocusDeviceTableFirstRow"));
-    QCOMPARE(m_host->Calls().count("FocusDeviceTableFirstRow"), 1);
+    QCOMPARE(m_cancels, 1);
+    QCOMPARE(m_submitted.size(), std::size_t{afterOk ? 1U : 0U});
     QCOMPARE(Texts(AddressFields()), QStringList({"192", "168", "1", "77"}));
     QCOMPARE(m_dialog->HostNameEdit->text(), QString("dev1"));
     QCOMPARE(m_dialog->cursor().shape(), shape);
@@ -552,16 +633,13 @@ void TestParameterForm::hostNameHoldsWhatASetRequestCarries()
     QString full;
     for (int i = 0; i < 230; ++i)
         full.append(QChar(i % 3 == 0 ? 0xE9 : 'a' + i % 26));
-    QApplication::clipboard()->setText(full + "xyz");
+    QApplication::clipboard()->setText(full);
     name->setFocus(Qt::OtherFocusReason);
 
     PressKey(Window(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(name->text(), full);
-    TypeText(Window(), "q");
-    QCOMPARE(name->text(), full);
 
-    m_dialog->MACAddrEdit->setText("00:0A:95:9D:68:16");
-    const SetRequestTexts fields = m_host->Fields();
+    const SetRequestTexts fields = m_dialog->Entry();
     QCOMPARE(fields.hostName.size(), MaxHostNameBytes);
     QCOMPARE(static_cast<unsigned char>(fields.hostName[0]), 0xE9);
     const Bytes request = EncodeSetRequest(fields);
@@ -569,10 +647,44 @@ void TestParameterForm::hostNameHoldsWhatASetRequestCarries()
     QCOMPARE(request[9], 0xFF);
     QCOMPARE(request[24], 0xE9);
     QCOMPARE(request[254], 0x00);
+}
 
-    // A longer name handed in by the program is cut to the same limit.
-    name->setText(full + "xyz");
-    QCOMPARE(name->text(), full);
+// A device may bring a longer name than a set request carries. It is shown whole, and OK refuses
+// it with a message until the user has shortened it; nothing is cut behind the user's back.
+void TestParameterForm::hostNameTooLongIsRefusedNotCut()
+{
+    ParameterDialogInputs inputs;
+    inputs.device.record.mac = {0x02, 0x5A, 0x4B, 0x00, 0x00, 0x07};
+    inputs.device.record.hostName = std::string(MaxHostNameBytes + 3, 'n');
+    inputs.pcFallback = {"192.168.1.10", "255.255.255.0"};
+    m_dialog->Open(inputs);
+    SetTexts(AddressFields(), {"192", "168", "1", "50"});
+    SetTexts(MaskFields(), {"255", "255", "255", "0"});
+    QCOMPARE(m_dialog->HostNameEdit->text().size(), qsizetype(MaxHostNameBytes + 3));
+
+    QTest::mouseClick(m_dialog->OKButton, Qt::LeftButton);
+    QCOMPARE(m_messages->Titles(), QStringList{"Host Name Too Long"});
+    QCOMPARE(m_messages->Messages().front().text,
+             QString("The host name is longer than a device accepts.  Please shorten it to 230 "
+                     "characters or fewer."));
+    QVERIFY(m_submitted.empty());
+    QCOMPARE(m_dialog->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(m_dialog->HostNameEdit->hasFocus());
+
+    // Two characters off is still too long; three fits.
+    PressKey(Window(), Qt::Key_End);
+    PressKey(Window(), Qt::Key_Backspace);
+    PressKey(Window(), Qt::Key_Backspace);
+    QTest::mouseClick(m_dialog->OKButton, Qt::LeftButton);
+    QCOMPARE(m_messages->Messages().size(), 2);
+    QVERIFY(m_submitted.empty());
+    m_dialog->HostNameEdit->setFocus(Qt::OtherFocusReason);
+    PressKey(Window(), Qt::Key_End);
+    PressKey(Window(), Qt::Key_Backspace);
+    QTest::mouseClick(m_dialog->OKButton, Qt::LeftButton);
+    QCOMPARE(m_messages->Messages().size(), 2);
+    QCOMPARE(m_submitted.size(), std::size_t{1});
+    QCOMPARE(m_submitted.front().hostName, std::string(MaxHostNameBytes, 'n'));
 }
 
 void TestParameterForm::hostNameRefusesWhatLatin1CannotCarry_data()
@@ -605,7 +717,7 @@ void TestParameterForm::hostNameRefusesWhatLatin1CannotCarry()
     }
 
     QCOMPARE(name->text(), kept);
-    QCOMPARE(m_host->Fields().hostName, kept.toLatin1().toStdString());
+    QCOMPARE(m_dialog->Entry().hostName, kept.toLatin1().toStdString());
     QCOMPARE(name->cursorPosition(), kept.size());
 }
 

@@ -30,17 +30,29 @@ const QString NoDevices = QStringLiteral("No devices found.  Please verify setup
 constexpr std::array<std::uint8_t, 6> OurDevice{0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16};
 constexpr std::array<std::uint8_t, 6> AnotherDevice{0x02, 0x5A, 0x4B, 0x00, 0x00, 0x02};
 
-// An entry the PC's subnet takes without a question, for our device.
+// The dialog opened for our device as Edit opens it, with an entry the PC's subnet takes
+// without a question.
 void EnterSettings(TParameters &dialog)
 {
+    ParameterDialogInputs inputs;
+    inputs.device.record = {OurDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "dev1"};
+    inputs.pcFallback = {"10.9.0.1", "255.255.255.0"};
+    dialog.Open(inputs);
     const QList<QLineEdit *> fields{dialog.IP1Edit,     dialog.IP2Edit,     dialog.IP3Edit,
                                     dialog.IP4Edit,     dialog.SubNetEdit1, dialog.SubNetEdit2,
                                     dialog.SubNetEdit3, dialog.SubNetEdit4};
     const QStringList values{"10", "9", "0", "7", "255", "255", "255", "0"};
     for (int k = 0; k < fields.size(); ++k)
         fields[k]->setText(values[k]);
-    dialog.HostNameEdit->setText(QStringLiteral("dev1"));
-    dialog.MACAddrEdit->setText(QStringLiteral("00:0A:95:9D:68:16"));
+}
+
+// The dialog opened as Edit opens it for another unconfigured device, nothing of its own waiting.
+void OpenForAnotherDevice(TParameters &dialog)
+{
+    ParameterDialogInputs inputs;
+    inputs.device.record = {AnotherDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "other"};
+    inputs.pcFallback = {"10.9.0.1", "255.255.255.0"};
+    dialog.Open(inputs);
 }
 
 // What a device echoes for that entry; another mask when it disagrees.
@@ -84,6 +96,7 @@ private slots:
     void waitEndsOnItsAnswerOnly();
     void ownEchoDoesNotEndTheWait();
     void failedSendIsReportedOnce();
+    void failedSetRequestWaitsForNothing();
     void searchGoesOutOfEveryAdapter_data();
     void searchGoesOutOfEveryAdapter();
     void rowsNameTheirAdapter();
@@ -91,6 +104,9 @@ private slots:
     void timerIsArmedAfterTheSend();
     void onlyTheAwaitedAcknowledgementCounts_data();
     void onlyTheAwaitedAcknowledgementCounts();
+    void cancelledRequestIsNotReportedOverAnotherDialog_data();
+    void cancelledRequestIsNotReportedOverAnotherDialog();
+    void eachRequestKeepsItsOwnDeadline();
     void boxHoldsBackAtMostTheBacklog();
     void acknowledgementDuringEdit();
     void receiveFailureEndsReceiving();
@@ -146,7 +162,7 @@ void TestResponses::repliesBecomeRows()
     QCOMPARE(Column(w.HostNameListBox),
              QStringList({"dev1", QString::fromUtf8("caf\xc3\xa9"), "dev1b", ""}));
     QVERIFY(!w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TagNetworkProblem);
+    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NetworkProblem);
     QVERIFY(!w.EditButton->isEnabled()); // rows alone select nothing
     QTest::qWait(1700);
     QVERIFY(m_messages->Messages().isEmpty());
@@ -178,25 +194,28 @@ void TestResponses::secondSearchDoesNotRestartTheWait()
 
 void TestResponses::processTimerByTag_data()
 {
-    QTest::addColumn<int>("tag");
-    QTest::addColumn<QStringList>("message"); // text, title; empty for none
-    QTest::newRow("network problem") << 0 << QStringList{NetworkProblem, "Error"};
-    QTest::newRow("no devices") << 1 << QStringList{NoDevices, "No Device Found"};
-    QTest::newRow("unknown code") << 5 << QStringList{};
+    QTest::addColumn<bool>("setRequest");     // the wait for an acknowledgement, else for replies
+    QTest::addColumn<QStringList>("message"); // text, title
+    QTest::newRow("network problem") << true << QStringList{NetworkProblem, "Error"};
+    QTest::newRow("no devices") << false << QStringList{NoDevices, "No Device Found"};
 }
 
 void TestResponses::processTimerByTag()
 {
-    QFETCH(int, tag);
+    QFETCH(bool, setRequest);
     QFETCH(QStringList, message);
     TKestrova &w = *m_window;
-    TParameters dialog(&w);
+    TParameters dialog;
     w.SetParameterDialog(&dialog);
-    dialog.setCursor(Qt::WaitCursor);
-
-    w.SystemTimer->SetInterval(60000);
-    w.SystemTimer->SetTag(tag);
-    w.SystemTimer->SetEnabled(true);
+    if (setRequest) {
+        EnterSettings(dialog);
+        dialog.OKButton->click();
+        QCOMPARE(dialog.cursor().shape(), Qt::WaitCursor);
+    } else {
+        w.Button1->click();
+    }
+    QVERIFY(w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Tag(), setRequest ? TimerTag::NetworkProblem : TimerTag::NoDevices);
     w.ProcessTimer();
     QVERIFY(!w.SystemTimer->Enabled());
     QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
@@ -232,7 +251,7 @@ void TestResponses::waitEndsOnItsAnswerOnly()
     QFETCH(QList<QByteArray>, datagrams);
     QFETCH(QString, message);
     TKestrova &w = *m_window;
-    TParameters dialog(&w);
+    TParameters dialog;
     w.SetParameterDialog(&dialog);
     if (setRequest) {
         EnterSettings(dialog);
@@ -281,6 +300,31 @@ void TestResponses::failedSendIsReportedOnce()
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
     QVERIFY(!w.SystemTimer->Enabled());
     QTest::qWait(1800);
+    QCOMPARE(m_messages->Messages().size(), 1);
+}
+
+// A set request that did not go out is reported once, and nothing waits for it: no hourglass, no
+// time-out, and an acknowledgement of that device counts for nothing.
+void TestResponses::failedSetRequestWaitsForNothing()
+{
+    TKestrova &w = *m_window;
+    TParameters dialog;
+    w.SetParameterDialog(&dialog);
+    Push(SearchReply({0, 0, 0, 0}, "dev1"));
+    QTRY_COMPARE(w.IPListBox->count(), 1);
+    EnterSettings(dialog);
+    m_fakes->socketOps.FailSend();
+    dialog.OKButton->click();
+    QCOMPARE(m_messages->Titles(), QStringList{"Error"});
+    QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
+    QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!w.SystemTimer->Enabled());
+
+    m_fakes->socketOps.FailSend(false);
+    Push(Acknowledgement(OurDevice));
+    QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
+    QTest::qWait(100);
+    QCOMPARE(w.IPListBox->count(), 1);
     QCOMPARE(m_messages->Messages().size(), 1);
 }
 
@@ -375,7 +419,7 @@ void TestResponses::failedSendLeavesAnEarlierWaitRunning()
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
     QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 2, 4000);
     QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
@@ -395,7 +439,7 @@ void TestResponses::timerIsArmedAfterTheSend()
     QCOMPARE(enabledAtSend, QList<bool>{false});
     QVERIFY(w.SystemTimer->Enabled());
     QCOMPARE(w.SystemTimer->Interval(), 1500);
-    QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
     m_fakes->socketOps.OnSend({});
 }
 
@@ -439,7 +483,7 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
     QFETCH(bool, concluded);
     QFETCH(bool, waitRuns);
     TKestrova &w = *m_window;
-    TParameters dialog(&w);
+    TParameters dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
     QTRY_COMPARE(w.IPListBox->count(), 1);
@@ -466,12 +510,112 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
     QCOMPARE(w.IPListBox->count(), concluded ? 0 : 1);
     QCOMPARE(dialog.isVisible(), !concluded);
     QCOMPARE(w.SystemTimer->Enabled() && w.SystemTimer->Interval() == 6000 &&
-                 w.SystemTimer->Tag() == TagNetworkProblem,
+                 w.SystemTimer->Tag() == TimerTag::NetworkProblem,
              waitRuns);
     if (concluded) {
         QVERIFY(m_fakes->socketOps.Sent().back().bytes == EncodeSearchRequest());
-        QCOMPARE(w.SystemTimer->Tag(), TagNoDevices);
+        QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
     }
+}
+
+void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog_data()
+{
+    QTest::addColumn<QString>("answer");     // what our device does about the cancelled request
+    QTest::addColumn<bool>("searchedAgain"); // the table emptied and searched again
+    QTest::newRow("agrees") << "agrees" << true;
+    // It took something, just not what was asked: the fresh search shows what.
+    QTest::newRow("disagrees") << "disagrees" << true;
+    // Its row still says 0.0.0.0, which is the truth as far as anyone knows.
+    QTest::newRow("times out") << "silent" << false;
+}
+
+// OK for our device, Cancel, another device's dialog open: our device's verdict or silence is
+// shown nowhere and leaves the open dialog alone.
+void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, searchedAgain);
+    TKestrova &w = *m_window;
+    TParameters dialog;
+    w.SetParameterDialog(&dialog);
+    Push(SearchReply({0, 0, 0, 0}, "dev1"));
+    QTRY_COMPARE(w.IPListBox->count(), 1);
+    EnterSettings(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.OKButton->click();
+    dialog.CancelButton->click();
+    QVERIFY(!dialog.isVisible());
+    OpenForAnotherDevice(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    const std::size_t sentBefore = m_fakes->socketOps.Sent().size();
+
+    if (answer == QLatin1String("silent")) {
+        w.ProcessTimer();
+    } else {
+        Push(Acknowledgement(OurDevice, answer == QLatin1String("agrees")));
+        QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
+        QTest::qWait(100);
+    }
+
+    QVERIFY(m_messages->Messages().isEmpty());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.MACAddrEdit->text(), QStringLiteral("02:5A:4B:00:00:02"));
+    QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(m_fakes->socketOps.Sent().size() - sentBefore, std::size_t{searchedAgain ? 1U : 0U});
+    QCOMPARE(w.IPListBox->count(), searchedAgain ? 0 : 1);
+}
+
+// Two requests outstanding (the first one's dialog cancelled): the timer serves the earlier
+// deadline, then turns to the later one, whose silence the open dialog reports.
+void TestResponses::eachRequestKeepsItsOwnDeadline()
+{
+    TKestrova &w = *m_window;
+    TParameters dialog;
+    w.SetParameterDialog(&dialog);
+    EnterSettings(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.OKButton->click();
+    QCOMPARE(w.SystemTimer->Interval(), 6000);
+    dialog.CancelButton->click();
+    OpenForAnotherDevice(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(300);
+    for (QLineEdit *field : {dialog.IP1Edit, dialog.IP2Edit, dialog.IP3Edit, dialog.IP4Edit})
+        field->setText(QStringLiteral("10"));
+    dialog.IP2Edit->setText(QStringLiteral("9"));
+    dialog.IP3Edit->setText(QStringLiteral("0"));
+    dialog.OKButton->click();
+    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2});
+    QVERIFY(m_messages->Messages().isEmpty());
+    // The first request's countdown runs on.
+    QVERIFY(w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Interval(), 6000);
+
+    // The first deadline: the cancelled request ends quietly, the timer turns to the second.
+    w.ProcessTimer();
+    QVERIFY(m_messages->Messages().isEmpty());
+    QVERIFY(w.SystemTimer->Enabled());
+    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NetworkProblem);
+    QVERIFY2(w.SystemTimer->Interval() > 0 && w.SystemTimer->Interval() <= 6000,
+             qPrintable(QString::number(w.SystemTimer->Interval())));
+    QCOMPARE(dialog.cursor().shape(), Qt::WaitCursor);
+
+    // An answer of the first device now counts no more; the second's silence is reported.
+    Push(Acknowledgement(OurDevice));
+    QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
+    QTest::qWait(100);
+    QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2});
+    w.ProcessTimer();
+    QCOMPARE(m_messages->Titles(), QStringList{"Error"});
+    QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
+    QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!w.SystemTimer->Enabled());
+    QVERIFY(dialog.isVisible());
 }
 
 // While a message box of the receive path is open, the program takes no more datagrams than its
@@ -479,7 +623,7 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
 void TestResponses::boxHoldsBackAtMostTheBacklog()
 {
     TKestrova &w = *m_window;
-    TParameters dialog(&w);
+    TParameters dialog;
     w.SetParameterDialog(&dialog);
     EnterSettings(dialog);
     dialog.OKButton->click();
@@ -513,7 +657,7 @@ void TestResponses::boxHoldsBackAtMostTheBacklog()
 void TestResponses::acknowledgementDuringEdit()
 {
     TKestrova &w = *m_window;
-    TParameters dialog(&w);
+    TParameters dialog;
     w.SetParameterDialog(&dialog);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));

@@ -24,7 +24,7 @@ void TestResponseTimer::startsIdle()
     ResponseTimer timer;
     QVERIFY(!timer.Enabled());
     QCOMPARE(timer.Interval(), 5000);
-    QCOMPARE(timer.Tag(), TagNetworkProblem);
+    QCOMPARE(timer.Tag(), TimerTag::NetworkProblem);
 }
 
 // A set request's wait of 6000 ms, then a search arming for 1500 ms: the countdown starts again
@@ -56,18 +56,18 @@ void TestResponseTimer::sameIntervalAndEnableRestartNothing()
     QSignalSpy expired(&timer, &ResponseTimer::Expired);
     QElapsedTimer clock;
     timer.SetInterval(2000);
-    timer.SetTag(TagNoDevices);
+    timer.SetTag(TimerTag::NoDevices);
     timer.SetEnabled(true);
     clock.start();
     QTest::qWait(1200);
 
     timer.SetInterval(2000);
-    timer.SetTag(TagNoDevices);
+    timer.SetTag(TimerTag::NoDevices);
     timer.SetEnabled(true);
     // On a slow machine the wait above may already have outlasted the countdown.
     QVERIFY(expired.count() == 1 || expired.wait(1600));
     QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(timer.Tag(), TagNoDevices);
+    QCOMPARE(timer.Tag(), TimerTag::NoDevices);
     timer.SetEnabled(false);
 }
 

@@ -76,14 +76,13 @@ void Fill(TKestrova &window, int rows)
 {
     for (int row = 0; row < rows; ++row)
         window.Panel1->AppendRow(
-            QStringLiteral("02:5A:4B:00:%1:%2")
-                .arg(row / 256, 2, 16, QChar('0'))
-                .arg(row % 256, 2, 16, QChar('0'))
-                .toUpper(),
-            row % 7 == 0 ? QStringLiteral("0.0.0.0")
-                         : QStringLiteral("10.9.%1.%2").arg(row / 200).arg(row % 200),
-            row % 7 == 0 ? QStringLiteral("0.0.0.0") : QStringLiteral("255.255.255.0"),
-            HostName(row));
+            Listed(QStringLiteral("02:5A:4B:00:%1:%2")
+                       .arg(row / 256, 2, 16, QChar('0'))
+                       .arg(row % 256, 2, 16, QChar('0')),
+                   row % 7 == 0 ? QStringLiteral("0.0.0.0")
+                                : QStringLiteral("10.9.%1.%2").arg(row / 200).arg(row % 200),
+                   row % 7 == 0 ? QStringLiteral("0.0.0.0") : QStringLiteral("255.255.255.0"),
+                   HostName(row)));
 }
 
 QByteArray ReadFile(const QString &path)
@@ -243,8 +242,8 @@ void TestSaveList::copiesTheSelectedRow()
     QFETCH(QString, copied);
     TKestrova &w = *m_window;
     Fill(w, 5);
-    w.Panel1->AppendRow(QStringLiteral("02:5A:4B:00:00:05"), QStringLiteral("10.9.0.5"),
-                        QStringLiteral("255.255.255.0"), QStringLiteral("cam\t5\nx"));
+    w.Panel1->AppendRow(Listed(QStringLiteral("02:5A:4B:00:00:05"), QStringLiteral("10.9.0.5"),
+                               QStringLiteral("255.255.255.0"), QStringLiteral("cam\t5\nx")));
     ShowAndActivate();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 

@@ -2,12 +2,14 @@
 // message of the first failure, and the end of the program when the window is first shown.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 #include <QtTest>
 
 #include <QAction>
 #include <QPushButton>
 
+#include "app/adapterselector.h"
 #include "app/mainwindow.h"
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
@@ -196,8 +198,8 @@ void TestStartup::everyStepSucceeds()
         QVERIFY(fakes.socketOps.WaitForReceiving(std::chrono::seconds(5)));
         QVERIFY(window.IsReceiving());
         // The inventory reached the PC panel.
-        QCOMPARE(window.PcAddressText(), QStringLiteral("10.9.0.1"));
-        QCOMPARE(window.PcMaskText(), QStringLiteral("255.255.255.0"));
+        QCOMPARE(window.PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
+        QCOMPARE(window.PCPanel->SubnetComboBox->itemText(0), QStringLiteral("255.255.255.0"));
         QVERIFY(!window.EditButton->isEnabled());
         QVERIFY(!window.SystemTimer->Enabled());
         QCOMPARE(window.SystemTimer->Interval(), 5000);

@@ -72,15 +72,15 @@ void TestTermination::signalEndsWhateverIsOpen()
     QVERIFY(SetMessageBoxPresenter(nullptr) == nullptr); // the real boxes
     Fakes fakes;
     TKestrova w(fakes.platform());
-    TParameters dialog(&w);
+    TParameters dialog;
     w.SetParameterDialog(&dialog);
     TerminationSignal termination;
     connect(&termination, &TerminationSignal::Raised, &w, &TKestrova::EndFromSignal);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(fakes.socketOps.WaitForReceiving(std::chrono::seconds(5)));
-    w.Panel1->AppendRow(QStringLiteral("00:0A:95:9D:68:16"), QStringLiteral("0.0.0.0"),
-                        QStringLiteral("0.0.0.0"), QStringLiteral("dev1"));
+    w.Panel1->AppendRow(Listed(QStringLiteral("00:0A:95:9D:68:16"), QStringLiteral("0.0.0.0"),
+                               QStringLiteral("0.0.0.0"), QStringLiteral("dev1")));
 
     // Each step ends in what opens the next window, whose nested loop runs the next tick.
     enum class Step
@@ -108,7 +108,7 @@ void TestTermination::signalEndsWhateverIsOpen()
         case Step::Start:
             if (open == QLatin1String("No Device Found")) {
                 step = Step::WaitForBox;
-                w.SystemTimer->SetTag(TagNoDevices);
+                w.SystemTimer->SetTag(TimerTag::NoDevices);
                 w.ProcessTimer();
             } else {
                 step = Step::DialogOpen;

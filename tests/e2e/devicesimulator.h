@@ -124,6 +124,20 @@ inline int OpenDeviceSideSocket()
     return fd;
 }
 
+// How many of the datagrams carry that command letter (what a simulator's log holds).
+inline int CountCommand(const QList<QByteArray> &datagrams, Command command)
+{
+    int count = 0;
+    for (const QByteArray &datagram : datagrams) {
+        count +=
+            datagram.size() > static_cast<qsizetype>(CommandOffset) &&
+                    datagram.at(static_cast<qsizetype>(CommandOffset)) == static_cast<char>(command)
+                ? 1
+                : 0;
+    }
+    return count;
+}
+
 // Sends the datagram from the socket to 255.255.255.255 on the discovery port.
 inline bool BroadcastFrom(int fd, const QByteArray &datagram)
 {

@@ -25,7 +25,7 @@ public:
     RealProgram()
         : window(std::make_unique<TKestrova>(
               Platform{&m_socketOps, &m_adapters, &m_keys, &m_interfaces, &m_addressChanges})),
-          parameters(std::make_unique<TParameters>(window.get()))
+          parameters(std::make_unique<TParameters>())
     {
         window->SetParameterDialog(parameters.get());
     }
@@ -70,6 +70,16 @@ inline QStringList TableRows(const TKestrova &window)
                     .join(QStringLiteral(" | "));
     }
     return rows;
+}
+
+// The row whose MAC column reads `mac`; -1 when there is none.
+inline int RowOf(const TKestrova &window, const QString &mac)
+{
+    for (int row = 0; row < window.MACListBox->count(); ++row) {
+        if (window.MACListBox->item(row)->text() == mac)
+            return row;
+    }
+    return -1;
 }
 
 // Whether some socket of this namespace holds UDP port 24776.

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
+#include "support/app/dialogdriver.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -50,24 +52,6 @@ bool HasWaitCursor(const QWidget &widget)
     return widget.testAttribute(Qt::WA_SetCursor) && widget.cursor().shape() == Qt::WaitCursor;
 }
 
-// Runs `drive` from inside the modal loop of the dialog once it shows. Should `drive` stop early
-// on a failure with the dialog still open, the dialog is closed so that the modal loop ends.
-void WhenDialogShows(TParameters &dialog, std::function<void()> drive)
-{
-    auto *poll = new QTimer(&dialog);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, &dialog, [poll, &dialog, drive] {
-        if (!dialog.isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        drive();
-        if (dialog.isVisible() && QTest::currentTestFailed())
-            dialog.close();
-    });
-    poll->start();
-}
-
 } // namespace
 
 class TestConfiguration : public QObject
@@ -80,6 +64,8 @@ private slots:
     void datagramWhileDialogIsOpen_data();
     void datagramWhileDialogIsOpen();
     void anotherPcConfiguresItsDeviceWhileOursWaits();
+    void cancelledRequestAnswersWhileAnotherDialogIsOpen_data();
+    void cancelledRequestAnswersWhileAnotherDialogIsOpen();
 };
 
 void TestConfiguration::initTestCase()
@@ -114,8 +100,6 @@ void TestConfiguration::configureUnconfiguredDevice()
     RealProgram program;
     TKestrova &window = *program.window;
     TParameters &dialog = *program.parameters;
-    QCOMPARE(window.PcAddressText(), QStringLiteral("10.9.0.1"));
-    QCOMPARE(window.PcMaskText(), QStringLiteral("255.255.255.0"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
@@ -155,14 +139,14 @@ void TestConfiguration::configureUnconfiguredDevice()
             QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
             QCOMPARE(messages.Titles(), QStringList{});
             QVERIFY(tableEmptied >= 1);
-            // The dialog keeps the hourglass after a matching acknowledgement.
-            QVERIFY(HasWaitCursor(dialog));
+            // The verdict ends the wait.
+            QVERIFY(!HasWaitCursor(dialog));
         } else if (onSet == QLatin1String("wrong-mask")) {
             QTRY_COMPARE_WITH_TIMEOUT(messages.Messages().size(), 1, 5000);
             QCOMPARE(messages.Messages().front().text, NetworkProblemText);
             QCOMPARE(messages.Messages().front().title, ErrorTitle);
             QVERIFY(dialog.isVisible());
-            QVERIFY(HasWaitCursor(dialog));
+            QVERIFY(!HasWaitCursor(dialog));
             QVERIFY(!window.SystemTimer->Enabled()); // so no time-out message follows
             QTest::qWait(500);
             QCOMPARE(messages.Messages().size(), 1);
@@ -359,6 +343,118 @@ void TestConfiguration::anotherPcConfiguresItsDeviceWhileOursWaits()
     QCOMPARE(received.at(3), ToQByteArray(EncodeSearchRequest()));
     QTest::qWait(2000);
     QCOMPARE(messages.Titles(), QStringList{});
+}
+
+void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen_data()
+{
+    QTest::addColumn<QString>("answer"); // what the slow device does about its set request
+
+    QTest::newRow("agrees after 3 s") << "agrees";
+    QTest::newRow("stores another mask after 3 s") << "disagrees";
+    QTest::newRow("stays silent") << "silent";
+}
+
+// OK for a slow device, Cancel, and the dialog of another unconfigured device opened: the slow
+// device's verdict belongs to its own request. Agreement (or an echo of something else) refreshes
+// the table, as the device now has an address; nothing is shown over the second dialog, which
+// stays open for its own device. A cancelled request's silence is shown nowhere: its row still
+// says 0.0.0.0. The second device is then configured as usual.
+void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
+{
+    QFETCH(QString, answer);
+
+    // The second device is the simulator's; the slow one is played from the device side.
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "2", "--unconfigured", "1"});
+    if (QTest::currentTestFailed())
+        return;
+    const int slowDevice = OpenDeviceSideSocket();
+    QVERIFY(slowDevice >= 0);
+    const auto closeSocket = qScopeGuard([slowDevice] { ::close(slowDevice); });
+    const DeviceRecord slow{
+        {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}, {0, 0, 0, 0}, {0, 0, 0, 0}, "slow"};
+    const QString slowMac = QStringLiteral("0A:0B:0C:0D:0E:0F");
+    const QString secondMac = QStringLiteral("02:5A:4B:00:00:01");
+    MessageBoxRecorder messages;
+    RealProgram program;
+    TKestrova &window = *program.window;
+    TParameters &dialog = *program.parameters;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeSearchReply(slow))));
+    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 3, 5000);
+
+    const auto enter = [&dialog](const QString &address, const QString &name) {
+        QWindow *keys = dialog.windowHandle();
+        QVERIFY(keys != nullptr);
+        // The dialog keeps the focus where it was when it last closed: back to the first octet.
+        QTest::mouseClick(dialog.IP1Edit, Qt::LeftButton);
+        PressKey(keys, Qt::Key_A, Qt::ControlModifier);
+        TypeText(keys, address);
+        PressKey(keys, Qt::Key_Tab);
+        TypeText(keys, QStringLiteral("255.255.255.0"));
+        PressKey(keys, Qt::Key_Tab);
+        PressKey(keys, Qt::Key_A, Qt::ControlModifier);
+        TypeText(keys, name);
+    };
+
+    // First dialog: OK for the slow device, then Cancel while its answer is still to come.
+    QElapsedTimer sinceOk;
+    bool firstDriven = false;
+    WhenDialogShows(dialog, [&] {
+        QCOMPARE(dialog.MACAddrEdit->text(), slowMac);
+        enter(QStringLiteral("10.9.0.70"), QStringLiteral("slow70"));
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+        sinceOk.start();
+        QTRY_COMPARE_WITH_TIMEOUT(CountCommand(simulator.Received(), Command::Set), 1, 5000);
+        QVERIFY(HasWaitCursor(dialog));
+        QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+        firstDriven = true;
+    });
+    ClickRow(window.IPListBox, RowOf(window, slowMac), true);
+    QVERIFY(firstDriven);
+    QVERIFY(!dialog.isVisible());
+
+    // Second dialog: the slow device's verdict, or its silence, comes while it is open.
+    bool secondDriven = false;
+    WhenDialogShows(dialog, [&] {
+        QCOMPARE(dialog.MACAddrEdit->text(), secondMac);
+        QVERIFY(!HasWaitCursor(dialog)); // nothing of its own is outstanding
+        if (answer != QLatin1String("silent")) {
+            QTest::qWait(static_cast<int>(std::max<qint64>(0, 3000 - sinceOk.elapsed())));
+            DeviceRecord echo = slow;
+            echo.address = {10, 9, 0, 70};
+            const bool agrees = answer == QLatin1String("agrees");
+            echo.mask = {255, 255, agrees ? std::uint8_t{255} : std::uint8_t{0}, 0};
+            echo.hostName = "slow70";
+            QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeAcknowledgement(echo))));
+            // The table is emptied and searched again: the simulator hears a second search.
+            QTRY_COMPARE_WITH_TIMEOUT(CountCommand(simulator.Received(), Command::Search), 2, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 2, 5000);
+            QCOMPARE(RowOf(window, slowMac), -1); // played by hand: it does not answer again
+        }
+        // Past the slow request's time-out.
+        QTest::qWait(static_cast<int>(std::max<qint64>(0, 7000 - sinceOk.elapsed())));
+        QCOMPARE(messages.Titles(), QStringList{});
+        QCOMPARE(window.SystemTimer->Enabled(), false);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.MACAddrEdit->text(), secondMac);
+        if (answer == QLatin1String("silent"))
+            QCOMPARE(CountCommand(simulator.Received(), Command::Search), 1);
+
+        // The second device's own request goes its usual way.
+        enter(QStringLiteral("10.9.0.71"), QStringLiteral("second71"));
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+        secondDriven = true;
+    });
+    ClickRow(window.IPListBox, RowOf(window, secondMac), true);
+    QVERIFY(secondDriven);
+    QCOMPARE(messages.Titles(), QStringList{});
+    QTRY_VERIFY_WITH_TIMEOUT(
+        TableRows(window).contains("10.9.0.71 | 02:5A:4B:00:00:01 | 255.255.255.0 | second71"),
+        5000);
 }
 
 QTEST_MAIN(TestConfiguration)

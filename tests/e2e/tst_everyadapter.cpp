@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
-#include <QTimer>
 #include <QtTest>
 #include <functional>
 
@@ -16,6 +15,7 @@
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
+#include "support/app/dialogdriver.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -23,24 +23,6 @@ using namespace zendrika;
 using namespace zendrika::test;
 
 namespace {
-
-// Runs `drive` from inside the dialog's modal loop once it shows; closes the dialog should
-// `drive` stop early on a failure.
-void WhenDialogShows(TParameters &dialog, std::function<void()> drive)
-{
-    auto *poll = new QTimer(&dialog);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, &dialog, [poll, &dialog, drive] {
-        if (!dialog.isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        drive();
-        if (dialog.isVisible() && QTest::currentTestFailed())
-            dialog.close();
-    });
-    poll->start();
-}
 
 // The rows that a fleet's MAC prefix names, with the adapter each row says it came in on.
 QMultiMap<QString, QString> AdaptersByPrefix(const TKestrova &window)
@@ -50,14 +32,6 @@ QMultiMap<QString, QString> AdaptersByPrefix(const TKestrova &window)
         adapters.insert(window.MACListBox->item(row)->text().left(8),
                         window.IPListBox->item(row)->toolTip());
     return adapters;
-}
-
-int Count(const QList<QByteArray> &datagrams, char command)
-{
-    int count = 0;
-    for (const QByteArray &datagram : datagrams)
-        count += datagram.size() > 8 && datagram.at(8) == command ? 1 : 0;
-    return count;
 }
 
 } // namespace
@@ -140,11 +114,7 @@ void TestEveryAdapter::configureTheDeviceBehindLab0()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 6, 5000);
-    int row = -1;
-    for (int i = 0; i < window.MACListBox->count(); ++i) {
-        if (window.MACListBox->item(i)->text() == QLatin1String("02:5A:4B:00:00:01"))
-            row = i;
-    }
+    const int row = RowOf(window, QStringLiteral("02:5A:4B:00:00:01"));
     QVERIFY(row >= 0);
     QCOMPARE(window.IPListBox->item(row)->text(), QStringLiteral("0.0.0.0"));
 
@@ -171,10 +141,11 @@ void TestEveryAdapter::configureTheDeviceBehindLab0()
         TableRows(window).contains("10.9.0.50 | 02:5A:4B:00:00:01 | 255.255.255.0 | dev50"), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 6, 5000);
     // The set request went out of lab0 only: never on the uplink, nor to the other cable.
-    QCOMPARE(Count(m_lab0->Received(), 's'), 1);
-    QCOMPARE(Count(m_uplink->Received(), 's'), 0);
-    QCOMPARE(Count(m_lab1->Received(), 's'), 0);
-    QCOMPARE(Count(m_uplink->Received(), 'q'), 2); // the first search and the one after
+    QCOMPARE(CountCommand(m_lab0->Received(), Command::Set), 1);
+    QCOMPARE(CountCommand(m_uplink->Received(), Command::Set), 0);
+    QCOMPARE(CountCommand(m_lab1->Received(), Command::Set), 0);
+    QCOMPARE(CountCommand(m_uplink->Received(), Command::Search),
+             2); // the first search and the one after
 }
 
 QTEST_MAIN(TestEveryAdapter)

@@ -1,0 +1,27 @@
+#pragma once
+// What a sender's request came to: out of how many adapters it went, or why nothing went out.
+// The senders only send; the main window alone turns a report into a message or a wait.
+
+#include <cstddef>
+
+namespace zendrika {
+
+struct SendReport
+{
+    enum class Failure
+    {
+        None,         // at least one send succeeded
+        NoAdapter,    // no adapter could carry the request, so nothing was tried
+        SendFailed,   // every send that was tried failed
+        AdapterGone,  // the device's adapter is no longer there
+        NotEncodable, // the request cannot state its own length (host name too long)
+    };
+
+    std::size_t sent = 0;  // sends that succeeded
+    std::size_t tried = 0; // adapters a send was tried on
+    Failure failure = Failure::None;
+
+    bool Sent() const { return sent > 0; }
+};
+
+} // namespace zendrika
