@@ -437,11 +437,13 @@ std::string DescribePlanError(const AssignPlan &plan, const AssignRequest &reque
         }
         break;
     case PlanError::SubnetRanOut: {
-        const auto without = std::count_if(
-            plan.devices.begin(), plan.devices.end(),
-            [](const PlannedDevice &device) { return device.leftOut == LeftOut::SubnetRanOut; });
-        return "The subnet runs out: from " + first + " on, " + std::to_string(without) +
-               " of the devices get no free address.";
+        const auto without = static_cast<std::size_t>(
+            std::count_if(plan.devices.begin(), plan.devices.end(), [](const PlannedDevice &d) {
+                return d.leftOut == LeftOut::SubnetRanOut;
+            }));
+        return "The subnet runs out: from " + first + " on, no free address is left for " +
+               std::to_string(without) + " of the " +
+               std::to_string(plan.PlannedCount() + without) + " devices.";
     }
     case PlanError::NothingToAssign:
         return plan.devices.empty()

@@ -192,8 +192,15 @@ void TestAssignPlan::addresses()
     QCOMPARE(int(plan.error), error);
     QCOMPARE(Addresses(plan), expected);
     QCOMPARE(plan.Ready(), error == int(PlanError::None));
-    const std::string why = DescribePlanError(plan, request);
-    QCOMPARE(why.empty(), plan.Ready());
+    const QString why = QString::fromStdString(DescribePlanError(plan, request));
+    QCOMPARE(why.isEmpty(), plan.Ready());
+    if (plan.error == PlanError::SubnetRanOut) {
+        QCOMPARE(why, QString("The subnet runs out: from %1 on, no free address is left for %2 "
+                              "of the %3 devices.")
+                          .arg(first)
+                          .arg(expected.count("-"))
+                          .arg(devices));
+    }
     for (const PlannedDevice &device : plan.devices) {
         if (device.Planned()) {
             QCOMPARE(device.mask, request.mask);
