@@ -145,8 +145,10 @@ enum class PlanError
 
 struct AssignPlan
 {
-    std::vector<PlannedDevice> devices; // one per device of the request, in its order
-    PlanError error = PlanError::None;  // the first problem, in the order of the enumeration
+    // One per device of the request, in its order; none when the first address or the mask
+    // is bad.
+    std::vector<PlannedDevice> devices;
+    PlanError error = PlanError::None; // the first problem, in the order of the enumeration
     PatternError patternError;
 
     // Nothing may be sent unless the plan is ready.
