@@ -103,9 +103,9 @@ LeftOut Eligibility(const AssignRequest &request, const ListedDevice &device,
     return hasAddress ? LeftOut::FirstAddressOffAdapter : LeftOut::AdapterWithoutAddress;
 }
 
-bool UsableVerdict(CandidateCheck check)
+bool UsableVerdict(AddressUse check)
 {
-    return check == CandidateCheck::Free || check == CandidateCheck::CannotCheck;
+    return check == AddressUse::Free || check == AddressUse::CannotCheck;
 }
 
 // The address part of a plan: each device's address in list order, every adapter drawing from
@@ -115,12 +115,13 @@ struct AddressWalk
     std::vector<PlannedDevice> devices;
     std::map<InterfaceIndex, AdapterRange> ranges;
     std::set<std::uint32_t> unavailable; // in use before any check, or planned already
+    std::set<std::uint32_t> knownInUse;  // in use before any check
 };
 
 // Whether the candidate may be planned on that adapter; `check` is its verdict, if any.
 bool Usable(const AddressWalk &walk, const AdapterRange &range, InterfaceIndex adapter,
             std::uint32_t candidate, const CandidateChecks &checks,
-            std::optional<CandidateCheck> &check)
+            std::optional<AddressUse> &check)
 {
     if (range.notHost.count(candidate) != 0 || walk.unavailable.count(candidate) != 0) {
         return false;
@@ -139,10 +140,12 @@ AddressWalk WalkAddresses(const AssignRequest &request, const CandidateChecks &c
     AddressWalk walk;
     for (const Ipv4Address &address : request.inUse) {
         walk.unavailable.insert(ToNumber(address));
+        walk.knownInUse.insert(ToNumber(address));
     }
     for (const NetworkInterface &adapter : request.adapters) {
         for (const InterfaceAddress &address : adapter.ipv4) {
             walk.unavailable.insert(ToNumber(address.address));
+            walk.knownInUse.insert(ToNumber(address.address));
         }
     }
     std::set<MacAddress> macs;
@@ -158,7 +161,7 @@ AddressWalk WalkAddresses(const AssignRequest &request, const CandidateChecks &c
                 range = walk.ranges.emplace(adapter, RangeFor(request, *adapterAddress)).first;
             }
             AdapterRange &r = range->second;
-            std::optional<CandidateCheck> check;
+            std::optional<AddressUse> check;
             while (r.cursor <= r.last &&
                    !Usable(walk, r, adapter, static_cast<std::uint32_t>(r.cursor), checks, check)) {
                 ++r.cursor;
@@ -297,14 +300,26 @@ std::vector<ProbeTarget> AddressesToProbe(const AssignRequest &request,
         }
     }
     // The addresses an adapter's devices move on to when some of theirs are found in use.
-    for (const InterfaceIndex adapter : unchecked) {
+    for (const InterfaceIndex adapter : margin == 0 ? std::set<InterfaceIndex>() : unchecked) {
         AdapterRange &range = walk.ranges.at(adapter);
         std::size_t further = 0;
-        for (; further < margin && range.cursor <= range.last; ++range.cursor) {
-            std::optional<CandidateCheck> check;
-            const auto candidate = static_cast<std::uint32_t>(range.cursor);
-            if (Usable(walk, range, adapter, candidate, checks, check)) {
-                ++further;
+        // An address planned for a device on another adapter counts too: that device may
+        // move on and leave it to this adapter's, which then needs no round of its own.
+        AddressWalk others = walk;
+        others.unavailable = walk.knownInUse;
+        for (const PlannedDevice &device : walk.devices) {
+            if (device.Planned() && device.device.adapter == adapter) {
+                others.unavailable.insert(ToNumber(device.address));
+            }
+        }
+        // Those it passed over for another adapter's device are asked for as well, from the
+        // first address on.
+        for (std::uint64_t cursor = ToNumber(request.first);
+             cursor <= range.last && (cursor < range.cursor || further < margin); ++cursor) {
+            std::optional<AddressUse> check;
+            const auto candidate = static_cast<std::uint32_t>(cursor);
+            if (Usable(others, range, adapter, candidate, checks, check)) {
+                further += cursor >= range.cursor ? 1 : 0;
                 if (!check) {
                     targets.push_back({adapter, ToAddress(candidate)});
                 }
@@ -350,6 +365,31 @@ AssignPlan PlanAssignment(const AssignRequest &request, const CandidateChecks &c
         plan.error = PlanError::NothingToAssign;
     }
     return plan;
+}
+
+std::size_t CheckCandidates(const AssignRequest &request, const std::vector<ListedDevice> &listed,
+                            AddressProber &prober, CandidateChecks &checks)
+{
+    std::size_t rounds = 0;
+    for (auto targets = AddressesToProbe(request, checks); !targets.empty();
+         targets = AddressesToProbe(request, checks)) {
+        ++rounds;
+        std::map<InterfaceIndex, std::vector<Ipv4Address>> byAdapter;
+        for (const ProbeTarget &target : targets) {
+            byAdapter[target.adapter].push_back(target.address);
+        }
+        const std::size_t before = checks.size();
+        for (const auto &[adapter, addresses] : byAdapter) {
+            const AddressCheckContext context{request.adapters, adapter, listed, std::nullopt};
+            for (const AddressVerdict &verdict : CheckAddresses(context, addresses, prober)) {
+                checks[ProbeTarget{adapter, verdict.address}] = verdict.use;
+            }
+        }
+        if (checks.size() == before) {
+            break; // nothing new was learned: asking again would ask the same
+        }
+    }
+    return rounds;
 }
 
 std::string DescribeLeftOut(const PlannedDevice &device, const AssignRequest &request)

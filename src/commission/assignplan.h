@@ -18,6 +18,8 @@
 //         ... probe every target out of its adapter, then checks[target] = verdict ...
 //     }
 //     const AssignPlan plan = PlanAssignment(request, checks);
+//
+// CheckCandidates runs those rounds to their end over an AddressProber.
 //     if (!plan.Ready()) ... DescribePlanError(plan, request) ...
 //
 // PlanAssignment may be asked at any time, for a preview while the checks are still running:
@@ -34,22 +36,12 @@
 #include <tuple>
 #include <vector>
 
+#include "commission/addresscheck.h"
 #include "commission/exchange.h"
 #include "host/networkinterfaces.h"
 #include "net/socketops.h"
 
 namespace zendrika {
-
-// What the free-address check found for one address on one adapter.
-enum class CandidateCheck
-{
-    Free,
-    UsedByThisPc,
-    UsedByListedDevice,
-    UsedOnWire,    // some station answered for it
-    CannotCheck,   // no verdict possible: planned anyway, and shown as not checked
-    NotHostAddress // the network or broadcast address of the adapter's subnet
-};
 
 // One address to check, out of the adapter the device it is meant for answered on.
 struct ProbeTarget
@@ -66,7 +58,10 @@ struct ProbeTarget
         return adapter == other.adapter && address == other.address;
     }
 };
-using CandidateChecks = std::map<ProbeTarget, CandidateCheck>;
+// The free-address check's verdict for each address checked so far (see addresscheck.h). Free
+// and CannotCheck may be planned; CannotCheck is planned anyway and shown as not checked, since
+// an adapter that cannot be probed must not stop a cabinet from being commissioned.
+using CandidateChecks = std::map<ProbeTarget, AddressUse>;
 
 struct AssignRequest
 {
@@ -110,7 +105,7 @@ struct PlannedDevice
     Ipv4Address mask{};
     std::string hostName; // Latin-1
     // The verdict the address was planned on: Free or CannotCheck; empty when not checked yet.
-    std::optional<CandidateCheck> check;
+    std::optional<AddressUse> check;
     NameProblem nameProblem = NameProblem::None;
     std::size_t sameNameAs = 0; // Repeated: index of the earlier device in AssignPlan::devices
 
@@ -171,9 +166,10 @@ std::string ExpandNamePattern(std::string_view pattern, std::size_t counter,
 std::size_t ProbeMargin(std::size_t devices);
 
 // The addresses the plan would use, or could move on to, that have no verdict in `checks` yet:
-// for every adapter whose planned addresses are not all checked, those addresses and `margin`
-// further candidates. Empty when the plan's addresses are all checked, or no address can be
-// planned (bad first address or mask, no device on the subnet).
+// for every adapter whose planned addresses are not all checked, those addresses and, unless
+// `margin` is 0, `margin` further candidates and those it passed over because another adapter's
+// device had them planned (it may move on and leave them). Empty when the plan's addresses are all
+// checked, or no address can be planned (bad first address or mask, no device on the subnet).
 std::vector<ProbeTarget> AddressesToProbe(const AssignRequest &request,
                                           const CandidateChecks &checks, std::size_t margin);
 // The same with ProbeMargin of the number of devices.
@@ -181,6 +177,13 @@ std::vector<ProbeTarget> AddressesToProbe(const AssignRequest &request,
                                           const CandidateChecks &checks);
 
 AssignPlan PlanAssignment(const AssignRequest &request, const CandidateChecks &checks = {});
+
+// Runs the check rounds until AddressesToProbe has nothing left, each adapter's targets of a
+// round in one Probe (so a whole /24 takes one probe time), judging them as CheckAddresses does
+// against the request's adapters and `listed`, the devices the last search found. Blocks; for a
+// command line, or a worker thread. Returns the number of rounds.
+std::size_t CheckCandidates(const AssignRequest &request, const std::vector<ListedDevice> &listed,
+                            AddressProber &prober, CandidateChecks &checks);
 
 // English, for the command line and the results list.
 // Why the device is left out, e.g. "192.168.1.10 is not on the subnet of its adapter lab1".

@@ -11,9 +11,11 @@
 
 #include "commission/assignplan.h"
 #include "protocol/textforms.h"
+#include "support/host/fakeaddressprober.h"
 #include "support/host/fakeinterfacesource.h"
 
 using namespace zendrika;
+using zendrika::test::FakeAddressProber;
 using zendrika::test::FakeInterfaceSource;
 
 namespace {
@@ -104,6 +106,7 @@ private slots:
     void probingInRounds_data();
     void probingInRounds();
     void previewBeforeAnyCheck();
+    void checkCandidatesOverTheWire();
 };
 
 void TestAssignPlan::addresses_data()
@@ -184,9 +187,9 @@ void TestAssignPlan::addresses()
         request.inUse.insert(Address(address));
     CandidateChecks checks;
     for (const QString &address : onWire)
-        checks[{Lab0, Address(address)}] = CandidateCheck::UsedOnWire;
+        checks[{Lab0, Address(address)}] = AddressUse::OnTheWire;
     for (const QString &address : cannotCheck)
-        checks[{Lab0, Address(address)}] = CandidateCheck::CannotCheck;
+        checks[{Lab0, Address(address)}] = AddressUse::CannotCheck;
 
     const AssignPlan plan = PlanAssignment(request, checks);
     QCOMPARE(int(plan.error), error);
@@ -206,7 +209,7 @@ void TestAssignPlan::addresses()
             QCOMPARE(device.mask, request.mask);
             const bool unchecked = cannotCheck.contains(Text(device.address));
             QCOMPARE(device.check,
-                     unchecked ? std::optional(CandidateCheck::CannotCheck) : std::nullopt);
+                     unchecked ? std::optional(AddressUse::CannotCheck) : std::nullopt);
         } else {
             QCOMPARE(DescribeLeftOut(device, request), "no free address is left from " +
                                                            DottedDecimalText(request.first) +
@@ -272,8 +275,8 @@ void TestAssignPlan::noAddressTwiceAcrossAdaptersOnOneSubnet()
     AssignRequest request = Cabinet(0);
     request.devices = {Device(1, Lab3), Device(2, Lab0), Device(3, Lab3), Device(4, Lab0)};
     CandidateChecks checks;
-    checks[{Lab3, {192, 168, 1, 10}}] = CandidateCheck::UsedOnWire;
-    checks[{Lab0, {192, 168, 1, 12}}] = CandidateCheck::UsedByListedDevice;
+    checks[{Lab3, {192, 168, 1, 10}}] = AddressUse::OnTheWire;
+    checks[{Lab0, {192, 168, 1, 12}}] = AddressUse::ListedDevice;
 
     const AssignPlan plan = PlanAssignment(request, checks);
     QVERIFY(plan.Ready());
@@ -476,9 +479,9 @@ void TestAssignPlan::probingInRounds()
             QCOMPARE(target.adapter, Lab0);
             QVERIFY2(checks.count(target) == 0, "asked twice for one address");
             QVERIFY(target.address != Ipv4Address({192, 168, 1, 14}));
-            checks[target] = taken.count(target.address) != 0 ? CandidateCheck::UsedOnWire
-                             : target.address == unknowable   ? CandidateCheck::CannotCheck
-                                                              : CandidateCheck::Free;
+            checks[target] = taken.count(target.address) != 0 ? AddressUse::OnTheWire
+                             : target.address == unknowable   ? AddressUse::CannotCheck
+                                                              : AddressUse::Free;
         }
     }
     QCOMPARE(round, rounds);
@@ -492,7 +495,7 @@ void TestAssignPlan::probingInRounds()
     for (const PlannedDevice &device : plan.devices) {
         QVERIFY(device.check.has_value());
         QCOMPARE(*device.check,
-                 device.address == unknowable ? CandidateCheck::CannotCheck : CandidateCheck::Free);
+                 device.address == unknowable ? AddressUse::CannotCheck : AddressUse::Free);
     }
 }
 
@@ -510,6 +513,39 @@ void TestAssignPlan::previewBeforeAnyCheck()
     QVERIFY(AddressesToProbe(request, {}).empty());
     request = Cabinet(3, "10.9.0.1");
     QVERIFY(AddressesToProbe(request, {}).empty());
+}
+
+void TestAssignPlan::checkCandidatesOverTheWire()
+{
+    // Three devices behind lab0 and one behind lab3, a second segment on the same subnet. A host
+    // holds .11 on the wire; a configured device of the search holds .12.
+    AssignRequest request = Cabinet(4);
+    request.devices[3].adapter = Lab3;
+    std::vector<ListedDevice> listed = request.devices;
+    listed.push_back(Device(9, Lab0, "cam", {192, 168, 1, 12}));
+    FakeAddressProber wire;
+    wire.Hold({192, 168, 1, 11}, {0x02, 0, 0, 0, 0, 0x11});
+
+    CandidateChecks checks;
+    QCOMPARE(CheckCandidates(request, listed, wire, checks), std::size_t{1});
+    // One probe per adapter for the whole round, each out of its own adapter, never for what the
+    // search already told.
+    QCOMPARE(wire.Calls().size(), std::size_t{2});
+    std::set<InterfaceIndex> probedOn;
+    for (const FakeAddressProber::Call &call : wire.Calls()) {
+        probedOn.insert(call.adapter);
+        QVERIFY(std::find(call.candidates.begin(), call.candidates.end(),
+                          Ipv4Address{192, 168, 1, 12}) == call.candidates.end());
+    }
+    QCOMPARE(probedOn, (std::set<InterfaceIndex>{Lab0, Lab3}));
+    QCOMPARE(checks.at({Lab0, {192, 168, 1, 11}}), AddressUse::OnTheWire);
+    QCOMPARE(checks.at({Lab0, {192, 168, 1, 12}}), AddressUse::ListedDevice);
+
+    const AssignPlan plan = PlanAssignment(request, checks);
+    QVERIFY(plan.Ready());
+    QCOMPARE(Addresses(plan),
+             (QStringList{"192.168.1.10", "192.168.1.13", "192.168.1.14", "192.168.1.15"}));
+    QVERIFY(AddressesToProbe(request, checks).empty());
 }
 
 QTEST_APPLESS_MAIN(TestAssignPlan)
