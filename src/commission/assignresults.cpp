@@ -19,6 +19,8 @@ std::string AssignOutcomeText(AssignOutcome outcome)
         return "no answer";
     case AssignOutcome::Disagrees:
         return "disagrees";
+    case AssignOutcome::SendFailed:
+        return "send failed";
     case AssignOutcome::NotSent:
         break;
     }

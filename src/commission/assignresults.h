@@ -21,7 +21,8 @@ enum class AssignOutcome
     InUseSkipped, // its address was found in use before sending: not sent
     NoAnswer,     // no acknowledgement within the configure wait
     Disagrees,    // its first acknowledgement echoes something else
-    NotSent       // the run was stopped before its turn
+    NotSent,      // the run was stopped before its turn
+    SendFailed    // its request could not be sent out of its adapter
 };
 
 struct AssignResult
@@ -36,7 +37,8 @@ struct AssignResult
     std::string reason;
 };
 
-// "planned", "left out", "configured", "in use, skipped", "no answer", "disagrees", "not sent".
+// "planned", "left out", "configured", "in use, skipped", "no answer", "disagrees", "not sent",
+// "send failed".
 std::string AssignOutcomeText(AssignOutcome outcome);
 
 // One row per device of the plan: Planned, or LeftOut with its reason.
