@@ -181,4 +181,47 @@ SetResult DeviceSession::Set(const FoundDevice &device, const SetRequestTexts &f
     return result;
 }
 
+void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &progress)
+{
+    DecodedDatagram decoded;
+    InterfaceIndex arrival = 0;
+    while (!run.Done()) {
+        std::vector<AssignSend> sends = run.NextToSend();
+        if (!sends.empty()) {
+            // The adapters are read again: one may have gone since the search.
+            const std::vector<NetworkInterface> adapters = m_platform.interfaceSource->Interfaces();
+            for (const AssignSend &send : sends) {
+                const Bytes request = EncodeSetRequest(send.fields);
+                const bool sent =
+                    !request.empty() && BroadcastOutOfAdapter(*m_platform.socketOps, m_socket,
+                                                              request, adapters, send.adapter)
+                                            .AnySucceeded();
+                if (sent) {
+                    run.Sent(send.index, Clock::now());
+                } else {
+                    run.SendFailed(send.index);
+                    progress();
+                }
+            }
+        }
+        const std::optional<Clock::time_point> deadline = run.NextDeadline();
+        if (!deadline) {
+            continue; // every send failed: the next devices, or the end
+        }
+        if (Receive(*deadline, decoded, arrival)) {
+            if (run.Take(m_exchange.Take(decoded, arrival))) {
+                progress();
+            }
+        } else if (Clock::now() < *deadline) {
+            // The socket failed: nothing more can be heard, so nothing more is sent.
+            run.Stop();
+            run.Expire(Clock::time_point::max());
+            progress();
+        }
+        if (!run.Expire(Clock::now()).empty()) {
+            progress();
+        }
+    }
+}
+
 } // namespace zendrika::cli

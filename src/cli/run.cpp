@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "cli/assign.h"
 #include "cli/batchfile.h"
 #include "cli/commandline.h"
 #include "cli/devicesession.h"
@@ -405,6 +406,8 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
         return runner.Set();
     case Command::Batch:
         return runner.Batch();
+    case Command::Assign:
+        return RunAssign(parsed.invocation, platform, out, err);
     case Command::Adapters:
         break;
     }
