@@ -66,10 +66,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     CLI::App app("Finds and commissions Zendrika's network devices from scripts.", "zendrika-cli");
     app.require_subcommand(1);
     app.set_version_flag("--version", VersionText());
-    app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows or devices failed, 3 "
-               "device not\nfound, 4 acknowledgement disagrees, 5 no acknowledgement, 6 no "
-               "plan (assign), 7 the\ndevice already has an address (set without --reconfigure), "
-               "64 usage, 66 no batch file.");
+    app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows failed (or, for assign, "
+               "some\ndevices were not configured), 3 device not found, 4 acknowledgement "
+               "disagrees, 5 no\nacknowledgement, 6 no plan could be made (assign), 7 the device "
+               "already has an address\n(set without --reconfigure), 64 usage, 66 no batch "
+               "file.");
 
     CLI::App *search = app.add_subcommand("search", "List every device that answers a search.");
     AddWait(*search, invocation.waitSeconds, "how long to wait for answers (default 1.5)");
