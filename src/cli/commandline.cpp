@@ -67,8 +67,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     app.require_subcommand(1);
     app.set_version_flag("--version", VersionText());
     app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows failed, 3 device not "
-               "found,\n4 acknowledgement disagrees, 5 no acknowledgement, 64 usage, 66 no batch "
-               "file.");
+               "found,\n4 acknowledgement disagrees, 5 no acknowledgement, 7 the device already "
+               "has an\naddress (set without --reconfigure), 64 usage, 66 no batch file.");
 
     CLI::App *search = app.add_subcommand("search", "List every device that answers a search.");
     AddWait(*search, invocation.waitSeconds, "how long to wait for answers (default 1.5)");
@@ -101,8 +101,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         ->required();
     AddWait(*batch, invocation.waitSeconds,
             "how long to wait for each acknowledgement (default 6)");
+    batch->add_option("--adapter", invocation.adapters, "search only out of this adapter")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
     batch->add_flag("--reconfigure", invocation.reconfigure,
-                    "also configure devices that already have an address");
+                    "also configure devices that already have an address, and a device the "
+                    "file lists twice");
     AddFormat(*batch, invocation.format);
 
     CLI::App *adapters = app.add_subcommand(

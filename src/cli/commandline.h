@@ -19,8 +19,10 @@ inline constexpr int ExitRowsFailed = 2; // a batch in which some rows did not s
 inline constexpr int ExitNotFound = 3;   // no device answered, or not the one asked for
 inline constexpr int ExitDisagrees = 4;  // the acknowledgement differs from what was sent
 inline constexpr int ExitNoAnswer = 5;   // no acknowledgement came
-inline constexpr int ExitUsage = 64;     // the command line is wrong
-inline constexpr int ExitNoInput = 66;   // the batch file cannot be read
+inline constexpr int ExitHasAddress =
+    7; // set: the device has an address and --reconfigure was not given
+inline constexpr int ExitUsage = 64;   // the command line is wrong
+inline constexpr int ExitNoInput = 66; // the batch file cannot be read
 
 enum class Command
 {

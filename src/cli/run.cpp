@@ -11,6 +11,7 @@
 #include "cli/devicesession.h"
 #include "commission/adapterlist.h"
 #include "commission/devicelist.h"
+#include "commission/exchange.h"
 #include "commission/listwriters.h"
 #include "host/inventory.h"
 #include "host/osidentity.h"
@@ -141,11 +142,6 @@ UntilAllAnswered(std::set<std::array<std::uint8_t, 6>> macs)
     };
 }
 
-bool Unconfigured(const DeviceRecord &device)
-{
-    return device.address == std::array<std::uint8_t, 4>{0, 0, 0, 0};
-}
-
 int Runner::Adapters()
 {
     if (!m_platform.socketOps->Startup()) {
@@ -237,10 +233,10 @@ int Runner::Set()
         m_err << Prefix << "no device " << DeviceMacText(in.mac) << " answered the search\n";
         return ExitNotFound;
     }
-    if (!Unconfigured(device->record) && !in.reconfigure) {
+    if (!IsUnconfigured(device->record) && !in.reconfigure) {
         m_err << Prefix << "device " << DeviceMacText(in.mac) << " already has the address "
               << Octets(device->record.address) << "; add --reconfigure to give it another\n";
-        return ExitFailure;
+        return ExitHasAddress;
     }
     const SetRequestTexts fields =
         RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
@@ -296,7 +292,7 @@ int Runner::Batch()
             return ExitNoInput;
         }
     }
-    const std::vector<BatchEntry> entries = ReadBatch(text);
+    const std::vector<BatchEntry> entries = ReadBatch(text, in.reconfigure);
     if (entries.empty()) {
         m_err << Prefix << TerminalSafeText(in.batchFile) << " lists no devices\n";
         return ExitNoInput;
@@ -335,7 +331,7 @@ int Runner::Batch()
             result = "invalid: " + entry.error;
         } else if (const FoundDevice *device = FindByMac(found, entry.mac); device == nullptr) {
             result = "not found";
-        } else if (!Unconfigured(device->record) && !in.reconfigure) {
+        } else if (!IsUnconfigured(device->record) && !in.reconfigure) {
             result = "refused: has the address " + Octets(device->record.address) +
                      " (--reconfigure changes it)";
         } else {

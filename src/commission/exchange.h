@@ -53,7 +53,7 @@ struct ExchangeEvent
 {
     enum class Kind
     {
-        Nothing,   // a repeat, another device's or another PC's acknowledgement, junk
+        Nothing,   // a repeat, a reply outside the round, an acknowledgement nobody awaits, junk
         NewDevice, // a device of this round, seen for the first time: device is the new row
         Agrees,    // the awaited device's first acknowledgement echoes what was sent
         Disagrees  // it echoes something else: device.record is what came back
@@ -66,12 +66,21 @@ struct ExchangeEvent
 class CommissioningExchange
 {
 public:
+    // A round is open from construction, so that replies heard before the first search (another
+    // PC's search) are listed as the window lists every reply; EndSearch closes it.
+
     // Starts a new round: forgets the devices of the last one. When `acceptedAdapters` is not
     // empty, only replies that arrived on one of those adapters are recorded.
     void BeginSearch(std::set<InterfaceIndex> acceptedAdapters = {});
+    // Closes the round: later replies are recorded nowhere until the next BeginSearch, and
+    // Devices() keeps what the round found. For a face that searches once and then sets.
+    void EndSearch();
+    bool Searching() const { return m_searching; }
     const std::vector<ListedDevice> &Devices() const { return m_devices; }
     // The round holds MaxListedDevices rows and records nothing more.
     bool SearchFull() const { return m_devices.size() >= MaxListedDevices; }
+    // How many distinct replies the round remembers; never more than its rows.
+    std::size_t Remembered() const { return m_seen.Size(); }
 
     // A set request went out: its device's first acknowledgement from now on is its verdict. A
     // request to a device that already has one outstanding replaces it.
@@ -83,7 +92,7 @@ public:
     bool Awaits(const MacAddress &mac) const { return m_requests.count(mac) != 0; }
     // The earliest deadline of the requests outstanding, for the face's timer.
     std::optional<ExchangeClock::time_point> NextDeadline() const;
-    // The requests whose deadline has passed at `now`, ended without an answer.
+    // The requests whose deadline is `now` or earlier, ended without an answer, earliest first.
     std::vector<SentRequest> TakeExpired(ExchangeClock::time_point now);
 
     // A decoded datagram and the adapter it came in on.
@@ -94,6 +103,7 @@ private:
     SeenDevices m_seen;
     std::set<InterfaceIndex> m_acceptedAdapters;
     std::map<MacAddress, SentRequest> m_requests;
+    bool m_searching = true;
 };
 
 } // namespace zendrika

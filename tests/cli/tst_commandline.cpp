@@ -148,11 +148,12 @@ void TestCommandLine::readsSearchAndBatch()
     QCOMPARE(parsed.invocation.format, std::optional<ListFormat>(ListFormat::Json));
     QVERIFY(!parsed.invocation.waitSeconds);
 
-    parsed = Parse({"batch", "fleet.csv", "--format", "csv"});
+    parsed = Parse({"batch", "fleet.csv", "--format", "csv", "--adapter", "lab1"});
     QVERIFY2(!parsed.exitCode, parsed.error.c_str());
     QCOMPARE(parsed.invocation.command, Command::Batch);
     QCOMPARE(parsed.invocation.batchFile, std::string("fleet.csv"));
     QCOMPARE(parsed.invocation.format, std::optional<ListFormat>(ListFormat::Csv));
+    QCOMPARE(parsed.invocation.adapters, (std::vector<std::string>{"lab1"}));
 }
 
 void TestCommandLine::helpAndVersion()
@@ -166,6 +167,19 @@ void TestCommandLine::helpAndVersion()
     QCOMPARE(parsed.exitCode, std::optional<int>(0));
     for (const char *command : {"search", "set", "batch", "adapters"})
         QVERIFY(QString::fromStdString(parsed.output).contains(QLatin1String(command)));
+    // Every exit code a script can meet is named, with what it means.
+    const QString help = QString::fromStdString(parsed.output).simplified();
+    for (const QString &code :
+         {QStringLiteral("%1 success").arg(ExitSuccess),
+          QStringLiteral("%1 failure on this PC").arg(ExitFailure),
+          QStringLiteral("%1 some batch rows failed").arg(ExitRowsFailed),
+          QStringLiteral("%1 device not found").arg(ExitNotFound),
+          QStringLiteral("%1 acknowledgement disagrees").arg(ExitDisagrees),
+          QStringLiteral("%1 no acknowledgement").arg(ExitNoAnswer),
+          QStringLiteral("%1 the device already has an address").arg(ExitHasAddress),
+          QStringLiteral("%1 usage").arg(ExitUsage),
+          QStringLiteral("%1 no batch file").arg(ExitNoInput)})
+        QVERIFY2(help.contains(code), qPrintable(code));
 
     parsed = Parse({"set", "--help"});
     QCOMPARE(parsed.exitCode, std::optional<int>(0));
