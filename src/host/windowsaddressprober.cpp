@@ -30,6 +30,14 @@ namespace {
 // Enough threads that a /24 resolves in one go; each only waits on the system.
 constexpr std::size_t MaxResolvers = 256;
 
+// Wine (8.0) has ResolveIpNetEntry2 only as a stub whose call ends the process, so under Wine
+// nothing is resolved and every candidate stays "cannot tell". Wine's ntdll names its version.
+bool RunsUnderWine()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 } // namespace
 
 ProbeAnswer AnswerFromResolution(std::uint32_t result, const _MIB_IPNET_ROW2 &row)
@@ -70,7 +78,7 @@ std::vector<ProbeAnswer> WindowsAddressProber::Probe(InterfaceIndex adapter,
     std::vector<ProbeAnswer> answers(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i)
         answers[i].address = candidates[i];
-    if (candidates.empty() || adapter == 0)
+    if (candidates.empty() || adapter == 0 || RunsUnderWine())
         return answers;
 
     std::atomic<std::size_t> next{0};

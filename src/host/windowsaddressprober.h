@@ -3,7 +3,7 @@
 // drops any entry it had for the address, sends ARP requests out of that adapter and answers when
 // the resolution ends, so nothing old is believed. Each call blocks for one resolution, so the
 // candidates are resolved side by side on worker threads that end before Probe returns. One
-// thread probes at a time.
+// thread probes at a time. Under Wine, which lacks the call, every candidate counts as Failed.
 
 #include <cstdint>
 
