@@ -146,21 +146,22 @@ int Assignment::Run()
     std::string error;
     const std::optional<std::string> pattern = ReadHostName(m_in.namePattern, error);
     if (!pattern) {
-        return Fail(ExitNoPlan, "the name pattern is refused: " + error);
+        return Fail(ExitNoPlan, "the name pattern is refused: " + TerminalSafeText(error));
     }
     request.namePattern = *pattern;
     request.adapters = m_platform.interfaceSource->Interfaces();
 
     // What the plan cannot get past is said before the wire is asked.
     if (const AssignPlan unchecked = PlanAssignment(request); !unchecked.Ready()) {
-        return Fail(ExitNoPlan, DescribePlanError(unchecked, request));
+        // The sentence may quote a name built from a device's own.
+        return Fail(ExitNoPlan, TerminalSafeText(DescribePlanError(unchecked, request)));
     }
     Progress("Checking the addresses...");
     CandidateChecks checks;
     CheckCandidates(request, listed, *m_platform.addressProber, checks);
     const AssignPlan plan = PlanAssignment(request, checks);
     if (!plan.Ready()) {
-        return Fail(ExitNoPlan, DescribePlanError(plan, request));
+        return Fail(ExitNoPlan, TerminalSafeText(DescribePlanError(plan, request)));
     }
 
     std::vector<AssignResult> results;

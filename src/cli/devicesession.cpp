@@ -185,23 +185,27 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
 {
     DecodedDatagram decoded;
     InterfaceIndex arrival = 0;
+    // Read once for the run, and again only when a device's adapter is not among them: reading
+    // the adapters for every request would cost more than sending it.
+    std::vector<NetworkInterface> adapters = m_platform.interfaceSource->Interfaces();
     while (!run.Done()) {
-        std::vector<AssignSend> sends = run.NextToSend();
-        if (!sends.empty()) {
-            // The adapters are read again: one may have gone since the search.
-            const std::vector<NetworkInterface> adapters = m_platform.interfaceSource->Interfaces();
-            for (const AssignSend &send : sends) {
-                const Bytes request = EncodeSetRequest(send.fields);
-                const bool sent =
-                    !request.empty() && BroadcastOutOfAdapter(*m_platform.socketOps, m_socket,
-                                                              request, adapters, send.adapter)
-                                            .AnySucceeded();
-                if (sent) {
-                    run.Sent(send.index, Clock::now());
-                } else {
-                    run.SendFailed(send.index);
-                    progress();
+        for (const AssignSend &send : run.NextToSend()) {
+            const Bytes request = EncodeSetRequest(send.fields);
+            SendOutcome sent;
+            if (!request.empty()) {
+                sent = BroadcastOutOfAdapter(*m_platform.socketOps, m_socket, request, adapters,
+                                             send.adapter);
+                if (sent.tried == 0) {
+                    adapters = m_platform.interfaceSource->Interfaces();
+                    sent = BroadcastOutOfAdapter(*m_platform.socketOps, m_socket, request, adapters,
+                                                 send.adapter);
                 }
+            }
+            if (sent.AnySucceeded()) {
+                run.Sent(send.index, Clock::now());
+            } else {
+                run.SendFailed(send.index);
+                progress();
             }
         }
         const std::optional<Clock::time_point> deadline = run.NextDeadline();
