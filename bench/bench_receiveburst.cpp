@@ -100,7 +100,6 @@ public:
         m_changed.notify_all();
     }
     void Close(SocketHandle) override {}
-    bool IsLocalAddress(const Ipv4Address &) override { return false; }
 
 private:
     std::mutex m_mutex;

@@ -92,7 +92,7 @@ for run in $(seq "$runs"); do
     for how in dry-run named all; do
         zk_make_pair "$pc" "$dev"
         ip netns exec "$dev" "$sim" --devices "$devices" --unconfigured "$devices" \
-            --delay-ms 50-200 --ready-file "$work/ready" &
+            --ack-delay-ms 50-200 --ready-file "$work/ready" &
         simpid=$!
         for _ in $(seq 100); do [ -e "$work/ready" ] && break; sleep 0.05; done
         if [ "$how" = dry-run ]; then

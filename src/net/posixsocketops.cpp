@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <ifaddrs.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -137,9 +136,8 @@ ReceiveResult PosixSocketOps::ReceiveFrom(SocketHandle socket, std::uint8_t *buf
     message.msg_iovlen = 1;
     message.msg_control = control;
     message.msg_controllen = sizeof control;
-    // MSG_TRUNC makes the kernel answer with the datagram's real length, so a datagram longer
-    // than the buffer is told apart from one that just fits.
-    const int flags = MSG_TRUNC | (wait ? 0 : MSG_DONTWAIT);
+    // A datagram longer than the buffer comes cut to it; no answer of the protocol is that long.
+    const int flags = wait ? 0 : MSG_DONTWAIT;
     const ssize_t received = ::recvmsg(Fd(socket), &message, flags);
     if (received < 0) {
         const int error = errno;
@@ -153,10 +151,8 @@ ReceiveResult PosixSocketOps::ReceiveFrom(SocketHandle socket, std::uint8_t *buf
         }
         return result;
     }
-    const auto full = static_cast<std::size_t>(received);
     result.status = ReceiveStatus::Datagram;
-    result.truncated = full > size;
-    result.size = result.truncated ? size : full;
+    result.size = static_cast<std::size_t>(received);
     if (sa.sin_family == AF_INET && message.msg_namelen >= sizeof sa)
         result.sender = FromSockaddr(sa);
     for (cmsghdr *header = CMSG_FIRSTHDR(&message); header != nullptr;
@@ -231,23 +227,6 @@ bool PosixSocketOps::WaitForDatagram(SocketHandle socket, int timeoutMillisecond
     pollfd entry{Fd(socket), POLLIN, 0};
     const int ready = ::poll(&entry, 1, timeoutMilliseconds < 0 ? -1 : timeoutMilliseconds);
     return ready > 0 && (entry.revents & (POLLIN | POLLERR | POLLHUP | POLLNVAL)) != 0;
-}
-
-bool PosixSocketOps::IsLocalAddress(const Ipv4Address &address)
-{
-    ifaddrs *list = nullptr;
-    if (::getifaddrs(&list) != 0)
-        return false;
-    bool found = false;
-    for (const ifaddrs *entry = list; entry != nullptr && !found; entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET)
-            continue;
-        sockaddr_in sa{};
-        std::memcpy(&sa, entry->ifa_addr, sizeof sa);
-        found = std::memcmp(&sa.sin_addr, address.data(), address.size()) == 0;
-    }
-    ::freeifaddrs(list);
-    return found;
 }
 
 } // namespace zendrika

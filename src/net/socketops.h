@@ -29,7 +29,7 @@ struct Ipv4Endpoint
 
 enum class ReceiveStatus
 {
-    Datagram,    // one datagram was copied (cut to the buffer when longer: see truncated)
+    Datagram,    // one datagram was copied (cut to the buffer when longer)
     NoData,      // only when not waiting: nothing queued
     Interrupted, // a signal or a spurious wake-up; call again
     Failed       // a real socket failure
@@ -39,7 +39,6 @@ struct ReceiveResult
 {
     ReceiveStatus status = ReceiveStatus::Failed;
     std::size_t size = 0;
-    bool truncated = false;
     Ipv4Endpoint sender;
     int error = 0;                       // errno where status is Failed
     InterfaceIndex arrivalInterface = 0; // the adapter the datagram came in on; 0 when not known
@@ -69,8 +68,6 @@ public:
     // Wakes a ReceiveFrom blocked on this socket; the caller decides what the wake-up means.
     virtual void StopReceiving(SocketHandle socket) = 0;
     virtual void Close(SocketHandle socket) = 0;
-    // Whether the address belongs to one of this PC's interfaces (used to know our own echoes).
-    virtual bool IsLocalAddress(const Ipv4Address &address) = 0;
     // Asks the stack to report each datagram's arrival adapter (IP_PKTINFO); false on failure.
     virtual bool EnableArrivalInterface(SocketHandle socket) = 0;
     // Sends out of the adapter with that index, whatever the routing table says (IP_PKTINFO

@@ -18,8 +18,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "net/windowsadapteraddresses.h"
-
 namespace zendrika {
 
 static_assert(sizeof(SocketHandle) >= sizeof(SOCKET), "a SOCKET must fit a SocketHandle");
@@ -99,7 +97,6 @@ Attempt ReceiveOnce(SOCKET socket, LPFN_WSARECVMSG receiveMessage, std::uint8_t 
     const ULONG length = size > ULONG_MAX ? ULONG_MAX : static_cast<ULONG>(size);
     int error = 0;
     DWORD received = 0;
-    bool truncated = false;
     // Room for the arrival adapter (IP_PKTINFO) once EnableArrivalInterface asked for it.
     alignas(WSACMSGHDR) char control[WSA_CMSG_SPACE(sizeof(IN_PKTINFO))] = {};
     WSAMSG message{};
@@ -114,7 +111,6 @@ Attempt ReceiveOnce(SOCKET socket, LPFN_WSARECVMSG receiveMessage, std::uint8_t 
         message.Control.len = sizeof control;
         if (receiveMessage(socket, &message, &received, nullptr, nullptr) != 0)
             error = ::WSAGetLastError();
-        truncated = (message.dwFlags & MSG_TRUNC) != 0;
     } else {
         int saLength = sizeof sa;
         const int got = ::recvfrom(socket, reinterpret_cast<char *>(buffer),
@@ -131,8 +127,7 @@ Attempt ReceiveOnce(SOCKET socket, LPFN_WSARECVMSG receiveMessage, std::uint8_t 
         break;
     case WSAEMSGSIZE:
         // Windows fills the buffer with the datagram's beginning and drops the rest, without
-        // saying how long it was.
-        truncated = true;
+        // saying how long it was: a datagram cut to the buffer, as elsewhere.
         received = length;
         break;
     case WSAEWOULDBLOCK:
@@ -153,7 +148,6 @@ Attempt ReceiveOnce(SOCKET socket, LPFN_WSARECVMSG receiveMessage, std::uint8_t 
     }
 
     result.status = ReceiveStatus::Datagram;
-    result.truncated = truncated;
     result.size = received;
     if (sa.sin_family == AF_INET)
         result.sender = FromSockaddr(sa);
@@ -447,29 +441,6 @@ void WinsockSocketOps::Close(SocketHandle socket)
     if (state != nullptr)
         ::SetEvent(state->stop);
     ::closesocket(Native(socket));
-}
-
-bool WinsockSocketOps::IsLocalAddress(const Ipv4Address &address)
-{
-    AdapterAddressesBuffer adapters;
-    if (adapters.Read(AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST |
-                                   GAA_FLAG_SKIP_DNS_SERVER | GAA_FLAG_SKIP_FRIENDLY_NAME) !=
-        NO_ERROR)
-        return false;
-    for (const IP_ADAPTER_ADDRESSES *adapter = adapters.First(); adapter != nullptr;
-         adapter = adapter->Next) {
-        for (const IP_ADAPTER_UNICAST_ADDRESS *unicast = adapter->FirstUnicastAddress;
-             unicast != nullptr; unicast = unicast->Next) {
-            const sockaddr *sa = unicast->Address.lpSockaddr;
-            if (sa == nullptr || sa->sa_family != AF_INET)
-                continue;
-            sockaddr_in in{};
-            std::memcpy(&in, sa, sizeof in);
-            if (std::memcmp(&in.sin_addr, address.data(), address.size()) == 0)
-                return true;
-        }
-    }
-    return false;
 }
 
 bool WinsockSocketOps::EnableArrivalInterface(SocketHandle socket)

@@ -40,7 +40,6 @@ public:
                               bool wait) override;
     void StopReceiving(SocketHandle socket) override;
     void Close(SocketHandle socket) override;
-    bool IsLocalAddress(const Ipv4Address &address) override;
     bool EnableArrivalInterface(SocketHandle socket) override;
     bool SendToVia(SocketHandle socket, const std::uint8_t *data, std::size_t size,
                    const Ipv4Endpoint &to, InterfaceIndex interfaceIndex) override;

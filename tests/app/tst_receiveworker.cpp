@@ -142,7 +142,6 @@ void TestReceiveWorker::ownAddressesArePushedIn()
     // The worker never asks the socket layer which addresses are ours (that answer is costly
     // per datagram); it knows them from what it was last given.
     Rig rig;
-    rig.ops.SetLocalAddresses({PcAddress});
     rig.worker.Start();
     const Ipv4Address laterAddress{10, 30, 0, 1};
     const auto requestFrom = [&](const Ipv4Address &address, const std::string &marker) {

@@ -81,10 +81,11 @@ void TestCliAssign::initTestCase()
 
 void TestCliAssign::assignsEveryUnconfiguredDevice()
 {
-    // Eight new devices and two configured ones (10.9.0.109, .110); every answer, the
-    // acknowledgements too, comes 300 to 500 ms late.
+    // Eight new devices and two configured ones (10.9.0.109, .110); each acknowledgement comes
+    // 300 to 500 ms late, and twice.
     DeviceSimulator simulator;
-    simulator.Start({"--devices", "10", "--unconfigured", "8", "--delay-ms", "300-500"});
+    simulator.Start({"--devices", "10", "--unconfigured", "8", "--ack-delay-ms", "300-500",
+                     "--ack-copies", "2"});
     if (QTest::currentTestFailed())
         return;
     const Run run = RunCli({"assign", "--from", "10.9.0.70", "--mask", "255.255.255.0", "--name",

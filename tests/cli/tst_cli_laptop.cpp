@@ -3,6 +3,7 @@
 // Searches go out of the adapters asked for and no other; a device is configured out of the
 // adapter it answered on, the one without an address included.
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "cli/clirun.h"
@@ -46,6 +47,7 @@ private slots:
     void cleanup();
     void searchesTheAdaptersAskedFor_data();
     void searchesTheAdaptersAskedFor();
+    void listsOnlyWhatTheAdaptersAskedForHeard();
     void refusesAnUnknownAdapter();
     void configuresBehindTheAdapterWithoutAddress();
 
@@ -115,6 +117,41 @@ void TestCliLaptop::searchesTheAdaptersAskedFor()
     QCOMPARE((QList<int>{Count(m_uplink->Received(), 'q'), Count(m_lab0->Received(), 'q'),
                          Count(m_lab1->Received(), 'q')}),
              searchesReceived);
+}
+
+void TestCliLaptop::listsOnlyWhatTheAdaptersAskedForHeard()
+{
+    // Another PC searches behind lab1 all the while: its devices' answers reach this PC on lab1,
+    // and a search of lab0 alone must not list them.
+    m_lab1 = std::make_unique<DeviceSimulator>();
+    m_lab1->Start({"--devices", "2", "--unconfigured", "1", "--mac-prefix", "02:BB:00", "--subnet",
+                   "10.30.0", "--announce-ms", "100"},
+                  "ZENDRIKA_DEVICE2_NETNS");
+    if (QTest::currentTestFailed())
+        return;
+    Run run = RunCli({"search", "--adapter", "lab0", "--wait", "1", "--format", "csv"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QCOMPARE(MacsAndAdapters(run.output),
+             (QStringList{"02:5A:4B:00:00:01 lab0", "02:5A:4B:00:00:02 lab0",
+                          "02:5A:4B:00:00:03 lab0"}));
+    QCOMPARE(Count(m_lab1->Received(), 'q'), 0);
+
+    // A set looks for its device on the adapters named only, and so does a batch.
+    run = RunCli({"set", "02:BB:00:00:00:01", "10.30.0.50", "255.255.255.0", "--adapter", "lab0",
+                  "--wait", "1"});
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(Count(m_lab1->Received(), 's'), 0);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("fleet.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("02:5A:4B:00:00:01,10.9.0.51,255.255.255.0\n"
+               "02:BB:00:00:00:01,10.30.0.50,255.255.255.0\n");
+    file.close();
+    run = RunCli({"batch", file.fileName(), "--adapter", "lab0", "--format", "csv", "--wait", "2"});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.output.contains(",configured\r\n") && run.output.contains(",not found\r\n"),
+             run.output.constData());
+    QCOMPARE(Count(m_lab1->Received(), 's'), 0);
 }
 
 void TestCliLaptop::refusesAnUnknownAdapter()

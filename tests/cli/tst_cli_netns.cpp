@@ -49,6 +49,33 @@ const QList<QByteArray> &HostileNames()
     return names;
 }
 
+// A batch file of these lines in the directory; its path, empty when it cannot be written.
+QString BatchFile(const QTemporaryDir &dir, const QByteArray &lines)
+{
+    QFile file(dir.filePath(QStringLiteral("fleet.csv")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size())
+        return {};
+    return file.fileName();
+}
+
+// The result column of a batch's CSV output, row by row.
+QStringList Results(const QByteArray &csv)
+{
+    QStringList results;
+    const QList<QStringList> records = ReadCsv(csv);
+    for (qsizetype i = 1; i < records.size(); ++i)
+        results << records[i].value(5);
+    return results;
+}
+
+int Count(const QList<QByteArray> &datagrams, char command)
+{
+    int count = 0;
+    for (const QByteArray &datagram : datagrams)
+        count += datagram.size() > 8 && datagram.at(8) == command ? 1 : 0;
+    return count;
+}
+
 QString NamesFile(const QTemporaryDir &dir)
 {
     QFile file(dir.filePath(QStringLiteral("names")));
@@ -82,6 +109,10 @@ private slots:
     void set();
     void setLeavesConfiguredDevicesAlone();
     void batch();
+    void batchJudgesEachRowByItsOwnDevice_data();
+    void batchJudgesEachRowByItsOwnDevice();
+    void batchListsEachDeviceOnce();
+    void batchTakesASavedList();
     void adapters();
 };
 
@@ -191,25 +222,43 @@ void TestCliNetns::refusesWhenThePortIsTaken()
 void TestCliNetns::set_data()
 {
     QTest::addColumn<QString>("onSet");
+    QTest::addColumn<QStringList>("simulator"); // further options of the fleet
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("addressAfter"); // what a search finds afterwards
     QTest::addColumn<QString>("maskAfter");
-    QTest::newRow("device agrees") << "adopt" << 0 << "10.9.0.50"
+    const QStringList plain;
+    // Another device's acknowledgement of the same settings comes first, at once.
+    const QStringList foreignFirst{"--foreign-ack", "--ack-delay-ms", "300"};
+    QTest::newRow("device agrees") << "adopt" << plain << 0 << "10.9.0.50"
                                    << "255.255.255.0";
-    QTest::newRow("device stores another mask") << "wrong-mask" << 4 << "10.9.0.50"
+    QTest::newRow("device stores another mask") << "wrong-mask" << plain << 4 << "10.9.0.50"
                                                 << "255.255.255.255";
-    QTest::newRow("device stays silent") << "silent" << 5 << "0.0.0.0"
+    QTest::newRow("device stays silent") << "silent" << plain << 5 << "0.0.0.0"
                                          << "0.0.0.0";
+    QTest::newRow("a foreign acknowledgement, then the device agrees")
+        << "adopt" << foreignFirst << 0 << "10.9.0.50"
+        << "255.255.255.0";
+    QTest::newRow("a foreign acknowledgement, then the device disagrees")
+        << "wrong-mask" << foreignFirst << 4 << "10.9.0.50"
+        << "255.255.255.255";
+    QTest::newRow("a foreign acknowledgement is no answer")
+        << "silent" << foreignFirst << 5 << "0.0.0.0"
+        << "0.0.0.0";
+    QTest::newRow("the device acknowledges three times")
+        << "adopt" << QStringList{"--ack-copies", "3"} << 0 << "10.9.0.50"
+        << "255.255.255.0";
 }
 
 void TestCliNetns::set()
 {
     QFETCH(QString, onSet);
+    QFETCH(QStringList, simulator);
     QFETCH(int, exitCode);
     QFETCH(QString, addressAfter);
     QFETCH(QString, maskAfter);
-    DeviceSimulator simulator;
-    simulator.Start({"--devices", "3", "--unconfigured", "2", "--on-set", onSet});
+    DeviceSimulator fleet;
+    fleet.Start(QStringList{"--devices", "3", "--unconfigured", "2", "--on-set", onSet} +
+                simulator);
     if (QTest::currentTestFailed())
         return;
 
@@ -235,7 +284,7 @@ void TestCliNetns::set()
                                    "0A090032"
                                    "FFFFFF00") +
                "dev50" + '\0';
-    QCOMPARE(simulator.Received().count(request), 1);
+    QCOMPARE(fleet.Received().count(request), 1);
 
     const Run after = RunCli({"search", "--wait", "0.5", "--format", "csv"});
     const QMap<QString, QStringList> devices = DevicesByMac(after.output);
@@ -320,6 +369,120 @@ void TestCliNetns::batch()
     QCOMPARE(devices.value("02:5A:4B:00:00:02")[0], QStringLiteral("0.0.0.0"));
     QCOMPARE(devices.value("02:5A:4B:00:00:03")[2], QStringLiteral("press, 3"));
     QCOMPARE(devices.value("02:5A:4B:00:00:04")[0], QStringLiteral("10.9.0.54"));
+}
+
+void TestCliNetns::batchJudgesEachRowByItsOwnDevice_data()
+{
+    QTest::addColumn<QStringList>("simulator"); // further options of the three devices
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<int>("exitCode");
+
+    const QString ok = QStringLiteral("configured");
+    QTest::newRow("every device answers after 0.9 s")
+        << QStringList{"--ack-delay-ms", "900"} << "1.5" << QStringList{ok, ok, ok} << 0;
+    QTest::newRow("every acknowledgement comes twice")
+        << QStringList{"--ack-copies", "2"} << "2" << QStringList{ok, ok, ok} << 0;
+    // Device 1 answers 0.5 s after its row gave up, while row 2 waits for device 2.
+    QTest::newRow("the first row's device answers after its wait")
+        << QStringList{"--ack-delay-ms", "700", "--ack-delay-ms", "1:1500"} << "1"
+        << QStringList{"no acknowledgement", ok, ok} << 2;
+}
+
+void TestCliNetns::batchJudgesEachRowByItsOwnDevice()
+{
+    QFETCH(QStringList, simulator);
+    QFETCH(QString, wait);
+    QFETCH(QStringList, results);
+    QFETCH(int, exitCode);
+    DeviceSimulator fleet;
+    fleet.Start(QStringList{"--devices", "3", "--unconfigured", "3"} + simulator);
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir dir;
+    const QString file = BatchFile(dir, "02:5A:4B:00:00:01,10.9.0.51,255.255.255.0\n"
+                                        "02:5A:4B:00:00:02,10.9.0.52,255.255.255.0\n"
+                                        "02:5A:4B:00:00:03,10.9.0.53,255.255.255.0\n");
+    QVERIFY(!file.isEmpty());
+
+    const Run run = RunCli({"batch", file, "--format", "csv", "--wait", wait});
+    QCOMPARE(Results(run.output), results);
+    QVERIFY2(run.exitCode == exitCode, run.error.constData());
+
+    // Each device took its own row, the slow one too.
+    const QMap<QString, QStringList> devices =
+        DevicesByMac(RunCli({"search", "--wait", "0.5", "--format", "csv"}).output);
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(devices.value(QStringLiteral("02:5A:4B:00:00:0%1").arg(i)).value(0),
+                 QStringLiteral("10.9.0.5%1").arg(i));
+}
+
+void TestCliNetns::batchListsEachDeviceOnce()
+{
+    DeviceSimulator fleet;
+    fleet.Start({"--devices", "2", "--unconfigured", "2"});
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir dir;
+    const QString file = BatchFile(dir, "02:5A:4B:00:00:01,10.9.0.51,255.255.255.0,first\n"
+                                        "02:5A:4B:00:00:02,10.9.0.52,255.255.255.0\n"
+                                        "02-5a-4b-00-00-01,10.9.0.61,255.255.255.0,again\n");
+    QVERIFY(!file.isEmpty());
+
+    // The repeated row is refused with its line and the earlier one's; nothing is sent for it.
+    Run run = RunCli({"batch", file, "--format", "csv", "--wait", "2"});
+    QCOMPARE(run.exitCode, 2);
+    const QList<QStringList> rows = ReadCsv(run.output);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[3].value(0), QStringLiteral("3"));
+    QVERIFY2(rows[3].value(5).startsWith("invalid: the MAC is listed on line 1 already"),
+             qPrintable(rows[3].value(5)));
+    QCOMPARE((QStringList{rows[1].value(5), rows[2].value(5)}),
+             (QStringList{"configured", "configured"}));
+    QCOMPARE(Count(fleet.Received(), 's'), 2);
+
+    // --reconfigure lets the later row give the device its settings.
+    run = RunCli({"batch", file, "--format", "csv", "--wait", "2", "--reconfigure"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QCOMPARE(Results(run.output), (QStringList{"configured", "configured", "configured"}));
+    const QMap<QString, QStringList> devices =
+        DevicesByMac(RunCli({"search", "--wait", "0.5", "--format", "csv"}).output);
+    QCOMPARE(devices.value("02:5A:4B:00:00:01").mid(0, 3),
+             (QStringList{"10.9.0.61", "255.255.255.0", "again"}));
+}
+
+void TestCliNetns::batchTakesASavedList()
+{
+    DeviceSimulator fleet;
+    fleet.Start({"--devices", "3", "--unconfigured", "2"});
+    if (QTest::currentTestFailed())
+        return;
+    // The technician saves the list, gives the unconfigured devices their addresses in an editor
+    // that writes a byte-order mark, and drops the configured one.
+    const Run saved = RunCli({"search", "--wait", "1", "--format", "csv"});
+    QVERIFY2(saved.exitCode == 0, saved.error.constData());
+    QList<QByteArray> lines = saved.output.split('\n');
+    QByteArray edited = "\xEF\xBB\xBF" + lines.takeFirst().toUpper() + '\n';
+    int host = 70;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("0.0.0.0,"))
+            edited += line.mid(8)
+                          .replace("0.0.0.0", "255.255.255.0")
+                          .prepend("10.9.0." + QByteArray::number(++host) + ',') +
+                      '\n';
+    }
+    QTemporaryDir dir;
+    const QString file = BatchFile(dir, edited);
+    QVERIFY(!file.isEmpty());
+
+    const Run run = RunCli({"batch", file, "--format", "csv", "--wait", "2"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QCOMPARE(Results(run.output), (QStringList{"configured", "configured"}));
+    const QMap<QString, QStringList> devices =
+        DevicesByMac(RunCli({"search", "--wait", "0.5", "--format", "csv"}).output);
+    QCOMPARE(devices.value("02:5A:4B:00:00:01").mid(0, 3),
+             (QStringList{"10.9.0.71", "255.255.255.0", "node1"}));
+    QCOMPARE(devices.value("02:5A:4B:00:00:02").value(0), QStringLiteral("10.9.0.72"));
 }
 
 void TestCliNetns::adapters()

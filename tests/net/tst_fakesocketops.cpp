@@ -63,7 +63,6 @@ void TestFakeSocketOps::scriptedFailures()
 void TestFakeSocketOps::recordsCallsAndSends()
 {
     FakeSocketOps ops;
-    ops.SetLocalAddresses({{10, 9, 0, 1}});
     ops.SetHostName(std::string(60, 'h'));
 
     char name[60];
@@ -90,8 +89,6 @@ void TestFakeSocketOps::recordsCallsAndSends()
     QVERIFY(!sent[0].failed);
     QVERIFY(sent[1].failed);
     QVERIFY(ops.Closed());
-    QVERIFY(ops.IsLocalAddress({10, 9, 0, 1}));
-    QVERIFY(!ops.IsLocalAddress({10, 9, 0, 2}));
 }
 
 void TestFakeSocketOps::receiveQueue()
@@ -108,8 +105,7 @@ void TestFakeSocketOps::receiveQueue()
 
     ReceiveResult result = ops.ReceiveFrom(FakeSocketOps::Handle, buffer, sizeof buffer, true);
     QCOMPARE(result.status, ReceiveStatus::Datagram);
-    QVERIFY(result.truncated);
-    QCOMPARE(result.size, std::size_t{4});
+    QCOMPARE(result.size, std::size_t{4}); // cut to the buffer
     QCOMPARE(buffer[3], std::uint8_t{4});
     QCOMPARE(result.sender.address, device.address);
     QCOMPARE(ops.ReceiveFrom(FakeSocketOps::Handle, buffer, sizeof buffer, true).status,

@@ -29,15 +29,6 @@ namespace {
 
 constexpr std::uint16_t DiscoveryPort = 24776;
 
-Ipv4Address Parse(const QString &text)
-{
-    Ipv4Address address{};
-    in_addr parsed{};
-    if (::inet_pton(AF_INET, text.toLatin1().constData(), &parsed) == 1)
-        std::memcpy(address.data(), &parsed, address.size());
-    return address;
-}
-
 sockaddr_in Endpoint(const QString &address, std::uint16_t port)
 {
     sockaddr_in sa{};
@@ -185,8 +176,6 @@ private slots:
     void receive();
     void receiveWithoutWaiting();
     void stopWakesABlockedReceive();
-    void localAddress_data();
-    void localAddress();
     void hostName_data();
     void hostName();
     void resolveName();
@@ -429,20 +418,18 @@ void TestPosixSocketOps::waitForDatagram()
 void TestPosixSocketOps::receive_data()
 {
     QTest::addColumn<int>("size");
-    QTest::addColumn<bool>("truncated");
 
-    QTest::newRow("empty datagram") << 0 << false;
-    QTest::newRow("search request size") << 10 << false;
-    QTest::newRow("exactly the buffer") << 1024 << false;
-    QTest::newRow("one byte more") << 1025 << true;
-    QTest::newRow("a full Ethernet frame") << 1472 << true;
-    QTest::newRow("fragmented") << 4000 << true;
+    QTest::newRow("empty datagram") << 0;
+    QTest::newRow("search request size") << 10;
+    QTest::newRow("exactly the buffer") << 1024;
+    QTest::newRow("one byte more: cut to the buffer") << 1025;
+    QTest::newRow("a full Ethernet frame") << 1472;
+    QTest::newRow("fragmented") << 4000;
 }
 
 void TestPosixSocketOps::receive()
 {
     QFETCH(int, size);
-    QFETCH(bool, truncated);
 
     DeviceSocket own;
     QVERIFY(own.ready);
@@ -457,7 +444,6 @@ void TestPosixSocketOps::receive()
     std::memset(buffer, 0xEE, sizeof buffer);
     const ReceiveResult result = own.ops.ReceiveFrom(own.handle, buffer, 1024, true);
     QCOMPARE(result.status, ReceiveStatus::Datagram);
-    QCOMPARE(result.truncated, truncated);
     QCOMPARE(result.size, static_cast<std::size_t>(std::min(size, 1024)));
     QCOMPARE(
         QByteArray(reinterpret_cast<const char *>(buffer), static_cast<qsizetype>(result.size)),
@@ -524,26 +510,6 @@ void TestPosixSocketOps::stopWakesABlockedReceive()
     // Later receives return at once as well: a stopped socket never blocks again.
     std::uint8_t buffer[16];
     QCOMPARE(own.ops.ReceiveFrom(own.handle, buffer, sizeof buffer, true).size, std::size_t{0});
-}
-
-void TestPosixSocketOps::localAddress_data()
-{
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("local");
-
-    QTest::newRow("our LAN address") << "10.9.0.1" << true;
-    QTest::newRow("loopback") << "127.0.0.1" << true;
-    QTest::newRow("the device beside us") << "10.9.0.2" << false;
-    QTest::newRow("limited broadcast") << "255.255.255.255" << false;
-    QTest::newRow("any") << "0.0.0.0" << false;
-}
-
-void TestPosixSocketOps::localAddress()
-{
-    QFETCH(QString, address);
-    QFETCH(bool, local);
-    PosixSocketOps ops;
-    QCOMPARE(ops.IsLocalAddress(Parse(address)), local);
 }
 
 void TestPosixSocketOps::hostName_data()

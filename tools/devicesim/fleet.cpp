@@ -84,15 +84,37 @@ std::vector<Bytes> Fleet::AnswerSearch() const
         // the magic characters before it.
         Bytes foreign(ProtocolMagic.begin(), ProtocolMagic.end());
         foreign[0] = 0;
-        const std::uint8_t rest[] = {'R', 30,  0xDE, 0xAD, 0xBE, 0xEF, 0,   1,   10,  9,   0,   250,
-                                     255, 255, 255,  0,    'f',  'o',  'r', 'e', 'i', 'g', 'n', 0};
+        const std::uint8_t rest[] = {static_cast<std::uint8_t>(Command::SearchReply),
+                                     30,
+                                     0xDE,
+                                     0xAD,
+                                     0xBE,
+                                     0xEF,
+                                     0,
+                                     1,
+                                     10,
+                                     9,
+                                     0,
+                                     250,
+                                     255,
+                                     255,
+                                     255,
+                                     0,
+                                     'f',
+                                     'o',
+                                     'r',
+                                     'e',
+                                     'i',
+                                     'g',
+                                     'n',
+                                     0};
         foreign.insert(foreign.end(), std::begin(rest), std::end(rest));
         answers.push_back(foreign);
     }
     return answers;
 }
 
-std::optional<Bytes> Fleet::AnswerSet(const std::uint8_t *data, std::size_t size)
+std::optional<Fleet::SetAnswer> Fleet::AnswerSet(const std::uint8_t *data, std::size_t size)
 {
     // A set request has the acknowledgement's layout, so the codec reads it once the letter is
     // swapped; that also drops the request's terminating byte from the name.
@@ -102,7 +124,7 @@ std::optional<Bytes> Fleet::AnswerSet(const std::uint8_t *data, std::size_t size
     }
     request[CommandOffset] = static_cast<std::uint8_t>(Command::Acknowledgement);
     const DecodedDatagram decoded = DecodeDatagram(request);
-    if (decoded.kind != DatagramKind::Acknowledgement || options_.onSet == SetBehaviour::Silent) {
+    if (decoded.kind != DatagramKind::Acknowledgement) {
         return std::nullopt;
     }
     const auto device = std::find_if(devices_.begin(), devices_.end(), [&](const DeviceRecord &d) {
@@ -111,6 +133,17 @@ std::optional<Bytes> Fleet::AnswerSet(const std::uint8_t *data, std::size_t size
     if (device == devices_.end()) {
         return std::nullopt;
     }
+    SetAnswer answer;
+    answer.device = static_cast<int>(device - devices_.begin()) + 1;
+    if (options_.foreignAck) {
+        // Another device, taking the same settings from another PC at the same moment.
+        DeviceRecord other = decoded.record;
+        other.mac[2] = static_cast<std::uint8_t>(other.mac[2] ^ 0xFFU);
+        answer.foreignAcknowledgement = EncodeAcknowledgement(other);
+    }
+    if (options_.onSet == SetBehaviour::Silent) {
+        return answer;
+    }
     device->address = decoded.record.address;
     device->mask = decoded.record.mask;
     device->hostName = decoded.record.hostName;
@@ -118,8 +151,8 @@ std::optional<Bytes> Fleet::AnswerSet(const std::uint8_t *data, std::size_t size
         // A device that stored something else than it was sent, and honestly echoes that.
         device->mask[3] = static_cast<std::uint8_t>(device->mask[3] ^ 0xFFU);
     }
-
-    return EncodeAcknowledgement(*device);
+    answer.acknowledgement = EncodeAcknowledgement(*device);
+    return answer;
 }
 
 } // namespace zendrika::devicesim

@@ -19,8 +19,16 @@ public:
     // One reply per device (two with answer-twice), in device order, then the foreign datagram
     // where asked for.
     std::vector<Bytes> AnswerSearch() const;
-    // The acknowledgement for a set request, when its MAC is one of ours and the device answers.
-    std::optional<Bytes> AnswerSet(const std::uint8_t *data, std::size_t size);
+    // What a set request aimed at one of ours comes to: the device (1-based) stores the fields
+    // and, unless it stays silent, acknowledges them.
+    struct SetAnswer
+    {
+        int device = 0;
+        std::optional<Bytes> acknowledgement;
+        Bytes foreignAcknowledgement; // another MAC echoing the request; empty unless asked for
+    };
+    // Nothing when the request is malformed or its MAC is none of ours.
+    std::optional<SetAnswer> AnswerSet(const std::uint8_t *data, std::size_t size);
 
     std::size_t Size() const { return devices_.size(); }
 

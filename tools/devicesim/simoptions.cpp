@@ -98,6 +98,44 @@ bool ReadNames(const std::string &path, std::vector<std::string> &names, std::st
     return true;
 }
 
+// "MIN" or "MIN-MAX" milliseconds, MIN <= MAX.
+bool ParseDelay(const std::string &text, DelayRange &delay)
+{
+    const std::size_t dash = text.find('-');
+    long low = 0;
+    long high = 0;
+    const bool ok = dash == std::string::npos
+                        ? ParseInt(text, 0, 600000, low)
+                        : ParseInt(text.substr(0, dash), 0, 600000, low) &&
+                              ParseInt(text.substr(dash + 1), 0, 600000, high) && high >= low;
+    if (ok) {
+        delay.minMs = static_cast<int>(low);
+        delay.maxMs = static_cast<int>(dash == std::string::npos ? low : high);
+    }
+    return ok;
+}
+
+// "[I:]MIN[-MAX]": for device I, or without I for every device not named.
+bool ParseAckDelay(const std::string &text, SimOptions &options)
+{
+    const std::size_t colon = text.find(':');
+    DelayRange delay;
+    if (colon == std::string::npos) {
+        if (!ParseDelay(text, delay)) {
+            return false;
+        }
+        options.ackDelay = delay;
+        return true;
+    }
+    long device = 0;
+    if (!ParseInt(text.substr(0, colon), 1, 65535, device) ||
+        !ParseDelay(text.substr(colon + 1), delay)) {
+        return false;
+    }
+    options.ackDelayByDevice[static_cast<int>(device)] = delay;
+    return true;
+}
+
 // A CLI11 check from a reader that either accepts the text or names the fault.
 CLI::Validator Check(const std::function<bool(const std::string &)> &accepts,
                      const std::string &fault)
@@ -125,7 +163,17 @@ const char *UsageText()
            "  --no-terminator        no zero byte after the host name in replies\n"
            "  --reverse-magic        replies carry the magic characters in reverse order\n"
            "  --answer-twice         every device answers every search twice\n"
-           "  --delay-ms MIN[-MAX]   random delay before each reply (default 0)\n"
+           "  --delay-ms MIN[-MAX]   random delay before each answer (default 0)\n"
+           "  --ack-delay-ms [I:]MIN[-MAX]\n"
+           "                         random delay before each acknowledgement of device I, or\n"
+           "                         without I of every device not named; repeatable (default:\n"
+           "                         as --delay-ms)\n"
+           "  --ack-copies N         send each acknowledgement N times (default 1)\n"
+           "  --foreign-ack          acknowledge each set request at once also as another\n"
+           "                         device (the MAC's third octet inverted), before the\n"
+           "                         device's own acknowledgement\n"
+           "  --announce-ms N        every N ms every device answers unasked, as when another\n"
+           "                         PC on the segment searches (default 0: never)\n"
            "  --foreign              also send one datagram per search that is no answer\n"
            "  --on-set adopt|wrong-mask|silent\n"
            "                         adopt and acknowledge; adopt but store and acknowledge a\n"
@@ -174,8 +222,11 @@ ParseResult ParseOptions(int argc, char **argv, SimOptions &options, std::string
     app.add_option("--reply-letter")
         ->check(Check(
             [&](const std::string &text) {
+                // The decoder takes either case of the letter; devices answer in upper case.
+                const char upper = static_cast<char>(Command::SearchReply);
+                const char lower = static_cast<char>(upper - 'A' + 'a');
                 options.replyLetter = text.empty() ? '?' : text[0];
-                return text == "R" || text == "r";
+                return text.size() == 1 && (text[0] == upper || text[0] == lower);
             },
             "takes R or r"));
     bool noTerminator = false;
@@ -185,21 +236,34 @@ ParseResult ParseOptions(int argc, char **argv, SimOptions &options, std::string
     app.add_flag("--foreign", options.foreign)->disable_flag_override();
     app.add_flag("--burst", options.burst)->disable_flag_override();
     app.add_option("--delay-ms")
+        ->check(Check([&](const std::string &value) { return ParseDelay(value, options.delay); },
+                      "takes MIN or MIN-MAX milliseconds, MIN <= MAX"));
+    // Every value counts, each device's latest.
+    app.add_option("--ack-delay-ms")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(Check([&](const std::string &value) { return ParseAckDelay(value, options); },
+                      "takes [DEVICE:]MIN[-MAX] milliseconds, MIN <= MAX"));
+    app.add_option("--ack-copies")
         ->check(Check(
-            [&](const std::string &value) {
-                const std::size_t dash = value.find('-');
-                long low = 0;
-                long high = 0;
-                const bool ok = dash == std::string::npos
-                                    ? ParseInt(value, 0, 600000, low)
-                                    : ParseInt(value.substr(0, dash), 0, 600000, low) &&
-                                          ParseInt(value.substr(dash + 1), 0, 600000, high) &&
-                                          high >= low;
-                options.delayMinMs = static_cast<int>(low);
-                options.delayMaxMs = static_cast<int>(dash == std::string::npos ? low : high);
-                return ok;
+            [&](const std::string &text) {
+                if (!ParseInt(text, 1, 100, number)) {
+                    return false;
+                }
+                options.ackCopies = static_cast<int>(number);
+                return true;
             },
-            "takes MIN or MIN-MAX milliseconds, MIN <= MAX"));
+            "takes 1 to 100"));
+    app.add_flag("--foreign-ack", options.foreignAck)->disable_flag_override();
+    app.add_option("--announce-ms")
+        ->check(Check(
+            [&](const std::string &text) {
+                if (!ParseInt(text, 0, 600000, number)) {
+                    return false;
+                }
+                options.announceMs = static_cast<int>(number);
+                return true;
+            },
+            "takes 0 to 600000"));
     const std::map<std::string, SetBehaviour> behaviours{{"adopt", SetBehaviour::Adopt},
                                                          {"wrong-mask", SetBehaviour::WrongMask},
                                                          {"silent", SetBehaviour::Silent}};

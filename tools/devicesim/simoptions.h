@@ -4,8 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "protocol/datagram.h"
 
 namespace zendrika::devicesim {
 
@@ -14,6 +18,13 @@ enum class SetBehaviour
     Adopt,
     WrongMask,
     Silent
+};
+
+// A delay drawn anew for each datagram, uniformly from [minMs, maxMs].
+struct DelayRange
+{
+    int minMs = 0;
+    int maxMs = 0;
 };
 
 struct SimOptions
@@ -25,13 +36,18 @@ struct SimOptions
     // Host names of the first devices, in device order, as raw bytes; the rest use namePattern.
     std::vector<std::string> names;
     std::array<std::uint8_t, 3> subnet{10, 9, 0};
-    char replyLetter = 'R';
+    char replyLetter = static_cast<char>(Command::SearchReply);
     bool terminator = true;
     bool reverseMagic = false;
     bool answerTwice = false;
-    int delayMinMs = 0;
-    int delayMaxMs = 0;
+    DelayRange delay; // before every answer
+    // Before acknowledgements, in place of `delay`: for the devices named (1-based), else for all.
+    std::optional<DelayRange> ackDelay;
+    std::map<int, DelayRange> ackDelayByDevice;
+    int ackCopies = 1;       // each acknowledgement sent this many times
+    bool foreignAck = false; // each set request is also acknowledged at once by another MAC
     bool foreign = false;
+    int announceMs = 0; // > 0: every device answers unasked this often
     SetBehaviour onSet = SetBehaviour::Adopt;
     std::string logFile;
     std::string readyFile;

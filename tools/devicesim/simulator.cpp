@@ -2,6 +2,7 @@
 
 #include "protocol/datagram.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -57,8 +58,18 @@ void Simulator::Run(const volatile std::sig_atomic_t &stop)
     sigset_t unblocked;
     sigemptyset(&unblocked);
     std::vector<std::uint8_t> buffer(65536);
+    const std::chrono::milliseconds announceEvery(options_.announceMs);
+    SendQueue::Clock::time_point nextAnnouncement = SendQueue::Clock::now() + announceEvery;
     while (!stop) {
-        const int wait = queue_.MillisecondsToNext(SendQueue::Clock::now());
+        int wait = queue_.MillisecondsToNext(SendQueue::Clock::now());
+        if (options_.announceMs > 0) {
+            const auto untilAnnouncement =
+                std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(
+                                              nextAnnouncement - SendQueue::Clock::now())
+                                              .count());
+            wait = wait < 0 ? static_cast<int>(untilAnnouncement)
+                            : std::min(wait, static_cast<int>(untilAnnouncement));
+        }
         timespec timeout{wait / 1000, static_cast<long>(wait % 1000) * 1000000L};
         pollfd readable{socket_.Descriptor(), POLLIN, 0};
         // Signals are blocked everywhere except inside ppoll, so a SIGTERM cannot slip in between
@@ -67,6 +78,12 @@ void Simulator::Run(const volatile std::sig_atomic_t &stop)
         if (ready < 0 && errno != EINTR) {
             std::fprintf(stderr, "zendrika-devicesim: poll: %s\n", std::strerror(errno));
             return;
+        }
+        if (options_.announceMs > 0 && SendQueue::Clock::now() >= nextAnnouncement) {
+            nextAnnouncement = SendQueue::Clock::now() + announceEvery;
+            for (Bytes &answer : fleet_.AnswerSearch()) {
+                Send(std::move(answer), options_.delay, stop);
+            }
         }
         Bytes due;
         while (!stop && queue_.TakeDue(SendQueue::Clock::now(), due)) {
@@ -92,12 +109,20 @@ void Simulator::Handle(const std::uint8_t *data, const ReceivedDatagram &receive
     switch (ClassifyRequest(data, received.size)) {
     case RequestKind::Search:
         for (Bytes &answer : fleet_.AnswerSearch()) {
-            Send(std::move(answer), stop);
+            Send(std::move(answer), options_.delay, stop);
         }
         break;
     case RequestKind::Set:
-        if (auto ack = fleet_.AnswerSet(data, received.size)) {
-            Send(std::move(*ack), stop);
+        if (auto answer = fleet_.AnswerSet(data, received.size)) {
+            if (!answer->foreignAcknowledgement.empty()) {
+                Send(std::move(answer->foreignAcknowledgement), DelayRange{}, stop);
+            }
+            if (answer->acknowledgement) {
+                // Each copy draws its own delay: with a fixed one they go out together.
+                for (int copy = 0; copy < options_.ackCopies; ++copy) {
+                    Send(*answer->acknowledgement, AcknowledgementDelay(answer->device), stop);
+                }
+            }
         }
         break;
     case RequestKind::None:
@@ -105,16 +130,26 @@ void Simulator::Handle(const std::uint8_t *data, const ReceivedDatagram &receive
     }
 }
 
-void Simulator::Send(Bytes datagram, const volatile std::sig_atomic_t &stop)
+const DelayRange &Simulator::AcknowledgementDelay(int device) const
+{
+    const auto own = options_.ackDelayByDevice.find(device);
+    if (own != options_.ackDelayByDevice.end()) {
+        return own->second;
+    }
+    return options_.ackDelay ? *options_.ackDelay : options_.delay;
+}
+
+void Simulator::Send(Bytes datagram, const DelayRange &delay,
+                     const volatile std::sig_atomic_t &stop)
 {
     if (options_.burst) {
         socket_.Broadcast(datagram, true, stop);
         Log("send ", datagram.data(), datagram.size());
         return;
     }
-    std::uniform_int_distribution<int> delay(options_.delayMinMs, options_.delayMaxMs);
+    std::uniform_int_distribution<int> drawn(delay.minMs, delay.maxMs);
     queue_.Schedule(std::move(datagram),
-                    SendQueue::Clock::now() + std::chrono::milliseconds(delay(random_)));
+                    SendQueue::Clock::now() + std::chrono::milliseconds(drawn(random_)));
 }
 
 void Simulator::Log(const char *what, const std::uint8_t *data, std::size_t size)

@@ -68,12 +68,6 @@ void FakeSocketOps::SetHostName(std::string name)
     m_hostName = std::move(name);
 }
 
-void FakeSocketOps::SetLocalAddresses(std::set<Ipv4Address> addresses)
-{
-    std::lock_guard lock(m_mutex);
-    m_localAddresses = std::move(addresses);
-}
-
 void FakeSocketOps::OnSend(std::function<void(const SentDatagram &)> callback)
 {
     std::lock_guard lock(m_mutex);
@@ -302,7 +296,6 @@ ReceiveResult FakeSocketOps::ReceiveFrom(SocketHandle, std::uint8_t *buffer, std
     result.status = item.status;
     result.error = item.error;
     if (item.status == ReceiveStatus::Datagram) {
-        result.truncated = item.bytes.size() > size;
         result.size = std::min(item.bytes.size(), size);
         if (result.size > 0)
             std::memcpy(buffer, item.bytes.data(), result.size);
@@ -350,12 +343,6 @@ void FakeSocketOps::Close(SocketHandle)
     std::lock_guard lock(m_mutex);
     Record("Close");
     m_closed = true;
-}
-
-bool FakeSocketOps::IsLocalAddress(const Ipv4Address &address)
-{
-    std::lock_guard lock(m_mutex);
-    return m_localAddresses.count(address) != 0;
 }
 
 } // namespace zendrika::test

@@ -3,14 +3,13 @@
 //
 // Scripting: every operation succeeds until told otherwise (FailStartup, FailOpen, ...). HostName
 // answers SetHostName's text, or -1 when it does not fit the caller's buffer with its NUL, as the
-// real call does. IsLocalAddress answers from SetLocalAddresses (empty by default). SendToVia
-// succeeds unless FailSend or FailSendVia(index) says otherwise, so that one adapter of several
-// can fail.
+// real call does. SendToVia succeeds unless FailSend or FailSendVia(index) says otherwise, so that
+// one adapter of several can fail.
 //
 // Receiving: ReceiveFrom (wait=true) blocks until the test pushes something (PushDatagram,
 // PushInterrupted, PushFailure) or StopReceiving is called; WaitForDatagram waits the same way,
 // up to its timeout. A pushed datagram carries the adapter it arrives on (0: not known). A pushed
-// datagram longer than the caller's buffer comes back cut to the buffer with truncated=true. After
+// datagram longer than the caller's buffer comes back cut to the buffer. After
 // StopReceiving every ReceiveFrom returns at once a Datagram of size 0, as the real shutdown does;
 // the caller's own stop flag decides what that means. ReceiveFrom with wait=false answers NoData
 // when nothing is queued.
@@ -71,7 +70,6 @@ public:
     void FailHostName(bool fail = true);
     void FailResolve(bool fail = true);
     void SetHostName(std::string name); // default "zkpc"
-    void SetLocalAddresses(std::set<Ipv4Address> addresses);
     void OnSend(std::function<void(const SentDatagram &)> callback);
 
     // --- the receive queue -------------------------------------------------------------------
@@ -112,7 +110,6 @@ public:
                               bool wait) override;
     void StopReceiving(SocketHandle socket) override;
     void Close(SocketHandle socket) override;
-    bool IsLocalAddress(const Ipv4Address &address) override;
     bool EnableArrivalInterface(SocketHandle socket) override;
     bool SendToVia(SocketHandle socket, const std::uint8_t *data, std::size_t size,
                    const Ipv4Endpoint &to, InterfaceIndex interfaceIndex) override;
@@ -138,7 +135,6 @@ private:
     std::vector<std::string> m_calls;
     std::vector<SentDatagram> m_sent;
     std::deque<Queued> m_queue;
-    std::set<Ipv4Address> m_localAddresses;
     std::set<InterfaceIndex> m_failingAdapters;
     std::function<void(const SentDatagram &)> m_onSend;
     std::string m_hostName = "zkpc";
