@@ -67,8 +67,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     app.require_subcommand(1);
     app.set_version_flag("--version", VersionText());
     app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows failed, 3 device not "
-               "found,\n4 acknowledgement disagrees, 5 no acknowledgement, 7 the device already "
-               "has an\naddress (set without --reconfigure), 64 usage, 66 no batch file.");
+               "found\n(free: none free), 4 acknowledgement disagrees, 5 no acknowledgement, 6 the "
+               "address\nis in use (set without --force), 7 the device already has an address (set "
+               "without\n--reconfigure), 64 usage, 66 no batch file.");
 
     CLI::App *search = app.add_subcommand("search", "List every device that answers a search.");
     AddWait(*search, invocation.waitSeconds, "how long to wait for answers (default 1.5)");
@@ -93,6 +94,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         ->type_name("NAME");
     set->add_flag("--reconfigure", invocation.reconfigure,
                   "also configure a device that already has an address");
+    set->add_flag("--force", invocation.force,
+                  "send even when the address is in use (by this PC, a listed device or another "
+                  "host) or is its subnet's network or broadcast address");
     AddWait(*set, invocation.waitSeconds, "how long to wait for the acknowledgement (default 6)");
 
     CLI::App *batch =
@@ -107,7 +111,26 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     batch->add_flag("--reconfigure", invocation.reconfigure,
                     "also configure devices that already have an address, and a device the "
                     "file lists twice");
+    batch->add_flag("--force", invocation.force,
+                    "send even to addresses in use, or given by an earlier row");
     AddFormat(*batch, invocation.format);
+
+    std::string fromText;
+    CLI::App *freeCommand = app.add_subcommand(
+        "free", "List the next free addresses on each adapter's subnet, after a search.");
+    freeCommand->add_option("--adapter", invocation.adapters, "only this adapter's subnet")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
+    freeCommand
+        ->add_option("--from", fromText,
+                     "the first address to consider (default: the one after the adapter's own)")
+        ->type_name("ADDRESS");
+    freeCommand->add_option("--count", invocation.count, "how many per adapter (default 10)")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{65536}));
+    AddWait(*freeCommand, invocation.waitSeconds,
+            "how long the search for devices waits for answers (default 1.5)");
+    AddFormat(*freeCommand, invocation.format);
 
     CLI::App *adapters = app.add_subcommand(
         "adapters", "Show this PC's host name, operating system and network adapters.");
@@ -122,9 +145,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     // CLI11 reports an unknown command as a missing one; say what was typed instead.
     if (argc > 1 && argv[1][0] != '-') {
         const std::string name = argv[1];
-        if (name != "search" && name != "set" && name != "batch" && name != "adapters") {
+        if (name != "search" && name != "set" && name != "batch" && name != "adapters" &&
+            name != "free") {
             return usageError("unknown command \"" + TerminalSafeText(name) +
-                              "\"; the commands are search, set, batch and adapters");
+                              "\"; the commands are search, set, batch, free and adapters");
         }
     }
 
@@ -144,7 +168,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         const std::string what = error.what();
         if (dynamic_cast<const CLI::RequiredError *>(&error) != nullptr &&
             app.get_subcommands().empty()) {
-            return usageError("name a command: search, set, batch or adapters");
+            return usageError("name a command: search, set, batch, free or adapters");
         }
         return usageError(what);
     }
@@ -175,6 +199,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         }
     } else if (batch->parsed()) {
         invocation.command = Command::Batch;
+    } else if (freeCommand->parsed()) {
+        invocation.command = Command::Free;
+        if (!fromText.empty()) {
+            invocation.from = ReadAddress(fromText, error);
+            if (!invocation.from) {
+                return usageError(error);
+            }
+        }
     } else {
         invocation.command = Command::Adapters;
     }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "host/linuxadaptersource.h"
+#include "host/linuxaddressprober.h"
 #include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
@@ -15,6 +16,7 @@ CliPlatform MakePlatform()
     platform.socketOps = std::make_unique<PosixSocketOps>();
     platform.adapterSource = std::make_unique<LinuxAdapterSource>();
     platform.interfaceSource = std::make_unique<LinuxInterfaceSource>();
+    platform.addressProber = std::make_unique<LinuxAddressProber>();
     platform.osKeys = std::make_unique<OsReleaseKeySource>();
     platform.outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
     platform.errorIsTerminal = ::isatty(STDERR_FILENO) == 1;

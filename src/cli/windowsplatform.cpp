@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "host/windowsadaptersource.h"
+#include "host/windowsaddressprober.h"
 #include "host/windowsinterfacesource.h"
 #include "host/windowsregistrykeysource.h"
 #include "net/winsocksocketops.h"
@@ -43,6 +44,7 @@ CliPlatform MakePlatform()
     platform.socketOps = std::make_unique<WinsockSocketOps>();
     platform.adapterSource = std::make_unique<WindowsAdapterSource>();
     platform.interfaceSource = std::make_unique<WindowsInterfaceSource>();
+    platform.addressProber = std::make_unique<WindowsAddressProber>();
     platform.osKeys = std::make_unique<WindowsRegistryKeySource>();
     platform.outputIsTerminal = IsConsole(STD_OUTPUT_HANDLE);
     platform.errorIsTerminal = IsConsole(STD_ERROR_HANDLE);
