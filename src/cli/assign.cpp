@@ -156,9 +156,15 @@ int Assignment::Run()
         // The sentence may quote a name built from a device's own.
         return Fail(ExitNoPlan, TerminalSafeText(DescribePlanError(unchecked, request)));
     }
-    Progress("Checking the addresses...");
     CandidateChecks checks;
-    CheckCandidates(request, listed, *m_platform.addressProber, checks);
+    if (m_platform.addressProber != nullptr) {
+        Progress("Checking the addresses...");
+        CheckCandidates(request, listed, *m_platform.addressProber, checks);
+    } else {
+        Progress("");
+        m_err << Prefix << "this PC cannot check addresses on the wire; only its own and the "
+              << "devices' are skipped\n";
+    }
     const AssignPlan plan = PlanAssignment(request, checks);
     if (!plan.Ready()) {
         return Fail(ExitNoPlan, TerminalSafeText(DescribePlanError(plan, request)));
@@ -169,7 +175,7 @@ int Assignment::Run()
     if (m_in.dryRun) {
         results = PlanResults(plan, request);
         for (std::size_t i = 0; i < results.size(); ++i) {
-            if (plan.devices[i].check == AddressUse::CannotCheck) {
+            if (plan.devices[i].Planned() && plan.devices[i].check != AddressUse::Free) {
                 results[i].reason = "its address could not be checked";
             }
         }

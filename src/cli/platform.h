@@ -19,7 +19,7 @@ struct CliPlatform
     std::unique_ptr<AdapterSource> adapterSource;     // the adapters command's inventory
     std::unique_ptr<InterfaceSource> interfaceSource; // the adapters searches go out of
     std::unique_ptr<KeyValueSource> osKeys;
-    std::unique_ptr<AddressProber> addressProber; // who holds an address on an adapter's wire
+    std::unique_ptr<AddressProber> addressProber; // whether addresses are in use; may be null
     bool outputIsTerminal = false;                // standard output: decides the default format
     bool errorIsTerminal = false; // standard error: decides whether progress is shown
 };
