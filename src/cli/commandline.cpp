@@ -67,9 +67,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     CLI::App app("Finds and commissions Zendrika's network devices from scripts.", "zendrika-cli");
     app.require_subcommand(1);
     app.set_version_flag("--version", VersionText());
-    app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows failed, 3 device not "
-               "found,\n4 acknowledgement disagrees, 5 no acknowledgement, 7 the device already "
-               "has an\naddress (set without --reconfigure), 64 usage, 66 no batch file.");
+    app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows failed (assign: some "
+               "devices\nnot configured), 3 device not found (free: none free), 4 acknowledgement "
+               "disagrees, 5 no\nacknowledgement, 6 the address is in use (set without --force) or "
+               "no plan could be made\n(assign), 7 the device already has an address (set without "
+               "--reconfigure), 64 usage, 66\nno batch file.");
 
     CLI::App *search = app.add_subcommand("search", "List every device that answers a search.");
     AddWait(*search, invocation.waitSeconds, "how long to wait for answers (default 1.5)");
@@ -94,6 +96,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         ->type_name("NAME");
     set->add_flag("--reconfigure", invocation.reconfigure,
                   "also configure a device that already has an address");
+    set->add_flag("--force", invocation.force,
+                  "send even when the address is in use (by this PC, a listed device or another "
+                  "host) or is its subnet's network or broadcast address");
     AddWait(*set, invocation.waitSeconds, "how long to wait for the acknowledgement (default 6)");
 
     CLI::App *batch =
@@ -108,7 +113,54 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     batch->add_flag("--reconfigure", invocation.reconfigure,
                     "also configure devices that already have an address, and a device the "
                     "file lists twice");
+    batch->add_flag("--force", invocation.force,
+                    "send even to addresses in use, or given by an earlier row");
     AddFormat(*batch, invocation.format);
+
+    CLI::App *assign = app.add_subcommand(
+        "assign", "Give many devices addresses from a range, skipping every address in use.");
+    std::string assignFromText;
+    std::string assignMaskText;
+    std::vector<std::string> assignMacTexts;
+    assign->add_option("--from", assignFromText, "the first address to give, e.g. 10.9.0.20")
+        ->type_name("ADDRESS")
+        ->required();
+    assign->add_option("--mask", assignMaskText, "the devices' subnet mask, e.g. 255.255.255.0")
+        ->type_name("MASK")
+        ->required();
+    assign
+        ->add_option("--name", invocation.namePattern,
+                     "host names: {n} counter, {n:03} padded, {mac} last six hex digits, {name} "
+                     "present name (default {name})")
+        ->type_name("PATTERN");
+    assign->add_option("--adapter", invocation.adapters, "search only out of this adapter")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
+    assign->add_flag("--dry-run", invocation.dryRun, "print the plan and send nothing");
+    AddWait(*assign, invocation.waitSeconds,
+            "how long each device has for its acknowledgement (default 6)");
+    AddFormat(*assign, invocation.format);
+    CLI::Option *all = assign->add_flag("--all-unconfigured", invocation.allUnconfigured,
+                                        "every device that answers with 0.0.0.0");
+    assign->add_option("MAC", assignMacTexts, "the devices to configure, in this order")
+        ->excludes(all);
+
+    std::string fromText;
+    CLI::App *freeCommand = app.add_subcommand(
+        "free", "List the next free addresses on each adapter's subnet, after a search.");
+    freeCommand->add_option("--adapter", invocation.adapters, "only this adapter's subnet")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
+    freeCommand
+        ->add_option("--from", fromText,
+                     "the first address to consider (default: the one after the adapter's own)")
+        ->type_name("ADDRESS");
+    freeCommand->add_option("--count", invocation.count, "how many per adapter (default 10)")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{65536}));
+    AddWait(*freeCommand, invocation.waitSeconds,
+            "how long the search for devices waits for answers (default 1.5)");
+    AddFormat(*freeCommand, invocation.format);
 
     CLI::App *adapters = app.add_subcommand(
         "adapters", "Show this PC's host name, operating system and network adapters.");
@@ -123,9 +175,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     // CLI11 reports an unknown command as a missing one; say what was typed instead.
     if (argc > 1 && argv[1][0] != '-') {
         const std::string name = argv[1];
-        if (name != "search" && name != "set" && name != "batch" && name != "adapters") {
+        if (name != "search" && name != "set" && name != "batch" && name != "assign" &&
+            name != "adapters" && name != "free") {
             return usageError("unknown command \"" + TerminalSafeText(name) +
-                              "\"; the commands are search, set, batch and adapters");
+                              "\"; the commands are search, set, batch, assign, free and adapters");
         }
     }
 
@@ -145,7 +198,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         const std::string what = error.what();
         if (dynamic_cast<const CLI::RequiredError *>(&error) != nullptr &&
             app.get_subcommands().empty()) {
-            return usageError("name a command: search, set, batch or adapters");
+            return usageError("name a command: search, set, batch, assign, free or adapters");
         }
         return usageError(what);
     }
@@ -176,6 +229,33 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         }
     } else if (batch->parsed()) {
         invocation.command = Command::Batch;
+    } else if (assign->parsed()) {
+        invocation.command = Command::Assign;
+        const auto from = ReadAddress(assignFromText, error);
+        const auto mask = from ? ReadMask(assignMaskText, error) : std::nullopt;
+        if (!mask) {
+            return usageError(error);
+        }
+        invocation.address = *from;
+        invocation.mask = *mask;
+        if (assignMacTexts.empty() && !invocation.allUnconfigured) {
+            return usageError("assign needs the devices' MAC addresses or --all-unconfigured");
+        }
+        for (const std::string &text : assignMacTexts) {
+            const auto mac = ReadMac(text, error);
+            if (!mac) {
+                return usageError(error);
+            }
+            invocation.macs.push_back(*mac);
+        }
+    } else if (freeCommand->parsed()) {
+        invocation.command = Command::Free;
+        if (!fromText.empty()) {
+            invocation.from = ReadAddress(fromText, error);
+            if (!invocation.from) {
+                return usageError(error);
+            }
+        }
     } else {
         invocation.command = Command::Adapters;
     }

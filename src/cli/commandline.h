@@ -3,6 +3,7 @@
 // before anything touches the network. Pure; main thread.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ inline constexpr int ExitRowsFailed = 2; // a batch in which some rows did not s
 inline constexpr int ExitNotFound = 3;   // no device answered, or not the one asked for
 inline constexpr int ExitDisagrees = 4;  // the acknowledgement differs from what was sent
 inline constexpr int ExitNoAnswer = 5;   // no acknowledgement came
+inline constexpr int ExitNoPlan = 6;     // assign: no plan could be made (subnet ran out, pattern)
+inline constexpr int ExitInUse = 6; // set: the address is in use (or none) and --force not given
 inline constexpr int ExitHasAddress =
     7; // set: the device has an address and --reconfigure was not given
 inline constexpr int ExitUsage = 64;   // the command line is wrong
@@ -29,11 +32,14 @@ enum class Command
     Search,
     Set,
     Batch,
-    Adapters
+    Assign,
+    Adapters,
+    Free
 };
 
 inline constexpr double DefaultSearchWaitSeconds = 1.5;
 inline constexpr double DefaultAcknowledgementWaitSeconds = 6.0;
+inline constexpr std::size_t DefaultFreeCount = 10;
 
 struct Invocation
 {
@@ -42,13 +48,23 @@ struct Invocation
     std::vector<std::string> adapters; // only these adapters; empty: every one
     std::optional<ListFormat> format;  // as given; else table on a terminal, CSV otherwise
     bool reconfigure = false;          // set and batch: also devices that have an address
-    std::string batchFile;             // batch
+    bool force = false;                // set and batch: send even to an address in use
+    // free: where to start (inclusive; absent: after each adapter's own address), how many
+    std::optional<std::array<std::uint8_t, 4>> from;
+    std::size_t count = DefaultFreeCount;
+    std::string batchFile; // batch
     // set: the checked fields; the host name is Latin-1
     std::string macText;
     std::array<std::uint8_t, 6> mac{};
     std::array<std::uint8_t, 4> address{};
     std::array<std::uint8_t, 4> mask{};
     std::optional<std::string> hostName; // absent: the device keeps its name
+    // assign: the first address and the mask (in `address`, `mask`), the name pattern as typed
+    // (UTF-8), and which devices: every unconfigured one, or those MACs in their order.
+    std::string namePattern = "{name}";
+    bool dryRun = false;
+    bool allUnconfigured = false;
+    std::vector<std::array<std::uint8_t, 6>> macs;
 };
 
 struct ParsedCommandLine

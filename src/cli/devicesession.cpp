@@ -181,4 +181,51 @@ SetResult DeviceSession::Set(const FoundDevice &device, const SetRequestTexts &f
     return result;
 }
 
+void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &progress)
+{
+    DecodedDatagram decoded;
+    InterfaceIndex arrival = 0;
+    // Read once for the run, and again only when a device's adapter is not among them: reading
+    // the adapters for every request would cost more than sending it.
+    std::vector<NetworkInterface> adapters = m_platform.interfaceSource->Interfaces();
+    while (!run.Done()) {
+        for (const AssignSend &send : run.NextToSend()) {
+            const Bytes request = EncodeSetRequest(send.fields);
+            SendOutcome sent;
+            if (!request.empty()) {
+                sent = BroadcastOutOfAdapter(*m_platform.socketOps, m_socket, request, adapters,
+                                             send.adapter);
+                if (sent.tried == 0) {
+                    adapters = m_platform.interfaceSource->Interfaces();
+                    sent = BroadcastOutOfAdapter(*m_platform.socketOps, m_socket, request, adapters,
+                                                 send.adapter);
+                }
+            }
+            if (sent.AnySucceeded()) {
+                run.Sent(send.index, Clock::now());
+            } else {
+                run.SendFailed(send.index);
+                progress();
+            }
+        }
+        const std::optional<Clock::time_point> deadline = run.NextDeadline();
+        if (!deadline) {
+            continue; // every send failed: the next devices, or the end
+        }
+        if (Receive(*deadline, decoded, arrival)) {
+            if (run.Take(m_exchange.Take(decoded, arrival))) {
+                progress();
+            }
+        } else if (Clock::now() < *deadline) {
+            // The socket failed: nothing more can be heard, so nothing more is sent.
+            run.Stop();
+            run.Expire(Clock::time_point::max());
+            progress();
+        }
+        if (!run.Expire(Clock::now()).empty()) {
+            progress();
+        }
+    }
+}
+
 } // namespace zendrika::cli

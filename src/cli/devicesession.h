@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/platform.h"
+#include "commission/assignrun.h"
 #include "commission/exchange.h"
 #include "net/socketops.h"
 #include "protocol/datagram.h"
@@ -71,6 +72,14 @@ public:
     // `seconds` for the device's first acknowledgement. Other devices' acknowledgements, repeats
     // and late answers to earlier requests are passed over.
     SetResult Set(const FoundDevice &device, const SetRequestTexts &fields, double seconds);
+
+    // The exchange the session's searches and requests go through, for an AssignRun.
+    CommissioningExchange &Exchange() { return m_exchange; }
+
+    // Drives the run to its end: sends what it hands out, each request out of its device's
+    // adapter, and takes acknowledgements until every device has its result. `progress` is
+    // called whenever a device's result is in.
+    void RunAssignment(AssignRun &run, const std::function<void()> &progress);
 
 private:
     // The next search reply or acknowledgement before the deadline, with the adapter it came in

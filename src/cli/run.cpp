@@ -1,15 +1,20 @@
 #include "cli/run.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "cli/assign.h"
 #include "cli/batchfile.h"
 #include "cli/commandline.h"
 #include "cli/devicesession.h"
+#include "commission/adapterchoice.h"
 #include "commission/adapterlist.h"
+#include "commission/addresscheck.h"
 #include "commission/devicelist.h"
 #include "commission/exchange.h"
 #include "commission/listwriters.h"
@@ -36,6 +41,7 @@ public:
     int Search();
     int Set();
     int Batch();
+    int Free();
 
 private:
     ListFormat Format() const
@@ -47,6 +53,11 @@ private:
     {
         return m_invocation.waitSeconds.value_or(defaultSeconds);
     }
+    // Judges the addresses for devices on one adapter in one probe round.
+    std::vector<AddressVerdict> CheckOnAdapter(InterfaceIndex adapter,
+                                               const std::vector<Ipv4Address> &addresses,
+                                               const std::vector<FoundDevice> &found,
+                                               std::optional<MacAddress> device) const;
     // Opens the session and searches; an exit code when the command ends here.
     std::optional<int>
     OpenAndSearch(DeviceSession &session, double seconds,
@@ -142,6 +153,86 @@ UntilAllAnswered(std::set<std::array<std::uint8_t, 6>> macs)
     };
 }
 
+std::vector<ListedDevice> Listed(const std::vector<FoundDevice> &found)
+{
+    std::vector<ListedDevice> devices;
+    devices.reserve(found.size());
+    for (const FoundDevice &device : found) {
+        devices.push_back(ListedDevice{device.record, device.adapterIndex});
+    }
+    return devices;
+}
+
+// Who holds an address, for a message: "this PC", "02:5A:4B:00:00:02 (node2)",
+// "1E:5E:3B:12:7C:34, another host on the network".
+std::string HolderText(const AddressVerdict &verdict)
+{
+    switch (verdict.use) {
+    case AddressUse::ThisPc:
+        return "this PC";
+    case AddressUse::ListedDevice:
+        return DeviceMacText(verdict.holder) + " (" +
+               TerminalSafeText(Latin1ToUtf8(verdict.holderName)) + ")";
+    case AddressUse::OnTheWire:
+        return DeviceMacText(verdict.holder) + ", another host on the network";
+    case AddressUse::Free:
+    case AddressUse::Invalid:
+    case AddressUse::CannotCheck:
+        break;
+    }
+    return {};
+}
+
+// Why an address may not be sent, or nothing when it may: in use, or no address for a device.
+std::string RefusalText(const AddressVerdict &verdict)
+{
+    const std::string address = Octets(verdict.address);
+    if (verdict.InUse()) {
+        return address + " is already used by " + HolderText(verdict);
+    }
+    if (verdict.use == AddressUse::Invalid) {
+        return address + " cannot be a device's address (its subnet's network or broadcast " +
+               "address, or reserved)";
+    }
+    return {};
+}
+
+// Why an address could not be checked, for the note that it is sent unchecked.
+std::string UncheckedText(const AddressVerdict &verdict, const std::string &adapter)
+{
+    const std::string address = Octets(verdict.address);
+    const std::string on = TerminalSafeText(adapter);
+    switch (verdict.reason) {
+    case CannotCheckReason::AdapterUnknown:
+        return "could not check whether " + address + " is free: the device's adapter is not known";
+    case CannotCheckReason::NoIpv4:
+        return "could not check whether " + address + " is free: " + on +
+               " has no IPv4 address to check from";
+    case CannotCheckReason::OutsideSubnet:
+        return "could not check whether " + address + " is free: it is outside " + on + "'s subnet";
+    case CannotCheckReason::ProbeFailed:
+    case CannotCheckReason::None:
+        break;
+    }
+    return "could not check whether " + address + " is free: the network did not tell";
+}
+
+// Why a batch row may not be sent, or nothing: its address is in use, no address for a device,
+// or given to another device by an earlier row of the file.
+std::string BatchRefusal(const AddressVerdict &verdict, const BatchEntry &entry,
+                         const std::map<Ipv4Address, int> &givenOnLine)
+{
+    if (std::string refusal = RefusalText(verdict); !refusal.empty()) {
+        return refusal;
+    }
+    const auto earlier = givenOnLine.find(entry.address);
+    if (earlier != givenOnLine.end()) {
+        return "line " + std::to_string(earlier->second) + " gives " + Octets(entry.address) +
+               " already";
+    }
+    return {};
+}
+
 int Runner::Adapters()
 {
     if (!m_platform.socketOps->Startup()) {
@@ -171,6 +262,26 @@ int Runner::Adapters()
         return ExitFailure;
     }
     return ExitSuccess;
+}
+
+std::vector<AddressVerdict> Runner::CheckOnAdapter(InterfaceIndex adapter,
+                                                   const std::vector<Ipv4Address> &addresses,
+                                                   const std::vector<FoundDevice> &found,
+                                                   std::optional<MacAddress> device) const
+{
+    AddressCheckContext context;
+    context.adapters = m_platform.interfaceSource->Interfaces();
+    context.adapter = adapter;
+    context.devices = Listed(found);
+    context.device = device;
+    if (m_platform.addressProber != nullptr) {
+        return CheckAddresses(context, addresses, *m_platform.addressProber);
+    }
+    std::vector<AddressVerdict> verdicts;
+    for (const Ipv4Address &address : addresses) {
+        verdicts.push_back(JudgeAddress(context, address, nullptr));
+    }
+    return verdicts;
 }
 
 std::optional<int>
@@ -224,8 +335,10 @@ int Runner::Set()
     const Invocation &in = m_invocation;
     DeviceSession session(m_platform);
     std::vector<FoundDevice> found;
-    if (const auto exit =
-            OpenAndSearch(session, DefaultSearchWaitSeconds, UntilAllAnswered({in.mac}), found)) {
+    // The address is checked against every device that answers, so the search then runs its
+    // full time; with --force it ends as soon as the device has answered.
+    if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds,
+                                        in.force ? UntilAllAnswered({in.mac}) : nullptr, found)) {
         return *exit;
     }
     const FoundDevice *device = FindByMac(found, in.mac);
@@ -237,6 +350,17 @@ int Runner::Set()
         m_err << Prefix << "device " << DeviceMacText(in.mac) << " already has the address "
               << Octets(device->record.address) << "; add --reconfigure to give it another\n";
         return ExitHasAddress;
+    }
+    const AddressVerdict verdict =
+        CheckOnAdapter(device->adapterIndex, {in.address}, found, in.mac).front();
+    if (const std::string refusal = RefusalText(verdict); !refusal.empty()) {
+        if (!in.force) {
+            m_err << Prefix << refusal << "; nothing was sent (--force sends it anyway)\n";
+            return ExitInUse;
+        }
+        m_err << Prefix << refusal << "; sending it anyway (--force)\n";
+    } else if (verdict.use == AddressUse::CannotCheck) {
+        m_err << Prefix << UncheckedText(verdict, device->adapter) << "; sending it unchecked\n";
     }
     const SetRequestTexts fields =
         RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
@@ -263,6 +387,85 @@ int Runner::Set()
     }
     m_err << Prefix << "the set request could not be sent\n";
     return ExitFailure;
+}
+
+int Runner::Free()
+{
+    const Invocation &in = m_invocation;
+    DeviceSession session(m_platform);
+    std::vector<FoundDevice> found;
+    // Devices that answer hold their addresses, whether or not they answer ARP.
+    if (const auto exit = OpenAndSearch(session, Wait(DefaultSearchWaitSeconds), nullptr, found)) {
+        return *exit;
+    }
+    const std::vector<NetworkInterface> adapters = m_platform.interfaceSource->Interfaces();
+    std::vector<const NetworkInterface *> chosen;
+    for (const NetworkInterface &adapter : adapters) {
+        const bool named =
+            std::find(in.adapters.begin(), in.adapters.end(), adapter.name) != in.adapters.end();
+        if (in.adapters.empty() ? (adapter.up && !adapter.loopback && !adapter.ipv4.empty())
+                                : named) {
+            chosen.push_back(&adapter);
+        }
+    }
+
+    TextList list;
+    list.titles = {"IP Address", "Adapter"};
+    list.keys = {"ip", "adapter"};
+    bool searched = false;
+    for (const NetworkInterface *adapter : chosen) {
+        AddressCheckContext context;
+        context.adapters = adapters;
+        context.adapter = adapter->index;
+        context.devices = Listed(found);
+        FreeAddressSearch search(context, in.from ? SearchStart::From(*in.from) : SearchStart{},
+                                 in.count);
+        const std::string name = TerminalSafeText(adapter->name);
+        switch (search.Unsearchable()) {
+        case CannotCheckReason::None:
+            break;
+        case CannotCheckReason::NoIpv4:
+            m_err << Prefix << name << " has no IPv4 address, so no subnet to search\n";
+            continue;
+        case CannotCheckReason::OutsideSubnet:
+            if (!in.adapters.empty()) {
+                m_err << Prefix << Octets(*in.from) << " is outside " << name << "'s subnet\n";
+            }
+            continue;
+        case CannotCheckReason::AdapterUnknown:
+        case CannotCheckReason::ProbeFailed:
+            continue;
+        }
+        searched = true;
+        if (m_platform.addressProber != nullptr) {
+            RunFreeAddressSearch(search, *m_platform.addressProber);
+        }
+        for (const Ipv4Address &address : search.Found()) {
+            list.rows.push_back({Octets(address), adapter->name});
+        }
+        const auto unchecked = std::count_if(
+            search.Skipped().begin(), search.Skipped().end(),
+            [](const AddressVerdict &verdict) { return verdict.use == AddressUse::CannotCheck; });
+        if (unchecked > 0 || m_platform.addressProber == nullptr) {
+            m_err << Prefix << "could not check "
+                  << (unchecked > 0 ? std::to_string(unchecked) : "the") << " addresses on " << name
+                  << "; they are left out\n";
+        }
+    }
+    if (!searched && in.from && in.adapters.empty()) {
+        m_err << Prefix << Octets(*in.from) << " is outside every adapter's subnet\n";
+    } else if (!searched && in.adapters.empty()) {
+        m_err << Prefix << "no adapter has an IPv4 address\n";
+    }
+    if (list.rows.empty()) {
+        if (Format() != ListFormat::Table) {
+            m_out << WriteList(list, Format());
+        }
+        m_err << "No free address found.\n";
+        return ExitNotFound;
+    }
+    m_out << WriteList(list, Format());
+    return ExitSuccess;
 }
 
 // Through a string stream: gcc 12 at -O2 reports a possible null dereference inside
@@ -307,19 +510,50 @@ int Runner::Batch()
     DeviceSession session(m_platform);
     std::vector<FoundDevice> found;
     if (!wanted.empty()) {
-        // The search ends early once every device the file lists has answered.
-        if (const auto exit =
-                OpenAndSearch(session, DefaultSearchWaitSeconds, UntilAllAnswered(wanted), found)) {
+        // The addresses are checked against every device that answers, so the search runs its
+        // full time; with --force it ends once every device the file lists has answered.
+        if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds,
+                                            in.force ? UntilAllAnswered(wanted) : nullptr, found)) {
             return *exit;
         }
     }
+
+    // Every row that would be sent is checked before the first is sent: one probe round per
+    // adapter, against the devices as the search found them. A row may give a device the address
+    // it holds; it may not give one that an earlier row gives.
+    std::map<std::size_t, AddressVerdict> verdicts; // by index into entries
+    std::map<InterfaceIndex, std::vector<std::size_t>> rowsByAdapter;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const BatchEntry &entry = entries[i];
+        const FoundDevice *device = entry.error.empty() ? FindByMac(found, entry.mac) : nullptr;
+        if (device != nullptr && (IsUnconfigured(device->record) || in.reconfigure)) {
+            rowsByAdapter[device->adapterIndex].push_back(i);
+        }
+    }
+    for (const auto &[adapter, rows] : rowsByAdapter) {
+        std::vector<Ipv4Address> addresses;
+        for (const std::size_t row : rows) {
+            addresses.push_back(entries[row].address);
+        }
+        const auto checked = CheckOnAdapter(adapter, addresses, found, std::nullopt);
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            AddressVerdict verdict = checked[k];
+            if ((verdict.use == AddressUse::ListedDevice || verdict.use == AddressUse::OnTheWire) &&
+                verdict.holder == entries[rows[k]].mac) {
+                verdict.use = AddressUse::Free; // the row's own device holds it
+            }
+            verdicts.emplace(rows[k], verdict);
+        }
+    }
+    std::map<Ipv4Address, int> givenOnLine;
 
     TextList results;
     results.titles = {"Line", "MAC Address", "IP Address", "Subnet Mask", "Host Name", "Result"};
     results.keys = {"line", "mac", "ip", "mask", "name", "result"};
     std::size_t failures = 0;
     std::size_t done = 0;
-    for (const BatchEntry &entry : entries) {
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const BatchEntry &entry = entries[index];
         ++done;
         if (m_platform.errorIsTerminal) {
             m_err << "\r\x1b[K[" << done << "/" << entries.size() << "] "
@@ -334,7 +568,19 @@ int Runner::Batch()
         } else if (!IsUnconfigured(device->record) && !in.reconfigure) {
             result = "refused: has the address " + Octets(device->record.address) +
                      " (--reconfigure changes it)";
+        } else if (const auto refusal = BatchRefusal(verdicts.at(index), entry, givenOnLine);
+                   !refusal.empty() && !in.force) {
+            result = "refused: " + refusal + " (--force sends it anyway)";
         } else {
+            if (!refusal.empty()) {
+                m_err << Prefix << "line " << entry.line << ": " << refusal
+                      << "; sending it anyway (--force)\n";
+            } else if (verdicts.at(index).use == AddressUse::CannotCheck) {
+                m_err << Prefix << "line " << entry.line << ": "
+                      << UncheckedText(verdicts.at(index), device->adapter)
+                      << "; sending it unchecked\n";
+            }
+            givenOnLine.emplace(entry.address, entry.line);
             if (!entry.hasHostName) {
                 hostName = device->record.hostName;
             }
@@ -405,6 +651,10 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
         return runner.Set();
     case Command::Batch:
         return runner.Batch();
+    case Command::Assign:
+        return RunAssign(parsed.invocation, platform, out, err);
+    case Command::Free:
+        return runner.Free();
     case Command::Adapters:
         break;
     }

@@ -8,6 +8,7 @@
 
 #include "cli/clirun.h"
 #include "e2e/devicesimulator.h"
+#include "support/csv.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -50,6 +51,7 @@ private slots:
     void listsOnlyWhatTheAdaptersAskedForHeard();
     void refusesAnUnknownAdapter();
     void configuresBehindTheAdapterWithoutAddress();
+    void freeOnEveryAdapterWithAnAddress();
 
 private:
     std::unique_ptr<DeviceSimulator> m_uplink;
@@ -168,12 +170,35 @@ void TestCliLaptop::configuresBehindTheAdapterWithoutAddress()
         {"set", "02:BB:00:00:00:01", "10.30.0.50", "255.255.255.0", "line-b", "--wait", "2"});
     QVERIFY2(run.exitCode == 0, run.error.constData());
     QVERIFY(run.output.contains("lab1"));
+    // Nothing to check the address on: sent, and said so.
+    QVERIFY2(run.error.contains("could not check whether 10.30.0.50 is free: lab1 has no IPv4 "
+                                "address to check from; sending it unchecked"),
+             run.error.constData());
     QCOMPARE(Count(m_lab1->Received(), 's'), 1);
     QCOMPARE(Count(m_lab0->Received(), 's'), 0);
     QCOMPARE(Count(m_uplink->Received(), 's'), 0);
 
     const Run after = RunCli({"search", "--adapter", "lab1", "--wait", "0.5", "--format", "csv"});
     QVERIFY(after.output.contains("10.30.0.50,02:BB:00:00:00:01,255.255.255.0,line-b,lab1"));
+}
+
+void TestCliLaptop::freeOnEveryAdapterWithAnAddress()
+{
+    // The uplink's and the devices' subnets, each after the PC's own address and past the
+    // devices' host on lab0; lab1 has no subnet to search.
+    Run run = RunCli({"free", "--count", "2", "--format", "csv"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QStringList rows;
+    for (const QStringList &record : ReadCsv(run.output))
+        rows.append(record.join(','));
+    rows.sort();
+    QCOMPARE(rows, (QStringList{"10.9.0.3,lab0", "10.9.0.4,lab0", "192.168.50.11,wan0",
+                                "192.168.50.12,wan0", "ip,adapter"}));
+
+    run = RunCli({"free", "--from", "10.30.0.5"});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.error.contains("10.30.0.5 is outside every adapter's subnet"),
+             run.error.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliLaptop)

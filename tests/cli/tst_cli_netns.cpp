@@ -113,6 +113,12 @@ private slots:
     void batchJudgesEachRowByItsOwnDevice();
     void batchListsEachDeviceOnce();
     void batchTakesASavedList();
+    void setRefusesAnAddressInUse_data();
+    void setRefusesAnAddressInUse();
+    void setSendsUncheckedOrForced_data();
+    void setSendsUncheckedOrForced();
+    void batchChecksEachRow();
+    void freeListsOnlyFreeAddresses();
     void adapters();
 };
 
@@ -483,6 +489,152 @@ void TestCliNetns::batchTakesASavedList()
     QCOMPARE(devices.value("02:5A:4B:00:00:01").mid(0, 3),
              (QStringList{"10.9.0.71", "255.255.255.0", "node1"}));
     QCOMPARE(devices.value("02:5A:4B:00:00:02").value(0), QStringLiteral("10.9.0.72"));
+}
+
+namespace {
+
+int SetRequests(const DeviceSimulator &simulator)
+{
+    int sets = 0;
+    for (const QByteArray &datagram : simulator.Received())
+        sets += datagram.at(8) == 's' ? 1 : 0;
+    return sets;
+}
+
+} // namespace
+
+void TestCliNetns::setRefusesAnAddressInUse_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("holder"); // as standard error names it
+
+    QTest::newRow("the squatter's") << "10.9.0.77"
+                                    << "another host on the network";
+    QTest::newRow("the devices' host's") << "10.9.0.2"
+                                         << "another host on the network";
+    QTest::newRow("this PC's") << "10.9.0.1"
+                               << "already used by this PC";
+    QTest::newRow("a listed device's") << "10.9.0.103"
+                                       << "already used by 02:5A:4B:00:00:03 (node3)";
+    QTest::newRow("the network address") << "10.9.0.0"
+                                         << "cannot be a device's address";
+    QTest::newRow("the broadcast address") << "10.9.0.255"
+                                           << "cannot be a device's address";
+}
+
+void TestCliNetns::setRefusesAnAddressInUse()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, holder);
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "3", "--unconfigured", "2"});
+    if (QTest::currentTestFailed())
+        return;
+
+    const Run run = RunCli({"set", "02:5A:4B:00:00:01", address, "255.255.255.0"});
+    QCOMPARE(run.exitCode, 6);
+    QVERIFY2(run.error.contains(holder.toUtf8()), run.error.constData());
+    QVERIFY(run.error.contains("--force"));
+    QVERIFY(run.output.isEmpty());
+    QCOMPARE(SetRequests(simulator), 0);
+}
+
+void TestCliNetns::setSendsUncheckedOrForced_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("note"); // on standard error; empty: nothing there
+
+    QTest::newRow("free") << QStringList{"10.9.0.50", "255.255.255.0"} << QString();
+    QTest::newRow("outside the adapter's subnet: cannot check")
+        << QStringList{"10.50.0.5", "255.255.255.0"}
+        << "could not check whether 10.50.0.5 is free: it is outside zkpc's subnet";
+    QTest::newRow("the squatter's, forced")
+        << QStringList{"10.9.0.77", "255.255.255.0", "--force"} << "sending it anyway (--force)";
+}
+
+void TestCliNetns::setSendsUncheckedOrForced()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, note);
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "3", "--unconfigured", "2"});
+    if (QTest::currentTestFailed())
+        return;
+
+    const Run run = RunCli(QStringList{"set", "02:5A:4B:00:00:01"} + arguments);
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    if (note.isEmpty())
+        QVERIFY2(run.error.isEmpty(), run.error.constData());
+    else
+        QVERIFY2(run.error.contains(note.toUtf8()), run.error.constData());
+    QVERIFY(run.output.contains(arguments[0].toUtf8()));
+    QCOMPARE(SetRequests(simulator), 1);
+}
+
+void TestCliNetns::batchChecksEachRow()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "5", "--unconfigured", "4"});
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("fleet.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("mac,ip,mask\n"
+               "02:5A:4B:00:00:01,10.9.0.77,255.255.255.0\n"
+               "02:5A:4B:00:00:02,10.9.0.61,255.255.255.0\n"
+               "02:5A:4B:00:00:03,10.9.0.61,255.255.255.0\n"
+               "02:5A:4B:00:00:04,10.50.0.5,255.255.255.0\n");
+    file.close();
+
+    const Run run = RunCli({"batch", file.fileName(), "--format", "csv", "--wait", "2"});
+    QCOMPARE(run.exitCode, 2);
+    const QList<QStringList> results = ReadCsv(run.output);
+    QCOMPARE(results.size(), 5);
+    QVERIFY2(results[1][5].startsWith("refused: 10.9.0.77 is already used by"),
+             qPrintable(results[1][5]));
+    QCOMPARE(results[2][5], QStringLiteral("configured"));
+    QCOMPARE(results[3][5],
+             QStringLiteral("refused: line 3 gives 10.9.0.61 already (--force sends it anyway)"));
+    QCOMPARE(results[4][5], QStringLiteral("configured"));
+    QVERIFY2(run.error.contains("line 5: could not check whether 10.50.0.5 is free"),
+             run.error.constData());
+    QCOMPARE(SetRequests(simulator), 2);
+}
+
+void TestCliNetns::freeListsOnlyFreeAddresses()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "3", "--unconfigured", "1"});
+    if (QTest::currentTestFailed())
+        return;
+
+    // Asked for more than the subnet holds: every free address of the /24, in one probe round.
+    Run run = RunCli({"free", "--count", "300", "--format", "csv"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    const QList<QStringList> rows = ReadCsv(run.output);
+    QCOMPARE(rows.value(0), (QStringList{"ip", "adapter"}));
+    QStringList listed;
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].value(1), QStringLiteral("zkpc"));
+        listed.append(rows[i].value(0));
+    }
+    QStringList expected;
+    const QStringList held{"10.9.0.1", "10.9.0.2", "10.9.0.77", "10.9.0.102", "10.9.0.103"};
+    for (int host = 3; host < 255; ++host) {
+        const QString address = QStringLiteral("10.9.0.%1").arg(host);
+        if (!held.contains(address))
+            expected.append(address);
+    }
+    // After the PC's own address, round the subnet; never the network or broadcast address.
+    QCOMPARE(listed, expected);
+    QCOMPARE(SetRequests(simulator), 0);
+
+    // From an address on no subnet of the adapter: nothing to list.
+    run = RunCli({"free", "--adapter", "zkpc", "--from", "10.50.0.1", "--format", "json"});
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.output.trimmed(), QByteArray("[]"));
+    QVERIFY2(run.error.contains("10.50.0.1 is outside zkpc's subnet"), run.error.constData());
 }
 
 void TestCliNetns::adapters()

@@ -33,7 +33,8 @@ private slots:
     void refusesBadCommandLine();
     void readsSet_data();
     void readsSet();
-    void readsSearchAndBatch();
+    void readsSearchBatchAndFree();
+    void readsAssign();
     void helpAndVersion();
 };
 
@@ -78,6 +79,21 @@ void TestCommandLine::refusesBadCommandLine_data()
     QTest::newRow("adapters with an argument") << QStringList{"adapters", "lab0"} << "lab0";
     QTest::newRow("reconfigure on search")
         << QStringList{"search", "--reconfigure"} << "--reconfigure";
+    const QStringList range{"assign", "--from", "10.9.0.20", "--mask", "255.255.255.0"};
+    QTest::newRow("assign to no device") << range << "--all-unconfigured";
+    QTest::newRow("assign to all and to some")
+        << (QStringList(range) << "--all-unconfigured" << mac) << "excludes";
+    QTest::newRow("assign without first address")
+        << QStringList{"assign", "--mask", "255.255.255.0", "--all-unconfigured"} << "--from";
+    QTest::newRow("assign from a bad address")
+        << QStringList{"assign", "--from", "10.9.0", "--mask", "255.255.255.0", mac} << "10.9.0";
+    QTest::newRow("assign with a bad mask")
+        << QStringList{"assign", "--from", ip, "--mask", "255.0.255.0", mac} << "255.0.255.0";
+    QTest::newRow("assign to a bad MAC") << (QStringList(range) << mac << "02:5A") << "02:5A";
+    QTest::newRow("force on search") << QStringList{"search", "--force"} << "--force";
+    QTest::newRow("free from a bad address") << QStringList{"free", "--from", "10.9.0.256"} << "IP";
+    QTest::newRow("free none") << QStringList{"free", "--count", "0"} << "--count";
+    QTest::newRow("free a fraction") << QStringList{"free", "--count", "1.5"} << "--count";
 }
 
 void TestCommandLine::refusesBadCommandLine()
@@ -138,7 +154,7 @@ void TestCommandLine::readsSet()
     QCOMPARE(invocation.waitSeconds, std::optional<double>(2.5));
 }
 
-void TestCommandLine::readsSearchAndBatch()
+void TestCommandLine::readsSearchBatchAndFree()
 {
     ParsedCommandLine parsed =
         Parse({"search", "--adapter", "lab0", "--format", "json", "--adapter", "lab1"});
@@ -154,6 +170,51 @@ void TestCommandLine::readsSearchAndBatch()
     QCOMPARE(parsed.invocation.batchFile, std::string("fleet.csv"));
     QCOMPARE(parsed.invocation.format, std::optional<ListFormat>(ListFormat::Csv));
     QCOMPARE(parsed.invocation.adapters, (std::vector<std::string>{"lab1"}));
+    QVERIFY(!parsed.invocation.force);
+
+    parsed = Parse({"free", "--adapter", "lab0", "--from", "10.9.0.50", "--count", "3"});
+    QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    QCOMPARE(parsed.invocation.command, Command::Free);
+    QCOMPARE(parsed.invocation.adapters, (std::vector<std::string>{"lab0"}));
+    QVERIFY(parsed.invocation.from == (std::array<std::uint8_t, 4>{10, 9, 0, 50}));
+    QCOMPARE(parsed.invocation.count, std::size_t{3});
+
+    parsed = Parse({"free"});
+    QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    QVERIFY(!parsed.invocation.from);
+    QCOMPARE(parsed.invocation.count, DefaultFreeCount);
+
+    parsed = Parse({"set", "02:5A:4B:00:00:01", "10.9.0.77", "255.255.255.0", "--force"});
+    QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    QVERIFY(parsed.invocation.force);
+}
+
+void TestCommandLine::readsAssign()
+{
+    ParsedCommandLine parsed =
+        Parse({"assign", "--from", "10.9.0.20", "--mask", "255.255.255.0", "--name", "lab{n:03}",
+               "--dry-run", "02:5A:4B:00:00:02", "02-5a-4b-00-00-01", "--adapter", "lab0"});
+    QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    const Invocation &invocation = parsed.invocation;
+    QCOMPARE(invocation.command, Command::Assign);
+    QCOMPARE(invocation.address, (std::array<std::uint8_t, 4>{10, 9, 0, 20}));
+    QCOMPARE(invocation.mask, (std::array<std::uint8_t, 4>{255, 255, 255, 0}));
+    QCOMPARE(invocation.namePattern, std::string("lab{n:03}"));
+    QVERIFY(invocation.dryRun);
+    QVERIFY(!invocation.allUnconfigured);
+    // The devices in the order given.
+    QCOMPARE(invocation.macs, (std::vector<std::array<std::uint8_t, 6>>{
+                                  {0x02, 0x5A, 0x4B, 0, 0, 2}, {0x02, 0x5A, 0x4B, 0, 0, 1}}));
+    QCOMPARE(invocation.adapters, (std::vector<std::string>{"lab0"}));
+
+    // A pattern is the plan's to judge, after the search: it takes whatever is typed here.
+    parsed = Parse({"assign", "--from", "10.9.0.20", "--mask", "255.255.255.0", "--name", "{x",
+                    "--all-unconfigured", "--wait", "2"});
+    QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    QVERIFY(parsed.invocation.allUnconfigured);
+    QVERIFY(!parsed.invocation.dryRun);
+    QCOMPARE(parsed.invocation.namePattern, std::string("{x"));
+    QCOMPARE(parsed.invocation.waitSeconds, std::optional<double>(2));
 }
 
 void TestCommandLine::helpAndVersion()
@@ -165,7 +226,7 @@ void TestCommandLine::helpAndVersion()
 
     parsed = Parse({"--help"});
     QCOMPARE(parsed.exitCode, std::optional<int>(0));
-    for (const char *command : {"search", "set", "batch", "adapters"})
+    for (const char *command : {"search", "set", "batch", "assign", "free", "adapters"})
         QVERIFY(QString::fromStdString(parsed.output).contains(QLatin1String(command)));
     // Every exit code a script can meet is named, with what it means.
     const QString help = QString::fromStdString(parsed.output).simplified();
@@ -176,6 +237,8 @@ void TestCommandLine::helpAndVersion()
           QStringLiteral("%1 device not found").arg(ExitNotFound),
           QStringLiteral("%1 acknowledgement disagrees").arg(ExitDisagrees),
           QStringLiteral("%1 no acknowledgement").arg(ExitNoAnswer),
+          QStringLiteral("%1 the address is in use").arg(ExitInUse),
+          QStringLiteral("no plan could be made (assign)"),
           QStringLiteral("%1 the device already has an address").arg(ExitHasAddress),
           QStringLiteral("%1 usage").arg(ExitUsage),
           QStringLiteral("%1 no batch file").arg(ExitNoInput)})
@@ -184,6 +247,11 @@ void TestCommandLine::helpAndVersion()
     parsed = Parse({"set", "--help"});
     QCOMPARE(parsed.exitCode, std::optional<int>(0));
     QVERIFY(QString::fromStdString(parsed.output).contains(QStringLiteral("--reconfigure")));
+
+    parsed = Parse({"assign", "--help"});
+    QCOMPARE(parsed.exitCode, std::optional<int>(0));
+    for (const char *option : {"--from", "--mask", "--name", "--dry-run", "--all-unconfigured"})
+        QVERIFY(QString::fromStdString(parsed.output).contains(QLatin1String(option)));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

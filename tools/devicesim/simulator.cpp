@@ -88,6 +88,7 @@ void Simulator::Run(const volatile std::sig_atomic_t &stop)
         Bytes due;
         while (!stop && queue_.TakeDue(SendQueue::Clock::now(), due)) {
             socket_.Broadcast(due, options_.burst, stop);
+            Log("send ", due.data(), due.size());
         }
         if (ready > 0) {
             ReceivedDatagram received;
@@ -104,7 +105,7 @@ void Simulator::Handle(const std::uint8_t *data, const ReceivedDatagram &receive
     if (received.senderPort == options_.port && local_.Contains(received.senderAddress)) {
         return; // our own broadcast, looped back
     }
-    Log(data, received.size);
+    Log("recv ", data, received.size);
     switch (ClassifyRequest(data, received.size)) {
     case RequestKind::Search:
         for (Bytes &answer : fleet_.AnswerSearch()) {
@@ -143,6 +144,7 @@ void Simulator::Send(Bytes datagram, const DelayRange &delay,
 {
     if (options_.burst) {
         socket_.Broadcast(datagram, true, stop);
+        Log("send ", datagram.data(), datagram.size());
         return;
     }
     std::uniform_int_distribution<int> drawn(delay.minMs, delay.maxMs);
@@ -150,13 +152,13 @@ void Simulator::Send(Bytes datagram, const DelayRange &delay,
                     SendQueue::Clock::now() + std::chrono::milliseconds(drawn(random_)));
 }
 
-void Simulator::Log(const std::uint8_t *data, std::size_t size)
+void Simulator::Log(const char *what, const std::uint8_t *data, std::size_t size)
 {
     if (log_ == nullptr) {
         return;
     }
     static constexpr char digits[] = "0123456789abcdef";
-    std::string line = "recv ";
+    std::string line = what;
     line.reserve(6 + 2 * size);
     for (std::size_t i = 0; i < size; ++i) {
         line += digits[data[i] >> 4];
