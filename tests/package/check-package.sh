@@ -37,7 +37,8 @@ if [ "${1:-}" = --window-search ]; then
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     wait_for 20 test -s "$work/display"
-    export DISPLAY=":$(cat "$work/display")"
+    display="$(cat "$work/display")"
+    export DISPLAY=":$display"
     unset XAUTHORITY
     QT_QPA_PLATFORM=xcb "$root/usr/bin/zendrika" 2>"$work/program.log" &
     pids+=($!)
@@ -70,8 +71,10 @@ fi
 deb="$1"
 if [ -d "$deb" ]; then
     debs=("$deb"/*.deb)
-    [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] ||
-        { echo "check-package: no single .deb in $deb (scripts/package.sh makes it)" >&2; exit 1; }
+    if [ ${#debs[@]} != 1 ] || [ ! -f "${debs[0]}" ]; then
+        echo "check-package: no single .deb in $deb (scripts/package.sh makes it)" >&2
+        exit 1
+    fi
     deb="${debs[0]}"
 fi
 deb="$(realpath "$deb")"
@@ -100,10 +103,10 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" |
 
 lua="$(find "$root" -name zendrika.lua)"
 expect_files=(
-    usr/share/icons/hicolor/scalable/apps/$app_id.svg
-    usr/share/icons/hicolor/48x48/apps/$app_id.png
-    usr/share/icons/hicolor/128x128/apps/$app_id.png
-    usr/share/icons/hicolor/256x256/apps/$app_id.png
+    usr/share/icons/hicolor/scalable/apps/"$app_id".svg
+    usr/share/icons/hicolor/48x48/apps/"$app_id".png
+    usr/share/icons/hicolor/128x128/apps/"$app_id".png
+    usr/share/icons/hicolor/256x256/apps/"$app_id".png
     usr/share/man/man1/zendrika.1.gz
     etc/ufw/applications.d/zendrika
     usr/lib/firewalld/services/zendrika.xml
