@@ -79,10 +79,12 @@ int main(int argc, char *argv[])
     // terminal or a package check asks without one. Qt's own options (-platform, -style) are
     // unknown to this first look; QApplication takes them out below, before the strict check.
     parser.parse(Arguments(argc, argv));
-    if (parser.isSet(versionOption) || parser.isSet(helpOption)) {
+    if (parser.isSet(versionOption)) {
+        std::printf("Zendrika %s\n%s\n", ZENDRIKA_VERSION, ZENDRIKA_LICENSE_NOTICE);
+        return 0;
+    }
+    if (parser.isSet(helpOption)) {
         QCoreApplication core(argc, argv);
-        if (parser.isSet(versionOption))
-            parser.showVersion();
         parser.showHelp(0);
     }
 
