@@ -63,7 +63,9 @@ QStringList Arguments(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     // The name only: a display name would be appended to every window's caption on X11
-    // ("About - Zendrika"), while each window carries its own caption.
+    // ("About - Zendrika"), while each window carries its own caption. With the organisation,
+    // it also names the remembered choices: ~/.config/Zendrika/Zendrika.conf.
+    QCoreApplication::setOrganizationName(QStringLiteral("Zendrika"));
     QCoreApplication::setApplicationName(QStringLiteral("Zendrika"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZENDRIKA_VERSION));
 
