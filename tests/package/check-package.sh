@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks the Debian package as a packager and a technician meet it: lintian, the desktop entry and
-# AppStream validators, the files where the desktop, the firewalls and Wireshark look for them,
-# then the unpacked programs: --version without a display, and the window searching simulated
+# Checks the Debian package as a packager and a technician meet it: lintian, the programs'
+# hardening (hardening-check), the desktop entry and AppStream validators, the files where the
+# desktop, the firewalls and Wireshark look for them, then the unpacked programs: --version without a display, and the window searching simulated
 # devices on a virtual X display inside the private two-host network (root only).
 #   check-package.sh ZENDRIKA.deb|DIRECTORY-HOLDING-IT ZENDRIKA-DEVICESIM
 set -euo pipefail
@@ -84,12 +84,15 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# No warning is kept. lintian's remaining infos: hardening-no-bindnow and
-# hardening-no-fortify-functions (CMake's optimisation flags, not dpkg-buildflags),
+# No warning is kept, and no hardening note among the infos. lintian's remaining infos:
 # binary-has-unneeded-section .comment, and spelling-error-in-binary for "Adatper Error", a
 # message title the program shows exactly as its users know it.
 if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning "$deb" || fail "lintian"
+    lintian --display-info --fail-on error,warning "$deb" >"$work/lintian" || fail "lintian"
+    cat "$work/lintian"
+    if grep -q 'hardening-' "$work/lintian"; then
+        fail "lintian notes missing hardening: $(grep 'hardening-' "$work/lintian" | tr '\n' ' ')"
+    fi
 else
     fail "lintian is not installed"
 fi
@@ -100,6 +103,16 @@ app_id=org.zendrika.Zendrika
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
     fail "AppStream metainfo"
+
+# Every protection Debian's build flags give (PIE, stack protector, fortified functions, RELRO,
+# immediate binding). Control-flow protection is no Debian 12 default, so it is not asked for.
+if command -v hardening-check >/dev/null; then
+    for program in "$root"/usr/bin/*; do
+        hardening-check --nocfprotection "$program" || fail "$(basename "$program") is not hardened"
+    done
+else
+    fail "hardening-check (devscripts) is not installed"
+fi
 
 lua="$(find "$root" -name zendrika.lua)"
 expect_files=(
@@ -135,6 +148,8 @@ check_version zendrika
 if [ -e "$root/usr/bin/zendrika-cli" ]; then
     check_version zendrika-cli
     [ -s "$root/usr/share/man/man1/zendrika-cli.1.gz" ] || fail "zendrika-cli has no manual page"
+    [ -s "$root/usr/share/bash-completion/completions/zendrika-cli" ] ||
+        fail "zendrika-cli has no bash completion"
 fi
 
 if [ "$(id -u)" = 0 ] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null &&
