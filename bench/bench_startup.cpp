@@ -1,0 +1,64 @@
+// Where the window's start-up goes: the process's CPU time at each step the entry point takes,
+// over the real platform, printed as one line of seconds per step. Run it where the program would
+// start (an adapter with an address, port 24776 free); scripts/bench-startup.sh runs it on its
+// private network and prints the medians beside the whole program's figure.
+
+#include <QApplication>
+#include <QtTest>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "app/about.h"
+#include "app/mainwindow.h"
+#include "app/parameterform.h"
+#include "app/platformsources.h"
+
+using namespace zendrika;
+
+namespace {
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // What the dynamic loader and the static initialisers took before main.
+    const double loaded = ProcessCpuSeconds();
+    QCoreApplication::setOrganizationName(QStringLiteral("Zendrika"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zendrika"));
+    QApplication application(argc, argv);
+    const double applicationMade = ProcessCpuSeconds();
+
+    const PlatformSources sources = MakePlatformSources();
+    auto kestrova = std::make_unique<TKestrova>(
+        Platform{sources.socketOps.get(), sources.adapters.get(), sources.osKeys.get(),
+                 sources.interfaces.get(), sources.addressChanges.get()});
+    const double windowMade = ProcessCpuSeconds();
+    auto parameters = std::make_unique<TParameters>(kestrova.get());
+    kestrova->SetParameterDialog(parameters.get());
+    const double dialogMade = ProcessCpuSeconds();
+    auto about = std::make_unique<TAboutForm>();
+    kestrova->SetAboutBox(about.get());
+    const double aboutMade = ProcessCpuSeconds();
+
+    kestrova->show();
+    if (!QTest::qWaitForWindowExposed(kestrova.get())) {
+        std::fprintf(stderr, "bench_startup: the window was not shown\n");
+        return 1;
+    }
+    QCoreApplication::processEvents();
+    const double shown = ProcessCpuSeconds();
+
+    std::printf("loader %.4f application %.4f window %.4f dialog %.4f about %.4f shown %.4f\n",
+                loaded, applicationMade - loaded, windowMade - applicationMade,
+                dialogMade - windowMade, aboutMade - dialogMade, shown - aboutMade);
+    kestrova->Shutdown();
+    return 0;
+}
