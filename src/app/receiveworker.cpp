@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace zendrika {
 namespace {
@@ -16,6 +17,8 @@ ReceiveWorker::ReceiveWorker(SocketOps &ops, SocketHandle socket, QObject *paren
 {
     qRegisterMetaType<ReceivedDatagram>();
     qRegisterMetaType<ReceivedBatch>();
+    connect(this, &ReceiveWorker::HandedOver, this, &ReceiveWorker::TakeHandedOver,
+            Qt::QueuedConnection);
 }
 
 ReceiveWorker::~ReceiveWorker()
@@ -83,6 +86,40 @@ void ReceiveWorker::SetOwnAddresses(std::vector<Ipv4Address> addresses)
     m_ownAddresses = std::move(addresses);
 }
 
+void ReceiveWorker::HandOver(ReceivedBatch batch, const int *failure)
+{
+    bool wasEmpty = false;
+    {
+        const std::lock_guard lock(m_handOverMutex);
+        wasEmpty = m_handedOver.isEmpty() && !m_failed;
+        if (!batch.isEmpty())
+            m_handedOver.append(std::move(batch));
+        if (failure != nullptr) {
+            m_failed = true;
+            m_failure = *failure;
+        }
+    }
+    if (wasEmpty)
+        emit HandedOver();
+}
+
+void ReceiveWorker::TakeHandedOver()
+{
+    QVector<ReceivedBatch> batches;
+    bool failed = false;
+    int failure = 0;
+    {
+        const std::lock_guard lock(m_handOverMutex);
+        batches.swap(m_handedOver);
+        failed = std::exchange(m_failed, false);
+        failure = m_failure;
+    }
+    for (const ReceivedBatch &batch : std::as_const(batches))
+        emit Received(batch);
+    if (failed)
+        emit Failed(failure);
+}
+
 void ReceiveWorker::Loop()
 {
     std::array<std::uint8_t, ReceiveBufferSize> buffer{};
@@ -90,8 +127,7 @@ void ReceiveWorker::Loop()
     const auto handOver = [&] {
         if (!batch.isEmpty()) {
             m_backlog += static_cast<int>(batch.size());
-            emit Received(batch);
-            batch.clear();
+            HandOver(std::exchange(batch, {}));
         }
     };
     for (;;) {
@@ -128,9 +164,9 @@ void ReceiveWorker::Loop()
         case ReceiveStatus::Interrupted:
             break;
         case ReceiveStatus::Failed:
-            handOver();
+            m_backlog += static_cast<int>(batch.size());
             m_ended = true;
-            emit Failed(result.error);
+            HandOver(std::exchange(batch, {}), &result.error);
             return;
         }
     }

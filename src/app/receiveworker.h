@@ -13,8 +13,11 @@
 // the kernel drops the excess at the socket's buffer, as it does for any slow reader.
 //
 // The object lives in the GUI thread and is owned by the main window; only Loop runs on the
-// worker thread, which touches nothing but the socket operations, the stop flag, the backlog and
-// the address set (under its own lock).
+// worker thread, which touches nothing but the socket operations, the stop flag, the backlog, the
+// hand-over queue and the address set (each under its lock). Batches and the failure cross to
+// the GUI thread in that queue, under a std::mutex; the worker only rings a parameterless queued
+// signal, and Received and Failed are emitted on the GUI thread. So no datagram is copied by Qt's
+// event queue between threads, and the hand-over is one a thread checker sees.
 
 #include <QMetaType>
 #include <QObject>
@@ -59,12 +62,18 @@ public:
     void Consumed(int count);
 
 signals:
-    // Emitted from the worker thread; connect with Qt::QueuedConnection.
+    // Emitted on the GUI thread, in the order the worker handed them over.
     void Received(const zendrika::ReceivedBatch &batch);
     void Failed(int error);
+    // Emitted from the worker thread when the hand-over queue stops being empty.
+    void HandedOver();
 
 private:
     void Loop();
+    // On the worker thread: queues the batch (or the failure) and rings when the queue was empty.
+    void HandOver(ReceivedBatch batch, const int *failure = nullptr);
+    // On the GUI thread: emits what is queued.
+    void TakeHandedOver();
     bool IsOwnRequest(const std::uint8_t *data, std::size_t size, const Ipv4Endpoint &sender);
 
     SocketOps &m_ops;
@@ -75,6 +84,10 @@ private:
     std::atomic<int> m_backlog{0};
     std::mutex m_mutex;
     std::condition_variable m_backlogShrank;
+    std::mutex m_handOverMutex;
+    QVector<ReceivedBatch> m_handedOver;
+    bool m_failed = false; // after the batches in m_handedOver
+    int m_failure = 0;
     std::mutex m_addressesMutex;
     std::vector<Ipv4Address> m_ownAddresses; // sorted
 };

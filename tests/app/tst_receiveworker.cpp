@@ -2,7 +2,9 @@
 // it ends (a failure, or a stop that must not look like one).
 
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 
 #include "app/receiveworker.h"
 #include "kestrovafixture.h"
@@ -28,8 +30,10 @@ bool WaitForTaken(const QSignalSpy &spy, int count)
     return QTest::qWaitFor([&] { return Taken(spy).size() >= count; }, 5000);
 }
 
-// The worker emits from its own thread. The program takes its signals queued, and so does this
-// relay: a spy on the worker itself would record on the worker's thread while the test reads it.
+// The program takes the worker's signals queued, and so does this relay. It also counts the
+// signals emitted on any thread but the test's: the worker hands its datagrams and its failure
+// over under its own lock and emits them on the GUI thread, so Qt never copies them between
+// threads behind a lock that a thread checker cannot see.
 class QueuedRelay : public QObject
 {
     Q_OBJECT
@@ -39,7 +43,15 @@ public:
         connect(&worker, &ReceiveWorker::Received, this, &QueuedRelay::Received,
                 Qt::QueuedConnection);
         connect(&worker, &ReceiveWorker::Failed, this, &QueuedRelay::Failed, Qt::QueuedConnection);
+        const auto count = [this] {
+            if (QThread::currentThread() != thread())
+                ++offThread;
+        };
+        connect(&worker, &ReceiveWorker::Received, this, count, Qt::DirectConnection);
+        connect(&worker, &ReceiveWorker::Failed, this, count, Qt::DirectConnection);
     }
+
+    std::atomic<int> offThread{0};
 
 signals:
     void Received(const zendrika::ReceivedBatch &batch);
@@ -98,6 +110,7 @@ void TestReceiveWorker::handsOverInArrivalOrder()
     QCOMPARE(taken[3].datagram.record.hostName, std::string("ack"));
     QVERIFY(rig.failed.isEmpty());
     QVERIFY(rig.worker.IsRunning());
+    QCOMPARE(rig.relay.offThread.load(), 0);
 }
 
 void TestReceiveWorker::dropsOnlyOwnRequests_data()
@@ -238,6 +251,7 @@ void TestReceiveWorker::failureEndsTheWorkerOnce()
     rig.worker.Stop(); // joins the ended thread; nothing more is reported
     QCoreApplication::processEvents();
     QCOMPARE(rig.failed.size(), 1);
+    QCOMPARE(rig.relay.offThread.load(), 0);
 }
 
 void TestReceiveWorker::stopIsNotAFailure()
