@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Figures of `zendrika-cli assign` (needs root for the private network): a cabinet of unconfigured
-# simulated devices, acknowledgements 50 to 200 ms late, given addresses from 10.9.0.20/24 beside
+# simulated devices whose acknowledgements come 50 to 200 ms late, given addresses from 10.9.0.20/24 beside
 # the squatter at 10.9.0.77. Each run on fresh namespaces: the devices named on the command line
 # (the search ends once all have answered) and --all-unconfigured (the search waits its 1.5 s).
 # The reference, measured in the same run: the free-address probe of a whole /24 alone
