@@ -446,10 +446,12 @@ int Runner::Free()
         const auto unchecked = std::count_if(
             search.Skipped().begin(), search.Skipped().end(),
             [](const AddressVerdict &verdict) { return verdict.use == AddressUse::CannotCheck; });
-        if (unchecked > 0 || m_platform.addressProber == nullptr) {
-            m_err << Prefix << "could not check "
-                  << (unchecked > 0 ? std::to_string(unchecked) : "the") << " addresses on " << name
-                  << "; they are left out\n";
+        if (m_platform.addressProber == nullptr) {
+            m_err << Prefix << "the addresses on " << name << " could not be checked\n";
+        } else if (unchecked > 0) {
+            m_err << Prefix << unchecked << (unchecked == 1 ? " address" : " addresses") << " on "
+                  << name << " could not be checked and " << (unchecked == 1 ? "is" : "are")
+                  << " left out\n";
         }
     }
     if (!searched && in.from && in.adapters.empty()) {

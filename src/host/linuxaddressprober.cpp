@@ -84,7 +84,6 @@ bool SendOne(std::vector<UniqueFd> &sockets, InterfaceIndex adapter, const Ipv4A
 // One candidate while its resolution runs.
 struct Pending
 {
-    Ipv4Address address{};
     bool knownBefore = false;   // the table had an entry with a link-layer address before the send
     bool seenResolving = false; // INCOMPLETE (or a re-check's DELAY/PROBE) seen since the send
     bool done = false;
@@ -158,7 +157,6 @@ std::vector<ProbeAnswer> LinuxAddressProber::Probe(InterfaceIndex adapter,
     std::map<Ipv4Address, Pending> pending;
     for (const Ipv4Address &address : candidates) {
         Pending candidate;
-        candidate.address = address;
         candidate.answer.address = address;
         const auto before = table.find(address);
         candidate.knownBefore = before != table.end() && !before->second.hardwareAddress.empty() &&
