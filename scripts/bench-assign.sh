@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Figures of `zendrika-cli assign` (needs root for the private network): a cabinet of unconfigured
-# simulated devices, acknowledgements 50 to 200 ms late, given addresses from 10.9.0.20/24 beside
-# the squatter at 10.9.0.77. Each run on fresh namespaces: the devices named on the command line
-# (the search ends once all have answered) and --all-unconfigured (the search waits its 1.5 s).
-# The reference, measured in the same run: the free-address probe of a whole /24 alone
-# (bench_addressprobe), and assign --dry-run (the search and the check alone). Afterwards a search checks every device: configured with the address
-# its row says, no address twice, none held by the PC or the squatter. Judges against the goal
-# "within one probe time plus 2 s" and prints it; the exit code says only whether it ran.
+# simulated devices whose acknowledgements come 50 to 200 ms late, given addresses from
+# 10.9.0.20/24 beside the squatter at 10.9.0.77. Each run on fresh namespaces: the devices named
+# on the command line (the search ends once all have answered) and --all-unconfigured (the search
+# waits its 1.5 s). The references, measured in the same run: the free-address probe of a whole
+# /24 alone (bench_addressprobe), and assign --dry-run (the search and the check alone).
+# Afterwards a search checks every device: configured with the address its row says, no address
+# twice, none held by the PC or the squatter. Prints the goal "within one probe time plus 2 s"
+# beside each figure; the exit code says only whether it ran.
 #   scripts/bench-assign.sh [--devices N] [--runs N] [BUILD_DIR]   (default: builds build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
