@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/fieldchecks.h"
+#include "version/version.h"
 
 namespace zendrika::cli {
 
