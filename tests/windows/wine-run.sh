@@ -22,6 +22,14 @@ server="$(cat "$dir/wineserver.pid" 2>/dev/null)"
 [ "$(stat -L -c %i "/proc/$server/ns/net")" = "$(stat -L -c %i "/run/netns/$pc")" ] ||
     fail "the Wine server is not inside the test network $pc"
 
+# The virtual display of xvfb.sh, for tests with the windows platform.
+if [ -n "${ZENDRIKA_WINE_XVFB:-}" ]; then
+    [ -s "$ZENDRIKA_WINE_XVFB/display" ] || fail "no virtual display in $ZENDRIKA_WINE_XVFB"
+    DISPLAY=":$(cat "$ZENDRIKA_WINE_XVFB/display")"
+    export DISPLAY
+    unset XAUTHORITY
+fi
+
 run="$(mktemp -d)"
 sims=()
 cleanup() {
