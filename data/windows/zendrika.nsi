@@ -2,7 +2,8 @@
 ; registered with Windows, and an inbound firewall rule for the devices' UDP port limited to the
 ; two programs (removed again on uninstall). Silent with /S. Made by makensis with
 ;   -DVERSION=<x.y> -DSTAGE=<folder with the files> -DOUTFILE=<installer>
-Unicode true
+; A 64-bit installer for 64-bit programs (and it runs where only 64-bit Windows programs do).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 !include "x64.nsh"
