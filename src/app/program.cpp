@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <QCoreApplication>
+
 #include "app/about.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
@@ -15,6 +17,9 @@ Program::Program() : m_sources(MakePlatformSources())
         else
             DismissApplicationMessageBoxes();
     });
+    // At log-off and shut-down Windows may end the process as soon as Qt has emitted this while
+    // handling WM_ENDSESSION: the worker is joined and the socket closed before that.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &m_termination, [this] { Shutdown(); });
     m_kestrova = std::make_unique<TKestrova>(
         Platform{m_sources.socketOps.get(), m_sources.adapters.get(), m_sources.osKeys.get(),
                  m_sources.interfaces.get(), m_sources.addressChanges.get()});

@@ -1,18 +1,15 @@
 #include "app/terminationsignal.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QMetaObject>
-#include <memory>
 #include <mutex>
 #include <windows.h>
 
 // Windows ends a program in two ways that matter here. A program with windows gets
-// WM_QUERYENDSESSION and WM_ENDSESSION at log-off and shut-down: the process may be terminated as
-// soon as WM_ENDSESSION has been answered, so the main window is closed (worker joined, socket
-// closed) while it is handled, on the GUI thread. A program attached to a console gets console
-// control events (Ctrl+C, Ctrl+Break, the console closed, log-off, shut-down) on a thread the
-// system starts: Raised is queued to the GUI thread, and for the last three, after which the
+// WM_QUERYENDSESSION and WM_ENDSESSION at log-off and shut-down, and may be terminated as soon as
+// it has answered WM_ENDSESSION: Qt emits aboutToQuit while handling it, on which the program
+// shuts down (app/program.cpp), so nothing is needed here. A program attached to a console gets
+// console control events (Ctrl+C, Ctrl+Break, the console closed, log-off, shut-down) on a thread
+// the system starts: Raised is queued to the GUI thread, and for the last three, after which the
 // system ends the process once the handler returns, the handler waits for the instance to go
 // (the program shut down) for a bounded time.
 
@@ -25,31 +22,6 @@ constexpr DWORD ConsoleShutdownWaitMs = 4000;
 std::mutex g_mutex;
 TerminationSignal *g_instance = nullptr; // guarded by g_mutex
 HANDLE g_gone = nullptr;                 // set when the instance is destroyed
-
-class EndSessionFilter final : public QAbstractNativeEventFilter
-{
-public:
-    explicit EndSessionFilter(TerminationSignal *signal) : m_signal(signal) {}
-
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
-    {
-        if (eventType != "windows_generic_MSG")
-            return false;
-        const MSG *msg = static_cast<const MSG *>(message);
-        // Every top-level window, Qt's hidden ones too, gets the message: the first one counts.
-        if (msg->message == WM_ENDSESSION && msg->wParam != FALSE && !m_ended) {
-            m_ended = true;
-            emit m_signal->Raised();
-        }
-        return false; // Qt's own handling (aboutToQuit) follows
-    }
-
-private:
-    TerminationSignal *m_signal;
-    bool m_ended = false;
-};
-
-std::unique_ptr<EndSessionFilter> g_filter;
 
 BOOL WINAPI ConsoleControl(DWORD event)
 {
@@ -87,19 +59,10 @@ TerminationSignal::TerminationSignal(QObject *parent) : QObject(parent)
     else
         ResetEvent(g_gone);
     SetConsoleCtrlHandler(&ConsoleControl, TRUE);
-    if (QCoreApplication *application = QCoreApplication::instance()) {
-        g_filter = std::make_unique<EndSessionFilter>(this);
-        application->installNativeEventFilter(g_filter.get());
-    }
 }
 
 TerminationSignal::~TerminationSignal()
 {
-    if (g_filter) {
-        if (QCoreApplication *application = QCoreApplication::instance())
-            application->removeNativeEventFilter(g_filter.get());
-        g_filter.reset();
-    }
     {
         const std::lock_guard<std::mutex> lock(g_mutex);
         g_instance = nullptr;

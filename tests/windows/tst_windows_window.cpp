@@ -27,7 +27,10 @@
 #include <cstdio>
 #include <functional>
 
+#include <windows.h>
+
 #include "app/program.h"
+#include "net/winsocksocketops.h"
 #include "support/app/typing.h"
 #include "testnetwork.h"
 
@@ -139,6 +142,7 @@ private slots:
     void noDevicesFound();
     void everyDeviceOnceWithItsAdapter();
     void configureTheDeviceBehindLab0();
+    void logOffEndsTheProgramCleanly();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -160,6 +164,25 @@ void TestWindowsWindow::cleanup()
     m_program.reset();
     m_window = nullptr;
 }
+
+namespace {
+
+// Whether this process could take the devices' port, which the program holds exclusively while it
+// runs.
+bool PortFree()
+{
+    WinsockSocketOps sockets;
+    if (!sockets.Startup())
+        return false;
+    const SocketHandle socket = sockets.OpenDatagramSocket();
+    if (socket == InvalidSocket)
+        return false;
+    const bool bound = sockets.BindAny(socket, 24776);
+    sockets.Close(socket);
+    return bound;
+}
+
+} // namespace
 
 void TestWindowsWindow::captionsShowWhole()
 {
@@ -282,6 +305,16 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
     QTRY_VERIFY_WITH_TIMEOUT(
         Rows(m_window).contains("10.9.0.50 | 02:5A:4B:00:00:01 | 255.255.255.0 | dev50"), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(mac->count(), 5, 5000);
+}
+
+void TestWindowsWindow::logOffEndsTheProgramCleanly()
+{
+    QVERIFY(!PortFree());
+    const auto window = reinterpret_cast<HWND>(m_window->winId());
+    QVERIFY(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != 0);
+    SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    // Done by the time the message is answered: Windows may end the process right after it.
+    QVERIFY(PortFree());
 }
 
 int main(int argc, char **argv)
