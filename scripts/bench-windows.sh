@@ -20,6 +20,7 @@ fi
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci --target zendrika-devicesim bench_socketburst
+scripts/qt-windows-kit.sh # the preset finds Qt there, though the benchmark does not use it
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross --target bench_socketburst
 

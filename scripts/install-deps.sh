@@ -15,6 +15,8 @@ packages=(
     shellcheck                # CI's check of the scripts
     tshark python3            # the dissector's check: captures and hand-made datagrams
     g++-mingw-w64-x86-64-posix wine wine64 doctest-dev  # the Windows build and its tests under Wine
+    qt6-base-dev-tools xz-utils  # the host tools (moc, rcc, uic) for the Qt kit for MinGW
+    nsis zip unzip            # the Windows installer and ZIP, and their check
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,8 +4,64 @@
 # network namespaces), Xvfb, xdotool and ImageMagick's import.
 #   scripts/screenshot.sh              builds the release build (build/release) and uses it
 #   scripts/screenshot.sh BUILD_DIR    uses an existing build
+#   scripts/screenshot.sh --windows [BUILD_DIR]
+#                                      docs/screenshot-windows.png: zendrika.exe of the
+#                                      windows-cross build under Wine with the windows platform,
+#                                      in the Windows tests' one-adapter network
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = --windows ]; then
+    [ "$(id -u)" = 0 ] || {
+        echo "screenshot.sh: the private network needs root" >&2
+        exit 1
+    }
+    build="${2:-}"
+    if [ -z "$build" ]; then
+        scripts/qt-windows-kit.sh
+        cmake --preset windows-cross >/dev/null
+        cmake --build --preset windows-cross --target zendrika
+        build=build/windows-cross
+    fi
+    cmake --preset ci >/dev/null
+    cmake --build --preset ci --target zendrika-devicesim
+    build="$(cd "$build" && pwd)"
+    state="$(mktemp -d)"
+    program=""
+    cleanup() {
+        [ -z "$program" ] || kill "$program" 2>/dev/null || true
+        [ -z "$program" ] || wait "$program" 2>/dev/null || true
+        tests/windows/wine-net.sh down one "$state"
+        tests/windows/xvfb.sh down "$state/xvfb"
+        rm -rf "$state"
+    }
+    trap cleanup EXIT
+    tests/windows/wine-net.sh up one "$state"
+    tests/windows/xvfb.sh up "$state/xvfb"
+    DISPLAY=":$(cat "$state/xvfb/display")"
+    export DISPLAY
+    unset XAUTHORITY
+    ZENDRIKA_WINE_STATE="$state" ZENDRIKA_WINE_NET=one ZENDRIKA_WINE_XVFB="$state/xvfb" \
+        ZENDRIKA_DEVICESIM="$PWD/build/ci/tools/devicesim/zendrika-devicesim" \
+        ZENDRIKA_SIM_LAB0="--devices 5 --unconfigured 1" \
+        tests/windows/wine-run.sh "$build/zendrika.exe" -platform windows >"$state/program.log" 2>&1 &
+    program=$!
+    window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Zendrika$' | head -n 1)"
+    [ -n "$window" ] || {
+        echo "screenshot.sh: the window did not show under Wine" >&2
+        cat "$state/program.log" >&2
+        exit 1
+    }
+    sleep 2 # the PC panel filled
+    # No window manager: Search is clicked where the window has it.
+    xdotool mousemove --window "$window" 212 303 click 1
+    sleep 3 # the replies, and the paint after them
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    mkdir -p docs
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage docs/screenshot-windows.png
+    echo "screenshot.sh: wrote docs/screenshot-windows.png (${WIDTH}x${HEIGHT})"
+    exit 0
+fi
 
 if [ "${1:-}" = --inside ]; then
     # Second stage, inside the "pc" namespace made by netns-run.sh.

@@ -12,8 +12,10 @@ QFont ClassicFont(ClassicFace face, int pixelSize)
     QFont font;
     switch (face) {
     case ClassicFace::Sans:
-        font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                          QStringLiteral("DejaVu Sans")});
+        // The TrueType cut of the classic face first: Windows' own bitmap "MS Sans Serif" is only
+        // drawn by GDI, which the hinting below does not use.
+        font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"),
+                          QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
         font.setStyleHint(QFont::SansSerif);
         break;
     case ClassicFace::Serif:
@@ -27,6 +29,9 @@ QFont ClassicFont(ClassicFace face, int pixelSize)
         break;
     }
     font.setPixelSize(pixelSize);
+    // Fully hinted by Windows' GDI, a one-pixel stem can vanish: under Wine the I of "IP Address"
+    // at 11 pixels drew nothing. Hinted vertically only, every glyph keeps its ink.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

@@ -1,52 +1,26 @@
-// The entry point: creates the three windows in their order and runs the event loop. Everything
-// the program does starts in the main window's construction and its handlers.
+// The entry point: answers --help and --version, then starts the program (app/program.h) and runs
+// the event loop. Everything the program does starts in the main window's construction and its
+// handlers.
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <QWidget>
 #include <cstdio>
 #include <exception>
-#include <memory>
 
-#include "app/about.h"
-#include "app/mainwindow.h"
 #include "app/messagebox.h"
-#include "app/parameterform.h"
-#include "app/platformsources.h"
-#include "app/terminationsignal.h"
+#include "app/program.h"
 #include "version/version.h"
 
 namespace {
 
 int Run()
 {
-    using namespace zendrika;
-    const PlatformSources sources = MakePlatformSources();
-
-    // Taken from before the windows exist: a signal while a start-up failure's box is open
-    // closes the box, and the failed start-up then ends the program as always.
-    std::unique_ptr<TKestrova> kestrova;
-    TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::Raised, [&kestrova] {
-        if (kestrova)
-            kestrova->EndFromSignal();
-        else
-            DismissApplicationMessageBoxes();
-    });
-
-    kestrova = std::make_unique<TKestrova>(Platform{sources.socketOps.get(), sources.adapters.get(),
-                                                    sources.osKeys.get(), sources.interfaces.get(),
-                                                    sources.addressChanges.get()});
-    auto parameters = std::make_unique<TParameters>();
-    kestrova->SetParameterDialog(parameters.get());
-    auto about = std::make_unique<TAboutForm>();
-    kestrova->SetAboutBox(about.get());
-
-    kestrova->show();
+    zendrika::Program program;
+    program.MainWindow()->show();
     QApplication::exec();
-
-    // Closing the window has done this already, unless the loop was left another way.
-    kestrova->Shutdown();
+    program.Shutdown();
     return 0;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the GUI thread, so that a desktop session
-// ending, or a terminal's interrupt, closes the main window the ordinary way (worker joined,
-// socket closed) instead of killing the process mid-receive. One instance per process, owned by
-// the entry point; the previous handlers are restored when it is destroyed. POSIX signals in
-// posixterminationsignal.cpp; Windows, which ends a GUI program through window messages that Qt
-// handles itself, in windowsterminationsignal.cpp.
+// Turns the platform's requests to end into a Qt signal on the GUI thread, so that a desktop
+// session ending, or a terminal's interrupt, closes the main window the ordinary way (worker
+// joined, socket closed) instead of killing the process mid-receive. One instance per process,
+// owned by the program, made after QApplication; the previous handlers are restored when it is
+// destroyed. SIGTERM, SIGINT and SIGHUP in posixterminationsignal.cpp; on Windows the log-off and
+// shut-down messages and the console's control events, in windowsterminationsignal.cpp.
 
 #include <QObject>
 

@@ -170,7 +170,8 @@ void TestPcPanel::titleAndFonts()
     QCOMPARE(panel.InfoLabel->text(), QStringLiteral("PC Information"));
     QCOMPARE(panel.InfoLabel->geometry(), QRect(241, 8, 136, 21));
     QVERIFY(panel.InfoLabel->alignment() & Qt::AlignHCenter);
-    const QStringList sans{"MS Sans Serif", "Liberation Sans", "DejaVu Sans"};
+    const QStringList sans{"Microsoft Sans Serif", "MS Sans Serif", "Liberation Sans",
+                           "DejaVu Sans"};
     const QStringList serif{"Times New Roman", "Liberation Serif", "DejaVu Serif"};
 
     for (const QWidget *widget : std::initializer_list<const QWidget *>{

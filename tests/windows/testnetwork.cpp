@@ -1,11 +1,5 @@
 #include "testnetwork.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 // winsock2.h before every other Windows header.
 #include <winsock2.h>
 

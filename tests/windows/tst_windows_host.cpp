@@ -4,12 +4,6 @@
 // 10.9.0.1/24 and the gateway 10.9.0.254.
 #include <doctest.h>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 // winsock2.h before every other Windows header.
 #include <winsock2.h>
 

@@ -2,12 +2,6 @@
 // reads from the kernel on the three-adapter laptop network (see wine-net.sh).
 #include <doctest.h>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 // winsock2.h before every other Windows header.
 #include <winsock2.h>
 

@@ -33,7 +33,7 @@ down() {
             ip netns del "$ns" 2>/dev/null
         done
     fi
-    rm -f "$dir/env" "$dir/wineserver.pid"
+    rm -f "$dir/env" "$dir/wineserver.pid" "$dir/desktop"
 }
 
 # cable NS_A NAME_A NS_B NAME_B [MAC_A]: a veth pair between two namespaces, both ends up.

@@ -25,6 +25,29 @@ fi
 [ "$(stat -L -c %i "/proc/$server/ns/net")" = "$(stat -L -c %i "/run/netns/$pc")" ] ||
     fail "the Wine server is not inside the test network $pc"
 
+# The virtual display of xvfb.sh, for tests with the windows platform.
+if [ -n "${ZENDRIKA_WINE_XVFB:-}" ]; then
+    [ -s "$ZENDRIKA_WINE_XVFB/display" ] || fail "no virtual display in $ZENDRIKA_WINE_XVFB"
+    DISPLAY=":$(cat "$ZENDRIKA_WINE_XVFB/display")"
+    export DISPLAY
+    unset XAUTHORITY
+    # Wine starts its desktop process with the first window and gives up on it when it takes
+    # long, as on a busy machine, failing that program's windows. Notepad starts it once per
+    # network, before the program under test.
+    if [ ! -e "$dir/desktop" ]; then
+        for _ in 1 2 3; do
+            ip netns exec "$pc" env WINEPREFIX="$dir/prefix" WINEDEBUG=-all \
+                WINEDLLOVERRIDES="$wine_overrides" wine notepad.exe </dev/null >/dev/null 2>&1 &
+            notepad=$!
+            shown="$(timeout 30 xdotool search --sync --onlyvisible --name Notepad 2>/dev/null)"
+            kill "$notepad" 2>/dev/null
+            wait "$notepad" 2>/dev/null
+            [ -n "$shown" ] && touch "$dir/desktop" && break
+        done
+        [ -e "$dir/desktop" ] || fail "Wine's desktop did not start on display $DISPLAY"
+    fi
+fi
+
 run="$(mktemp -d)"
 sims=()
 cleanup() {

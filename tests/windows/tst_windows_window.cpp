@@ -1,0 +1,348 @@
+// The window on Windows, the whole program as a user starts it (the platform's own sources over
+// Winsock, IP Helper and the registry), driven through its widgets with real mouse and key events
+// under Wine inside the private test networks. Which functions run on which network is chosen by
+// tests/windows/CMakeLists.txt: the PC panel, the captions and the unanswered search on the
+// one-adapter network, the search and the configuration on the three-adapter laptop.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QSysInfo>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <cstdio>
+#include <functional>
+
+#include <windows.h>
+
+#include "app/program.h"
+#include "net/winsocksocketops.h"
+#include "support/app/typing.h"
+#include "testnetwork.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+namespace {
+
+template <typename T> T *Named(const QWidget *window, const char *name)
+{
+    T *widget = window->findChild<T *>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        QTest::qFail(qPrintable(QStringLiteral("no widget named %1").arg(QLatin1String(name))),
+                     __FILE__, __LINE__);
+    return widget;
+}
+
+QString Shown(const QWidget *control)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    if (const auto *combo = qobject_cast<const QComboBox *>(control))
+        return combo->currentText();
+    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(control))
+        return memo->toPlainText();
+    return {};
+}
+
+// The device table's rows, "address | MAC | mask | host name", read from its four lists.
+QStringList Rows(const QWidget *window)
+{
+    QStringList rows;
+    const auto *ip = window->findChild<QListWidget *>(QStringLiteral("IPListBox"));
+    const auto *mac = window->findChild<QListWidget *>(QStringLiteral("MACListBox"));
+    const auto *mask = window->findChild<QListWidget *>(QStringLiteral("SubNetListBox"));
+    const auto *name = window->findChild<QListWidget *>(QStringLiteral("HostNameListBox"));
+    if (!ip || !mac || !mask || !name)
+        return rows;
+    for (int row = 0;
+         row < ip->count() && row < mac->count() && row < mask->count() && row < name->count();
+         ++row) {
+        rows << QStringList{ip->item(row)->text(), mac->item(row)->text(), mask->item(row)->text(),
+                            name->item(row)->text()}
+                    .join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+// Runs `drive` once a modal window shows (a dialog's or a message box's own loop); closes it
+// should `drive` stop early on a failure.
+void WhenModalShows(std::function<void(QWidget *)> drive)
+{
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, drive] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        drive(modal);
+        if (modal->isVisible() && QTest::currentTestFailed())
+            modal->close();
+    });
+    poll->start();
+}
+
+void Search(QWidget *window)
+{
+    QTest::mouseClick(Named<QPushButton>(window, "Button1"), Qt::LeftButton);
+}
+
+// Whether each character other than a blank leaves ink when drawn in the font: a face that lacks
+// a glyph, or draws it empty, loses letters of a caption that its metrics still say fits.
+QString MissingGlyphs(const QString &text, const QFont &font)
+{
+    QString missing;
+    for (const QChar character : text) {
+        if (character.isSpace())
+            continue;
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, QString(character));
+        painter.end();
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y) {
+            for (int x = 0; x < image.width() && !inked; ++x)
+                inked = qGray(image.pixel(x, y)) < 128;
+        }
+        if (!inked)
+            missing += character;
+    }
+    return missing;
+}
+
+} // namespace
+
+class TestWindowsWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void captionsShowWhole();
+    void pcPanelShowsWhatWindowsReports();
+    void noDevicesFound();
+    void everyDeviceOnceWithItsAdapter();
+    void configureTheDeviceBehindLab0();
+    void logOffEndsTheProgramCleanly();
+
+private:
+    std::unique_ptr<Program> m_program;
+    QWidget *m_window = nullptr;
+};
+
+void TestWindowsWindow::init()
+{
+    m_program = std::make_unique<Program>();
+    m_window = m_program->MainWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestWindowsWindow::cleanup()
+{
+    // Closing joins the receive worker and frees the port for the next test.
+    m_window->close();
+    m_program.reset();
+    m_window = nullptr;
+}
+
+namespace {
+
+// Whether this process could take the devices' port, which the program holds exclusively while it
+// runs.
+bool PortFree()
+{
+    WinsockSocketOps sockets;
+    if (!sockets.Startup())
+        return false;
+    const SocketHandle socket = sockets.OpenDatagramSocket();
+    if (socket == InvalidSocket)
+        return false;
+    const bool bound = sockets.BindAny(socket, 24776);
+    sockets.Close(socket);
+    return bound;
+}
+
+} // namespace
+
+void TestWindowsWindow::captionsShowWhole()
+{
+    int captions = 0;
+    for (const QWidget *top : QApplication::topLevelWidgets()) {
+        for (const QLabel *label : top->findChildren<QLabel *>()) {
+            if (label->text().isEmpty())
+                continue;
+            ++captions;
+            const QString what =
+                label->text() + QStringLiteral(" in ") + QFontInfo(label->font()).family();
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                         label->contentsRect().width(),
+                     qPrintable(what));
+            QVERIFY2(MissingGlyphs(label->text(), label->font()).isEmpty(), qPrintable(what));
+        }
+    }
+    const QHeaderView *header = Named<QHeaderView>(m_window, "HeaderControl1");
+    QVERIFY(header != nullptr);
+    for (int column = 0; column < header->count(); ++column) {
+        const QString text = header->model()->headerData(column, Qt::Horizontal).toString();
+        ++captions;
+        const QString what = text + QStringLiteral(" in ") + QFontInfo(header->font()).family();
+        QVERIFY2(header->fontMetrics().horizontalAdvance(text) < header->sectionSize(column),
+                 qPrintable(what));
+        QVERIFY2(MissingGlyphs(text, header->font()).isEmpty(), qPrintable(what));
+    }
+    // The main window's, the dialog's and the About box's.
+    QVERIFY2(captions >= 20, qPrintable(QString::number(captions)));
+}
+
+void TestWindowsWindow::pcPanelShowsWhatWindowsReports()
+{
+    // What wine-net.sh gave the PC's one adapter; Wine reports it from the kernel.
+    const QWidget *panel = Named<QWidget>(m_window, "PCPanel");
+    QVERIFY(panel != nullptr);
+    QTRY_COMPARE(Shown(Named<QWidget>(panel, "IPComboBox")), QStringLiteral("10.9.0.1"));
+    QCOMPARE(Shown(Named<QWidget>(panel, "SubnetComboBox")), QStringLiteral("255.255.255.0"));
+    QCOMPARE(Shown(Named<QWidget>(panel, "GatewayComboBox")), QStringLiteral("10.9.0.254"));
+    QCOMPARE(Shown(Named<QWidget>(panel, "MACComboBox")), QStringLiteral("02-7A-00-00-00-10"));
+    QCOMPARE(Shown(Named<QWidget>(panel, "AdapterComboBox")), QStringLiteral("lab0"));
+    QCOMPARE(Shown(Named<QWidget>(panel, "HostNameEdit")).toLower(),
+             QSysInfo::machineHostName().toLower());
+    QVERIFY2(Shown(Named<QWidget>(panel, "PCMemo")).contains(QLatin1String("Windows")),
+             qPrintable(Shown(Named<QWidget>(panel, "PCMemo"))));
+}
+
+void TestWindowsWindow::noDevicesFound()
+{
+    QString text;
+    WhenModalShows([&text](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box != nullptr);
+        text = box->text();
+        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    });
+    Search(m_window);
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
+    QCOMPARE(text, QStringLiteral("No devices found.  Please verify setup and try again."));
+    QCOMPARE(Rows(m_window), QStringList());
+}
+
+void TestWindowsWindow::everyDeviceOnceWithItsAdapter()
+{
+    Search(m_window);
+    const auto *ip = Named<QListWidget>(m_window, "IPListBox");
+    const auto *mac = Named<QListWidget>(m_window, "MACListBox");
+    QVERIFY(ip && mac);
+    QTRY_COMPARE_WITH_TIMEOUT(ip->count(), 5, 5000);
+    QTest::qWait(1000); // past the search's wait: nothing more comes, nothing is listed twice
+    const QStringList rows = Rows(m_window);
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 5);
+    QMultiMap<QString, QString> adapters;
+    for (int row = 0; row < mac->count(); ++row)
+        adapters.insert(mac->item(row)->text().left(8), ip->item(row)->toolTip());
+    QCOMPARE(adapters.values(QStringLiteral("02:5A:4B")), QStringList(3, "on lab0"));
+    QCOMPARE(adapters.values(QStringLiteral("02:5B:4B")), QStringList(2, "on lab1"));
+}
+
+void TestWindowsWindow::configureTheDeviceBehindLab0()
+{
+    Search(m_window);
+    auto *mac = Named<QListWidget>(m_window, "MACListBox");
+    auto *names = Named<QListWidget>(m_window, "HostNameListBox");
+    QVERIFY(mac && names);
+    QTRY_COMPARE_WITH_TIMEOUT(mac->count(), 5, 5000);
+    const QList<QListWidgetItem *> found =
+        mac->findItems(QStringLiteral("02:5A:4B:00:00:01"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    const int row = mac->row(found.constFirst());
+    QVERIFY(Rows(m_window).at(row).startsWith(QLatin1String("0.0.0.0 |")));
+
+    bool driven = false;
+    WhenModalShows([&driven](QWidget *dialog) {
+        QVERIFY(qobject_cast<QDialog *>(dialog) != nullptr);
+        QWindow *keys = dialog->windowHandle();
+        QVERIFY(keys != nullptr);
+        TypeText(keys, QStringLiteral("10.9.0.50"));
+        PressKey(keys, Qt::Key_Tab);
+        TypeText(keys, QStringLiteral("255.255.255.0"));
+        PressKey(keys, Qt::Key_Tab);
+        TypeText(keys, QStringLiteral("dev50"));
+        QPushButton *ok = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == QLatin1String("OK"))
+                ok = button;
+        }
+        QVERIFY(ok != nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        // The device agrees: the dialog closes without a question.
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 5000);
+        driven = true;
+    });
+    const QPoint at = names->visualItemRect(names->item(row)).center();
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(driven);
+    // Searched again: the device now answers with what it was given, on its adapter.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Rows(m_window).contains("10.9.0.50 | 02:5A:4B:00:00:01 | 255.255.255.0 | dev50"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mac->count(), 5, 5000);
+}
+
+void TestWindowsWindow::logOffEndsTheProgramCleanly()
+{
+    QVERIFY(!PortFree());
+    const auto window = reinterpret_cast<HWND>(m_window->winId());
+    QVERIFY(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != 0);
+    SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    // Done by the time the message is answered: Windows may end the process right after it.
+    QVERIFY(PortFree());
+}
+
+int main(int argc, char **argv)
+{
+    // Nothing runs unless the private test network is proven first.
+    const std::string unproven = zendrika::wintest::ProveTestNetwork();
+    if (!unproven.empty()) {
+        std::fprintf(stderr, "FAIL: not inside the private test network: %s\n", unproven.c_str());
+        return 1;
+    }
+    QApplication application(argc, argv);
+    TestWindowsWindow test;
+    // Under Wine, Qt Test's log written to standard output never reaches a pipe: it goes to a
+    // file, which is copied to standard output at the end.
+    QStringList arguments = QApplication::arguments();
+    const QString log = QDir::temp().filePath(
+        QStringLiteral("tst_windows_window-%1.txt").arg(QCoreApplication::applicationPid()));
+    arguments << QStringLiteral("-o") << log + QStringLiteral(",txt");
+    const int status = QTest::qExec(&test, arguments);
+    QFile file(log);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray text = file.readAll();
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+        std::fflush(stdout);
+        file.close();
+        file.remove();
+    }
+    return status;
+}
+
+#include "tst_windows_window.moc"
