@@ -1,7 +1,7 @@
-// libFuzzer target for the route-netlink reader: any buffer the kernel (or anything able to write
-// to our socket) delivers must split and decode without reading past it. Each message is decoded
-// a second time from a copy sized exactly to its payload, so that ASan also sees a read past one
-// message into the next, and both decodings must agree.
+// libFuzzer target for the route-netlink reader (links, addresses, routes, neighbours): any buffer
+// the kernel (or anything able to write to our socket) delivers must split and decode without
+// reading past it. Each message is decoded a second time from a copy sized exactly to its payload,
+// so that ASan also sees a read past one message into the next, and both decodings must agree.
 
 #include "host/rtnetlinkmessages.h"
 
@@ -57,6 +57,15 @@ bool SameAddress(const std::optional<AddressEntry> &a, const std::optional<Addre
     }
     return a->index == b->index && a->address == b->address && a->prefixLength == b->prefixLength &&
            a->hasCacheInfo == b->hasCacheInfo && a->validLifetime == b->validLifetime;
+}
+
+bool SameNeighbour(const std::optional<NeighbourEntry> &a, const std::optional<NeighbourEntry> &b)
+{
+    if (!a || !b) {
+        return !a && !b;
+    }
+    return a->index == b->index && a->state == b->state && a->address == b->address &&
+           a->hardwareAddress == b->hardwareAddress;
 }
 
 bool SameRoute(const std::optional<RouteEntry> &a, const std::optional<RouteEntry> &b)
@@ -122,17 +131,39 @@ void CheckRoute(const NetlinkMessage &message, const std::optional<RouteEntry> &
     }
 }
 
-void DecodeAll(const NetlinkMessage &message, std::optional<LinkEntry> &link,
-               std::optional<AddressEntry> &address, std::optional<RouteEntry> &route)
+void CheckNeighbour(const NetlinkMessage &message, const std::optional<NeighbourEntry> &entry)
 {
-    link = ParseLinkMessage(message);
-    address = ParseIpv4AddressMessage(message);
-    route = ParseIpv4RouteMessage(message);
-    CheckLink(message, link);
-    CheckAddress(message, address);
-    CheckRoute(message, route);
+    if (!entry) {
+        return;
+    }
+    Check(message.type == RTM_NEWNEIGH);
+    Check(entry->index > 0);
+    Check(Within(message, entry->address.data(), entry->address.size()));
+    Check(Within(message, entry->hardwareAddress.data(), entry->hardwareAddress.size()));
+}
+
+struct Decoded
+{
+    std::optional<LinkEntry> link;
+    std::optional<AddressEntry> address;
+    std::optional<RouteEntry> route;
+    std::optional<NeighbourEntry> neighbour;
+};
+
+void DecodeAll(const NetlinkMessage &message, Decoded &decoded)
+{
+    decoded.link = ParseLinkMessage(message);
+    decoded.address = ParseIpv4AddressMessage(message);
+    decoded.route = ParseIpv4RouteMessage(message);
+    decoded.neighbour = ParseIpv4NeighbourMessage(message);
+    CheckLink(message, decoded.link);
+    CheckAddress(message, decoded.address);
+    CheckRoute(message, decoded.route);
+    CheckNeighbour(message, decoded.neighbour);
     // Each decoder accepts only its own message type.
-    Check(int{link.has_value()} + int{address.has_value()} + int{route.has_value()} <= 1);
+    Check(int{decoded.link.has_value()} + int{decoded.address.has_value()} +
+              int{decoded.route.has_value()} + int{decoded.neighbour.has_value()} <=
+          1);
     if (message.type == NLMSG_ERROR && message.payloadSize < sizeof(int)) {
         Check(NetlinkMessageError(message) == -EPROTO);
     } else {
@@ -160,10 +191,8 @@ void CheckSplit(const std::uint8_t *data, std::size_t size)
             previousEnd += sizeof(nlmsghdr);
         }
 
-        std::optional<LinkEntry> link;
-        std::optional<AddressEntry> address;
-        std::optional<RouteEntry> route;
-        DecodeAll(message, link, address, route);
+        Decoded first;
+        DecodeAll(message, first);
 
         // The same payload on its own, with nothing readable after it.
         NetlinkMessage alone = message;
@@ -173,13 +202,12 @@ void CheckSplit(const std::uint8_t *data, std::size_t size)
             std::memcpy(copy.get(), message.payload, message.payloadSize);
             alone.payload = copy.get();
         }
-        std::optional<LinkEntry> link2;
-        std::optional<AddressEntry> address2;
-        std::optional<RouteEntry> route2;
-        DecodeAll(alone, link2, address2, route2);
-        Check(SameLink(link, link2));
-        Check(SameAddress(address, address2));
-        Check(SameRoute(route, route2));
+        Decoded second;
+        DecodeAll(alone, second);
+        Check(SameLink(first.link, second.link));
+        Check(SameAddress(first.address, second.address));
+        Check(SameRoute(first.route, second.route));
+        Check(SameNeighbour(first.neighbour, second.neighbour));
     }
 }
 
@@ -187,16 +215,15 @@ void CheckSplit(const std::uint8_t *data, std::size_t size)
 // the fuzzer first having to build a valid header.
 void CheckPayload(const std::uint8_t *data, std::size_t size)
 {
-    const std::uint16_t types[] = {RTM_NEWLINK, RTM_NEWADDR, RTM_NEWROUTE, NLMSG_ERROR};
+    const std::uint16_t types[] = {RTM_NEWLINK, RTM_NEWADDR, RTM_NEWROUTE, RTM_NEWNEIGH,
+                                   NLMSG_ERROR};
     for (const std::uint16_t type : types) {
         NetlinkMessage message;
         message.type = type;
         message.payload = size == 0 ? nullptr : data;
         message.payloadSize = size;
-        std::optional<LinkEntry> link;
-        std::optional<AddressEntry> address;
-        std::optional<RouteEntry> route;
-        DecodeAll(message, link, address, route);
+        Decoded decoded;
+        DecodeAll(message, decoded);
     }
 }
 

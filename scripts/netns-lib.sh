@@ -3,18 +3,23 @@
 # route out of that port lets the simulator answer by broadcast, as a device without an address
 # does. The PC namespace gets a default route only where the case has an uplink.
 #
-#   pair      pc 10.9.0.1/24 (zkpc) <-> dev 10.9.0.2/24 (zkdev)
+#   pair      pc 10.9.0.1/24 (zkpc) <-> dev 10.9.0.2/24 and 10.9.0.77/24 (zkdev)
 #   isolated  the pair without any default route in the PC: a commissioning network with a
 #             static address and no gateway
 #   laptop    pc wan0 192.168.50.10/24, default route via 192.168.50.1 <-> uplink ns
 #                                                         192.168.50.1/24 (zkwan)
-#             pc lab0 10.9.0.1/24, no route beyond its subnet        <-> dev 10.9.0.2/24 (zkdev)
+#             pc lab0 10.9.0.1/24, no route beyond its subnet        <-> dev 10.9.0.2/24 and
+#                                                                      10.9.0.77/24 (zkdev)
 #             pc lab1 without any IPv4 address                       <-> dev2 10.30.0.2/24 (zkdev)
 #   uplinked  the laptop's wan0 and lab0 only: the devices behind a second adapter while the
 #             uplink holds the default route
 #   bridged   pc zkpc 10.9.0.1/24 and zkpc2 10.9.0.3/24, both cabled to bridge zkbr in dev
 #             (10.9.0.2/24): two adapters of the PC on one segment
 #   fanout    pc lan0..lanN-1 10.(100+i).0.1/24 <-> one device namespace each, 10.(100+i).0.2/24
+#
+# 10.9.0.77 on the devices' cable is a squatter: a host that holds an address there and answers
+# ARP, but not the discovery protocol (a PC or printer someone plugged in), so that the address
+# checks meet one.
 
 zk_cable_count=0
 
@@ -46,13 +51,19 @@ zk_device_side() {
     ip -n "$1" route add default dev "$2"
 }
 
+# zk_squatter NS IFACE: the squatter's address beside the devices' own end of the cable.
+zk_squatter() {
+    ip -n "$1" addr add 10.9.0.77/24 dev "$2"
+}
+
 # zk_make_isolated PC_NAMESPACE DEV_NAMESPACE: fails (non-zero) when a namespace cannot be made.
 zk_make_isolated() {
     local pc="$1" dev="$2"
     zk_namespace "$pc" "$dev" || return 1
     zk_cable "$pc" zkpc "$dev" zkdev || return 1
     ip -n "$pc" addr add 10.9.0.1/24 dev zkpc || return 1
-    zk_device_side "$dev" zkdev 10.9.0.2/24
+    zk_device_side "$dev" zkdev 10.9.0.2/24 || return 1
+    zk_squatter "$dev" zkdev
 }
 
 # zk_make_pair PC_NAMESPACE DEV_NAMESPACE: the one-adapter pair. The program sends out of each
@@ -72,7 +83,8 @@ zk_make_uplinked() {
     ip -n "$pc" route add default via 192.168.50.1 dev wan0 || return 1
     ip -n "$pc" addr add 10.9.0.1/24 dev lab0 || return 1
     zk_device_side "$up" zkwan 192.168.50.1/24 || return 1
-    zk_device_side "$dev" zkdev 10.9.0.2/24
+    zk_device_side "$dev" zkdev 10.9.0.2/24 || return 1
+    zk_squatter "$dev" zkdev
 }
 
 # zk_make_laptop PC UPLINK DEV DEV2: the three-adapter laptop.

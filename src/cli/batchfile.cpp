@@ -1,5 +1,7 @@
 #include "cli/batchfile.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 #include "cli/fieldchecks.h"
@@ -120,23 +122,75 @@ std::vector<Record> SplitRecords(std::string_view text)
     return records;
 }
 
+// Where the fields of a row stand. Without a header: mac,ip,mask[,name].
+struct Columns
+{
+    std::size_t mac = 0;
+    std::size_t ip = 1;
+    std::size_t mask = 2;
+    std::size_t name = 3;
+    std::size_t count = 0; // the header's number of columns
+};
+
+std::string Lowered(const std::string &text)
+{
+    std::string lowered = text;
+    for (char &c : lowered) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lowered;
+}
+
+// The columns a first record names, when it is a header: one naming at least the MAC, the
+// address and the mask, by the command line's list keys or the window's column titles, in any
+// case and order. No data row can be one, since a row holds one name at most. Other columns
+// (the adapter of a saved device list, say) are left unread; of a name given twice the first
+// counts.
+std::optional<Columns> HeaderColumns(const Record &record)
+{
+    constexpr std::size_t None = static_cast<std::size_t>(-1);
+    Columns columns{None, None, None, None, record.fields.size()};
+    const std::map<std::string, std::size_t Columns::*> names{
+        {"mac", &Columns::mac},   {"mac address", &Columns::mac},
+        {"ip", &Columns::ip},     {"ip address", &Columns::ip},
+        {"mask", &Columns::mask}, {"subnet mask", &Columns::mask},
+        {"name", &Columns::name}, {"host name", &Columns::name}};
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+        const auto named = names.find(Lowered(record.fields[i].text));
+        if (named != names.end() && columns.*(named->second) == None) {
+            columns.*(named->second) = i;
+        }
+    }
+    if (columns.mac == None || columns.ip == None || columns.mask == None) {
+        return std::nullopt;
+    }
+    return columns;
+}
+
 } // namespace
 
-std::vector<BatchEntry> ReadBatch(std::string_view text)
+std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed)
 {
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
         text.remove_prefix(ByteOrderMark.size());
     }
-    std::vector<BatchEntry> entries;
-    bool first = true;
-    for (const Record &record : SplitRecords(text)) {
-        const bool header = first && !record.fields.empty() && !record.fields[0].quoted &&
-                            (record.fields[0].text == "mac" || record.fields[0].text == "MAC");
-        first = false;
-        if (header) {
-            continue;
+    std::vector<Record> records = SplitRecords(text);
+    std::optional<Columns> columns;
+    if (!records.empty()) {
+        columns = HeaderColumns(records.front());
+        if (columns) {
+            records.erase(records.begin());
         }
+    }
+    const std::size_t expected = columns ? columns->count : 0;
+    const Columns at = columns.value_or(Columns{});
+
+    std::vector<BatchEntry> entries;
+    std::map<std::array<std::uint8_t, 6>, int> firstLines; // of the rows that can run
+    for (const Record &record : records) {
         BatchEntry entry;
         entry.line = record.line;
         const auto fail = [&](const std::string &why) {
@@ -147,16 +201,24 @@ std::vector<BatchEntry> ReadBatch(std::string_view text)
             fail(record.error);
             continue;
         }
-        if (record.fields.size() < 3 || record.fields.size() > 4) {
-            fail("expected mac,ip,mask[,name] but found " + std::to_string(record.fields.size()) +
-                 (record.fields.size() == 1 ? " field" : " fields"));
+        const std::size_t found = record.fields.size();
+        const std::string foundText = std::to_string(found) + (found == 1 ? " field" : " fields");
+        // Under a header a row may leave out trailing columns it does not need (the name).
+        if (columns && (found > expected || found <= std::max({at.mac, at.ip, at.mask}))) {
+            fail("the header names " + std::to_string(expected) + " columns but the row has " +
+                 foundText);
             continue;
         }
+        if (!columns && (found < 3 || found > 4)) {
+            fail("expected mac,ip,mask[,name] but found " + foundText);
+            continue;
+        }
+        const std::string &macField = record.fields[at.mac].text;
         std::string error;
-        entry.macText = record.fields[0].text;
-        const auto mac = ReadMac(record.fields[0].text, error);
-        const auto address = mac ? ReadAddress(record.fields[1].text, error) : std::nullopt;
-        const auto mask = address ? ReadMask(record.fields[2].text, error) : std::nullopt;
+        entry.macText = macField;
+        const auto mac = ReadMac(macField, error);
+        const auto address = mac ? ReadAddress(record.fields[at.ip].text, error) : std::nullopt;
+        const auto mask = address ? ReadMask(record.fields[at.mask].text, error) : std::nullopt;
         if (!mask) {
             fail(error);
             continue;
@@ -164,14 +226,23 @@ std::vector<BatchEntry> ReadBatch(std::string_view text)
         entry.mac = *mac;
         entry.address = *address;
         entry.mask = *mask;
-        if (record.fields.size() == 4 && !record.fields[3].text.empty()) {
-            const auto name = ReadHostName(record.fields[3].text, error);
+        if (at.name < found && !record.fields[at.name].text.empty()) {
+            const auto name = ReadHostName(record.fields[at.name].text, error);
             if (!name) {
                 fail(error);
                 continue;
             }
             entry.hasHostName = true;
             entry.hostName = *name;
+        }
+        // Each row is checked against the one search before the batch, so a second row for a
+        // device would give it other settings although the device was unconfigured only when
+        // the first row ran.
+        const auto [first, isFirst] = firstLines.emplace(entry.mac, entry.line);
+        if (!isFirst && !repeatsAllowed) {
+            fail("the MAC is listed on line " + std::to_string(first->second) +
+                 " already (--reconfigure allows it)");
+            continue;
         }
         entries.push_back(entry);
     }

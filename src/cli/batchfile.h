@@ -1,8 +1,10 @@
 #pragma once
-// Reads a batch file: CSV (RFC 4180 quoting, LF or CRLF) of mac,ip,mask[,name] records. A first
-// record whose first field is "mac" is a header; lines whose first non-blank character is '#'
-// and blank lines are skipped; a UTF-8 byte-order mark is skipped. Each record is checked on its
-// own, so one bad record is reported with its line number and the others still run. Pure.
+// Reads a batch file: CSV (RFC 4180 quoting, LF or CRLF) of mac,ip,mask[,name] records, or of the
+// columns a header names (mac, ip, mask and optionally name, in any order and case, other columns
+// ignored), so that a device list saved as CSV can be edited and fed back. Lines whose first
+// non-blank character is '#' and blank lines are skipped; a UTF-8 byte-order mark is skipped.
+// Each record is checked on its own, so one bad record is reported with its line number and the
+// others still run. Pure.
 
 #include <array>
 #include <cstdint>
@@ -24,6 +26,7 @@ struct BatchEntry
     std::string hostName;     // Latin-1, as it will be sent
 };
 
-std::vector<BatchEntry> ReadBatch(std::string_view text);
+// A MAC listed by an earlier row makes the later row an error unless `repeatsAllowed`.
+std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed);
 
 } // namespace zendrika::cli

@@ -66,8 +66,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     CLI::App app("Finds and commissions Zendrika's network devices from scripts.", "zendrika-cli");
     app.require_subcommand(1);
     app.set_version_flag("--version", VersionText());
-    app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows failed, 3 device not "
-               "found,\n4 acknowledgement disagrees, 5 no acknowledgement, 64 usage, 66 no batch "
+    app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows failed (or, for assign, "
+               "some\ndevices were not configured), 3 device not found, 4 acknowledgement "
+               "disagrees, 5 no\nacknowledgement, 6 no plan could be made (assign), 7 the device "
+               "already has an address\n(set without --reconfigure), 64 usage, 66 no batch "
                "file.");
 
     CLI::App *search = app.add_subcommand("search", "List every device that answers a search.");
@@ -101,9 +103,41 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         ->required();
     AddWait(*batch, invocation.waitSeconds,
             "how long to wait for each acknowledgement (default 6)");
+    batch->add_option("--adapter", invocation.adapters, "search only out of this adapter")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
     batch->add_flag("--reconfigure", invocation.reconfigure,
-                    "also configure devices that already have an address");
+                    "also configure devices that already have an address, and a device the "
+                    "file lists twice");
     AddFormat(*batch, invocation.format);
+
+    CLI::App *assign = app.add_subcommand(
+        "assign", "Give many devices addresses from a range, skipping every address in use.");
+    std::string fromText;
+    std::string assignMaskText;
+    std::vector<std::string> assignMacTexts;
+    assign->add_option("--from", fromText, "the first address to give, e.g. 10.9.0.20")
+        ->type_name("ADDRESS")
+        ->required();
+    assign->add_option("--mask", assignMaskText, "the devices' subnet mask, e.g. 255.255.255.0")
+        ->type_name("MASK")
+        ->required();
+    assign
+        ->add_option("--name", invocation.namePattern,
+                     "host names: {n} counter, {n:03} padded, {mac} last six hex digits, {name} "
+                     "present name (default {name})")
+        ->type_name("PATTERN");
+    assign->add_option("--adapter", invocation.adapters, "search only out of this adapter")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
+    assign->add_flag("--dry-run", invocation.dryRun, "print the plan and send nothing");
+    AddWait(*assign, invocation.waitSeconds,
+            "how long each device has for its acknowledgement (default 6)");
+    AddFormat(*assign, invocation.format);
+    CLI::Option *all = assign->add_flag("--all-unconfigured", invocation.allUnconfigured,
+                                        "every device that answers with 0.0.0.0");
+    assign->add_option("MAC", assignMacTexts, "the devices to configure, in this order")
+        ->excludes(all);
 
     CLI::App *adapters = app.add_subcommand(
         "adapters", "Show this PC's host name, operating system and network adapters.");
@@ -118,9 +152,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     // CLI11 reports an unknown command as a missing one; say what was typed instead.
     if (argc > 1 && argv[1][0] != '-') {
         const std::string name = argv[1];
-        if (name != "search" && name != "set" && name != "batch" && name != "adapters") {
+        if (name != "search" && name != "set" && name != "batch" && name != "assign" &&
+            name != "adapters") {
             return usageError("unknown command \"" + TerminalSafeText(name) +
-                              "\"; the commands are search, set, batch and adapters");
+                              "\"; the commands are search, set, batch, assign and adapters");
         }
     }
 
@@ -140,7 +175,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         const std::string what = error.what();
         if (dynamic_cast<const CLI::RequiredError *>(&error) != nullptr &&
             app.get_subcommands().empty()) {
-            return usageError("name a command: search, set, batch or adapters");
+            return usageError("name a command: search, set, batch, assign or adapters");
         }
         return usageError(what);
     }
@@ -171,6 +206,25 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         }
     } else if (batch->parsed()) {
         invocation.command = Command::Batch;
+    } else if (assign->parsed()) {
+        invocation.command = Command::Assign;
+        const auto from = ReadAddress(fromText, error);
+        const auto mask = from ? ReadMask(assignMaskText, error) : std::nullopt;
+        if (!mask) {
+            return usageError(error);
+        }
+        invocation.address = *from;
+        invocation.mask = *mask;
+        if (assignMacTexts.empty() && !invocation.allUnconfigured) {
+            return usageError("assign needs the devices' MAC addresses or --all-unconfigured");
+        }
+        for (const std::string &text : assignMacTexts) {
+            const auto mac = ReadMac(text, error);
+            if (!mac) {
+                return usageError(error);
+            }
+            invocation.macs.push_back(*mac);
+        }
     } else {
         invocation.command = Command::Adapters;
     }

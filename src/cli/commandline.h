@@ -19,14 +19,18 @@ inline constexpr int ExitRowsFailed = 2; // a batch in which some rows did not s
 inline constexpr int ExitNotFound = 3;   // no device answered, or not the one asked for
 inline constexpr int ExitDisagrees = 4;  // the acknowledgement differs from what was sent
 inline constexpr int ExitNoAnswer = 5;   // no acknowledgement came
-inline constexpr int ExitUsage = 64;     // the command line is wrong
-inline constexpr int ExitNoInput = 66;   // the batch file cannot be read
+inline constexpr int ExitNoPlan = 6;     // assign: no plan could be made (subnet ran out, pattern)
+inline constexpr int ExitHasAddress =
+    7; // set: the device has an address and --reconfigure was not given
+inline constexpr int ExitUsage = 64;   // the command line is wrong
+inline constexpr int ExitNoInput = 66; // the batch file cannot be read
 
 enum class Command
 {
     Search,
     Set,
     Batch,
+    Assign,
     Adapters
 };
 
@@ -47,6 +51,12 @@ struct Invocation
     std::array<std::uint8_t, 4> address{};
     std::array<std::uint8_t, 4> mask{};
     std::optional<std::string> hostName; // absent: the device keeps its name
+    // assign: the first address and the mask (in `address`, `mask`), the name pattern as typed
+    // (UTF-8), and which devices: every unconfigured one, or those MACs in their order.
+    std::string namePattern = "{name}";
+    bool dryRun = false;
+    bool allUnconfigured = false;
+    std::vector<std::array<std::uint8_t, 6>> macs;
 };
 
 struct ParsedCommandLine

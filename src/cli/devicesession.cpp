@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
-#include "commission/acknowledgement.h"
 #include "commission/adapterchoice.h"
 #include "commission/listwriters.h"
-#include "commission/seendevices.h"
 
 namespace zendrika::cli {
 
@@ -121,18 +120,27 @@ DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
         return SearchStatus::NothingSent;
     }
 
+    std::set<InterfaceIndex> accepted;
+    if (!adapters.empty()) {
+        for (const NetworkInterface &adapter : chosen) {
+            accepted.insert(adapter.index);
+        }
+    }
+    m_exchange.BeginSearch(std::move(accepted));
     const Clock::time_point deadline = DeadlineAfter(seconds);
-    SeenDevices seen;
     DecodedDatagram decoded;
     InterfaceIndex arrival = 0;
     while (!(enough && enough(found)) && Receive(deadline, decoded, arrival)) {
-        if (decoded.kind != DatagramKind::SearchReply || !seen.FirstTime(decoded.record)) {
+        const ExchangeEvent event = m_exchange.Take(decoded, arrival);
+        if (event.kind != ExchangeEvent::Kind::NewDevice) {
             continue;
         }
         const NetworkInterface *adapter = FindAdapter(present, arrival);
         found.push_back(
-            FoundDevice{decoded.record, adapter != nullptr ? adapter->name : "", arrival});
+            FoundDevice{event.device.record, adapter != nullptr ? adapter->name : "", arrival});
     }
+    // Devices that answer later (another PC's search) are no part of this command's list.
+    m_exchange.EndSearch();
     return SearchStatus::Sent;
 }
 
@@ -153,18 +161,71 @@ SetResult DeviceSession::Set(const FoundDevice &device, const SetRequestTexts &f
         return result;
     }
     const Clock::time_point deadline = DeadlineAfter(seconds);
+    m_exchange.RequestSent(fields, device.adapterIndex, deadline);
     DecodedDatagram decoded;
     InterfaceIndex arrival = 0;
     while (Receive(deadline, decoded, arrival)) {
-        if (decoded.kind == DatagramKind::Acknowledgement) {
-            result.acknowledgement = decoded.record;
-            result.outcome = AcknowledgementAgrees(decoded.record, fields) ? SetOutcome::Agrees
-                                                                           : SetOutcome::Disagrees;
+        const ExchangeEvent event = m_exchange.Take(decoded, arrival);
+        if (event.kind == ExchangeEvent::Kind::Agrees ||
+            event.kind == ExchangeEvent::Kind::Disagrees) {
+            // Only this request is outstanding, so the verdict is this device's.
+            result.acknowledgement = event.device.record;
+            result.outcome = event.kind == ExchangeEvent::Kind::Agrees ? SetOutcome::Agrees
+                                                                       : SetOutcome::Disagrees;
             return result;
         }
     }
+    // Its answer, should it still come, must not be taken for the next request's.
+    m_exchange.TakeExpired(deadline);
     result.outcome = SetOutcome::NoAnswer;
     return result;
+}
+
+void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &progress)
+{
+    DecodedDatagram decoded;
+    InterfaceIndex arrival = 0;
+    // Read once for the run, and again only when a device's adapter is not among them: reading
+    // the adapters for every request would cost more than sending it.
+    std::vector<NetworkInterface> adapters = m_platform.interfaceSource->Interfaces();
+    while (!run.Done()) {
+        for (const AssignSend &send : run.NextToSend()) {
+            const Bytes request = EncodeSetRequest(send.fields);
+            SendOutcome sent;
+            if (!request.empty()) {
+                sent = BroadcastOutOfAdapter(*m_platform.socketOps, m_socket, request, adapters,
+                                             send.adapter);
+                if (sent.tried == 0) {
+                    adapters = m_platform.interfaceSource->Interfaces();
+                    sent = BroadcastOutOfAdapter(*m_platform.socketOps, m_socket, request, adapters,
+                                                 send.adapter);
+                }
+            }
+            if (sent.AnySucceeded()) {
+                run.Sent(send.index, Clock::now());
+            } else {
+                run.SendFailed(send.index);
+                progress();
+            }
+        }
+        const std::optional<Clock::time_point> deadline = run.NextDeadline();
+        if (!deadline) {
+            continue; // every send failed: the next devices, or the end
+        }
+        if (Receive(*deadline, decoded, arrival)) {
+            if (run.Take(m_exchange.Take(decoded, arrival))) {
+                progress();
+            }
+        } else if (Clock::now() < *deadline) {
+            // The socket failed: nothing more can be heard, so nothing more is sent.
+            run.Stop();
+            run.Expire(Clock::time_point::max());
+            progress();
+        }
+        if (!run.Expire(Clock::now()).empty()) {
+            progress();
+        }
+    }
 }
 
 } // namespace zendrika::cli

@@ -1,8 +1,10 @@
 #pragma once
-// One socket on the discovery port for the length of a command: a search out of every adapter
-// (or the ones named) that collects each device once with the adapter it answered on, and a
-// set request out of a device's adapter with its acknowledgement judged as the window judges it.
-// Waits are bounded by a deadline on the one socket; nothing runs in the background.
+// One socket on the discovery port for the length of a command, driving the commissioning
+// exchange from a blocking receive loop: a search out of every adapter (or the ones named) that
+// lists each device once with the adapter it answered on (only those named, when named), and a
+// set request out of a device's adapter that waits for that device's first acknowledgement and
+// for nothing else. Waits are bounded by a deadline on the one socket; nothing runs in the
+// background.
 
 #include <chrono>
 #include <functional>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "cli/platform.h"
+#include "commission/assignrun.h"
+#include "commission/exchange.h"
 #include "net/socketops.h"
 #include "protocol/datagram.h"
 
@@ -57,15 +61,25 @@ public:
     };
 
     // Sends one search out of each chosen adapter (all that can broadcast when `adapters` is
-    // empty) and collects each device once until `seconds` have passed or `enough` says the
-    // caller has what it needs. `error` names what went wrong when the search was not Sent.
+    // empty) and collects each device once, from the chosen adapters only, until `seconds` have
+    // passed or `enough` says the caller has what it needs. `error` names what went wrong when
+    // the search was not Sent.
     SearchStatus Search(double seconds, const std::vector<std::string> &adapters,
                         const std::function<bool(const std::vector<FoundDevice> &)> &enough,
                         std::vector<FoundDevice> &found, std::string &error);
 
     // Sends the set request out of the adapter the device answered on and waits up to
-    // `seconds` for the first acknowledgement.
+    // `seconds` for the device's first acknowledgement. Other devices' acknowledgements, repeats
+    // and late answers to earlier requests are passed over.
     SetResult Set(const FoundDevice &device, const SetRequestTexts &fields, double seconds);
+
+    // The exchange the session's searches and requests go through, for an AssignRun.
+    CommissioningExchange &Exchange() { return m_exchange; }
+
+    // Drives the run to its end: sends what it hands out, each request out of its device's
+    // adapter, and takes acknowledgements until every device has its result. `progress` is
+    // called whenever a device's result is in.
+    void RunAssignment(AssignRun &run, const std::function<void()> &progress);
 
 private:
     // The next search reply or acknowledgement before the deadline, with the adapter it came in
@@ -75,6 +89,7 @@ private:
 
     CliPlatform &m_platform;
     SocketHandle m_socket = InvalidSocket;
+    CommissioningExchange m_exchange;
 };
 
 } // namespace zendrika::cli

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "host/addressprober.h"
 #include "host/inventory.h"
 #include "host/networkinterfaces.h"
 #include "host/osidentity.h"
@@ -18,8 +19,9 @@ struct CliPlatform
     std::unique_ptr<AdapterSource> adapterSource;     // the adapters command's inventory
     std::unique_ptr<InterfaceSource> interfaceSource; // the adapters searches go out of
     std::unique_ptr<KeyValueSource> osKeys;
-    bool outputIsTerminal = false; // standard output: decides the default format
-    bool errorIsTerminal = false;  // standard error: decides whether progress is shown
+    std::unique_ptr<AddressProber> addressProber; // who holds an address on an adapter's wire
+    bool outputIsTerminal = false;                // standard output: decides the default format
+    bool errorIsTerminal = false; // standard error: decides whether progress is shown
 };
 
 CliPlatform MakePlatform();

@@ -6,11 +6,13 @@
 #include <set>
 #include <sstream>
 
+#include "cli/assign.h"
 #include "cli/batchfile.h"
 #include "cli/commandline.h"
 #include "cli/devicesession.h"
 #include "commission/adapterlist.h"
 #include "commission/devicelist.h"
+#include "commission/exchange.h"
 #include "commission/listwriters.h"
 #include "host/inventory.h"
 #include "host/osidentity.h"
@@ -141,11 +143,6 @@ UntilAllAnswered(std::set<std::array<std::uint8_t, 6>> macs)
     };
 }
 
-bool Unconfigured(const DeviceRecord &device)
-{
-    return device.address == std::array<std::uint8_t, 4>{0, 0, 0, 0};
-}
-
 int Runner::Adapters()
 {
     if (!m_platform.socketOps->Startup()) {
@@ -237,10 +234,10 @@ int Runner::Set()
         m_err << Prefix << "no device " << DeviceMacText(in.mac) << " answered the search\n";
         return ExitNotFound;
     }
-    if (!Unconfigured(device->record) && !in.reconfigure) {
+    if (!IsUnconfigured(device->record) && !in.reconfigure) {
         m_err << Prefix << "device " << DeviceMacText(in.mac) << " already has the address "
               << Octets(device->record.address) << "; add --reconfigure to give it another\n";
-        return ExitFailure;
+        return ExitHasAddress;
     }
     const SetRequestTexts fields =
         RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
@@ -296,7 +293,7 @@ int Runner::Batch()
             return ExitNoInput;
         }
     }
-    const std::vector<BatchEntry> entries = ReadBatch(text);
+    const std::vector<BatchEntry> entries = ReadBatch(text, in.reconfigure);
     if (entries.empty()) {
         m_err << Prefix << TerminalSafeText(in.batchFile) << " lists no devices\n";
         return ExitNoInput;
@@ -335,7 +332,7 @@ int Runner::Batch()
             result = "invalid: " + entry.error;
         } else if (const FoundDevice *device = FindByMac(found, entry.mac); device == nullptr) {
             result = "not found";
-        } else if (!Unconfigured(device->record) && !in.reconfigure) {
+        } else if (!IsUnconfigured(device->record) && !in.reconfigure) {
             result = "refused: has the address " + Octets(device->record.address) +
                      " (--reconfigure changes it)";
         } else {
@@ -409,6 +406,8 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
         return runner.Set();
     case Command::Batch:
         return runner.Batch();
+    case Command::Assign:
+        return RunAssign(parsed.invocation, platform, out, err);
     case Command::Adapters:
         break;
     }

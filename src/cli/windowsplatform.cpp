@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "host/windowsadaptersource.h"
+#include "host/windowsaddressprober.h"
 #include "host/windowsinterfacesource.h"
 #include "host/windowsregistrykeysource.h"
 #include "net/winsocksocketops.h"
@@ -44,6 +45,7 @@ CliPlatform MakePlatform()
     platform.adapterSource = std::make_unique<WindowsAdapterSource>();
     platform.interfaceSource = std::make_unique<WindowsInterfaceSource>();
     platform.osKeys = std::make_unique<WindowsRegistryKeySource>();
+    platform.addressProber = std::make_unique<WindowsAddressProber>();
     platform.outputIsTerminal = IsConsole(STD_OUTPUT_HANDLE);
     platform.errorIsTerminal = IsConsole(STD_ERROR_HANDLE);
     if (platform.outputIsTerminal || platform.errorIsTerminal) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <linux/if_addr.h>
 #include <linux/if_link.h>
+#include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
@@ -258,6 +259,30 @@ std::optional<RouteEntry> ParseIpv4RouteMessage(const NetlinkMessage &message)
     if (haveSingle)
         route.nexthops.insert(route.nexthops.begin(), single);
     return route;
+}
+
+std::optional<NeighbourEntry> ParseIpv4NeighbourMessage(const NetlinkMessage &message)
+{
+    if (message.type != RTM_NEWNEIGH)
+        return std::nullopt;
+    ndmsg info{};
+    const std::uint8_t *attributes = nullptr;
+    std::size_t size = 0;
+    if (!SplitPayload(message, info, attributes, size) || info.ndm_family != AF_INET)
+        return std::nullopt;
+    NeighbourEntry entry;
+    entry.index = info.ndm_ifindex;
+    entry.state = info.ndm_state;
+    bool haveAddress = false;
+    const bool ok = ForEachAttribute(attributes, size, [&](const Attribute &a) {
+        if (a.type == NDA_DST)
+            haveAddress = ReadIpv4(a, entry.address);
+        else if (a.type == NDA_LLADDR)
+            entry.hardwareAddress.assign(a.data, a.data + a.size);
+    });
+    if (!ok || !haveAddress || entry.index <= 0)
+        return std::nullopt;
+    return entry;
 }
 
 } // namespace zendrika

@@ -1,6 +1,7 @@
 #pragma once
-// Reads the route-netlink messages the adapter source asks the kernel for: splits a received
-// buffer into messages and decodes link, IPv4 address and IPv4 route messages. Pure functions over
+// Reads the route-netlink messages the adapter sources and the address probe ask the kernel for:
+// splits a received buffer into messages and decodes link, IPv4 address, IPv4 route and IPv4
+// neighbour messages. Pure functions over
 // byte ranges; every header and attribute length is checked before anything is read, so a
 // malformed or hostile buffer yields "malformed", never a read out of bounds.
 
@@ -66,9 +67,20 @@ struct RouteEntry
     std::vector<RouteNexthop> nexthops;
 };
 
+// One entry of the kernel's IPv4 neighbour table (ARP cache) as RTM_NEWNEIGH carries it.
+struct NeighbourEntry
+{
+    int index = 0;           // the adapter the entry belongs to
+    std::uint16_t state = 0; // NUD_* bits
+    Ipv4Address address{};
+    // The holder's link-layer address; empty while unresolved (INCOMPLETE) or after FAILED.
+    std::vector<std::uint8_t> hardwareAddress;
+};
+
 // Each answers nullopt for a message of another type or family, or a malformed one.
 std::optional<LinkEntry> ParseLinkMessage(const NetlinkMessage &message);
 std::optional<AddressEntry> ParseIpv4AddressMessage(const NetlinkMessage &message);
 std::optional<RouteEntry> ParseIpv4RouteMessage(const NetlinkMessage &message);
+std::optional<NeighbourEntry> ParseIpv4NeighbourMessage(const NetlinkMessage &message);
 
 } // namespace zendrika

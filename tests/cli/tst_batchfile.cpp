@@ -15,6 +15,9 @@ private slots:
     void readsFleetFile();
     void reportsBadRows_data();
     void reportsBadRows();
+    void readsColumnsByHeader_data();
+    void readsColumnsByHeader();
+    void repeatsOnlyWhenAllowed();
 };
 
 void TestBatchFile::readsFleetFile()
@@ -31,7 +34,7 @@ void TestBatchFile::readsFleetFile()
                              "02:5A:4B:00:00:03,10.9.0.53,255.255.255.128\r\n"
                              "02:5A:4B:00:00:04,10.9.0.54,255.255.255.0,\r\n"
                              "02:5A:4B:00:00:05,10.9.0.55,255.255.255.0,caf\xC3\xA9";
-    const std::vector<BatchEntry> entries = ReadBatch(text);
+    const std::vector<BatchEntry> entries = ReadBatch(text, false);
     QCOMPARE(entries.size(), std::size_t{5});
     for (const BatchEntry &entry : entries)
         QVERIFY2(entry.error.empty(), entry.error.c_str());
@@ -61,19 +64,20 @@ void TestBatchFile::reportsBadRows_data()
     QTest::addColumn<QList<int>>("badLines");
     QTest::addColumn<QString>("message");
     const QByteArray good = "02:5A:4B:00:00:01,10.9.0.51,255.255.255.0,ok\n";
+    const QByteArray good2 = "02:5A:4B:00:00:09,10.9.0.59,255.255.255.0,ok\n";
     QTest::newRow("invalid mask") << QByteArray(good + "02:5A:4B:00:00:02,10.9.0.52,255.0.255.0\n" +
-                                                good)
+                                                good2)
                                   << QList<int>{2} << "not contiguous";
     QTest::newRow("bad MAC after a comment")
         << QByteArray("# fleet\n" + good + "02:5A:4B:00:00,10.9.0.52,255.255.255.0\n")
         << QList<int>{3} << "MAC";
-    QTest::newRow("too few fields") << QByteArray(good + "02:5A:4B:00:00:02,10.9.0.52\n" + good)
+    QTest::newRow("too few fields") << QByteArray(good + "02:5A:4B:00:00:02,10.9.0.52\n" + good2)
                                     << QList<int>{2} << "found 2 fields";
     QTest::newRow("too many fields")
         << QByteArray(good + "02:5A:4B:00:00:02,10.9.0.52,255.255.255.0,n,extra\n") << QList<int>{2}
         << "found 5 fields";
     QTest::newRow("quoted name with a line end")
-        << QByteArray(good + "02:5A:4B:00:00:02,10.9.0.52,255.255.255.0,\"a\nb\"\n" + good)
+        << QByteArray(good + "02:5A:4B:00:00:02,10.9.0.52,255.255.255.0,\"a\nb\"\n" + good2)
         << QList<int>{2} << "control character";
     QTest::newRow("line numbers count a quoted line end")
         << QByteArray("\"02:5A:4B:00:00:02\n\",10.9.0.52,255.255.255.0\n" + good +
@@ -90,6 +94,16 @@ void TestBatchFile::reportsBadRows_data()
         << QList<int>{2} << "230";
     QTest::newRow("header later is a row")
         << QByteArray(good + "mac,ip,mask,name\n") << QList<int>{2} << "MAC";
+    QTest::newRow("a MAC listed twice: the later row")
+        << QByteArray(good + "02:5A:4B:00:00:02,10.9.0.52,255.255.255.0,ok\n" +
+                      "02-5a-4b-00-00-01,10.9.0.61,255.255.255.0\n")
+        << QList<int>{3} << "listed on line 1 already";
+    QTest::newRow("a row the header's columns do not fit")
+        << QByteArray("ip,mac,mask,adapter,name\n"
+                      "10.9.0.51,02:5A:4B:00:00:01,255.255.255.0,lab0,ok\n"
+                      "10.9.0.52,02:5A:4B:00:00:02,255.255.255.0,lab0,n,x\n"
+                      "10.9.0.53,02:5A:4B:00:00:03\n")
+        << QList<int>{3, 4} << "the header names 5 columns but the row has";
 }
 
 void TestBatchFile::reportsBadRows()
@@ -99,7 +113,7 @@ void TestBatchFile::reportsBadRows()
     QFETCH(QString, message);
     QList<int> reported;
     int good = 0;
-    for (const BatchEntry &entry : ReadBatch(text.toStdString())) {
+    for (const BatchEntry &entry : ReadBatch(text.toStdString(), false)) {
         if (entry.error.empty()) {
             ++good;
             continue;
@@ -109,6 +123,58 @@ void TestBatchFile::reportsBadRows()
     }
     QCOMPARE(reported, badLines);
     QCOMPARE(good, static_cast<int>(text.count(",ok\n")));
+}
+
+void TestBatchFile::readsColumnsByHeader_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("name"); // of the one row; empty: keeps the device's own
+
+    const QByteArray row = "10.9.0.51,02:5A:4B:00:00:01,255.255.255.0";
+    // clang-format off
+    QTest::newRow("a device list saved as CSV, edited")
+        << QByteArray("\xEF\xBB\xBFip,mac,mask,name,adapter\r\n" + row + ",press-1,lab0\r\n") << "press-1";
+    QTest::newRow("upper case") << QByteArray("IP,MAC,MASK,NAME\n" + row + ",press-1\n") << "press-1";
+    QTest::newRow("the window's column titles")
+        << QByteArray("IP Address,MAC Address,Subnet Mask,Host Name,Adapter\n" + row + ",press-1,lab0\n")
+        << "press-1";
+    QTest::newRow("quoted names, mixed case")
+        << QByteArray("\"Ip\",\"Mac\",\"Mask\"\n" + row + "\n") << "";
+    QTest::newRow("no name column") << QByteArray("ip,mac,mask,adapter\n" + row + ",lab0\n") << "";
+    QTest::newRow("name first, unknown columns between")
+        << QByteArray("name,ip,seen,mac,mask\npress-1,10.9.0.51,x,02:5A:4B:00:00:01,255.255.255.0\n")
+        << "press-1";
+    // clang-format on
+}
+
+void TestBatchFile::readsColumnsByHeader()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, name);
+    const std::vector<BatchEntry> entries = ReadBatch(text.toStdString(), false);
+    QCOMPARE(entries.size(), std::size_t{1});
+    QVERIFY2(entries[0].error.empty(), entries[0].error.c_str());
+    QCOMPARE(entries[0].line, 2);
+    QCOMPARE(entries[0].mac, (std::array<std::uint8_t, 6>{0x02, 0x5A, 0x4B, 0, 0, 1}));
+    QCOMPARE(entries[0].address, (std::array<std::uint8_t, 4>{10, 9, 0, 51}));
+    QCOMPARE(entries[0].mask, (std::array<std::uint8_t, 4>{255, 255, 255, 0}));
+    QCOMPARE(entries[0].hasHostName, !name.isEmpty());
+    QCOMPARE(QString::fromStdString(entries[0].hostName), name);
+}
+
+void TestBatchFile::repeatsOnlyWhenAllowed()
+{
+    // A MAC repeated after a row that cannot run is a first listing; allowed repeats all run.
+    const std::string text = "02:5A:4B:00:00:01,10.9.0.51,255.0.255.0\n"
+                             "02:5A:4B:00:00:01,10.9.0.51,255.255.255.0\n"
+                             "02:5A:4B:00:00:01,10.9.0.52,255.255.255.0\n";
+    const std::vector<BatchEntry> strict = ReadBatch(text, false);
+    QCOMPARE(strict.size(), std::size_t{3});
+    QVERIFY(!strict[0].error.empty());
+    QVERIFY2(strict[1].error.empty(), strict[1].error.c_str());
+    QVERIFY(QString::fromStdString(strict[2].error).contains("line 2"));
+    const std::vector<BatchEntry> allowed = ReadBatch(text, true);
+    QVERIFY(allowed[1].error.empty() && allowed[2].error.empty());
 }
 
 QTEST_GUILESS_MAIN(TestBatchFile)

@@ -252,7 +252,7 @@ void TestCliNetns::setLeavesConfiguredDevicesAlone()
         return;
     // Device 3 has 10.9.0.103: refused without --reconfigure, and nothing is sent to it.
     Run run = RunCli({"set", "02:5A:4B:00:00:03", "10.9.0.60", "255.255.255.0"});
-    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.exitCode, 7);
     QVERIFY2(run.error.contains("--reconfigure"), run.error.constData());
     for (const QByteArray &datagram : simulator.Received())
         QCOMPARE(datagram.at(8), 'q');

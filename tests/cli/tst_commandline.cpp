@@ -34,6 +34,7 @@ private slots:
     void readsSet_data();
     void readsSet();
     void readsSearchAndBatch();
+    void readsAssign();
     void helpAndVersion();
 };
 
@@ -78,6 +79,17 @@ void TestCommandLine::refusesBadCommandLine_data()
     QTest::newRow("adapters with an argument") << QStringList{"adapters", "lab0"} << "lab0";
     QTest::newRow("reconfigure on search")
         << QStringList{"search", "--reconfigure"} << "--reconfigure";
+    const QStringList range{"assign", "--from", "10.9.0.20", "--mask", "255.255.255.0"};
+    QTest::newRow("assign to no device") << range << "--all-unconfigured";
+    QTest::newRow("assign to all and to some")
+        << (QStringList(range) << "--all-unconfigured" << mac) << "excludes";
+    QTest::newRow("assign without first address")
+        << QStringList{"assign", "--mask", "255.255.255.0", "--all-unconfigured"} << "--from";
+    QTest::newRow("assign from a bad address")
+        << QStringList{"assign", "--from", "10.9.0", "--mask", "255.255.255.0", mac} << "10.9.0";
+    QTest::newRow("assign with a bad mask")
+        << QStringList{"assign", "--from", ip, "--mask", "255.0.255.0", mac} << "255.0.255.0";
+    QTest::newRow("assign to a bad MAC") << (QStringList(range) << mac << "02:5A") << "02:5A";
 }
 
 void TestCommandLine::refusesBadCommandLine()
@@ -148,11 +160,40 @@ void TestCommandLine::readsSearchAndBatch()
     QCOMPARE(parsed.invocation.format, std::optional<ListFormat>(ListFormat::Json));
     QVERIFY(!parsed.invocation.waitSeconds);
 
-    parsed = Parse({"batch", "fleet.csv", "--format", "csv"});
+    parsed = Parse({"batch", "fleet.csv", "--format", "csv", "--adapter", "lab1"});
     QVERIFY2(!parsed.exitCode, parsed.error.c_str());
     QCOMPARE(parsed.invocation.command, Command::Batch);
     QCOMPARE(parsed.invocation.batchFile, std::string("fleet.csv"));
     QCOMPARE(parsed.invocation.format, std::optional<ListFormat>(ListFormat::Csv));
+    QCOMPARE(parsed.invocation.adapters, (std::vector<std::string>{"lab1"}));
+}
+
+void TestCommandLine::readsAssign()
+{
+    ParsedCommandLine parsed =
+        Parse({"assign", "--from", "10.9.0.20", "--mask", "255.255.255.0", "--name", "lab{n:03}",
+               "--dry-run", "02:5A:4B:00:00:02", "02-5a-4b-00-00-01", "--adapter", "lab0"});
+    QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    const Invocation &invocation = parsed.invocation;
+    QCOMPARE(invocation.command, Command::Assign);
+    QCOMPARE(invocation.address, (std::array<std::uint8_t, 4>{10, 9, 0, 20}));
+    QCOMPARE(invocation.mask, (std::array<std::uint8_t, 4>{255, 255, 255, 0}));
+    QCOMPARE(invocation.namePattern, std::string("lab{n:03}"));
+    QVERIFY(invocation.dryRun);
+    QVERIFY(!invocation.allUnconfigured);
+    // The devices in the order given.
+    QCOMPARE(invocation.macs, (std::vector<std::array<std::uint8_t, 6>>{
+                                  {0x02, 0x5A, 0x4B, 0, 0, 2}, {0x02, 0x5A, 0x4B, 0, 0, 1}}));
+    QCOMPARE(invocation.adapters, (std::vector<std::string>{"lab0"}));
+
+    // A pattern is the plan's to judge, after the search: it takes whatever is typed here.
+    parsed = Parse({"assign", "--from", "10.9.0.20", "--mask", "255.255.255.0", "--name", "{x",
+                    "--all-unconfigured", "--wait", "2"});
+    QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    QVERIFY(parsed.invocation.allUnconfigured);
+    QVERIFY(!parsed.invocation.dryRun);
+    QCOMPARE(parsed.invocation.namePattern, std::string("{x"));
+    QCOMPARE(parsed.invocation.waitSeconds, std::optional<double>(2));
 }
 
 void TestCommandLine::helpAndVersion()
@@ -164,12 +205,31 @@ void TestCommandLine::helpAndVersion()
 
     parsed = Parse({"--help"});
     QCOMPARE(parsed.exitCode, std::optional<int>(0));
-    for (const char *command : {"search", "set", "batch", "adapters"})
+    for (const char *command : {"search", "set", "batch", "assign", "adapters"})
         QVERIFY(QString::fromStdString(parsed.output).contains(QLatin1String(command)));
+    // Every exit code a script can meet is named, with what it means.
+    const QString help = QString::fromStdString(parsed.output).simplified();
+    for (const QString &code :
+         {QStringLiteral("%1 success").arg(ExitSuccess),
+          QStringLiteral("%1 failure on this PC").arg(ExitFailure),
+          QStringLiteral("%1 some batch rows failed").arg(ExitRowsFailed),
+          QStringLiteral("%1 device not found").arg(ExitNotFound),
+          QStringLiteral("%1 acknowledgement disagrees").arg(ExitDisagrees),
+          QStringLiteral("%1 no acknowledgement").arg(ExitNoAnswer),
+          QStringLiteral("%1 no plan could be made").arg(ExitNoPlan),
+          QStringLiteral("%1 the device already has an address").arg(ExitHasAddress),
+          QStringLiteral("%1 usage").arg(ExitUsage),
+          QStringLiteral("%1 no batch file").arg(ExitNoInput)})
+        QVERIFY2(help.contains(code), qPrintable(code));
 
     parsed = Parse({"set", "--help"});
     QCOMPARE(parsed.exitCode, std::optional<int>(0));
     QVERIFY(QString::fromStdString(parsed.output).contains(QStringLiteral("--reconfigure")));
+
+    parsed = Parse({"assign", "--help"});
+    QCOMPARE(parsed.exitCode, std::optional<int>(0));
+    for (const char *option : {"--from", "--mask", "--name", "--dry-run", "--all-unconfigured"})
+        QVERIFY(QString::fromStdString(parsed.output).contains(QLatin1String(option)));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

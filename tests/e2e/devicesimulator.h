@@ -78,6 +78,20 @@ public:
         return datagrams;
     }
 
+    // What the simulator received ('r') and sent ('s'), in the order it happened.
+    QList<QPair<char, QByteArray>> Traffic() const
+    {
+        QList<QPair<char, QByteArray>> traffic;
+        QFile file(m_log);
+        if (!file.open(QIODevice::ReadOnly))
+            return traffic;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith("recv ") || line.startsWith("send "))
+                traffic.append({line[0] == 'r' ? 'r' : 's', QByteArray::fromHex(line.mid(5))});
+        }
+        return traffic;
+    }
+
     // The signal (SIGTERM unless told), then SIGKILL if it does not end. Returns the exit code,
     // -1 when it did not end normally or was not running.
     int Stop(int signal = SIGTERM)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <linux/if_addr.h>
 #include <linux/if_link.h>
+#include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
@@ -98,6 +99,16 @@ QByteArray RoutePayload(const QByteArray &attributes)
     return Bytes(info) + attributes;
 }
 
+QByteArray NeighbourPayload(int family, int index, std::uint16_t state,
+                            const QByteArray &attributes)
+{
+    ndmsg info{};
+    info.ndm_family = static_cast<unsigned char>(family);
+    info.ndm_ifindex = index;
+    info.ndm_state = state;
+    return Bytes(info) + attributes;
+}
+
 QByteArray U32(std::uint32_t value)
 {
     return Bytes(value);
@@ -123,6 +134,8 @@ private slots:
     void route();
     void malformedRoute_data();
     void malformedRoute();
+    void neighbour_data();
+    void neighbour();
 };
 
 void TestRtnetlinkMessages::split_data()
@@ -420,6 +433,64 @@ void TestRtnetlinkMessages::malformedRoute()
     QFETCH(QByteArray, payload);
     const QByteArray buffer = Message(RTM_NEWROUTE, payload);
     QVERIFY(!ParseIpv4RouteMessage(Single(buffer)));
+}
+
+void TestRtnetlinkMessages::neighbour_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QByteArray>("hardwareAddress");
+
+    const QByteArray mac = QByteArray::fromHex("02005a4b0077");
+    const QByteArray dst = Attribute(NDA_DST, Ipv4(10, 9, 0, 77));
+    QTest::newRow("resolved, with the holder's address")
+        << int(RTM_NEWNEIGH)
+        << NeighbourPayload(AF_INET, 3, NUD_REACHABLE, dst + Attribute(NDA_LLADDR, mac)) << true
+        << int(NUD_REACHABLE) << mac;
+    QTest::newRow("failed, without one")
+        << int(RTM_NEWNEIGH) << NeighbourPayload(AF_INET, 3, NUD_FAILED, dst) << true
+        << int(NUD_FAILED) << QByteArray();
+    QTest::newRow("a deletion is no entry")
+        << int(RTM_DELNEIGH) << NeighbourPayload(AF_INET, 3, NUD_STALE, dst) << false << 0
+        << QByteArray();
+    QTest::newRow("IPv6 neighbour")
+        << int(RTM_NEWNEIGH)
+        << NeighbourPayload(AF_INET6, 3, NUD_REACHABLE, Attribute(NDA_DST, QByteArray(16, '\1')))
+        << false << 0 << QByteArray();
+    QTest::newRow("without its address")
+        << int(RTM_NEWNEIGH) << NeighbourPayload(AF_INET, 3, NUD_STALE, Attribute(NDA_LLADDR, mac))
+        << false << 0 << QByteArray();
+    QTest::newRow("link-layer address beyond the message")
+        << int(RTM_NEWNEIGH)
+        << NeighbourPayload(AF_INET, 3, NUD_STALE, dst + Attribute(NDA_LLADDR, mac, 40)) << false
+        << 0 << QByteArray();
+    QTest::newRow("no adapter") << int(RTM_NEWNEIGH) << NeighbourPayload(AF_INET, 0, NUD_STALE, dst)
+                                << false << 0 << QByteArray();
+    QTest::newRow("payload shorter than ndmsg")
+        << int(RTM_NEWNEIGH) << QByteArray(5, '\0') << false << 0 << QByteArray();
+}
+
+void TestRtnetlinkMessages::neighbour()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, valid);
+    QFETCH(int, state);
+    QFETCH(QByteArray, hardwareAddress);
+
+    const QByteArray buffer = Message(static_cast<std::uint16_t>(type), payload);
+    const auto entry = ParseIpv4NeighbourMessage(Single(buffer));
+    QCOMPARE(entry.has_value(), valid);
+    if (!entry)
+        return;
+    QCOMPARE(entry->index, 3);
+    QCOMPARE(int(entry->state), state);
+    QCOMPARE(entry->address, (Ipv4Address{10, 9, 0, 77}));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(entry->hardwareAddress.data()),
+                        static_cast<int>(entry->hardwareAddress.size())),
+             hardwareAddress);
 }
 
 QTEST_APPLESS_MAIN(TestRtnetlinkMessages)

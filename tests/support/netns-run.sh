@@ -6,7 +6,8 @@
 # on the laptop, ZENDRIKA_UPLINK_NETNS (behind wan0) and ZENDRIKA_DEVICE2_NETNS (behind lab1).
 # The fan-out has ZENDRIKA_FANOUT_COUNT adapters (8 unless set), the device namespaces behind
 # them listed by ZENDRIKA_FANOUT_NETNS (blank-separated, in adapter order).
-# ZENDRIKA_NETNS_LAYOUT names the layout. Exit code 77 (CTest skip) where namespaces cannot be
+# ZENDRIKA_NETNS_LAYOUT names the layout. On pair, isolated and laptop the devices' side also holds
+# 10.9.0.77, a squatter that answers ARP but not the discovery protocol. Exit code 77 (CTest skip) where namespaces cannot be
 # made (not root, no iproute2).
 set -u
 layout=pair

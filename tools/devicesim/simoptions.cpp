@@ -131,6 +131,7 @@ const char *UsageText()
            "                         adopt and acknowledge; adopt but store and acknowledge a\n"
            "                         different mask; or ignore the set request (default adopt)\n"
            "  --log FILE             append \"recv <hex>\" for every datagram from another host\n"
+           "                         and \"send <hex>\" for every one sent, in order\n"
            "  --ready-file FILE      created once the socket is bound\n"
            "  --burst                send all replies at once, as fast as the kernel takes them\n"
            "  --port PORT            UDP port (default 24776)\n";

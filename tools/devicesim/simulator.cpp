@@ -71,6 +71,7 @@ void Simulator::Run(const volatile std::sig_atomic_t &stop)
         Bytes due;
         while (!stop && queue_.TakeDue(SendQueue::Clock::now(), due)) {
             socket_.Broadcast(due, options_.burst, stop);
+            Log("send ", due.data(), due.size());
         }
         if (ready > 0) {
             ReceivedDatagram received;
@@ -87,7 +88,7 @@ void Simulator::Handle(const std::uint8_t *data, const ReceivedDatagram &receive
     if (received.senderPort == options_.port && local_.Contains(received.senderAddress)) {
         return; // our own broadcast, looped back
     }
-    Log(data, received.size);
+    Log("recv ", data, received.size);
     switch (ClassifyRequest(data, received.size)) {
     case RequestKind::Search:
         for (Bytes &answer : fleet_.AnswerSearch()) {
@@ -108,6 +109,7 @@ void Simulator::Send(Bytes datagram, const volatile std::sig_atomic_t &stop)
 {
     if (options_.burst) {
         socket_.Broadcast(datagram, true, stop);
+        Log("send ", datagram.data(), datagram.size());
         return;
     }
     std::uniform_int_distribution<int> delay(options_.delayMinMs, options_.delayMaxMs);
@@ -115,13 +117,13 @@ void Simulator::Send(Bytes datagram, const volatile std::sig_atomic_t &stop)
                     SendQueue::Clock::now() + std::chrono::milliseconds(delay(random_)));
 }
 
-void Simulator::Log(const std::uint8_t *data, std::size_t size)
+void Simulator::Log(const char *what, const std::uint8_t *data, std::size_t size)
 {
     if (log_ == nullptr) {
         return;
     }
     static constexpr char digits[] = "0123456789abcdef";
-    std::string line = "recv ";
+    std::string line = what;
     line.reserve(6 + 2 * size);
     for (std::size_t i = 0; i < size; ++i) {
         line += digits[data[i] >> 4];

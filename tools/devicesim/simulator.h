@@ -33,7 +33,8 @@ private:
     void Handle(const std::uint8_t *data, const ReceivedDatagram &received,
                 const volatile std::sig_atomic_t &stop);
     void Send(Bytes datagram, const volatile std::sig_atomic_t &stop);
-    void Log(const std::uint8_t *data, std::size_t size);
+    // "recv <hex>" for what came from another host, "send <hex>" for what went out, in order.
+    void Log(const char *what, const std::uint8_t *data, std::size_t size);
 
     SimOptions options_;
     Fleet fleet_;

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Figures of `zendrika-cli assign` (needs root for the private network): a cabinet of unconfigured
+# simulated devices, acknowledgements 50 to 200 ms late, given addresses from 10.9.0.20/24 beside
+# the squatter at 10.9.0.77. Each run on fresh namespaces: the devices named on the command line
+# (the search ends once all have answered) and --all-unconfigured (the search waits its 1.5 s).
+# The reference, measured in the same run: the free-address probe of a whole /24 alone
+# (bench_addressprobe), and assign --dry-run (the search and the check alone). Afterwards a search checks every device: configured with the address
+# its row says, no address twice, none held by the PC or the squatter. Judges against the goal
+# "within one probe time plus 2 s" and prints it; the exit code says only whether it ran.
+#   scripts/bench-assign.sh [--devices N] [--runs N] [BUILD_DIR]   (default: builds build/release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+devices=200
+runs=1
+build=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --devices) devices="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    *) build="$1"; shift ;;
+    esac
+done
+if [ "$(id -u)" != 0 ]; then
+    echo "bench-assign.sh: the private network needs root" >&2
+    exit 1
+fi
+if [ -z "$build" ]; then
+    build=build/release
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target zendrika-cli zendrika-devicesim bench_addressprobe
+fi
+build="$(cd "$build" && pwd)"
+cli="$build/zendrika-cli"
+sim="$build/tools/devicesim/zendrika-devicesim"
+probe="$build/bench/bench_addressprobe"
+
+# shellcheck source=netns-lib.sh
+. scripts/netns-lib.sh
+pc="zk-apc-$$"
+dev="zk-adev-$$"
+work="$(mktemp -d)"
+simpid=""
+stop_simulator() {
+    if [ -n "$simpid" ]; then
+        kill "$simpid" 2>/dev/null || true
+        wait "$simpid" 2>/dev/null || true
+        simpid=""
+    fi
+}
+cleanup() {
+    stop_simulator
+    zk_delete_pair "$pc" "$dev"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+now() { date +%s%N; }
+ms() { echo $((($2 - $1) / 1000000)); }
+
+echo "reference: the free-address probe of a whole /24 alone (bench_addressprobe)"
+tests/support/netns-run.sh "$probe" | tee "$work/probe.txt"
+probe_s=$(awk '$1 == "1" { print $5 }' "$work/probe.txt")
+probe_ms=$(awk -v s="$probe_s" 'BEGIN { printf "%d", s * 1000 }')
+
+macs=()
+for ((i = 1; i <= devices; i++)); do
+    macs+=("$(printf '02:5A:4B:00:%02X:%02X' $((i >> 8)) $((i & 255)))")
+done
+
+# check_results CSV: the devices' own account afterwards against the rows; prints a summary.
+check_results() {
+    ip netns exec "$pc" "$cli" search --wait 1.5 --format csv >"$work/after.csv" || true
+    awk -F, -v devices="$devices" '
+        { sub(/\r$/, "") }
+        FNR == 1 { next }
+        FILENAME == ARGV[1] { row[$1] = $2; result[$1] = $5; next }
+        { now[$2] = $1 }
+        END {
+            for (mac in row) {
+                if (result[mac] == "configured") configured++
+                if (row[mac] == "" || now[mac] != row[mac]) wrong++
+                else if (row[mac] == "10.9.0.1" || row[mac] == "10.9.0.2" || row[mac] == "10.9.0.77") wrong++
+                if (row[mac] != "" && seen[row[mac]]++) repeated++
+            }
+            printf "%d of %d configured, %d with a wrong address, %d repeated\n",
+                configured, devices, wrong, repeated
+        }' "$1" "$work/after.csv"
+}
+
+for run in $(seq "$runs"); do
+    for how in dry-run named all; do
+        zk_make_pair "$pc" "$dev"
+        ip netns exec "$dev" "$sim" --devices "$devices" --unconfigured "$devices" \
+            --delay-ms 50-200 --ready-file "$work/ready" &
+        simpid=$!
+        for _ in $(seq 100); do [ -e "$work/ready" ] && break; sleep 0.05; done
+        if [ "$how" = dry-run ]; then
+            which=(--dry-run "${macs[@]}")
+        elif [ "$how" = named ]; then
+            which=("${macs[@]}")
+        else
+            which=(--all-unconfigured)
+        fi
+        start=$(now)
+        status=0
+        ip netns exec "$pc" "$cli" assign --from 10.9.0.20 --mask 255.255.255.0 \
+            --name 'cab{n:03}' --format csv "${which[@]}" >"$work/rows.csv" || status=$?
+        end=$(now)
+        wall=$(ms "$start" "$end")
+        if [ "$how" = dry-run ]; then
+            # The search and the check alone: what the sending adds is the difference.
+            printf 'run %d, %-7s: %5d ms wall (exit %d): search and check, nothing sent\n' \
+                "$run" "$how" "$wall" "$status"
+        else
+            printf 'run %d, %-7s: %5d ms wall (exit %d), goal %d ms (probe %d + 2000): %s; ' \
+                "$run" "$how" "$wall" "$status" $((probe_ms + 2000)) "$probe_ms" \
+                "$([ "$wall" -le $((probe_ms + 2000)) ] && echo met || echo missed)"
+            check_results "$work/rows.csv"
+        fi
+        stop_simulator
+        rm -f "$work/ready"
+        zk_delete_pair "$pc" "$dev"
+    done
+done

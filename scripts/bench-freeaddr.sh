@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs the address-check benchmark on a private network (needs root to build it; the probe itself
+# runs without privilege): a whole /24 probed at once beside one candidate alone.
+#   scripts/bench-freeaddr.sh                  builds and runs the release build (build/release)
+#   scripts/bench-freeaddr.sh BUILD_DIR [...]  runs an existing build; further arguments (such as
+#                                              --runs N) go to the benchmark
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" != 0 ]; then
+    echo "bench-freeaddr.sh: the private network needs root" >&2
+    exit 1
+fi
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
+    build="$1"
+    shift
+else
+    build=build/release
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target bench_addressprobe
+fi
+build="$(cd "$build" && pwd)"
+if [ ! -x "$build/bench/bench_addressprobe" ]; then
+    echo "bench-freeaddr.sh: $build/bench/bench_addressprobe is not built" >&2
+    exit 1
+fi
+tests/support/netns-run.sh "$build/bench/bench_addressprobe" "$@"

@@ -1,0 +1,52 @@
+#pragma once
+// The list of what a commissioning run over many devices came to, one row per device with the
+// columns mac, ip, mask, name and result, as the window saves it and the command line prints it
+// (see listwriters.h for the formats). The same rows show a plan before anything is sent.
+// Pure functions; any thread.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commission/assignplan.h"
+#include "commission/listwriters.h"
+
+namespace zendrika {
+
+enum class AssignOutcome
+{
+    Planned,      // the plan only: nothing was sent
+    LeftOut,      // not in the plan
+    Configured,   // its acknowledgement echoes what was sent
+    InUseSkipped, // its address was found in use before sending: not sent
+    NoAnswer,     // no acknowledgement within the configure wait
+    Disagrees,    // its first acknowledgement echoes something else
+    NotSent,      // the run was stopped before its turn
+    SendFailed    // its request could not be sent out of its adapter
+};
+
+struct AssignResult
+{
+    MacAddress mac{};
+    std::optional<Ipv4Address> address; // empty when the device got none
+    std::optional<Ipv4Address> mask;
+    std::string hostName; // Latin-1, as sent
+    AssignOutcome outcome = AssignOutcome::Planned;
+    // Disagrees: what came back. LeftOut: DescribeLeftOut's reason (UTF-8).
+    std::optional<DeviceRecord> echo;
+    std::string reason;
+};
+
+// "planned", "left out", "configured", "in use, skipped", "no answer", "disagrees", "not sent",
+// "send failed".
+std::string AssignOutcomeText(AssignOutcome outcome);
+
+// One row per device of the plan: Planned, or LeftOut with its reason.
+std::vector<AssignResult> PlanResults(const AssignPlan &plan, const AssignRequest &request);
+
+// Columns mac (the device MAC text), ip and mask (dotted, empty when none), name (UTF-8) and
+// result: the outcome's text, followed for a disagreement by what came back and for a device
+// left out by why, e.g. "disagrees: 192.168.1.7 255.255.255.0 \"lab3\"".
+TextList AssignResultsList(const std::vector<AssignResult> &results);
+
+} // namespace zendrika

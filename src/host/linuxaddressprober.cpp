@@ -1,0 +1,202 @@
+#include "host/linuxaddressprober.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <linux/neighbour.h>
+#include <linux/rtnetlink.h>
+#include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+
+#include "host/netlinksocket.h"
+#include "net/uniquefd.h"
+
+namespace zendrika {
+
+namespace {
+
+constexpr std::uint16_t DiscardPort = 9;
+constexpr std::uint16_t Resolved = NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE;
+
+// The adapter's IPv4 neighbour entries by address; false when the table cannot be read.
+bool ReadNeighbours(NetlinkSocket &netlink, InterfaceIndex adapter,
+                    std::map<Ipv4Address, NeighbourEntry> &table)
+{
+    ndmsg body{};
+    body.ndm_family = AF_INET;
+    std::vector<NeighbourEntry> entries;
+    if (!netlink.DumpEntries(RTM_GETNEIGH, body, ParseIpv4NeighbourMessage, entries))
+        return false;
+    table.clear();
+    for (NeighbourEntry &entry : entries) {
+        if (static_cast<InterfaceIndex>(entry.index) == adapter)
+            table[entry.address] = std::move(entry);
+    }
+    return true;
+}
+
+// Sends one empty datagram to the candidate's discard port out of the adapter. The IP_PKTINFO
+// interface makes the kernel resolve and send on that adapter alone, whatever the routing table
+// says. Unresolved datagrams wait in the kernel charged to their socket's send buffer, so a
+// full buffer (EAGAIN, ENOBUFS) moves on to a fresh socket instead of waiting for the ARP
+// answers; the sockets stay open until the probe ends.
+bool SendOne(std::vector<UniqueFd> &sockets, InterfaceIndex adapter, const Ipv4Address &to)
+{
+    sockaddr_in destination{};
+    destination.sin_family = AF_INET;
+    destination.sin_port = htons(DiscardPort);
+    std::memcpy(&destination.sin_addr, to.data(), to.size());
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &destination;
+    message.msg_namelen = sizeof destination;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_ifindex = static_cast<int>(adapter);
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+
+    for (int fresh = 0; fresh < 2; ++fresh) {
+        if (sockets.empty() || fresh > 0) {
+            UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+            if (!socket)
+                return false;
+            sockets.push_back(std::move(socket));
+        }
+        for (;;) {
+            if (::sendmsg(sockets.back().Get(), &message, 0) == 0)
+                return true;
+            if (errno != EINTR)
+                break;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOBUFS)
+            return false;
+    }
+    return false;
+}
+
+// One candidate while its resolution runs.
+struct Pending
+{
+    Ipv4Address address{};
+    bool knownBefore = false;   // the table had an entry with a link-layer address before the send
+    bool seenResolving = false; // INCOMPLETE (or a re-check's DELAY/PROBE) seen since the send
+    bool done = false;
+    ProbeAnswer answer;
+};
+
+// Reads one entry (or its absence) into a candidate's answer, once it says something.
+void Judge(Pending &candidate, const NeighbourEntry *entry)
+{
+    auto finish = [&](ProbeAnswer::Kind kind) {
+        candidate.answer.kind = kind;
+        candidate.done = true;
+    };
+    // An old entry's re-check asks only the link-layer address the cache had (unicast), so its
+    // failure says that card is gone, not that nobody holds the address: the probe cannot tell.
+    // Only a broadcast resolution that fails means no answer. (A FAILED entry from before the
+    // send is restarted by the send itself as a broadcast resolution, so FAILED seen now is
+    // this probe's outcome.)
+    const ProbeAnswer::Kind unanswered =
+        candidate.knownBefore ? ProbeAnswer::Kind::Failed : ProbeAnswer::Kind::NoAnswer;
+    if (entry == nullptr) {
+        // The kernel's garbage collector drops FAILED entries of a big table; an entry seen
+        // resolving and then gone went that way.
+        if (candidate.seenResolving)
+            finish(unanswered);
+        return;
+    }
+    const std::uint16_t state = entry->state;
+    const bool hasAddress = !entry->hardwareAddress.empty();
+    if ((state & NUD_INCOMPLETE) != 0) {
+        candidate.seenResolving = true;
+    } else if ((state & NUD_FAILED) != 0) {
+        finish(unanswered);
+    } else if ((state & NUD_NOARP) != 0) {
+        finish(ProbeAnswer::Kind::Failed); // a link without ARP: nothing to learn here
+    } else if (hasAddress && (state & (NUD_REACHABLE | NUD_PERMANENT)) != 0) {
+        // REACHABLE: the holder confirmed it within the kernel's reachable time (seconds ago),
+        // which is as fresh as an answer to this probe; PERMANENT: set by the administrator.
+        candidate.answer.hardwareAddress = entry->hardwareAddress;
+        finish(ProbeAnswer::Kind::InUse);
+    } else if (hasAddress && (state & Resolved) != 0) {
+        if (!candidate.knownBefore) {
+            // Learned since the send: somebody answered.
+            candidate.answer.hardwareAddress = entry->hardwareAddress;
+            finish(ProbeAnswer::Kind::InUse);
+        } else {
+            // An old entry is not trusted: the send turned STALE into DELAY, and the kernel's
+            // unicast re-check ends in REACHABLE or FAILED.
+            candidate.seenResolving = candidate.seenResolving || (state & NUD_STALE) == 0;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<ProbeAnswer> LinuxAddressProber::Probe(InterfaceIndex adapter,
+                                                   const std::vector<Ipv4Address> &candidates)
+{
+    std::vector<ProbeAnswer> answers(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        answers[i].address = candidates[i];
+    if (candidates.empty() || adapter == 0)
+        return answers;
+
+    NetlinkSocket netlink;
+    std::map<Ipv4Address, NeighbourEntry> table;
+    if (!netlink.Valid() || !ReadNeighbours(netlink, adapter, table))
+        return answers;
+
+    // Each address once, however often it was asked for.
+    std::map<Ipv4Address, Pending> pending;
+    for (const Ipv4Address &address : candidates) {
+        Pending candidate;
+        candidate.address = address;
+        candidate.answer.address = address;
+        const auto before = table.find(address);
+        candidate.knownBefore = before != table.end() && !before->second.hardwareAddress.empty() &&
+                                (before->second.state & (Resolved | NUD_PERMANENT)) != 0;
+        pending.emplace(address, std::move(candidate));
+    }
+
+    std::vector<UniqueFd> sockets;
+    for (auto &[address, candidate] : pending) {
+        if (m_stop)
+            break;
+        if (!SendOne(sockets, adapter, address))
+            candidate.done = true; // stays Failed
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + m_timing.limit;
+    for (;;) {
+        if (m_stop || !ReadNeighbours(netlink, adapter, table))
+            break;
+        bool open = false;
+        for (auto &[address, candidate] : pending) {
+            if (candidate.done)
+                continue;
+            const auto entry = table.find(address);
+            Judge(candidate, entry == table.end() ? nullptr : &entry->second);
+            open = open || !candidate.done;
+        }
+        if (!open || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(m_timing.poll);
+    }
+
+    for (ProbeAnswer &answer : answers) {
+        const Pending &candidate = pending.at(answer.address);
+        if (candidate.done)
+            answer = candidate.answer;
+    }
+    return answers;
+}
+
+} // namespace zendrika

@@ -1,0 +1,234 @@
+// zendrika-cli assign end to end: the real program in the PC namespace (10.9.0.1/24 on zkpc), a
+// cabinet of simulated devices in the device namespace, and 10.9.0.77 held on the devices' cable
+// by a host that answers ARP but not the discovery protocol. What a script sees is checked, and
+// the simulator's log tells what went over the wire.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <set>
+
+#include "cli/clirun.h"
+#include "e2e/devicesimulator.h"
+#include "protocol/textforms.h"
+#include "support/csv.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+namespace {
+
+const QString Squatted = QStringLiteral("10.9.0.77");
+
+QString Mac(int serial)
+{
+    return QStringLiteral("02:5A:4B:00:00:%1").arg(serial, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// The set requests the simulator received, by the MAC they were for.
+QMap<QString, QList<QByteArray>> SetRequests(const DeviceSimulator &simulator)
+{
+    QMap<QString, QList<QByteArray>> requests;
+    for (const QByteArray &datagram : simulator.Received()) {
+        const auto *bytes = reinterpret_cast<const std::uint8_t *>(datagram.constData());
+        const auto size = static_cast<std::size_t>(datagram.size());
+        if (ClassifyRequest(bytes, size) != RequestKind::Set)
+            continue;
+        std::array<std::uint8_t, 6> mac{}; // at offset 10, after the magic, letter and length
+        std::copy(bytes + 10, bytes + 16, mac.begin());
+        requests[QString::fromStdString(DeviceMacText(mac))] << datagram;
+    }
+    return requests;
+}
+
+// The CSV rows after the header, keyed by MAC: ip, mask, name, result.
+QMap<QString, QStringList> RowsByMac(const QByteArray &csv, QStringList *order = nullptr)
+{
+    QMap<QString, QStringList> rows;
+    const QList<QStringList> records = ReadCsv(csv);
+    for (qsizetype i = 1; i < records.size(); ++i) {
+        const QStringList &r = records[i];
+        if (r.size() != 5)
+            continue;
+        rows.insert(r[0], r.mid(1));
+        if (order)
+            *order << r[0];
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestCliAssign : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void assignsEveryUnconfiguredDevice();
+    void dryRunSendsNothing();
+    void namedDevicesInTheirOrder();
+    void refused_data();
+    void refused();
+};
+
+void TestCliAssign::initTestCase()
+{
+    if (!InsideTestNamespaces())
+        QSKIP("needs the private network namespaces of tests/support/netns-run.sh");
+}
+
+void TestCliAssign::assignsEveryUnconfiguredDevice()
+{
+    // Eight new devices and two configured ones (10.9.0.109, .110); every answer, the
+    // acknowledgements too, comes 300 to 500 ms late.
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "10", "--unconfigured", "8", "--delay-ms", "300-500"});
+    if (QTest::currentTestFailed())
+        return;
+    const Run run = RunCli({"assign", "--from", "10.9.0.70", "--mask", "255.255.255.0", "--name",
+                            "lab{n}", "--all-unconfigured", "--format", "csv"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QStringList order;
+    const QMap<QString, QStringList> rows = RowsByMac(run.output, &order);
+    QCOMPARE(rows.size(), 8);
+
+    // In MAC order, lab1 to lab8, every address once, past the squatter.
+    const QStringList expected{"10.9.0.70", "10.9.0.71", "10.9.0.72", "10.9.0.73",
+                               "10.9.0.74", "10.9.0.75", "10.9.0.76", "10.9.0.78"};
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(order[i], Mac(i + 1));
+        QCOMPARE(rows[order[i]], (QStringList{expected[i], "255.255.255.0",
+                                              QStringLiteral("lab%1").arg(i + 1), "configured"}));
+    }
+
+    // Each device got exactly one set request, and none for the configured ones.
+    const QMap<QString, QList<QByteArray>> requests = SetRequests(simulator);
+    QCOMPARE(requests.keys(), order.mid(0, 8));
+    for (const QList<QByteArray> &sent : requests)
+        QCOMPARE(sent.size(), 1);
+
+    // Several were outstanding at once: the requests went out before the first acknowledgement.
+    int requestsBeforeFirstAck = 0;
+    for (const auto &[direction, datagram] : simulator.Traffic()) {
+        const auto *bytes = reinterpret_cast<const std::uint8_t *>(datagram.constData());
+        const auto size = static_cast<std::size_t>(datagram.size());
+        if (direction == 's' && DecodeDatagram(bytes, size).kind == DatagramKind::Acknowledgement)
+            break;
+        if (direction == 'r' && ClassifyRequest(bytes, size) == RequestKind::Set)
+            ++requestsBeforeFirstAck;
+    }
+    QCOMPARE(requestsBeforeFirstAck, 8);
+
+    // The devices now report what the results say.
+    const Run search = RunCli({"search", "--wait", "1", "--format", "csv"});
+    QCOMPARE(search.exitCode, 0);
+    const QList<QStringList> found = ReadCsv(search.output);
+    QCOMPARE(found.size(), 11);
+    for (qsizetype i = 1; i < found.size(); ++i) {
+        const QStringList &device = found[i]; // ip, mac, mask, name, adapter
+        QVERIFY(device[0] != Squatted);
+        if (rows.contains(device[1]))
+            QCOMPARE(device[0], rows[device[1]][0]);
+    }
+}
+
+void TestCliAssign::dryRunSendsNothing()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "8", "--unconfigured", "8"});
+    if (QTest::currentTestFailed())
+        return;
+    const Run run =
+        RunCli({"assign", "--from", "10.9.0.74", "--mask", "255.255.255.0", "--name",
+                "cab-{n:02}-{mac}", "--all-unconfigured", "--dry-run", "--format", "json"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    const QJsonArray plan = QJsonDocument::fromJson(run.output).array();
+    QCOMPARE(plan.size(), 8);
+    QStringList addresses;
+    for (const QJsonValue &value : plan) {
+        const QJsonObject row = value.toObject();
+        QCOMPARE(row.keys(), (QStringList{"ip", "mac", "mask", "name", "result"}));
+        QCOMPARE(row.value("result").toString(), QStringLiteral("planned"));
+        addresses << row.value("ip").toString();
+    }
+    QCOMPARE(addresses, (QStringList{"10.9.0.74", "10.9.0.75", "10.9.0.76", "10.9.0.78",
+                                     "10.9.0.79", "10.9.0.80", "10.9.0.81", "10.9.0.82"}));
+    QCOMPARE(plan[2].toObject().value("name").toString(), QStringLiteral("cab-03-000003"));
+
+    // Only the search went out.
+    const QList<QByteArray> received = simulator.Received();
+    QVERIFY(!received.isEmpty());
+    for (const QByteArray &datagram : received)
+        QCOMPARE(datagram, ToQByteArray(EncodeSearchRequest()));
+}
+
+void TestCliAssign::namedDevicesInTheirOrder()
+{
+    // Device 5 is configured already; 02:5A:4B:00:00:99 is not on the cable at all.
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "5", "--unconfigured", "4"});
+    if (QTest::currentTestFailed())
+        return;
+    const Run run =
+        RunCli({"assign", "--from", "10.9.0.76", "--mask", "255.255.255.0", "--name", "lab{n}",
+                "--wait", "1", Mac(3), Mac(1), Mac(5), "02:5A:4B:00:00:99", "--format", "csv"});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.error.contains("2 of 4 devices were configured"), run.error.constData());
+    QStringList order;
+    const QMap<QString, QStringList> rows = RowsByMac(run.output, &order);
+    QCOMPARE(order, (QStringList{Mac(3), Mac(1), Mac(5), "02:5A:4B:00:00:99"}));
+    QCOMPARE(rows[Mac(3)], (QStringList{"10.9.0.76", "255.255.255.0", "lab1", "configured"}));
+    QCOMPARE(rows[Mac(1)], (QStringList{"10.9.0.78", "255.255.255.0", "lab2", "configured"}));
+    QCOMPARE(rows[Mac(5)],
+             (QStringList{"", "", "", "left out: it already has the address 10.9.0.105"}));
+    QCOMPARE(rows["02:5A:4B:00:00:99"],
+             (QStringList{"", "", "", "left out: it did not answer the search"}));
+    QCOMPARE(SetRequests(simulator).keys(), (QStringList{Mac(1), Mac(3)}));
+}
+
+void TestCliAssign::refused_data()
+{
+    QTest::addColumn<QStringList>("simulator");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QStringList cabinet{"--devices", "8", "--unconfigured", "8"};
+    const QStringList all{"--mask", "255.255.255.0", "--all-unconfigured"};
+    // .250 to .254 leave five addresses for eight devices.
+    QTest::newRow("the subnet runs out") << cabinet << (QStringList{"--from", "10.9.0.250"} << all)
+                                         << 6 << "no free address is left for 3 of the 8";
+    QTest::newRow("an unknown field")
+        << cabinet << (QStringList{"--from", "10.9.0.20", "--name", "lab{x}"} << all) << 6
+        << "no field \"{x}\"";
+    QTest::newRow("one name for all")
+        << cabinet << (QStringList{"--from", "10.9.0.20", "--name", "lab"} << all) << 6
+        << "the name \"lab\" is planned for";
+    QTest::newRow("the range is on no adapter of theirs")
+        << cabinet << (QStringList{"--from", "10.30.0.20"} << all) << 6 << "left out";
+    QTest::newRow("no unconfigured device")
+        << QStringList{"--devices", "3", "--unconfigured", "0"}
+        << (QStringList{"--from", "10.9.0.20"} << all) << 3 << "no unconfigured device";
+}
+
+void TestCliAssign::refused()
+{
+    QFETCH(QStringList, simulator);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    DeviceSimulator devices;
+    devices.Start(simulator);
+    if (QTest::currentTestFailed())
+        return;
+    const Run run = RunCli(QStringList{"assign"} << arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.error.contains(message.toUtf8()), run.error.constData());
+    QVERIFY(run.output.isEmpty());
+    QVERIFY(SetRequests(devices).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCliAssign)
+#include "tst_cli_assign.moc"

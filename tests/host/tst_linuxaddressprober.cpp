@@ -1,0 +1,173 @@
+// The address probe against the real kernel's neighbour table, run without any privilege, on the
+// private three-adapter laptop the test runs in: behind lab0 (10.9.0.1/24) the devices' host
+// 10.9.0.2 and the squatter 10.9.0.77 answer ARP; behind wan0 the uplink's 192.168.50.1 does.
+// Before the probe the table gets entries of the kind an old ARP cache holds, which the probe
+// must check again rather than believe.
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <grp.h>
+#include <net/if.h>
+#include <unistd.h>
+
+#include "host/linuxaddressprober.h"
+#include "protocol/textforms.h"
+
+using namespace zendrika;
+
+namespace {
+
+QString Run(const QStringList &arguments, bool *ok = nullptr)
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), arguments);
+    const bool finished =
+        ip.waitForFinished(10000) && ip.exitStatus() == QProcess::NormalExit && ip.exitCode() == 0;
+    if (!finished)
+        qWarning() << "ip" << arguments << "failed:" << ip.readAllStandardError();
+    if (ok != nullptr)
+        *ok = finished;
+    return QString::fromLatin1(ip.readAllStandardOutput());
+}
+
+Ipv4Address Address(const char *text)
+{
+    Ipv4Address address{};
+    QStringList octets = QString::fromLatin1(text).split('.');
+    for (int i = 0; i < 4; ++i)
+        address[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(octets[i].toUInt());
+    return address;
+}
+
+QString MacText(const std::vector<std::uint8_t> &octets)
+{
+    QStringList parts;
+    for (const std::uint8_t octet : octets)
+        parts.append(QStringLiteral("%1").arg(octet, 2, 16, QLatin1Char('0')));
+    return parts.join(':');
+}
+
+QString KindName(ProbeAnswer::Kind kind)
+{
+    switch (kind) {
+    case ProbeAnswer::Kind::InUse:
+        return QStringLiteral("in use");
+    case ProbeAnswer::Kind::NoAnswer:
+        return QStringLiteral("no answer");
+    case ProbeAnswer::Kind::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+} // namespace
+
+class TestLinuxAddressProber : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void onTheCable_data();
+    void onTheCable();
+    void neverOutOfAnotherAdapter();
+
+private:
+    QString m_devicesMac;
+    std::vector<Ipv4Address> m_candidates;
+    std::vector<ProbeAnswer> m_answers;
+};
+
+void TestLinuxAddressProber::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("ZENDRIKA_UPLINK_NETNS"))
+        QSKIP("changes the neighbour table: runs only inside netns-run.sh's laptop namespaces");
+    const QString dev = qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS");
+    const QRegularExpression ether(QStringLiteral("link/ether ([0-9a-f:]{17})"));
+    const auto match = ether.match(Run({"-n", dev, "-o", "link", "show", "zkdev"}));
+    QVERIFY(match.hasMatch());
+    m_devicesMac = match.captured(1);
+
+    // What an ARP cache holds after a while: the devices' host under the MAC it had before its
+    // network card was changed, the squatter under its own MAC, a host long gone, and a static
+    // entry an administrator made.
+    const QList<QStringList> entries{
+        {"neigh", "replace", "10.9.0.2", "lladdr", "02:00:00:00:00:02", "dev", "lab0", "nud",
+         "stale"},
+        {"neigh", "replace", "10.9.0.77", "lladdr", m_devicesMac, "dev", "lab0", "nud", "stale"},
+        {"neigh", "replace", "10.9.0.61", "lladdr", "02:00:00:00:00:61", "dev", "lab0", "nud",
+         "stale"},
+        {"neigh", "replace", "10.9.0.63", "lladdr", "02:00:00:00:00:63", "dev", "lab0", "nud",
+         "permanent"},
+    };
+    for (const QStringList &arguments : entries) {
+        bool ok = false;
+        Run(arguments, &ok);
+        QVERIFY2(ok, qPrintable(arguments.join(' ')));
+    }
+
+    // From here on as a user without any privilege, as a technician runs the program.
+    QVERIFY(::setgroups(0, nullptr) == 0);
+    QVERIFY(::setgid(65534) == 0);
+    QVERIFY(::setuid(65534) == 0);
+    QVERIFY(::geteuid() != 0);
+
+    for (const char *text : {"10.9.0.2", "10.9.0.77", "10.9.0.60", "10.9.0.61", "10.9.0.63"})
+        m_candidates.push_back(Address(text));
+    LinuxAddressProber prober;
+    m_answers = prober.Probe(::if_nametoindex("lab0"), m_candidates);
+    QCOMPARE(m_answers.size(), m_candidates.size());
+}
+
+void TestLinuxAddressProber::onTheCable_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("mac");
+
+    // Its entry in the cache names a card no longer there; the kernel re-checks that card only,
+    // so the probe cannot tell, and must not say free.
+    QTest::newRow("a host whose card changed") << "10.9.0.2"
+                                               << "failed" << QString();
+    QTest::newRow("the squatter, re-checked") << "10.9.0.77"
+                                              << "in use" << m_devicesMac;
+    QTest::newRow("nobody there") << "10.9.0.60"
+                                  << "no answer" << QString();
+    QTest::newRow("a host long gone") << "10.9.0.61"
+                                      << "failed" << QString();
+    QTest::newRow("an administrator's static entry") << "10.9.0.63"
+                                                     << "in use"
+                                                     << "02:00:00:00:00:63";
+}
+
+void TestLinuxAddressProber::onTheCable()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, kind);
+    QFETCH(QString, mac);
+
+    const auto at = std::find(m_candidates.begin(), m_candidates.end(),
+                              Address(address.toLatin1().constData()));
+    QVERIFY(at != m_candidates.end());
+    const ProbeAnswer &answer = m_answers[static_cast<std::size_t>(at - m_candidates.begin())];
+    QCOMPARE(answer.address, *at);
+    QCOMPARE(KindName(answer.kind), kind);
+    QCOMPARE(MacText(answer.hardwareAddress), mac);
+}
+
+void TestLinuxAddressProber::neverOutOfAnotherAdapter()
+{
+    // The uplink's host answers behind wan0; asked for on lab0, nobody there has it, and the
+    // kernel learns nothing about it on wan0 either.
+    LinuxAddressProber prober;
+    const auto answers = prober.Probe(::if_nametoindex("lab0"), {Address("192.168.50.1")});
+    QCOMPARE(answers.size(), std::size_t{1});
+    QCOMPARE(KindName(answers[0].kind), QStringLiteral("no answer"));
+    QVERIFY(!Run({"neigh", "show", "dev", "wan0"}).contains("192.168.50.1"));
+    QVERIFY(Run({"neigh", "show", "dev", "lab0"}).contains("192.168.50.1"));
+}
+
+QTEST_GUILESS_MAIN(TestLinuxAddressProber)
+#include "tst_linuxaddressprober.moc"
