@@ -69,7 +69,7 @@ constexpr qint64 QuietMs = 1000;
 class CountingMessages final : public MessageBoxPresenter
 {
 public:
-    MessageAnswer Show(const QString &, const QString &, MessageButtons) override
+    MessageAnswer Show(const QString &, const QString &, MessageButtons, const QString &) override
     {
         ++shown;
         return MessageAnswer::Ok;

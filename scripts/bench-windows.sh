@@ -27,6 +27,7 @@ state="$PWD/build/windows-cross/wine-bench"
 net=tests/windows/wine-net.sh
 trap '"$net" down one "$state"' EXIT
 "$net" up one "$state"
+pc="" lab0="" # set by the network's env file
 # shellcheck disable=SC1091
 . "$state/one/env"
 

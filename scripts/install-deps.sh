@@ -11,6 +11,8 @@ packages=(
     xvfb xauth imagemagick xdotool  # screenshots and real-window tests under a virtual display
     librsvg2-bin              # the icon's PNG sizes, drawn from its SVG at build time
     lintian desktop-file-utils appstream file  # the Debian package's checks
+    devscripts                # hardening-check over the packaged programs
+    shellcheck                # CI's check of the scripts
     tshark python3            # the dissector's check: captures and hand-made datagrams
     g++-mingw-w64-x86-64-posix wine wine64 doctest-dev  # the Windows build and its tests under Wine
 )

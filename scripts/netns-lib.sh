@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced, not run: the private networks that the demo, the end-to-end tests and the benchmarks
 # build, as technicians have them. Every device namespace stands for devices with one port: its
 # route out of that port lets the simulator answer by broadcast, as a device without an address

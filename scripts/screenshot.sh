@@ -43,7 +43,8 @@ if [ "${1:-}" = --inside ]; then
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     wait_for "$work/display" "Xvfb"
-    export DISPLAY=":$(cat "$work/display")"
+    display="$(cat "$work/display")"
+    export DISPLAY=":$display"
     unset XAUTHORITY
 
     QT_QPA_PLATFORM=xcb "$build/zendrika" 2>"$work/program.log" &

@@ -31,6 +31,13 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::D
     StaticText2->setFont(ClassicFont(ClassicFace::Arial, 13));
     StaticText2->setTextFormat(Qt::PlainText);
 
+    // Between the version and OK, where the box has room for one more line.
+    LicenseText = new QLabel(QStringLiteral("Licence: " ZENDRIKA_LICENSE), this);
+    LicenseText->setObjectName(QStringLiteral("LicenseText"));
+    LicenseText->setGeometry(0, 140, 265, 18);
+    LicenseText->setAlignment(Qt::AlignCenter);
+    LicenseText->setTextFormat(Qt::PlainText);
+
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAccessibleName(QStringLiteral("OK"));

@@ -1,6 +1,6 @@
 #pragma once
-// The About box: the program's name and version. Created hidden once at start-up, shown without
-// waiting and hidden again by OK; never destroyed before the end. GUI thread only.
+// The About box: the program's name, version and licence. Created hidden once at start-up, shown
+// without waiting and hidden again by OK; never destroyed before the end. GUI thread only.
 
 #include <QDialog>
 
@@ -20,6 +20,7 @@ public:
 
     QLabel *StaticText1 = nullptr;
     QLabel *StaticText2 = nullptr;
+    QLabel *LicenseText = nullptr;
     QPushButton *Button1 = nullptr;
 };
 

@@ -63,7 +63,9 @@ QStringList Arguments(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     // The name only: a display name would be appended to every window's caption on X11
-    // ("About - Zendrika"), while each window carries its own caption.
+    // ("About - Zendrika"), while each window carries its own caption. With the organisation,
+    // it also names the remembered choices: ~/.config/Zendrika/Zendrika.conf.
+    QCoreApplication::setOrganizationName(QStringLiteral("Zendrika"));
     QCoreApplication::setApplicationName(QStringLiteral("Zendrika"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZENDRIKA_VERSION));
 
@@ -79,10 +81,12 @@ int main(int argc, char *argv[])
     // terminal or a package check asks without one. Qt's own options (-platform, -style) are
     // unknown to this first look; QApplication takes them out below, before the strict check.
     parser.parse(Arguments(argc, argv));
-    if (parser.isSet(versionOption) || parser.isSet(helpOption)) {
+    if (parser.isSet(versionOption)) {
+        std::printf("Zendrika %s\n%s\n", ZENDRIKA_VERSION, ZENDRIKA_LICENSE_NOTICE);
+        return 0;
+    }
+    if (parser.isSet(helpOption)) {
         QCoreApplication core(argc, argv);
-        if (parser.isSet(versionOption))
-            parser.showVersion();
         parser.showHelp(0);
     }
 

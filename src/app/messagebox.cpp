@@ -61,10 +61,11 @@ std::vector<QPointer<ApplicationBox>> g_open;
 class QtMessageBoxPresenter final : public MessageBoxPresenter
 {
 public:
-    MessageAnswer Show(const QString &text, const QString &title, MessageButtons buttons) override
+    MessageAnswer Show(const QString &text, const QString &title, MessageButtons buttons,
+                       const QString &details) override
     {
         const std::unique_ptr<QMessageBox> box =
-            MakeApplicationMessageBox(text, title, buttons, QApplication::activeWindow());
+            MakeApplicationMessageBox(text, title, buttons, QApplication::activeWindow(), details);
         g_open.emplace_back(static_cast<ApplicationBox *>(box.get()));
         const int result = box->exec();
         g_open.pop_back();
@@ -87,7 +88,8 @@ MessageBoxPresenter *g_presenter = &g_qtPresenter;
 } // namespace
 
 std::unique_ptr<QMessageBox> MakeApplicationMessageBox(const QString &text, const QString &title,
-                                                       MessageButtons buttons, QWidget *parent)
+                                                       MessageButtons buttons, QWidget *parent,
+                                                       const QString &details)
 {
     auto box =
         std::make_unique<ApplicationBox>(text, title, buttons == MessageButtons::YesNo, parent);
@@ -95,13 +97,16 @@ std::unique_ptr<QMessageBox> MakeApplicationMessageBox(const QString &text, cons
     // and open its links; our texts can carry pasted or received characters.
     box->setTextFormat(Qt::PlainText);
     box->setAccessibleName(title);
+    // QMessageBox always shows its detailed text as plain text.
+    if (!details.isEmpty())
+        box->setDetailedText(details);
     return box;
 }
 
 MessageAnswer ApplicationMessageBox(const QString &text, const QString &title,
-                                    MessageButtons buttons)
+                                    MessageButtons buttons, const QString &details)
 {
-    return g_presenter->Show(text, title, buttons);
+    return g_presenter->Show(text, title, buttons, details);
 }
 
 void DismissApplicationMessageBoxes()

@@ -50,7 +50,9 @@ void TerminationSignal::Handler(int)
 {
     const int savedErrno = errno;
     const char byte = 1;
-    static_cast<void>(::write(g_pipe[0], &byte, 1));
+    // It fails only on a full pipe, whose bytes wake the reader just the same.
+    const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    static_cast<void>(written);
     errno = savedErrno;
 }
 

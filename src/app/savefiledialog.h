@@ -1,6 +1,7 @@
 #pragma once
 // The application's one way to ask where a file is to be saved. It goes through a replaceable
-// asker, as the message box does, so tests give the path without a dialog. GUI thread only.
+// asker, as the message box does, so tests give the path without a dialog. The dialog opens in
+// the folder of the last path chosen, remembered between runs (settingsstore.h). GUI thread only.
 
 #include <QString>
 
@@ -17,6 +18,8 @@ public:
                         const QString &filter) = 0;
 };
 
+// The chosen path, or the empty text when the user cancelled. The suggested name is offered in
+// the folder last chosen, when that folder still exists.
 QString AskSaveFileName(QWidget *parent, const QString &caption, const QString &suggestedName,
                         const QString &filter);
 

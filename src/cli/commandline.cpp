@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/fieldchecks.h"
+#include "version/version.h"
 
 namespace zendrika::cli {
 
@@ -55,7 +56,7 @@ void AddFormat(CLI::App &command, std::optional<ListFormat> &format)
 
 const char *VersionText()
 {
-    return "zendrika-cli " ZENDRIKA_VERSION;
+    return "zendrika-cli " ZENDRIKA_VERSION "\n" ZENDRIKA_LICENSE_NOTICE;
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)

@@ -73,7 +73,9 @@ void LinuxAddressChanges::Stop()
 {
     // An eventfd counter only grows, so a Stop is never lost, before or during a wait.
     const std::uint64_t one = 1;
-    static_cast<void>(::write(m_stop.Get(), &one, sizeof one));
+    // It fails only on a counter at its limit, which wakes the waiter just the same.
+    const ssize_t written = ::write(m_stop.Get(), &one, sizeof one);
+    static_cast<void>(written);
 }
 
 } // namespace zendrika

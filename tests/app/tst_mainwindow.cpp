@@ -800,6 +800,7 @@ void TestMainWindow::aboutBoxIsOneAndHides()
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
     QCOMPARE(about.StaticText1->text(), QStringLiteral("Zendrika"));
     QCOMPARE(about.StaticText2->text(), QStringLiteral("v1.2"));
+    QCOMPARE(about.LicenseText->text(), QStringLiteral("Licence: GPL-3.0-or-later"));
     QCOMPARE(about.Button1->geometry(), QRect(100, 176, 75, 25));
 
     w.About1->trigger();

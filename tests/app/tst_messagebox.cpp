@@ -1,13 +1,16 @@
 // The real message box as the program builds it, looked at without running its modal loop: no
-// icon, plain text, the buttons asked for, and which ways out each kind of box offers.
+// icon, plain text, the buttons asked for, the details behind their button, and which ways out
+// each kind of box offers.
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QtTest>
 #include <memory>
 
 #include "app/messagebox.h"
+#include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
 
@@ -34,6 +37,8 @@ private slots:
     void questionCannotBeEscaped();
     void okBoxClosesEveryWay_data();
     void okBoxClosesEveryWay();
+    void detailsWaitBehindTheirButton();
+    void detailsReachThePresenter();
 };
 
 void TestMessageBox::plainBoxWithoutIcon_data()
@@ -102,6 +107,48 @@ void TestMessageBox::okBoxClosesEveryWay()
         QVERIFY(box->close());
     QVERIFY(!box->isVisible());
     QCOMPARE(box->clickedButton(), box->button(QMessageBox::Ok));
+}
+
+void TestMessageBox::detailsWaitBehindTheirButton()
+{
+    const QString text = QStringLiteral("No devices found.  Please verify setup and try again.");
+    const QString details = QStringLiteral("Searched out of:\n    lab0  10.9.0.1\n    <b>x</b>");
+    const std::unique_ptr<QMessageBox> box = MakeApplicationMessageBox(
+        text, QStringLiteral("No Device Found"), MessageButtons::Ok, nullptr, details);
+    QCOMPARE(box->text(), text);
+    QCOMPARE(box->detailedText(), details);
+    QVERIFY(ShowActive(*box));
+    auto *shown = box->findChild<QTextEdit *>();
+    QVERIFY(shown);
+    QVERIFY(!shown->isVisible());
+
+    QAbstractButton *toggle = nullptr;
+    for (QAbstractButton *button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole)
+            toggle = button;
+    }
+    QVERIFY(toggle);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->toPlainText(), details); // as typed: no markup rendered
+    QVERIFY(box->isVisible());
+
+    // A box without details offers no such button.
+    const std::unique_ptr<QMessageBox> plain = MakeApplicationMessageBox(
+        text, QStringLiteral("No Device Found"), MessageButtons::Ok, nullptr);
+    QVERIFY(plain->detailedText().isEmpty());
+    QCOMPARE(plain->buttons().size(), 1);
+}
+
+void TestMessageBox::detailsReachThePresenter()
+{
+    test::MessageBoxRecorder recorder;
+    ApplicationMessageBox(QStringLiteral("a"), QStringLiteral("b"), MessageButtons::Ok,
+                          QStringLiteral("c\nd"));
+    ApplicationMessageBox(QStringLiteral("e"), QStringLiteral("f"));
+    QCOMPARE(recorder.Messages().size(), 2);
+    QCOMPARE(recorder.Messages().at(0).details, QStringLiteral("c\nd"));
+    QVERIFY(recorder.Messages().at(1).details.isEmpty());
 }
 
 QTEST_MAIN(TestMessageBox)

@@ -16,6 +16,7 @@
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
 #include "kestrovafixture.h"
+#include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/csv.h"
 
@@ -110,6 +111,7 @@ private slots:
 private:
     void ShowAndActivate();
 
+    MemorySettings m_settings; // the folder each save remembers, kept off the user's settings
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<PathAsker> m_asker;
     std::unique_ptr<Fakes> m_fakes;

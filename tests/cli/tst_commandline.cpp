@@ -200,8 +200,10 @@ void TestCommandLine::helpAndVersion()
 {
     ParsedCommandLine parsed = Parse({"--version"});
     QCOMPARE(parsed.exitCode, std::optional<int>(0));
-    QCOMPARE(QString::fromStdString(parsed.output).trimmed(),
+    const QStringList lines = QString::fromStdString(parsed.output).trimmed().split('\n');
+    QCOMPARE(lines.value(0),
              QStringLiteral("zendrika-cli ") + QStringLiteral(ZENDRIKA_TEST_VERSION));
+    QVERIFY(lines.value(1).startsWith(QStringLiteral("License GPL-3.0-or-later")));
 
     parsed = Parse({"--help"});
     QCOMPARE(parsed.exitCode, std::optional<int>(0));

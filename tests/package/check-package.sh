@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks the Debian package as a packager and a technician meet it: lintian, the desktop entry and
-# AppStream validators, the files where the desktop, the firewalls and Wireshark look for them,
-# then the unpacked programs: --version without a display, and the window searching simulated
+# Checks the Debian package as a packager and a technician meet it: lintian, the programs'
+# hardening (hardening-check), the desktop entry and AppStream validators, the files where the
+# desktop, the firewalls and Wireshark look for them, then the unpacked programs: --version without a display, and the window searching simulated
 # devices on a virtual X display inside the private two-host network (root only).
 #   check-package.sh ZENDRIKA.deb|DIRECTORY-HOLDING-IT ZENDRIKA-DEVICESIM
 set -euo pipefail
@@ -37,7 +37,8 @@ if [ "${1:-}" = --window-search ]; then
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     wait_for 20 test -s "$work/display"
-    export DISPLAY=":$(cat "$work/display")"
+    display="$(cat "$work/display")"
+    export DISPLAY=":$display"
     unset XAUTHORITY
     QT_QPA_PLATFORM=xcb "$root/usr/bin/zendrika" 2>"$work/program.log" &
     pids+=($!)
@@ -70,8 +71,10 @@ fi
 deb="$1"
 if [ -d "$deb" ]; then
     debs=("$deb"/*.deb)
-    [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] ||
-        { echo "check-package: no single .deb in $deb (scripts/package.sh makes it)" >&2; exit 1; }
+    if [ ${#debs[@]} != 1 ] || [ ! -f "${debs[0]}" ]; then
+        echo "check-package: no single .deb in $deb (scripts/package.sh makes it)" >&2
+        exit 1
+    fi
     deb="${debs[0]}"
 fi
 deb="$(realpath "$deb")"
@@ -81,12 +84,15 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# No warning is kept. lintian's remaining infos: hardening-no-bindnow and
-# hardening-no-fortify-functions (CMake's optimisation flags, not dpkg-buildflags),
+# No warning is kept, and no hardening note among the infos. lintian's remaining infos:
 # binary-has-unneeded-section .comment, and spelling-error-in-binary for "Adatper Error", a
 # message title the program shows exactly as its users know it.
 if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning "$deb" || fail "lintian"
+    lintian --display-info --fail-on error,warning "$deb" >"$work/lintian" || fail "lintian"
+    cat "$work/lintian"
+    if grep -q 'hardening-' "$work/lintian"; then
+        fail "lintian notes missing hardening: $(grep 'hardening-' "$work/lintian" | tr '\n' ' ')"
+    fi
 else
     fail "lintian is not installed"
 fi
@@ -98,12 +104,22 @@ desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "de
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
     fail "AppStream metainfo"
 
+# Every protection Debian's build flags give (PIE, stack protector, fortified functions, RELRO,
+# immediate binding). Control-flow protection is no Debian 12 default, so it is not asked for.
+if command -v hardening-check >/dev/null; then
+    for program in "$root"/usr/bin/*; do
+        hardening-check --nocfprotection "$program" || fail "$(basename "$program") is not hardened"
+    done
+else
+    fail "hardening-check (devscripts) is not installed"
+fi
+
 lua="$(find "$root" -name zendrika.lua)"
 expect_files=(
-    usr/share/icons/hicolor/scalable/apps/$app_id.svg
-    usr/share/icons/hicolor/48x48/apps/$app_id.png
-    usr/share/icons/hicolor/128x128/apps/$app_id.png
-    usr/share/icons/hicolor/256x256/apps/$app_id.png
+    usr/share/icons/hicolor/scalable/apps/"$app_id".svg
+    usr/share/icons/hicolor/48x48/apps/"$app_id".png
+    usr/share/icons/hicolor/128x128/apps/"$app_id".png
+    usr/share/icons/hicolor/256x256/apps/"$app_id".png
     usr/share/man/man1/zendrika.1.gz
     etc/ufw/applications.d/zendrika
     usr/lib/firewalld/services/zendrika.xml
@@ -132,6 +148,8 @@ check_version zendrika
 if [ -e "$root/usr/bin/zendrika-cli" ]; then
     check_version zendrika-cli
     [ -s "$root/usr/share/man/man1/zendrika-cli.1.gz" ] || fail "zendrika-cli has no manual page"
+    [ -s "$root/usr/share/bash-completion/completions/zendrika-cli" ] ||
+        fail "zendrika-cli has no bash completion"
 fi
 
 if [ "$(id -u)" = 0 ] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null &&

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced, not run: what wine-net.sh and wine-run.sh share.
 
 # No Mono or Gecko installers in the test prefixes: nothing here needs them.

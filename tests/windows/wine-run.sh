@@ -15,10 +15,13 @@ fail() {
 
 dir="${ZENDRIKA_WINE_STATE:?}/${ZENDRIKA_WINE_NET:-one}"
 [ -f "$dir/env" ] || fail "no test network at $dir (run through ctest, which builds it first)"
+pc="" addresses="" # set by the network's env file
 # shellcheck disable=SC1091
 . "$dir/env"
 server="$(cat "$dir/wineserver.pid" 2>/dev/null)"
-[ -n "$server" ] && [ -e "/proc/$server" ] || fail "the test network's Wine server is not running"
+if [ -z "$server" ] || [ ! -e "/proc/$server" ]; then
+    fail "the test network's Wine server is not running"
+fi
 [ "$(stat -L -c %i "/proc/$server/ns/net")" = "$(stat -L -c %i "/run/netns/$pc")" ] ||
     fail "the Wine server is not inside the test network $pc"
 

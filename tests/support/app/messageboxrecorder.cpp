@@ -12,9 +12,9 @@ MessageBoxRecorder::~MessageBoxRecorder()
 }
 
 MessageAnswer MessageBoxRecorder::Show(const QString &text, const QString &title,
-                                       MessageButtons buttons)
+                                       MessageButtons buttons, const QString &details)
 {
-    m_messages.append({text, title, buttons});
+    m_messages.append({text, title, buttons, details});
     if (m_onShow)
         m_onShow(m_messages.back());
     if (!m_answers.isEmpty())

@@ -15,6 +15,7 @@ struct ShownMessage
     QString text;
     QString title;
     MessageButtons buttons = MessageButtons::Ok;
+    QString details; // empty for a box without details
 };
 
 class MessageBoxRecorder final : public MessageBoxPresenter
@@ -25,7 +26,8 @@ public:
     MessageBoxRecorder(const MessageBoxRecorder &) = delete;
     MessageBoxRecorder &operator=(const MessageBoxRecorder &) = delete;
 
-    MessageAnswer Show(const QString &text, const QString &title, MessageButtons buttons) override;
+    MessageAnswer Show(const QString &text, const QString &title, MessageButtons buttons,
+                       const QString &details) override;
 
     // Answers for the next boxes, in order; once used up, OK boxes answer Ok and questions Yes.
     void ScriptAnswers(QList<MessageAnswer> answers) { m_answers = std::move(answers); }
