@@ -34,9 +34,9 @@ int Run()
             DismissApplicationMessageBoxes();
     });
 
-    kestrova = std::make_unique<TKestrova>(Platform{sources.socketOps.get(), sources.adapters.get(),
-                                                    sources.osKeys.get(), sources.interfaces.get(),
-                                                    sources.addressChanges.get()});
+    kestrova = std::make_unique<TKestrova>(Platform{
+        sources.socketOps.get(), sources.adapters.get(), sources.osKeys.get(),
+        sources.interfaces.get(), sources.addressChanges.get(), sources.addressProber.get()});
     auto parameters = std::make_unique<TParameters>();
     kestrova->SetParameterDialog(parameters.get());
     auto about = std::make_unique<TAboutForm>();
