@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <set>
 
 #include "app/about.h"
 #include "app/adapterselector.h"
@@ -30,6 +31,7 @@
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "app/searchworker.h"
+#include "app/statustext.h"
 #include "app/texts.h"
 #include "commission/adapterchoice.h"
 #include "protocol/strtointdef.h"
@@ -353,14 +355,36 @@ void TKestrova::StartSearch()
     Panel1->Clear();
     m_exchange.BeginSearch();
     RefreshAdapters();
-    if (!SearchWorker(*m_platform.socketOps, DeviceSocket, m_adapters).Run().Sent()) {
+    const SendReport report = SearchWorker(*m_platform.socketOps, DeviceSocket, m_adapters).Run();
+    m_searchFailures = report.failures;
+    if (!report.Sent()) {
         // Nothing went out, so nothing is to time out; a wait that runs keeps its report.
+        ShowFoundStatus();
         ShowNetworkProblem();
         return;
     }
+    ShowStatus(SearchingStatus(report.sentVia, report.failures));
     SystemTimer->SetInterval(SearchWaitMs);
     SystemTimer->SetTag(TimerTag::NoDevices);
     SystemTimer->SetEnabled(true);
+}
+
+void TKestrova::ShowStatus(const std::string &text)
+{
+    // Adapter names and device counts only: nothing a device sent reaches the line.
+    StatusBar1->showMessage(QString::fromStdString(text));
+}
+
+void TKestrova::ShowFoundStatus()
+{
+    const std::vector<ListedDevice> &devices = m_exchange.Devices();
+    std::set<InterfaceIndex> adapters;
+    std::size_t unconfigured = 0;
+    for (const ListedDevice &device : devices) {
+        adapters.insert(device.adapter);
+        unconfigured += IsUnconfigured(device.record) ? 1U : 0U;
+    }
+    ShowStatus(FoundStatus(devices.size(), adapters.size(), unconfigured, m_searchFailures));
 }
 
 void TKestrova::RefreshAdapters()
@@ -449,8 +473,13 @@ void TKestrova::ProcessTimer()
     const TimerTag tag = SystemTimer->Tag();
     SystemTimer->SetTag(TimerTag::NetworkProblem);
     if (tag == TimerTag::NoDevices) {
+        ShowFoundStatus();
+        QStringList details;
+        for (const std::string &line : NoDevicesDetails(m_adapters, m_searchFailures))
+            details << QString::fromStdString(line);
         ApplicationMessageBox(QString::fromLatin1(NoDevicesText),
-                              QString::fromLatin1(NoDeviceFoundTitle));
+                              QString::fromLatin1(NoDeviceFoundTitle), MessageButtons::Ok,
+                              details.join(QLatin1Char('\n')));
         ArmForRequests();
         return;
     }
@@ -513,6 +542,9 @@ void TKestrova::DrainReceived()
         switch (outcome.kind) {
         case ExchangeEvent::Kind::NewDevice:
             Panel1->AppendRow(outcome.device, AdapterName(outcome.device.adapter));
+            // The wait for the dialog's acknowledgement keeps the line until its verdict.
+            if (!m_dialogRequest)
+                ShowFoundStatus();
             break;
         case ExchangeEvent::Kind::Agrees:
         case ExchangeEvent::Kind::Disagrees:
@@ -527,6 +559,7 @@ void TKestrova::DrainReceived()
 
 void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict)
 {
+    ShowFoundStatus();
     const MacAddress mac = SetRequestMac(request.fields);
     const bool dialogs = m_dialogRequest == mac;
     if (dialogs) {
@@ -702,6 +735,10 @@ void TKestrova::SendSetRequest(const SetRequestTexts &fields)
     }
     m_exchange.RequestSent(fields, adapter, ExchangeClock::now() + AcknowledgementWait);
     m_dialogRequest = SetRequestMac(fields);
+    ShowStatus(WaitingStatus(
+        *m_dialogRequest,
+        static_cast<int>(
+            std::chrono::duration_cast<std::chrono::seconds>(AcknowledgementWait).count())));
     // One wait at a time from the user's side: a countdown an earlier request started runs on,
     // and the timer turns to the later deadlines when it ends.
     if (SystemTimer->Enabled() && SystemTimer->Tag() == TimerTag::NetworkProblem)

@@ -15,6 +15,7 @@
 #include "app/receiveworker.h"
 #include "app/startupsequence.h"
 #include "commission/exchange.h"
+#include "commission/nodevicesreport.h"
 #include "host/networkinterfaces.h"
 
 class QAction;
@@ -124,6 +125,9 @@ private:
     // worker. An unreadable list leaves the addresses pushed before.
     void RefreshAdapters();
     QString AdapterName(InterfaceIndex index);
+    void ShowStatus(const std::string &text);
+    // What the current search round found, and the adapters its request could not leave by.
+    void ShowFoundStatus();
 
     Platform m_platform;
     std::unique_ptr<ReceiveWorker> m_receiver;
@@ -141,6 +145,7 @@ private:
     // The current search round (each device once, bounded like the table) and the set requests
     // waiting for their verdict, each judged against the fields it was sent with.
     CommissioningExchange m_exchange;
+    std::vector<AdapterSendFailure> m_searchFailures; // the last search's
     QPointer<TParameters> m_parameters;
     QPointer<TAboutForm> m_about;
     // The device whose request the open dialog waits for: its verdict or time-out is the

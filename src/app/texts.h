@@ -39,6 +39,12 @@ inline constexpr const char *NoFreeAddressText =
 inline constexpr const char *CannotSearchFreeText =
     "Free addresses cannot be looked for: the device's adapter is gone or has no IPv4 address.";
 
+// The status line's words; its counts and names are put together in statustext.cpp.
+inline constexpr const char *StatusSearching = "Searching";
+inline constexpr const char *StatusNoDevices = "No devices found";
+inline constexpr const char *StatusWaitingFor = "Waiting for ";
+inline constexpr const char *StatusSendFailed = ": could not send";
+
 inline constexpr const char *ErrorTitle = "Error";
 inline constexpr const char *NoDeviceFoundTitle = "No Device Found";
 inline constexpr const char *StartupErrorTitle = "Winsock Startup Error";
