@@ -1,6 +1,7 @@
 #include "app/platformsources.h"
 #include "host/linuxadaptersource.h"
 #include "host/linuxaddresschanges.h"
+#include "host/linuxaddressprober.h"
 #include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
@@ -15,6 +16,7 @@ PlatformSources MakePlatformSources()
     sources.osKeys = std::make_unique<OsReleaseKeySource>();
     sources.interfaces = std::make_unique<LinuxInterfaceSource>();
     sources.addressChanges = std::make_unique<LinuxAddressChanges>();
+    sources.addressProber = std::make_unique<LinuxAddressProber>();
     return sources;
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <set>
 
 #include "app/about.h"
 #include "app/adapterselector.h"
@@ -30,8 +31,10 @@
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "app/searchworker.h"
+#include "app/statustext.h"
 #include "app/texts.h"
 #include "commission/adapterchoice.h"
+#include "protocol/strtointdef.h"
 #include "protocol/textforms.h"
 
 namespace zendrika {
@@ -41,6 +44,32 @@ constexpr int ClientWidth = 634;
 constexpr int ClientHeight = 486;
 constexpr int SearchWaitMs = 1500;
 constexpr std::chrono::milliseconds AcknowledgementWait{6000};
+
+// The address in use question: who holds the address, then the two lines every such question
+// ends with. A device's name is as it sent it, shown as plain text.
+QString InUseQuestion(const AddressVerdict &verdict)
+{
+    const QString address = QString::fromStdString(DottedDecimalText(verdict.address));
+    const QString mac = QString::fromStdString(DeviceMacText(verdict.holder));
+    QString first;
+    switch (verdict.use) {
+    case AddressUse::ThisPc:
+        first = address + QString::fromLatin1(InUseByThisPcText);
+        break;
+    case AddressUse::ListedDevice: {
+        QString holder = mac;
+        if (!verdict.holderName.empty())
+            holder += QStringLiteral(" (%1)").arg(QString::fromLatin1(
+                verdict.holderName.data(), static_cast<qsizetype>(verdict.holderName.size())));
+        first = address + QString::fromLatin1(InUseByDeviceText).arg(holder);
+        break;
+    }
+    default:
+        first = address + QString::fromLatin1(InUseOnTheWireText).arg(mac);
+        break;
+    }
+    return first + QLatin1Char('\n') + QString::fromLatin1(InUseQuestionText);
+}
 
 void ShowNetworkProblem()
 {
@@ -58,6 +87,14 @@ TKestrova::TKestrova(const Platform &platform, QWidget *parent)
     : QMainWindow(parent, FixedWindowFlags(Qt::Window)), m_platform(platform)
 {
     BuildWindow();
+    if (m_platform.addressProber != nullptr) {
+        m_addressProbe = std::make_unique<AddressProbeWorker>(*m_platform.addressProber);
+        connect(m_addressProbe.get(), &AddressProbeWorker::Checked, this,
+                &TKestrova::AddressChecked, Qt::QueuedConnection);
+        connect(m_addressProbe.get(), &AddressProbeWorker::FreeFound, this,
+                &TKestrova::NextFreeFound, Qt::QueuedConnection);
+        m_addressProbe->Start();
+    }
     CreateSocket();
 }
 
@@ -191,13 +228,20 @@ void TKestrova::SetParameterDialog(TParameters *dialog)
     m_parameters = dialog;
     if (dialog == nullptr)
         return;
-    connect(dialog, &TParameters::Submitted, this, &TKestrova::SendSetRequest);
+    connect(dialog, &TParameters::Submitted, this, &TKestrova::CheckThenSend);
+    connect(dialog, &TParameters::NextFreeAsked, this, &TKestrova::FindNextFree);
     connect(dialog, &TParameters::Cancelled, this, [this] {
         IPListBox->setFocus(Qt::OtherFocusReason);
         Panel1->SelectRow(0, {IPListBox, MACListBox, SubNetListBox, HostNameListBox});
     });
     // Cancel or the title-bar close: the user no longer waits there for this request's verdict.
-    connect(dialog, &QDialog::finished, this, [this] { m_dialogRequest.reset(); });
+    // A check or search still running then is for nobody: its answer is dropped, and nothing is
+    // sent after it.
+    connect(dialog, &QDialog::finished, this, [this] {
+        m_dialogRequest.reset();
+        m_checkTicket.reset();
+        m_nextFreeTicket.reset();
+    });
 }
 
 void TKestrova::SetAboutBox(TAboutForm *about)
@@ -213,6 +257,10 @@ void TKestrova::Shutdown()
     // The address watch pushes into the receive worker, so it goes first. The worker must be
     // joined before the socket goes: a closed descriptor number can be handed out again while a
     // receive still uses it.
+    m_checkTicket.reset();
+    m_nextFreeTicket.reset();
+    if (m_addressProbe)
+        m_addressProbe->Stop();
     if (m_addressWatch)
         m_addressWatch->Stop();
     if (m_receiver)
@@ -307,14 +355,36 @@ void TKestrova::StartSearch()
     Panel1->Clear();
     m_exchange.BeginSearch();
     RefreshAdapters();
-    if (!SearchWorker(*m_platform.socketOps, DeviceSocket, m_adapters).Run().Sent()) {
+    const SendReport report = SearchWorker(*m_platform.socketOps, DeviceSocket, m_adapters).Run();
+    m_searchFailures = report.failures;
+    if (!report.Sent()) {
         // Nothing went out, so nothing is to time out; a wait that runs keeps its report.
+        ShowFoundStatus();
         ShowNetworkProblem();
         return;
     }
+    ShowStatus(SearchingStatus(report.sentVia, report.failures));
     SystemTimer->SetInterval(SearchWaitMs);
     SystemTimer->SetTag(TimerTag::NoDevices);
     SystemTimer->SetEnabled(true);
+}
+
+void TKestrova::ShowStatus(const std::string &text)
+{
+    // Adapter names and device counts only: nothing a device sent reaches the line.
+    StatusBar1->showMessage(QString::fromStdString(text));
+}
+
+void TKestrova::ShowFoundStatus()
+{
+    const std::vector<ListedDevice> &devices = m_exchange.Devices();
+    std::set<InterfaceIndex> adapters;
+    std::size_t unconfigured = 0;
+    for (const ListedDevice &device : devices) {
+        adapters.insert(device.adapter);
+        unconfigured += IsUnconfigured(device.record) ? 1U : 0U;
+    }
+    ShowStatus(FoundStatus(devices.size(), adapters.size(), unconfigured, m_searchFailures));
 }
 
 void TKestrova::RefreshAdapters()
@@ -403,8 +473,13 @@ void TKestrova::ProcessTimer()
     const TimerTag tag = SystemTimer->Tag();
     SystemTimer->SetTag(TimerTag::NetworkProblem);
     if (tag == TimerTag::NoDevices) {
+        ShowFoundStatus();
+        QStringList details;
+        for (const std::string &line : NoDevicesDetails(m_adapters, m_searchFailures))
+            details << QString::fromStdString(line);
         ApplicationMessageBox(QString::fromLatin1(NoDevicesText),
-                              QString::fromLatin1(NoDeviceFoundTitle));
+                              QString::fromLatin1(NoDeviceFoundTitle), MessageButtons::Ok,
+                              details.join(QLatin1Char('\n')));
         ArmForRequests();
         return;
     }
@@ -467,6 +542,9 @@ void TKestrova::DrainReceived()
         switch (outcome.kind) {
         case ExchangeEvent::Kind::NewDevice:
             Panel1->AppendRow(outcome.device, AdapterName(outcome.device.adapter));
+            // The wait for the dialog's acknowledgement keeps the line until its verdict.
+            if (!m_dialogRequest)
+                ShowFoundStatus();
             break;
         case ExchangeEvent::Kind::Agrees:
         case ExchangeEvent::Kind::Disagrees:
@@ -481,6 +559,7 @@ void TKestrova::DrainReceived()
 
 void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict)
 {
+    ShowFoundStatus();
     const MacAddress mac = SetRequestMac(request.fields);
     const bool dialogs = m_dialogRequest == mac;
     if (dialogs) {
@@ -555,6 +634,90 @@ ParameterDialogInputs TKestrova::DialogInputs(const ListedDevice &device)
     return inputs;
 }
 
+AddressCheckContext TKestrova::CheckContext()
+{
+    RefreshAdapters();
+    AddressCheckContext context;
+    context.adapters = m_adapters;
+    context.devices = m_exchange.Devices();
+    if (m_parameters) {
+        context.adapter = m_parameters->Device().adapter;
+        context.device = m_parameters->Device().record.mac;
+    }
+    return context;
+}
+
+void TKestrova::CheckThenSend(const SetRequestTexts &fields)
+{
+    if (m_shutDown)
+        return;
+    if (!m_addressProbe) {
+        SendSetRequest(fields);
+        return;
+    }
+    Ipv4Address entered{};
+    for (std::size_t k = 0; k < entered.size(); ++k)
+        entered[k] = static_cast<std::uint8_t>(StrToIntDef(fields.address[k], 0));
+    m_checkedFields = fields;
+    m_checkTicket = m_addressProbe->Check(CheckContext(), {entered});
+}
+
+void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts)
+{
+    if (m_shutDown || m_checkTicket != ticket || !m_parameters)
+        return;
+    m_checkTicket.reset();
+    const SetRequestTexts fields = m_checkedFields;
+    // Cannot check, free or no address for a device at all: the request goes as entered, as it
+    // did before addresses were checked.
+    if (!verdicts.empty() && verdicts.front().InUse()) {
+        if (ApplicationMessageBox(InUseQuestion(verdicts.front()),
+                                  QString::fromLatin1(InUseQuestionTitle),
+                                  MessageButtons::YesNo) == MessageAnswer::No) {
+            m_parameters->EndWait();
+            return;
+        }
+        // Closed or ended while the question was open: nothing goes out after it.
+        if (m_shutDown || !m_parameters || !m_parameters->isVisible())
+            return;
+    }
+    SendSetRequest(fields);
+}
+
+void TKestrova::FindNextFree(const std::optional<Ipv4Address> &after)
+{
+    if (m_shutDown || !m_addressProbe) {
+        if (m_parameters)
+            m_parameters->NextFreeFound(std::nullopt);
+        return;
+    }
+    m_nextFreeAfterEntered = after.has_value();
+    m_nextFreeTicket = m_addressProbe->FindFree(
+        CheckContext(), after ? SearchStart::After(*after) : SearchStart{}, 1);
+}
+
+void TKestrova::NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddressResult &result)
+{
+    if (m_shutDown || m_nextFreeTicket != ticket || !m_parameters)
+        return;
+    m_nextFreeTicket.reset();
+    // An address entered off the adapter's subnets: the search starts over from the adapter's
+    // own address, as for empty fields.
+    if (result.unsearchable == CannotCheckReason::OutsideSubnet && m_nextFreeAfterEntered) {
+        FindNextFree(std::nullopt);
+        return;
+    }
+    if (!result.found.empty()) {
+        m_parameters->NextFreeFound(InterfaceAddress{result.found.front(), result.subnet.mask});
+        return;
+    }
+    m_parameters->NextFreeFound(std::nullopt);
+    ApplicationMessageBox(QString::fromLatin1(result.unsearchable == CannotCheckReason::None
+                                                  ? NoFreeAddressText
+                                                  : CannotSearchFreeText),
+                          QString::fromLatin1(NextFreeTitle));
+}
+
 void TKestrova::SendSetRequest(const SetRequestTexts &fields)
 {
     if (m_shutDown)
@@ -575,6 +738,10 @@ void TKestrova::SendSetRequest(const SetRequestTexts &fields)
     }
     m_exchange.RequestSent(fields, adapter, ExchangeClock::now() + AcknowledgementWait);
     m_dialogRequest = SetRequestMac(fields);
+    ShowStatus(WaitingStatus(
+        *m_dialogRequest,
+        static_cast<int>(
+            std::chrono::duration_cast<std::chrono::seconds>(AcknowledgementWait).count())));
     // One wait at a time from the user's side: a countdown an earlier request started runs on,
     // and the timer turns to the later deadlines when it ends.
     if (SystemTimer->Enabled() && SystemTimer->Tag() == TimerTag::NetworkProblem)

@@ -11,9 +11,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/addressprobeworker.h"
 #include "app/receiveworker.h"
 #include "app/startupsequence.h"
 #include "commission/exchange.h"
+#include "commission/nodevicesreport.h"
 #include "host/networkinterfaces.h"
 
 class QAction;
@@ -106,7 +108,16 @@ private:
     // Empties the table and starts a new round of the exchange, reads the adapters anew and
     // searches.
     void StartSearch();
-    // OK of the parameter dialog: the set request goes out, or the user is told it did not.
+    // OK of the parameter dialog: the entered address is checked on the wire first (without a
+    // prober, or when the check cannot tell, the request goes out as it is).
+    void CheckThenSend(const SetRequestTexts &fields);
+    void AddressChecked(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts);
+    // Next Free of the parameter dialog, and its answer.
+    void FindNextFree(const std::optional<Ipv4Address> &after);
+    void NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddressResult &result);
+    // What the address rules weigh for the dialog's device, the adapters read anew.
+    AddressCheckContext CheckContext();
+    // The set request goes out, or the user is told it did not.
     void SendSetRequest(const SetRequestTexts &fields);
     // What the dialog opens with for that device.
     ParameterDialogInputs DialogInputs(const ListedDevice &device);
@@ -114,15 +125,27 @@ private:
     // worker. An unreadable list leaves the addresses pushed before.
     void RefreshAdapters();
     QString AdapterName(InterfaceIndex index);
+    void ShowStatus(const std::string &text);
+    // What the current search round found, and the adapters its request could not leave by.
+    void ShowFoundStatus();
 
     Platform m_platform;
     std::unique_ptr<ReceiveWorker> m_receiver;
     std::unique_ptr<AddressWatch> m_addressWatch;
+    // Asks the wire who holds an address; null without a prober.
+    std::unique_ptr<AddressProbeWorker> m_addressProbe;
+    // The check OK started and the entry it is for, and Next Free's search (and whether it
+    // began after the entered address); unset when nothing is awaited or the dialog closed.
+    std::optional<AddressProbeWorker::Ticket> m_checkTicket;
+    SetRequestTexts m_checkedFields;
+    std::optional<AddressProbeWorker::Ticket> m_nextFreeTicket;
+    bool m_nextFreeAfterEntered = false;
     // The adapters as read for the last search or set request.
     std::vector<NetworkInterface> m_adapters;
     // The current search round (each device once, bounded like the table) and the set requests
     // waiting for their verdict, each judged against the fields it was sent with.
     CommissioningExchange m_exchange;
+    std::vector<AdapterSendFailure> m_searchFailures; // the last search's
     QPointer<TParameters> m_parameters;
     QPointer<TAboutForm> m_about;
     // The device whose request the open dialog waits for: its verdict or time-out is the

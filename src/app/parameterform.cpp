@@ -17,6 +17,7 @@
 #include "protocol/strtointdef.h"
 #include "protocol/textforms.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace zendrika {
@@ -162,9 +163,15 @@ void TParameters::BuildLayout()
         button->setDefault(false);
     }
 
-    QWidget *const order[] = {IP1Edit,      IP2Edit,     IP3Edit,      IP4Edit,
-                              SubNetEdit1,  SubNetEdit2, SubNetEdit3,  SubNetEdit4,
-                              HostNameEdit, OKButton,    CancelButton, MACAddrEdit};
+    NextFreeButton = new QPushButton(QStringLiteral("&Next Free"), this);
+    NextFreeButton->setGeometry(280, 36, 85, 25);
+    NextFreeButton->setAccessibleName(QStringLiteral("Next Free"));
+    NextFreeButton->setAutoDefault(false);
+
+    // Next Free comes last, so Tab through the entry runs as it always has.
+    QWidget *const order[] = {IP1Edit,      IP2Edit,     IP3Edit,       IP4Edit,      SubNetEdit1,
+                              SubNetEdit2,  SubNetEdit3, SubNetEdit4,   HostNameEdit, OKButton,
+                              CancelButton, MACAddrEdit, NextFreeButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -194,6 +201,7 @@ void TParameters::ConnectHandlers()
     }
     connect(OKButton, &QPushButton::clicked, this, &TParameters::SendData);
     connect(CancelButton, &QPushButton::clicked, this, &TParameters::CloseProgram);
+    connect(NextFreeButton, &QPushButton::clicked, this, &TParameters::AskNextFree);
     connect(qApp, &QApplication::focusChanged, this, &TParameters::FocusMoved);
 }
 
@@ -286,15 +294,52 @@ void TParameters::Open(const ParameterDialogInputs &inputs)
     const std::string &name = inputs.device.record.hostName;
     HostNameEdit->setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     MACAddrEdit->setText(QString::fromStdString(DeviceMacText(inputs.device.record.mac)));
-    if (inputs.awaitingVerdict)
+    m_awaiting = inputs.awaitingVerdict;
+    m_probing = false;
+    NextFreeButton->setEnabled(true);
+    ShowBusy();
+}
+
+void TParameters::EndWait()
+{
+    m_awaiting = false;
+    ShowBusy();
+}
+
+void TParameters::ShowBusy()
+{
+    if (m_awaiting || m_probing)
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
 }
 
-void TParameters::EndWait()
+void TParameters::AskNextFree()
 {
-    unsetCursor();
+    Ipv4Address entered{};
+    for (std::size_t k = 0; k < entered.size(); ++k)
+        entered[k] = static_cast<std::uint8_t>(std::clamp(ValueOf(*m_address[k]), 0, 255));
+    m_probing = true;
+    NextFreeButton->setEnabled(false);
+    ShowBusy();
+    // Fields left empty (or at 0.0.0.0) ask for the first free address of the subnet.
+    if (entered == AnyAddress)
+        emit NextFreeAsked(std::nullopt);
+    else
+        emit NextFreeAsked(entered);
+}
+
+void TParameters::NextFreeFound(const std::optional<InterfaceAddress> &found)
+{
+    m_probing = false;
+    NextFreeButton->setEnabled(true);
+    ShowBusy();
+    if (!found)
+        return;
+    for (std::size_t k = 0; k < 4; ++k) {
+        m_address[k]->setText(QString::number(found->address[k]));
+        m_mask[k]->setText(QString::number(found->mask[k]));
+    }
 }
 
 AdapterAddressTexts TParameters::SubnetReferenceFor(const SetRequestTexts &entry) const
@@ -331,7 +376,8 @@ void TParameters::SendData()
         HostNameEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
-    setCursor(Qt::WaitCursor);
+    m_awaiting = true;
+    ShowBusy();
     const AdapterAddressTexts reference = SubnetReferenceFor(fields);
     const SubnetVerdict verdict =
         JudgeSubnet(reference.address, reference.mask, fields.address, fields.mask);
@@ -342,7 +388,7 @@ void TParameters::SendData()
         (verdict.subnetDiffers &&
          !GoesOn(ApplicationMessageBox(Text(AddressQuestionText), Text(AddressQuestionTitle),
                                        MessageButtons::YesNo)))) {
-        unsetCursor();
+        EndWait();
         return;
     }
 

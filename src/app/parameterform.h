@@ -50,6 +50,9 @@ public:
     void EndWait();
     // The fields as they stand, host name in single-byte characters: what OK would submit.
     SetRequestTexts Entry() const;
+    // Next Free's search has ended: the address fields take the address found and the mask
+    // fields its subnet's mask; nullopt leaves them as they were. The button comes back.
+    void NextFreeFound(const std::optional<InterfaceAddress> &found);
 
     // OK and Cancel.
     void SendData();
@@ -70,6 +73,7 @@ public:
     QLineEdit *MACAddrEdit = nullptr;
     QPushButton *OKButton = nullptr;
     QPushButton *CancelButton = nullptr;
+    QPushButton *NextFreeButton = nullptr;
 
 signals:
     // OK passed its checks and questions: send a set request built from these fields. The
@@ -77,6 +81,9 @@ signals:
     void Submitted(const zendrika::SetRequestTexts &fields);
     // Cancel, before the dialog closes.
     void Cancelled();
+    // Next Free: look for the first free address after this one on the device's adapter
+    // (nullopt: after the adapter's own address). Answered by NextFreeFound.
+    void NextFreeAsked(const std::optional<zendrika::Ipv4Address> &after);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -98,7 +105,13 @@ private:
     void BuildLayout();
     void ConnectHandlers();
 
+    void AskNextFree();
+    // The wait cursor shows while a request waits for its verdict or Next Free probes.
+    void ShowBusy();
+
     ParameterDialogInputs m_inputs;
+    bool m_awaiting = false;
+    bool m_probing = false;
     std::array<OctetField *, 4> m_address{};
     std::array<OctetField *, 4> m_mask{};
 };

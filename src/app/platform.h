@@ -9,6 +9,7 @@ namespace zendrika {
 
 class AdapterSource;
 class AddressChanges;
+class AddressProber;
 class InterfaceSource;
 class KeyValueSource;
 class SocketOps;
@@ -20,6 +21,9 @@ struct Platform
     KeyValueSource *osKeys = nullptr;
     InterfaceSource *interfaces = nullptr;    // the live adapter list, read at each search
     AddressChanges *addressChanges = nullptr; // tells when this PC's addresses change
+    // Who holds an address on an adapter's wire; without it every address counts as one that
+    // cannot be checked, and Next Free finds nothing.
+    AddressProber *addressProber = nullptr;
 };
 
 } // namespace zendrika

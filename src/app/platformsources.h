@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "host/addressprober.h"
 #include "host/inventory.h"
 #include "host/networkinterfaces.h"
 #include "host/osidentity.h"
@@ -21,6 +22,7 @@ struct PlatformSources
     // Null where the platform cannot tell; our own requests are then known by the addresses of
     // the last search.
     std::unique_ptr<AddressChanges> addressChanges;
+    std::unique_ptr<AddressProber> addressProber;
 };
 
 PlatformSources MakePlatformSources();

@@ -9,7 +9,8 @@ SendReport SearchWorker::Run()
 {
     const SendOutcome outcome =
         BroadcastOutOfEveryAdapter(m_ops, m_socket, EncodeSearchRequest(), m_adapters);
-    SendReport report{outcome.succeeded, outcome.tried, SendReport::Failure::None};
+    SendReport report{outcome.succeeded, outcome.tried, SendReport::Failure::None, outcome.sentVia,
+                      outcome.failures};
     if (!outcome.AnySucceeded())
         report.failure =
             outcome.tried == 0 ? SendReport::Failure::NoAdapter : SendReport::Failure::SendFailed;

@@ -3,6 +3,10 @@
 // The senders only send; the main window alone turns a report into a message or a wait.
 
 #include <cstddef>
+#include <string>
+#include <vector>
+
+#include "commission/nodevicesreport.h"
 
 namespace zendrika {
 
@@ -20,6 +24,8 @@ struct SendReport
     std::size_t sent = 0;  // sends that succeeded
     std::size_t tried = 0; // adapters a send was tried on
     Failure failure = Failure::None;
+    std::vector<std::string> sentVia;         // the adapters it left by
+    std::vector<AdapterSendFailure> failures; // the adapters it could not leave by, and why
 
     bool Sent() const { return sent > 0; }
 };

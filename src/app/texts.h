@@ -25,6 +25,25 @@ inline constexpr const char *AddressQuestionText =
 inline constexpr const char *HostNameTooLongText =
     "The host name is longer than a device accepts.  Please shorten it to 230 characters or "
     "fewer.";
+// The address in use question: the first line names the holder and follows the address, the
+// other two come after it.
+inline constexpr const char *InUseByDeviceText = " is already used by %1."; // MAC (name)
+inline constexpr const char *InUseByThisPcText = " is already used by this PC.";
+inline constexpr const char *InUseOnTheWireText =
+    " is already used by another host on the network (%1)."; // its MAC
+inline constexpr const char *InUseQuestionText =
+    "Two hosts with one address cannot both be reached.\n"
+    "Do you wish to continue?";
+inline constexpr const char *NoFreeAddressText =
+    "No free address was found on the subnet of the device's adapter.";
+inline constexpr const char *CannotSearchFreeText =
+    "Free addresses cannot be looked for: the device's adapter is gone or has no IPv4 address.";
+
+// The status line's words; its counts and names are put together in statustext.cpp.
+inline constexpr const char *StatusSearching = "Searching";
+inline constexpr const char *StatusNoDevices = "No devices found";
+inline constexpr const char *StatusWaitingFor = "Waiting for ";
+inline constexpr const char *StatusSendFailed = ": could not send";
 
 inline constexpr const char *ErrorTitle = "Error";
 inline constexpr const char *NoDeviceFoundTitle = "No Device Found";
@@ -38,5 +57,7 @@ inline constexpr const char *NoValidAdapterTitle = "Adatper Error";
 inline constexpr const char *SubnetQuestionTitle = "Subnet Error";
 inline constexpr const char *AddressQuestionTitle = "IP Address Error";
 inline constexpr const char *HostNameTooLongTitle = "Host Name Too Long";
+inline constexpr const char *InUseQuestionTitle = "Address In Use";
+inline constexpr const char *NextFreeTitle = "Next Free";
 
 } // namespace zendrika

@@ -1,5 +1,6 @@
 #include "app/platformsources.h"
 #include "host/windowsadaptersource.h"
+#include "host/windowsaddressprober.h"
 #include "host/windowsinterfacesource.h"
 #include "host/windowsregistrykeysource.h"
 #include "net/winsocksocketops.h"
@@ -13,6 +14,7 @@ PlatformSources MakePlatformSources()
     sources.adapters = std::make_unique<WindowsAdapterSource>();
     sources.osKeys = std::make_unique<WindowsRegistryKeySource>();
     sources.interfaces = std::make_unique<WindowsInterfaceSource>();
+    sources.addressProber = std::make_unique<WindowsAddressProber>();
     return sources;
 }
 

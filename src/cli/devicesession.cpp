@@ -114,6 +114,8 @@ DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
     }
     const SendOutcome sent =
         BroadcastOutOfEveryAdapter(*m_platform.socketOps, m_socket, EncodeSearchRequest(), chosen);
+    m_searched = chosen;
+    m_searchFailures = sent.failures;
     if (!sent.AnySucceeded()) {
         error = sent.tried == 0 ? "no adapter is up and able to broadcast"
                                 : "the search could not be sent out of any adapter";

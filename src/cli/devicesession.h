@@ -15,6 +15,7 @@
 #include "cli/platform.h"
 #include "commission/assignrun.h"
 #include "commission/exchange.h"
+#include "commission/nodevicesreport.h"
 #include "net/socketops.h"
 #include "protocol/datagram.h"
 
@@ -68,6 +69,13 @@ public:
                         const std::function<bool(const std::vector<FoundDevice> &)> &enough,
                         std::vector<FoundDevice> &found, std::string &error);
 
+    // What the last Search went out of and could not, with the usual causes of silence: the
+    // lines to show when nothing answered it.
+    std::vector<std::string> NoAnswerDetails() const
+    {
+        return NoDevicesDetails(m_searched, m_searchFailures);
+    }
+
     // Sends the set request out of the adapter the device answered on and waits up to
     // `seconds` for the device's first acknowledgement. Other devices' acknowledgements, repeats
     // and late answers to earlier requests are passed over.
@@ -90,6 +98,8 @@ private:
     CliPlatform &m_platform;
     SocketHandle m_socket = InvalidSocket;
     CommissioningExchange m_exchange;
+    std::vector<NetworkInterface> m_searched;
+    std::vector<AdapterSendFailure> m_searchFailures;
 };
 
 } // namespace zendrika::cli

@@ -324,6 +324,10 @@ int Runner::Search()
             m_out << WriteList(list, Format());
         }
         m_err << NoDevicesFound << "\n";
+        // Adapter names come from the system, which lets a user name them almost freely.
+        for (const std::string &line : session.NoAnswerDetails()) {
+            m_err << TerminalSafeText(line) << "\n";
+        }
         return ExitNotFound;
     }
     m_out << WriteList(list, Format());

@@ -46,8 +46,12 @@ SendOutcome BroadcastOutOfEveryAdapter(SocketOps &ops, SocketHandle socket, cons
         if (!CarriesSearch(adapter))
             continue;
         ++outcome.tried;
-        if (ops.SendToVia(socket, datagram.data(), datagram.size(), to, adapter.index))
+        if (ops.SendToVia(socket, datagram.data(), datagram.size(), to, adapter.index)) {
             ++outcome.succeeded;
+            outcome.sentVia.push_back(adapter.name);
+        } else {
+            outcome.failures.push_back({adapter.name, ops.LastSendError()});
+        }
     }
     return outcome;
 }

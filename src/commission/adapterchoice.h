@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "commission/nodevicesreport.h"
 #include "host/networkinterfaces.h"
 #include "net/socketops.h"
 #include "protocol/datagram.h"
@@ -26,6 +27,8 @@ struct SendOutcome
 {
     std::size_t tried = 0;
     std::size_t succeeded = 0;
+    std::vector<std::string> sentVia;         // the adapters it left by, in the list's order
+    std::vector<AdapterSendFailure> failures; // the adapters it could not leave by, and why
 
     bool AnySucceeded() const { return succeeded > 0; }
 };

@@ -11,6 +11,12 @@
 #include <unistd.h>
 
 namespace zendrika {
+namespace {
+
+// Per thread, as errno is: the window and a worker may send at once.
+thread_local int t_lastSendError = 0;
+
+} // namespace
 
 namespace {
 
@@ -116,8 +122,10 @@ bool PosixSocketOps::SendTo(SocketHandle socket, const std::uint8_t *data, std::
             ::sendto(Fd(socket), data, size, 0, reinterpret_cast<const sockaddr *>(&sa), sizeof sa);
         if (sent >= 0)
             return static_cast<std::size_t>(sent) == size;
-        if (errno != EINTR)
+        if (errno != EINTR) {
+            t_lastSendError = errno;
             return false;
+        }
     }
 }
 
@@ -215,9 +223,16 @@ bool PosixSocketOps::SendToVia(SocketHandle socket, const std::uint8_t *data, st
         const ssize_t sent = ::sendmsg(Fd(socket), &message, 0);
         if (sent >= 0)
             return static_cast<std::size_t>(sent) == size;
-        if (errno != EINTR)
+        if (errno != EINTR) {
+            t_lastSendError = errno;
             return false;
+        }
     }
+}
+
+std::string PosixSocketOps::LastSendError()
+{
+    return t_lastSendError == 0 ? std::string() : std::string(std::strerror(t_lastSendError));
 }
 
 bool PosixSocketOps::WaitForDatagram(SocketHandle socket, int timeoutMilliseconds)

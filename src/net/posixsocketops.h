@@ -29,6 +29,7 @@ public:
     bool EnableArrivalInterface(SocketHandle socket) override;
     bool SendToVia(SocketHandle socket, const std::uint8_t *data, std::size_t size,
                    const Ipv4Endpoint &to, InterfaceIndex interfaceIndex) override;
+    std::string LastSendError() override;
     bool WaitForDatagram(SocketHandle socket, int timeoutMilliseconds) override;
 };
 

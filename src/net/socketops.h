@@ -74,6 +74,9 @@ public:
     // with ipi_ifindex on sendmsg / WSASendMsg); false on failure.
     virtual bool SendToVia(SocketHandle socket, const std::uint8_t *data, std::size_t size,
                            const Ipv4Endpoint &to, InterfaceIndex interfaceIndex) = 0;
+    // The system's own text for why the last SendTo or SendToVia of this thread failed ("Network
+    // is unreachable"); empty where the platform cannot tell.
+    virtual std::string LastSendError() { return {}; }
     // Waits up to timeoutMilliseconds (negative: without limit) until a datagram can be taken
     // without blocking or StopReceiving was called. True when a receive would not block.
     virtual bool WaitForDatagram(SocketHandle socket, int timeoutMilliseconds) = 0;

@@ -228,7 +228,8 @@ void TestParameterForm::tabOrder()
         m_dialog->IP2Edit,      m_dialog->IP3Edit,      m_dialog->IP4Edit,
         m_dialog->SubNetEdit1,  m_dialog->SubNetEdit2,  m_dialog->SubNetEdit3,
         m_dialog->SubNetEdit4,  m_dialog->HostNameEdit, m_dialog->OKButton,
-        m_dialog->CancelButton, m_dialog->MACAddrEdit,  m_dialog->IP1Edit};
+        m_dialog->CancelButton, m_dialog->MACAddrEdit,  m_dialog->NextFreeButton,
+        m_dialog->IP1Edit};
     m_dialog->IP1Edit->setFocus(Qt::OtherFocusReason);
     QList<QWidget *> visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {

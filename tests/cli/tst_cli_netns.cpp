@@ -204,7 +204,10 @@ void TestCliNetns::searchFindsNothing()
         return;
     Run run = RunCli({"search", "--wait", "0.5", "--format", "json"});
     QCOMPARE(run.exitCode, 3);
-    QCOMPARE(run.error, QByteArray("No devices found.\n"));
+    // Then why: the adapter searched with its address, and the usual causes.
+    QVERIFY2(run.error.startsWith("No devices found.\nSearched out of:\n    zkpc  10.9.0.1"),
+             run.error.constData());
+    QVERIFY2(run.error.contains("sudo ufw allow Zendrika"), run.error.constData());
     QCOMPARE(QJsonDocument::fromJson(run.output).array().size(), 0);
     // What went out was one search, from this PC's address.
     QCOMPARE(simulator.Received(), (QList<QByteArray>{ToQByteArray(EncodeSearchRequest())}));

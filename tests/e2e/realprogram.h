@@ -13,6 +13,7 @@
 #include "app/parameterform.h"
 #include "host/linuxadaptersource.h"
 #include "host/linuxaddresschanges.h"
+#include "host/linuxaddressprober.h"
 #include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
@@ -22,9 +23,12 @@ namespace zendrika::test {
 class RealProgram
 {
 public:
-    RealProgram()
+    // checksAddresses: the kernel's neighbour resolution checks each address before it is
+    // sent, as in the program; without it requests go out at once, for the tests that time them.
+    explicit RealProgram(bool checksAddresses = false)
         : window(std::make_unique<TKestrova>(
-              Platform{&m_socketOps, &m_adapters, &m_keys, &m_interfaces, &m_addressChanges})),
+              Platform{&m_socketOps, &m_adapters, &m_keys, &m_interfaces, &m_addressChanges,
+                       checksAddresses ? &m_addressProber : nullptr})),
           parameters(std::make_unique<TParameters>())
     {
         window->SetParameterDialog(parameters.get());
@@ -45,6 +49,7 @@ private:
     OsReleaseKeySource m_keys;
     LinuxInterfaceSource m_interfaces;
     LinuxAddressChanges m_addressChanges;
+    LinuxAddressProber m_addressProber;
 
 public:
     std::unique_ptr<TKestrova> window;

@@ -246,6 +246,12 @@ bool FakeSocketOps::SendToVia(SocketHandle, const std::uint8_t *data, std::size_
     return Send("SendToVia", data, size, to, interfaceIndex);
 }
 
+std::string FakeSocketOps::LastSendError()
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastSendError;
+}
+
 bool FakeSocketOps::Send(const char *name, const std::uint8_t *data, std::size_t size,
                          const Ipv4Endpoint &to, InterfaceIndex via)
 {
@@ -258,6 +264,7 @@ bool FakeSocketOps::Send(const char *name, const std::uint8_t *data, std::size_t
         std::lock_guard lock(m_mutex);
         Record(name);
         sent.failed = m_failSend || (via != 0 && m_failingAdapters.count(via) != 0);
+        m_lastSendError = sent.failed ? "Network is unreachable" : "";
         m_sent.push_back(sent);
         onSend = m_onSend;
     }

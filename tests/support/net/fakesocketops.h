@@ -65,6 +65,7 @@ public:
     void FailBind(bool fail = true);
     void FailSend(bool fail = true);
     // SendToVia out of that adapter fails (a cable pulled, an adapter gone); others still send.
+    // LastSendError then says "Network is unreachable", as Linux does for a pulled cable.
     void FailSendVia(InterfaceIndex index, bool fail = true);
     void FailArrivalInterface(bool fail = true);
     void FailHostName(bool fail = true);
@@ -111,6 +112,7 @@ public:
     void StopReceiving(SocketHandle socket) override;
     void Close(SocketHandle socket) override;
     bool EnableArrivalInterface(SocketHandle socket) override;
+    std::string LastSendError() override;
     bool SendToVia(SocketHandle socket, const std::uint8_t *data, std::size_t size,
                    const Ipv4Endpoint &to, InterfaceIndex interfaceIndex) override;
     bool WaitForDatagram(SocketHandle socket, int timeoutMilliseconds) override;
@@ -136,6 +138,7 @@ private:
     std::vector<SentDatagram> m_sent;
     std::deque<Queued> m_queue;
     std::set<InterfaceIndex> m_failingAdapters;
+    std::string m_lastSendError;
     std::function<void(const SentDatagram &)> m_onSend;
     std::string m_hostName = "zkpc";
     int m_waitingReceivers = 0;

@@ -1,0 +1,95 @@
+#pragma once
+// Asks the wire who holds addresses without blocking the window: checks of given addresses and
+// searches for the next free ones are queued here and run one after another on a thread of its
+// own over the platform's AddressProber; each result comes back by a queued signal with the
+// ticket its request was given, so the owner drops results it no longer waits for (a dialog
+// cancelled meanwhile). The rules themselves (CheckAddresses, FreeAddressSearch) stay below.
+//
+// The object lives in the GUI thread and is owned by whoever starts it (the main window, a
+// dialog); the owner starts, stops and joins the thread, and the destructor stops it too. Only
+// Loop runs on the worker thread, touching nothing but the queue (under its lock) and the
+// prober, which must outlive the worker and be used by no other thread meanwhile. Stop drops
+// what is queued and waits for a probe already under way (at most the prober's time limit).
+
+#include <QMetaType>
+#include <QObject>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "commission/addresscheck.h"
+
+namespace zendrika {
+
+using AddressVerdicts = std::vector<AddressVerdict>;
+
+// What a search for free addresses came to: the addresses found (possibly fewer than asked, or
+// none), what was skipped on the way, and why no search could be made at all.
+struct FreeAddressResult
+{
+    std::vector<Ipv4Address> found;
+    std::vector<AddressVerdict> skipped;
+    CannotCheckReason unsearchable = CannotCheckReason::None;
+    InterfaceAddress subnet{};
+};
+
+class AddressProbeWorker : public QObject
+{
+    Q_OBJECT
+public:
+    using Ticket = std::uint64_t;
+
+    explicit AddressProbeWorker(AddressProber &prober, QObject *parent = nullptr);
+    ~AddressProbeWorker() override;
+
+    void Start();
+    // Drops what is queued, waits for the running request and joins the thread; nothing more is
+    // reported. Safe to call more than once.
+    void Stop();
+    bool IsRunning() const { return m_thread.joinable(); }
+
+    // Queue requests; each returns the ticket its result signal carries. Requests queued while
+    // the thread is not running wait for Start.
+    Ticket Check(AddressCheckContext context, std::vector<Ipv4Address> addresses);
+    Ticket FindFree(AddressCheckContext context, SearchStart start, std::size_t count);
+
+signals:
+    // Emitted from the worker thread; connect with Qt::QueuedConnection (the default across
+    // threads). Checked: one verdict per address, in their order.
+    void Checked(zendrika::AddressProbeWorker::Ticket ticket,
+                 const zendrika::AddressVerdicts &verdicts);
+    void FreeFound(zendrika::AddressProbeWorker::Ticket ticket,
+                   const zendrika::FreeAddressResult &result);
+
+private:
+    struct Request
+    {
+        Ticket ticket = 0;
+        bool search = false;
+        AddressCheckContext context;
+        std::vector<Ipv4Address> addresses; // a check's
+        SearchStart start;                  // a search's
+        std::size_t count = 0;              // a search's
+    };
+
+    Ticket Queue(Request request);
+    void Loop();
+    bool StopRequested();
+
+    AddressProber &m_prober;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Request> m_queue;
+    bool m_stopRequested = false;
+    Ticket m_lastTicket = 0;
+};
+
+} // namespace zendrika
+
+Q_DECLARE_METATYPE(zendrika::AddressVerdicts)
+Q_DECLARE_METATYPE(zendrika::FreeAddressResult)

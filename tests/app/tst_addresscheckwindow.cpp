@@ -1,0 +1,255 @@
+// The address check in the window over a scripted wire: OK asks before an address in use goes
+// out, No and Cancel send nothing, and Next Free fills the entry with the first free address.
+// Real widgets, real mouse and key input; the socket and the wire are fakes.
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/mainwindow.h"
+#include "app/parameterform.h"
+#include "kestrovafixture.h"
+#include "support/app/gatedaddressprober.h"
+#include "support/app/messageboxrecorder.h"
+#include "support/app/typing.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+namespace {
+
+constexpr std::array<std::uint8_t, 6> NewDevice{0x00, 0x0A, 0x95, 0x00, 0x00, 0x01};
+constexpr std::array<std::uint8_t, 6> Node7{0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+const std::vector<std::uint8_t> SquatterMac{0x02, 0x00, 0x00, 0x00, 0x00, 0x60};
+
+void Click(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(window, widget->rect().center()));
+}
+
+} // namespace
+
+class TestAddressCheckWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void inUseAsks_data();
+    void inUseAsks();
+    void freeOrUncheckableSendsWithoutQuestion_data();
+    void freeOrUncheckableSendsWithoutQuestion();
+    void cancelWhileCheckingSendsNothing();
+    void nextFreeFillsTheEntry_data();
+    void nextFreeFillsTheEntry();
+    void nextFreeDisabledWhileProbing();
+
+private:
+    void Enter(const QString &address);
+    int SetRequestsSent() const;
+
+    std::unique_ptr<MessageBoxRecorder> m_messages;
+    std::unique_ptr<Fakes> m_fakes;
+    std::unique_ptr<GatedAddressProber> m_wire;
+    std::unique_ptr<TKestrova> m_window;
+    std::unique_ptr<TParameters> m_dialog;
+};
+
+void TestAddressCheckWindow::init()
+{
+    m_messages = std::make_unique<MessageBoxRecorder>();
+    m_fakes = std::make_unique<Fakes>();
+    m_wire = std::make_unique<GatedAddressProber>();
+    m_wire->Script().Hold({10, 9, 0, 2}, SquatterMac);
+    m_wire->Script().Hold({10, 9, 0, 60}, SquatterMac);
+    m_wire->Script().Fail({10, 9, 0, 8});
+    Platform platform = m_fakes->platform();
+    platform.addressProber = m_wire.get();
+    m_window = std::make_unique<TKestrova>(platform);
+    m_dialog = std::make_unique<TParameters>();
+    m_window->SetParameterDialog(m_dialog.get());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_fakes->socketOps.WaitForReceiving(std::chrono::seconds(5)));
+
+    // The last search listed the new device and node7 on eth0.
+    Click(m_window->Button1);
+    const InterfaceIndex eth0 = Fakes::EthernetIndex;
+    m_fakes->socketOps.PushDatagram(DeviceAnswer('R', NewDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "new"),
+                                    {{10, 9, 0, 99}, DiscoveryPort}, eth0);
+    m_fakes->socketOps.PushDatagram(
+        DeviceAnswer('R', Node7, {10, 9, 0, 50}, {255, 255, 255, 0}, "node7"),
+        {{10, 9, 0, 50}, DiscoveryPort}, eth0);
+    QTRY_COMPARE(m_window->IPListBox->count(), 2);
+
+    ParameterDialogInputs inputs;
+    inputs.device.record = {NewDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "new"};
+    inputs.device.adapter = eth0;
+    inputs.adapter = FakeInterfaceSource::Adapter(eth0, "eth0", "10.9.0.1");
+    m_dialog->Open(inputs);
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+}
+
+void TestAddressCheckWindow::cleanup()
+{
+    m_dialog.reset();
+    m_window.reset();
+    m_wire.reset();
+    m_fakes.reset();
+    m_messages.reset();
+}
+
+void TestAddressCheckWindow::Enter(const QString &address)
+{
+    // Left first: leaving the first octet fills the mask by the address class.
+    m_dialog->HostNameEdit->setFocus(Qt::OtherFocusReason);
+    const QStringList octets = address.split(QLatin1Char('.'));
+    const QList<QLineEdit *> fields{m_dialog->IP1Edit, m_dialog->IP2Edit, m_dialog->IP3Edit,
+                                    m_dialog->IP4Edit};
+    for (int k = 0; k < fields.size(); ++k)
+        fields[k]->setText(octets.value(k));
+    for (QLineEdit *mask : {m_dialog->SubNetEdit1, m_dialog->SubNetEdit2, m_dialog->SubNetEdit3})
+        mask->setText(QStringLiteral("255"));
+    m_dialog->SubNetEdit4->setText(QStringLiteral("0"));
+}
+
+int TestAddressCheckWindow::SetRequestsSent() const
+{
+    int count = 0;
+    for (const SentDatagram &sent : m_fakes->socketOps.Sent())
+        count += ClassifyRequest(sent.bytes.data(), sent.bytes.size()) == RequestKind::Set;
+    return count;
+}
+
+void TestAddressCheckWindow::inUseAsks_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("holder"); // the question's first line
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("listed device, No")
+        << "10.9.0.50"
+        << "10.9.0.50 is already used by 00:11:22:33:44:55 (node7)." << false;
+    QTest::newRow("this PC, No") << "10.9.0.1"
+                                 << "10.9.0.1 is already used by this PC." << false;
+    const QString wire =
+        "10.9.0.60 is already used by another host on the network (02:00:00:00:00:60).";
+    QTest::newRow("on the wire, No") << "10.9.0.60" << wire << false;
+    QTest::newRow("on the wire, Yes") << "10.9.0.60" << wire << true;
+}
+
+void TestAddressCheckWindow::inUseAsks()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, holder);
+    QFETCH(bool, yes);
+    m_messages->ScriptAnswers({yes ? MessageAnswer::Yes : MessageAnswer::No});
+    Qt::CursorShape duringQuestion = Qt::ArrowCursor;
+    m_messages->OnShow([&](const ShownMessage &) { duringQuestion = m_dialog->cursor().shape(); });
+    Enter(address);
+    Click(m_dialog->OKButton);
+    QTRY_COMPARE(m_messages->Messages().size(), 1);
+    const ShownMessage &question = m_messages->Messages().front();
+    QCOMPARE(question.title, QString("Address In Use"));
+    QCOMPARE(question.text, holder + "\nTwo hosts with one address cannot both be reached.\n"
+                                     "Do you wish to continue?");
+    QCOMPARE(question.buttons, MessageButtons::YesNo);
+    QCOMPARE(duringQuestion, Qt::WaitCursor);
+    QCOMPARE(SetRequestsSent(), yes ? 1 : 0);
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_dialog->cursor().shape(), yes ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void TestAddressCheckWindow::freeOrUncheckableSendsWithoutQuestion_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("free") << "10.9.0.7";
+    QTest::newRow("probe failed") << "10.9.0.8";
+}
+
+void TestAddressCheckWindow::freeOrUncheckableSendsWithoutQuestion()
+{
+    QFETCH(QString, address);
+    Enter(address);
+    Click(m_dialog->OKButton);
+    QTRY_COMPARE(SetRequestsSent(), 1);
+    QVERIFY(m_messages->Messages().isEmpty());
+    QCOMPARE(m_wire->CallCount(), std::size_t{1});
+}
+
+void TestAddressCheckWindow::cancelWhileCheckingSendsNothing()
+{
+    m_wire->Close();
+    Enter(QStringLiteral("10.9.0.60"));
+    Click(m_dialog->OKButton);
+    QVERIFY(m_wire->WaitUntilProbing());
+    QCOMPARE(m_dialog->cursor().shape(), Qt::WaitCursor);
+    // The window goes on meanwhile: another search goes out.
+    const auto sentBefore = m_fakes->socketOps.Sent().size();
+    m_window->SendData();
+    QVERIFY(m_fakes->socketOps.Sent().size() > sentBefore);
+    Click(m_dialog->CancelButton);
+    QVERIFY(!m_dialog->isVisible());
+    m_wire->Open();
+    QTest::qWait(300);
+    QCOMPARE(SetRequestsSent(), 0);
+    QVERIFY(m_messages->Messages().isEmpty());
+}
+
+void TestAddressCheckWindow::nextFreeFillsTheEntry_data()
+{
+    QTest::addColumn<QString>("entered"); // empty: the fields left at 0.0.0.0
+    QTest::addColumn<bool>("byKey");      // Alt+N, else a click
+    QTest::addColumn<QString>("found");
+    // .1 is the PC, .2 held on the wire.
+    QTest::newRow("empty, after the PC") << "0.0.0.0" << true << "10.9.0.3";
+    QTest::newRow("skips a listed device") << "10.9.0.49" << false << "10.9.0.51";
+    QTest::newRow("skips a host on the wire") << "10.9.0.59" << true << "10.9.0.61";
+    QTest::newRow("off the subnet, from the PC") << "172.16.0.5" << false << "10.9.0.3";
+}
+
+void TestAddressCheckWindow::nextFreeFillsTheEntry()
+{
+    QFETCH(QString, entered);
+    QFETCH(bool, byKey);
+    QFETCH(QString, found);
+    Enter(entered);
+    m_dialog->SubNetEdit1->setText(QStringLiteral("255"));
+    m_dialog->SubNetEdit2->setText(QStringLiteral("0"));
+    if (byKey)
+        PressKey(m_dialog->windowHandle(), Qt::Key_N, Qt::AltModifier);
+    else
+        Click(m_dialog->NextFreeButton);
+    const auto fields = [this] {
+        return QStringList{m_dialog->IP1Edit->text(), m_dialog->IP2Edit->text(),
+                           m_dialog->IP3Edit->text(), m_dialog->IP4Edit->text()}
+            .join(QLatin1Char('.'));
+    };
+    QTRY_COMPARE(fields(), found);
+    const QString mask = QStringList{m_dialog->SubNetEdit1->text(), m_dialog->SubNetEdit2->text(),
+                                     m_dialog->SubNetEdit3->text(), m_dialog->SubNetEdit4->text()}
+                             .join(QLatin1Char('.'));
+    QCOMPARE(mask, QString("255.255.255.0"));
+    QVERIFY(m_messages->Messages().isEmpty());
+    QCOMPARE(SetRequestsSent(), 0);
+}
+
+void TestAddressCheckWindow::nextFreeDisabledWhileProbing()
+{
+    m_wire->Close();
+    Click(m_dialog->NextFreeButton);
+    QVERIFY(m_wire->WaitUntilProbing());
+    QVERIFY(!m_dialog->NextFreeButton->isEnabled());
+    QCOMPARE(m_dialog->cursor().shape(), Qt::WaitCursor);
+    m_wire->Open();
+    QTRY_VERIFY(m_dialog->NextFreeButton->isEnabled());
+    QCOMPARE(m_dialog->IP4Edit->text(), QString("3"));
+    QCOMPARE(m_dialog->cursor().shape(), Qt::ArrowCursor);
+}
+
+QTEST_MAIN(TestAddressCheckWindow)
+#include "tst_addresscheckwindow.moc"
