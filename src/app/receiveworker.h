@@ -1,12 +1,11 @@
 #pragma once
 // The only reader of the device socket. A thread of its own blocks in the receive, so a burst of
 // replies is taken while the GUI paints; each datagram is decoded there and handed to the GUI
-// thread as plain values through a queued signal, in arrival order, with the adapter it came in
-// on. The program's own requests, which Linux delivers back to the sending socket, are dropped
-// here: they are known by this PC's addresses, a set pushed in by SetOwnAddresses whenever it
-// may have changed, never asked of the system per datagram (another PC's requests can come by
-// the tens of thousands). A receive failure ends the thread for good; Stop wakes and joins it
-// without taking that path.
+// thread as plain values, in arrival order, with the adapter it came in on. The program's own
+// requests, which Linux delivers back to the sending socket, are dropped here: they are known by
+// this PC's addresses, a set pushed in by SetOwnAddresses whenever it may have changed, never asked
+// of the system per datagram (another PC's requests can come by the tens of thousands). A receive
+// failure ends the thread for good; Stop wakes and joins it without taking that path.
 //
 // At most MaxBacklog datagrams are handed over and not yet acted on (Consumed): beyond that the
 // thread stops taking datagrams, so a window busy with a message box holds a bounded number and
