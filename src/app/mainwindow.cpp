@@ -564,8 +564,8 @@ void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict
     const bool dialogs = m_dialogRequest == mac;
     if (dialogs) {
         m_dialogRequest.reset();
-        if (m_parameters)
-            m_parameters->EndWait();
+        if (TParameters *dialog = m_parameters.data())
+            dialog->EndWait();
     }
     // The timer served this request's deadline, or an earlier one's: it now serves the rest.
     if (verdict != ExchangeEvent::Kind::Nothing) {
@@ -575,8 +575,8 @@ void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict
     switch (verdict) {
     case ExchangeEvent::Kind::Agrees:
         StartSearch();
-        if (dialogs && m_parameters)
-            m_parameters->close();
+        if (TParameters *dialog = m_parameters.data(); dialogs && dialog != nullptr)
+            dialog->close();
         break;
     case ExchangeEvent::Kind::Disagrees:
         // The dialog stays open with the entry for another try. A request the user walked
@@ -640,9 +640,9 @@ AddressCheckContext TKestrova::CheckContext()
     AddressCheckContext context;
     context.adapters = m_adapters;
     context.devices = m_exchange.Devices();
-    if (m_parameters) {
-        context.adapter = m_parameters->Device().adapter;
-        context.device = m_parameters->Device().record.mac;
+    if (const TParameters *dialog = m_parameters.data()) {
+        context.adapter = dialog->Device().adapter;
+        context.device = dialog->Device().record.mac;
     }
     return context;
 }
@@ -664,7 +664,8 @@ void TKestrova::CheckThenSend(const SetRequestTexts &fields)
 
 void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts)
 {
-    if (m_shutDown || m_checkTicket != ticket || !m_parameters)
+    TParameters *dialog = m_parameters.data();
+    if (m_shutDown || m_checkTicket != ticket || dialog == nullptr)
         return;
     m_checkTicket.reset();
     const SetRequestTexts fields = m_checkedFields;
@@ -674,11 +675,13 @@ void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressV
         if (ApplicationMessageBox(InUseQuestion(verdicts.front()),
                                   QString::fromLatin1(InUseQuestionTitle),
                                   MessageButtons::YesNo) == MessageAnswer::No) {
-            m_parameters->EndWait();
+            if ((dialog = m_parameters.data()) != nullptr)
+                dialog->EndWait();
             return;
         }
         // Closed or ended while the question was open: nothing goes out after it.
-        if (m_shutDown || !m_parameters || !m_parameters->isVisible())
+        dialog = m_parameters.data();
+        if (m_shutDown || dialog == nullptr || !dialog->isVisible())
             return;
     }
     SendSetRequest(fields);
@@ -687,8 +690,8 @@ void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressV
 void TKestrova::FindNextFree(const std::optional<Ipv4Address> &after)
 {
     if (m_shutDown || !m_addressProbe) {
-        if (m_parameters)
-            m_parameters->NextFreeFound(std::nullopt);
+        if (TParameters *dialog = m_parameters.data())
+            dialog->NextFreeFound(std::nullopt);
         return;
     }
     m_nextFreeAfterEntered = after.has_value();
@@ -698,7 +701,8 @@ void TKestrova::FindNextFree(const std::optional<Ipv4Address> &after)
 
 void TKestrova::NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddressResult &result)
 {
-    if (m_shutDown || m_nextFreeTicket != ticket || !m_parameters)
+    TParameters *dialog = m_parameters.data();
+    if (m_shutDown || m_nextFreeTicket != ticket || dialog == nullptr)
         return;
     m_nextFreeTicket.reset();
     // An address entered off the adapter's subnets: the search starts over from the adapter's
@@ -708,10 +712,10 @@ void TKestrova::NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddre
         return;
     }
     if (!result.found.empty()) {
-        m_parameters->NextFreeFound(InterfaceAddress{result.found.front(), result.subnet.mask});
+        dialog->NextFreeFound(InterfaceAddress{result.found.front(), result.subnet.mask});
         return;
     }
-    m_parameters->NextFreeFound(std::nullopt);
+    dialog->NextFreeFound(std::nullopt);
     ApplicationMessageBox(QString::fromLatin1(result.unsearchable == CannotCheckReason::None
                                                   ? NoFreeAddressText
                                                   : CannotSearchFreeText),
@@ -723,7 +727,8 @@ void TKestrova::SendSetRequest(const SetRequestTexts &fields)
     if (m_shutDown)
         return;
     EditButton->setEnabled(false);
-    const InterfaceIndex adapter = m_parameters ? m_parameters->Device().adapter : 0;
+    TParameters *dialog = m_parameters.data();
+    const InterfaceIndex adapter = dialog != nullptr ? dialog->Device().adapter : 0;
     // Read anew: the device's adapter may have gone since the search. A request that did not go
     // out awaits nothing; an earlier one still waits for its verdict.
     RefreshAdapters();
@@ -731,8 +736,8 @@ void TKestrova::SendSetRequest(const SetRequestTexts &fields)
              .Run(fields, m_adapters, adapter)
              .Sent()) {
         // Nothing went out, so nothing is awaited: the dialog stops waiting at once.
-        if (m_parameters)
-            m_parameters->EndWait();
+        if (dialog != nullptr)
+            dialog->EndWait();
         ShowNetworkProblem();
         return;
     }
