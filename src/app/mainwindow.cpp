@@ -345,14 +345,10 @@ void TKestrova::Execute()
     // gives Edit the focus of this window only.
     if (focusWidget() == EditButton)
         IPListBox->setFocus(Qt::OtherFocusReason);
-    // The count is read again on every pass: a matching acknowledgement may empty the table
-    // while the dialog is open.
-    for (int row = 0; row < Panel1->RowCount(); ++row) {
-        const QListWidgetItem *item = IPListBox->item(row);
-        if (item == nullptr || !item->isSelected())
-            continue;
+    // With several rows selected, Edit acts on the current one only.
+    if (const ListedDevice *row = Panel1->Row(Panel1->CurrentRow())) {
         // A copy: the table may be emptied while the dialog is open.
-        const ListedDevice device = *Panel1->Row(row);
+        const ListedDevice device = *row;
         if (IsUnconfigured(device.record)) {
             if (TParameters *dialog = m_parameters.data()) {
                 const ParameterDialogInputs inputs = DialogInputs(device);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 #include "app/about.h"
 #include "app/devicetable.h"
@@ -110,6 +111,23 @@ int CommonSelectedRow(TKestrova &window)
     return common;
 }
 
+// The rows selected in each of the four lists, when all four agree; empty otherwise.
+QList<int> CommonSelectedRows(TKestrova &window)
+{
+    std::optional<QList<int>> common;
+    for (QListWidget *list : Lists(window)) {
+        QList<int> rows;
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->isSelected())
+                rows.append(row);
+        }
+        if (common && *common != rows)
+            return {};
+        common = rows;
+    }
+    return common.value_or(QList<int>());
+}
+
 // Runs the callback once the widget is the application's modal widget, then closes it.
 class ModalWatcher
 {
@@ -159,6 +177,8 @@ private slots:
     void clickWhileAnotherWindowIsActive();
     void selectionCannotBeTakenAway_data();
     void selectionCannotBeTakenAway();
+    void severalRowsInAllFour_data();
+    void severalRowsInAllFour();
     void tableHoldsAtMostMaxRows();
 
     void executeWithoutSelectionSelectsFirstRow();
@@ -251,7 +271,7 @@ void TestMainWindow::layoutAndFrame()
     for (int column = 0; column < 4; ++column) {
         QListWidget *list = Lists(w)[column];
         QCOMPARE(list->geometry(), places[column]);
-        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list->accessibleName(), titles[column]);
         QCOMPARE(list->parentWidget(), w.Panel1->ScrollBox1->widget());
     }
@@ -554,6 +574,63 @@ void TestMainWindow::selectionCannotBeTakenAway()
     // The arrow keys still move the row, in all four.
     QTest::keyClick(used, Qt::Key_Down);
     QCOMPARE(CommonSelectedRow(w), 3);
+}
+
+void TestMainWindow::severalRowsInAllFour_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("byKeyboard");
+    for (const char *name : {"IPListBox", "MACListBox", "SubNetListBox", "HostNameListBox"}) {
+        QTest::addRow("%s mouse", name) << QString::fromLatin1(name) << false;
+        QTest::addRow("%s keys", name) << QString::fromLatin1(name) << true;
+    }
+}
+
+// Shift extends and Ctrl adds or takes away rows, by mouse or keys, in whichever list the user is
+// in; the other three follow, and Edit acts on the row the user was last on.
+void TestMainWindow::severalRowsInAllFour()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, byKeyboard);
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, Addresses(8));
+    QListWidget *used = ListByName(w, list);
+    QVERIFY(used);
+    ClickRow(used, 1);
+    if (byKeyboard) {
+        QTest::keyClick(used, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(used, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 3}));
+        QTest::keyClick(used, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(used, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(used, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 3, 5}));
+        QTest::keyClick(used, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(used, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(used, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 5}));
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(used, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(used, Qt::Key_Space, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, RowCentre(used, 3));
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 3}));
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                          RowCentre(used, 5));
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 3, 5}));
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                          RowCentre(used, 3));
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 5}));
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                          RowCentre(used, 6));
+    }
+    QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 5, 6}));
+    QCOMPARE(w.Panel1->SelectedRows(), std::vector<int>({1, 2, 5, 6}));
+    QCOMPARE(w.Panel1->CurrentRow(), 6);
+
+    w.EditButton->click();
+    QCOMPARE(m_urls.urls, QList<QUrl>({QUrl(QStringLiteral("http://10.0.1.7"))}));
 }
 
 // A flood of replies cannot grow the table without end; emptying it makes room again.
