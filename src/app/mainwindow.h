@@ -30,6 +30,7 @@ class DeviceTable;
 class PcInformationPanel;
 class ResponseTimer;
 class TAboutForm;
+class TConfigureSeveral;
 class TParameters;
 struct ParameterDialogInputs;
 enum class TimerTag;
@@ -61,6 +62,8 @@ public:
     void Execute();
     void HighlightData();
     void OpenAboutBox();
+    // Configure Several...: the dialog for the selected unconfigured devices.
+    void OpenConfigureSeveral();
     void Exit1Click();
     void ProcessTimer();
 
@@ -78,10 +81,12 @@ public:
     QListWidget *HostNameListBox = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *EditButton = nullptr;
+    QPushButton *SeveralButton = nullptr;
     PcInformationPanel *PCPanel = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QMenu *File1 = nullptr;
     QAction *SaveListAs1 = nullptr;
+    QAction *ConfigureSeveral1 = nullptr;
     QAction *Exit1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *About1 = nullptr;
@@ -114,6 +119,8 @@ private:
     // worker. An unreadable list leaves the addresses pushed before.
     void RefreshAdapters();
     QString AdapterName(InterfaceIndex index);
+    // Configure Several is offered while at least one selected row is unconfigured.
+    void UpdateConfigureSeveral();
 
     Platform m_platform;
     std::unique_ptr<ReceiveWorker> m_receiver;
@@ -125,6 +132,8 @@ private:
     CommissioningExchange m_exchange;
     QPointer<TParameters> m_parameters;
     QPointer<TAboutForm> m_about;
+    // Open while a Configure Several run may await acknowledgements; they go there first.
+    QPointer<TConfigureSeveral> m_several;
     // The device whose request the open dialog waits for: its verdict or time-out is the
     // dialog's and is shown there. Cancel or closing the dialog ends that; the request itself
     // stays outstanding, and its agreement still refreshes the table.

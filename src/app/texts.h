@@ -26,6 +26,25 @@ inline constexpr const char *HostNameTooLongText =
     "The host name is longer than a device accepts.  Please shorten it to 230 characters or "
     "fewer.";
 
+// Configure Several Devices.
+inline constexpr const char *ConfigureSeveralTitle = "Configure Several Devices";
+inline constexpr const char *ConfigureSeveralText = "Configure Several...";
+inline constexpr const char *FirstAddressLabel = "&First address:";
+inline constexpr const char *SeveralMaskLabel = "Subnet &mask:";
+inline constexpr const char *NamePatternLabel = "Host &names:";
+inline constexpr const char *NamePatternHint = "{n} counter, {n:03} padded, {mac}, {name}";
+inline constexpr const char *PreviewText = "&Preview";
+inline constexpr const char *StartText = "&Start";
+inline constexpr const char *StopText = "S&top";
+inline constexpr const char *SaveResultsText = "Save &Results As...";
+inline constexpr const char *CloseText = "Close";
+inline constexpr const char *CheckingText = "Checking the addresses...";
+inline constexpr const char *NotCheckedText = "not checked";
+inline constexpr const char *FreeText = "free";
+// Counts of configured and of all devices.
+inline constexpr const char *SeveralSummaryText = "%1 of %2 devices configured.";
+inline constexpr const char *SeveralStoppedText = "Stopped: %1 of %2 devices configured.";
+
 inline constexpr const char *ErrorTitle = "Error";
 inline constexpr const char *NoDeviceFoundTitle = "No Device Found";
 inline constexpr const char *StartupErrorTitle = "Winsock Startup Error";
