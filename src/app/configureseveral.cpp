@@ -437,6 +437,9 @@ void TConfigureSeveral::StopRun()
         return;
     m_run->Stop();
     StopButton->setEnabled(false);
+    // The devices whose turn had not come end here as not sent.
+    for (std::size_t i = 0; i < m_run->Results().size(); ++i)
+        ShowResult(i);
     Pump();
 }
 
