@@ -529,6 +529,14 @@ void TConfigureSeveral::SaveResults()
                  QByteArray::fromStdString(csv));
 }
 
+void TConfigureSeveral::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The user starts at the first address, its text selected so that typing replaces it.
+    if (!Running())
+        FirstEdits[0]->TakeFocus();
+}
+
 void TConfigureSeveral::reject()
 {
     // Nothing closes the dialog while requests are outstanding: Stop first.

@@ -80,6 +80,7 @@ signals:
     void PreviewReady();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
 

@@ -13,6 +13,7 @@
 #include "app/parameterform.h"
 #include "host/linuxadaptersource.h"
 #include "host/linuxaddresschanges.h"
+#include "host/linuxaddressprober.h"
 #include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
@@ -23,8 +24,8 @@ class RealProgram
 {
 public:
     RealProgram()
-        : window(std::make_unique<TKestrova>(
-              Platform{&m_socketOps, &m_adapters, &m_keys, &m_interfaces, &m_addressChanges})),
+        : window(std::make_unique<TKestrova>(Platform{
+              &m_socketOps, &m_adapters, &m_keys, &m_interfaces, &m_addressChanges, &m_prober})),
           parameters(std::make_unique<TParameters>())
     {
         window->SetParameterDialog(parameters.get());
@@ -45,6 +46,7 @@ private:
     OsReleaseKeySource m_keys;
     LinuxInterfaceSource m_interfaces;
     LinuxAddressChanges m_addressChanges;
+    LinuxAddressProber m_prober;
 
 public:
     std::unique_ptr<TKestrova> window;
