@@ -12,12 +12,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <optional>
 
 #include "app/about.h"
+#include "app/configureseveral.h"
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
@@ -179,6 +181,7 @@ private slots:
     void selectionCannotBeTakenAway();
     void severalRowsInAllFour_data();
     void severalRowsInAllFour();
+    void configureSeveralOfferedForUnconfiguredRows();
     void tableHoldsAtMostMaxRows();
 
     void executeWithoutSelectionSelectsFirstRow();
@@ -631,6 +634,42 @@ void TestMainWindow::severalRowsInAllFour()
 
     w.EditButton->click();
     QCOMPARE(m_urls.urls, QList<QUrl>({QUrl(QStringLiteral("http://10.0.1.7"))}));
+}
+
+// Configure Several is offered, in the menu and as a button, while the selection holds at least one
+// unconfigured device, and opens its dialog for those devices only.
+void TestMainWindow::configureSeveralOfferedForUnconfiguredRows()
+{
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    QVERIFY(!w.SeveralButton->isEnabled());
+    QCOMPARE(w.SeveralButton->text(), QStringLiteral("Configure Several..."));
+    QCOMPARE(w.SeveralButton->accessibleName(), QStringLiteral("Configure Several"));
+    Fill(w, {"10.0.1.1", "0.0.0.0", "10.0.1.3", "0.0.0.0"});
+    ClickRow(w.IPListBox, 0);
+    QVERIFY(!w.SeveralButton->isEnabled());
+    QVERIFY(!w.ConfigureSeveral1->isEnabled());
+    QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(w.SeveralButton->isEnabled());
+    QVERIFY(w.ConfigureSeveral1->isEnabled());
+    QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
+
+    // Reached with the keyboard: Tab from Edit, then Space.
+    w.EditButton->setEnabled(true);
+    w.EditButton->setFocus();
+    QTest::keyClick(w.EditButton, Qt::Key_Tab);
+    QVERIFY(w.SeveralButton->hasFocus());
+    QTest::keyClick(w.SeveralButton, Qt::Key_Space);
+    auto *dialog = w.findChild<TConfigureSeveral *>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Configure Several Devices"));
+    QCOMPARE(dialog->PlanTable->rowCount(), 2);
+    QCOMPARE(dialog->PlanTable->item(0, 0)->text(), QStringLiteral("00:0A:95:9D:68:01"));
+    QCOMPARE(dialog->PlanTable->item(1, 0)->text(), QStringLiteral("00:0A:95:9D:68:03"));
+    QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
+    QTRY_VERIFY(w.findChild<TConfigureSeveral *>() == nullptr);
 }
 
 // A flood of replies cannot grow the table without end; emptying it makes room again.
