@@ -83,15 +83,15 @@ void TKestrova::BuildWindow()
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
+    ConfigureSeveral1 = File1->addAction(QString::fromLatin1(ConfigureSeveralText));
+    ConfigureSeveral1->setObjectName(QStringLiteral("ConfigureSeveral1"));
+    ConfigureSeveral1->setEnabled(false);
+    connect(ConfigureSeveral1, &QAction::triggered, this, &TKestrova::OpenConfigureSeveral);
     SaveListAs1 = File1->addAction(QStringLiteral("Save List &As..."));
     SaveListAs1->setObjectName(QStringLiteral("SaveListAs1"));
     SaveListAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(SaveListAs1, &QAction::triggered, this,
             [this] { SaveDeviceList(this, Panel1->Rows()); });
-    ConfigureSeveral1 = File1->addAction(QString::fromLatin1(ConfigureSeveralText));
-    ConfigureSeveral1->setObjectName(QStringLiteral("ConfigureSeveral1"));
-    ConfigureSeveral1->setEnabled(false);
-    connect(ConfigureSeveral1, &QAction::triggered, this, &TKestrova::OpenConfigureSeveral);
     File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
