@@ -49,24 +49,29 @@ QString DeviceRowText(const ListedDevice &device)
     return fields.join(QLatin1Char('\t'));
 }
 
-bool SaveDeviceList(QWidget *parent, const std::vector<ListedDevice> &devices)
+bool SaveListFile(QWidget *parent, const QString &caption, const QString &suggestedName,
+                  const QByteArray &csv)
 {
-    const QString path =
-        AskSaveFileName(parent, QStringLiteral("Save List As"), QStringLiteral("devices.csv"),
-                        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString path = AskSaveFileName(parent, caption, suggestedName,
+                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty())
         return false;
     // Written beside the target and renamed over it only when complete, so a failure midway
     // leaves no half list behind.
     QSaveFile file(path);
-    const QByteArray csv = DeviceListCsv(devices);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
         ApplicationMessageBox(
             QStringLiteral("The list could not be saved to %1: %2.").arg(path, file.errorString()),
-            QStringLiteral("Save List As"));
+            caption);
         return false;
     }
     return true;
+}
+
+bool SaveDeviceList(QWidget *parent, const std::vector<ListedDevice> &devices)
+{
+    return SaveListFile(parent, QStringLiteral("Save List As"), QStringLiteral("devices.csv"),
+                        DeviceListCsv(devices));
 }
 
 } // namespace zendrika

@@ -22,5 +22,8 @@ QString DeviceRowText(const ListedDevice &device);
 // Asks where to save, then writes the whole list or nothing: a path that cannot be written
 // gives one message box and leaves any earlier file as it was. True when saved.
 bool SaveDeviceList(QWidget *parent, const std::vector<ListedDevice> &devices);
+// The same for any CSV text already written: asks under the caption, then writes all or nothing.
+bool SaveListFile(QWidget *parent, const QString &caption, const QString &suggestedName,
+                  const QByteArray &csv);
 
 } // namespace zendrika

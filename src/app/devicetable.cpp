@@ -33,18 +33,19 @@ private:
     bool m_old;
 };
 
-// A column of the table. A row once chosen stays chosen: with single selection Qt lets Ctrl+click
-// and Ctrl+Space take the selection away, and a press below the rows clears it, which would leave
-// this list without a row while the other three keep theirs. A press there only takes the focus.
-// A double click anywhere in the list, also below the rows, opens the selected device; Copy
-// (Ctrl+C) copies the whole selected row, not only this column's cell.
+// A column of the table. Several rows may be chosen (Shift and Ctrl with the mouse and the
+// keys), but a list never ends up with none: Ctrl+click or Ctrl+Space on the only row chosen keeps
+// it, and a press below the rows only takes the focus, which would otherwise leave this list
+// without a row while the other three keep theirs. A double click anywhere in the list, also below
+// the rows, opens the current device; Copy (Ctrl+C) copies the whole current row, not only this
+// column's cell.
 class DeviceList final : public QListWidget
 {
 public:
     DeviceList(std::function<void()> doubleClicked, std::function<void(int)> copyRow,
-               QWidget *parent)
+               std::function<void()> currentMoved, QWidget *parent)
         : QListWidget(parent), m_doubleClicked(std::move(doubleClicked)),
-          m_copyRow(std::move(copyRow))
+          m_copyRow(std::move(copyRow)), m_currentMoved(std::move(currentMoved))
     {}
 
 protected:
@@ -52,7 +53,9 @@ protected:
                                                          const QEvent *event) const override
     {
         QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
-        if (index.isValid() &&
+        const QModelIndexList selected = selectionModel()->selectedIndexes();
+        const bool onlyOne = selected.size() == 1 && selected.front() == index;
+        if (index.isValid() && onlyOne &&
             (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))) {
             flags &= ~QItemSelectionModel::SelectionFlags(QItemSelectionModel::Deselect |
                                                           QItemSelectionModel::Toggle);
@@ -99,18 +102,23 @@ protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         if (!event->matches(QKeySequence::Copy)) {
+            // Ctrl with an arrow key moves the current row alone, changing no selection; the
+            // other lists follow it all the same.
+            const int before = currentRow();
             QListWidget::keyPressEvent(event);
+            if (currentRow() != before)
+                m_currentMoved();
             return;
         }
-        const QList<QListWidgetItem *> selected = selectedItems();
-        if (!selected.isEmpty())
-            m_copyRow(row(selected.front()));
+        if (const QListWidgetItem *item = currentItem(); item != nullptr && item->isSelected())
+            m_copyRow(row(item));
         event->accept();
     }
 
 private:
     std::function<void()> m_doubleClicked;
     std::function<void(int)> m_copyRow;
+    std::function<void()> m_currentMoved;
     bool m_pressedBelowRows = false;
 };
 
@@ -185,10 +193,14 @@ QListWidget *DeviceTable::MakeList(const QString &header, int left)
                            if (const ListedDevice *device = Row(row))
                                QGuiApplication::clipboard()->setText(DeviceRowText(*device));
                        },
+                       [this] {
+                           if (!m_changing)
+                               emit UserSelectionChanged();
+                       },
                        ScrollBox1->widget());
     list->setGeometry(left, 0, ColumnWidth, 238);
     list->setAccessibleName(header);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // A burst of replies appends hundreds of rows; equal rows spare a measure per row.
     list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -264,20 +276,48 @@ void DeviceTable::SelectRow(int row, std::initializer_list<QListWidget *> lists)
 
 void DeviceTable::CopyFocusedSelection()
 {
-    const auto selectedWithFocus = [](const QListWidget *list, int row) {
-        const QListWidgetItem *item = list->item(row);
-        return item != nullptr && item->isSelected() && HoldsWindowFocus(list);
-    };
-    for (int row = 0; row < RowCount(); ++row) {
-        if (selectedWithFocus(IPListBox, row))
-            SelectRow(row, {MACListBox, SubNetListBox, HostNameListBox});
-        else if (selectedWithFocus(MACListBox, row))
-            SelectRow(row, {IPListBox, SubNetListBox, HostNameListBox});
-        else if (selectedWithFocus(SubNetListBox, row))
-            SelectRow(row, {IPListBox, MACListBox, HostNameListBox});
-        else if (selectedWithFocus(HostNameListBox, row))
-            SelectRow(row, {IPListBox, MACListBox, SubNetListBox});
+    QListWidget *const lists[] = {IPListBox, MACListBox, SubNetListBox, HostNameListBox};
+    QListWidget *focused = nullptr;
+    for (QListWidget *list : lists) {
+        if (HoldsWindowFocus(list))
+            focused = list;
     }
+    if (focused == nullptr)
+        return;
+    const ChangeGuard guard(m_changing);
+    const QItemSelection chosen = focused->selectionModel()->selection();
+    const int current = focused->currentRow();
+    for (QListWidget *list : lists) {
+        if (list == focused || list->count() != focused->count())
+            continue;
+        QItemSelection same;
+        for (const QItemSelectionRange &range : chosen)
+            same.select(list->model()->index(range.top(), 0),
+                        list->model()->index(range.bottom(), 0));
+        list->selectionModel()->select(same, QItemSelectionModel::ClearAndSelect);
+        if (current >= 0) {
+            list->selectionModel()->setCurrentIndex(list->model()->index(current, 0),
+                                                    QItemSelectionModel::NoUpdate);
+            list->scrollToItem(list->item(current));
+        }
+    }
+}
+
+std::vector<int> DeviceTable::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (int row = 0; row < RowCount() && row < IPListBox->count(); ++row) {
+        if (IPListBox->item(row)->isSelected())
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+int DeviceTable::CurrentRow() const
+{
+    const int row = IPListBox->currentRow();
+    const QListWidgetItem *item = IPListBox->item(row);
+    return item != nullptr && item->isSelected() && row < RowCount() ? row : -1;
 }
 
 } // namespace zendrika

@@ -43,8 +43,13 @@ public:
     void Clear();
     // Selects the row in each list given, in that order; a list without that row stays as it is.
     void SelectRow(int row, std::initializer_list<QListWidget *> lists);
-    // The row selected in the list that holds the window's focus, copied to the other three.
+    // The rows selected in the list that holds the window's focus, and its current row, copied
+    // to the other three.
     void CopyFocusedSelection();
+    // The rows selected, in their order.
+    std::vector<int> SelectedRows() const;
+    // The row the keyboard and the last click are on, when it is selected; -1 otherwise.
+    int CurrentRow() const;
 
     QHeaderView *HeaderControl1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;

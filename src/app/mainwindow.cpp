@@ -23,6 +23,7 @@
 #include "app/adapterselector.h"
 #include "app/addresswatch.h"
 #include "app/classiclook.h"
+#include "app/configureseveral.h"
 #include "app/configureworker.h"
 #include "app/devicelistexport.h"
 #include "app/devicetable.h"
@@ -119,6 +120,10 @@ void TKestrova::BuildWindow()
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
+    ConfigureSeveral1 = File1->addAction(QString::fromLatin1(ConfigureSeveralText));
+    ConfigureSeveral1->setObjectName(QStringLiteral("ConfigureSeveral1"));
+    ConfigureSeveral1->setEnabled(false);
+    connect(ConfigureSeveral1, &QAction::triggered, this, &TKestrova::OpenConfigureSeveral);
     SaveListAs1 = File1->addAction(QStringLiteral("Save List &As..."));
     SaveListAs1->setObjectName(QStringLiteral("SaveListAs1"));
     SaveListAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -172,6 +177,14 @@ void TKestrova::BuildWindow()
     EditButton->setAutoDefault(true);
     connect(EditButton, &QPushButton::clicked, this, &TKestrova::Execute);
 
+    SeveralButton = new QPushButton(QString::fromLatin1(ConfigureSeveralText), ClientArea);
+    SeveralButton->setObjectName(QStringLiteral("SeveralButton"));
+    SeveralButton->setAccessibleName(QStringLiteral("Configure Several"));
+    SeveralButton->setGeometry(452, 272, 120, 25);
+    SeveralButton->setEnabled(false);
+    SeveralButton->setAutoDefault(true);
+    connect(SeveralButton, &QPushButton::clicked, this, &TKestrova::OpenConfigureSeveral);
+
     StatusBar1 = new QStatusBar(ClientArea);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setAccessibleName(QStringLiteral("Status"));
@@ -184,6 +197,7 @@ void TKestrova::BuildWindow()
     setTabOrder(MACListBox, IPListBox);
     setTabOrder(IPListBox, HostNameListBox);
     setTabOrder(HostNameListBox, EditButton);
+    setTabOrder(EditButton, SeveralButton);
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TKestrova::FocusWindowChanged);
 
@@ -353,6 +367,7 @@ void TKestrova::SendData()
 void TKestrova::StartSearch()
 {
     Panel1->Clear();
+    UpdateConfigureSeveral();
     m_exchange.BeginSearch();
     RefreshAdapters();
     const SendReport report = SearchWorker(*m_platform.socketOps, DeviceSocket, m_adapters).Run();
@@ -415,14 +430,10 @@ void TKestrova::Execute()
     // gives Edit the focus of this window only.
     if (focusWidget() == EditButton)
         IPListBox->setFocus(Qt::OtherFocusReason);
-    // The count is read again on every pass: a matching acknowledgement may empty the table
-    // while the dialog is open.
-    for (int row = 0; row < Panel1->RowCount(); ++row) {
-        const QListWidgetItem *item = IPListBox->item(row);
-        if (item == nullptr || !item->isSelected())
-            continue;
+    // With several rows selected, Edit acts on the current one only.
+    if (const ListedDevice *row = Panel1->Row(Panel1->CurrentRow())) {
         // A copy: the table may be emptied while the dialog is open.
-        const ListedDevice device = *Panel1->Row(row);
+        const ListedDevice device = *row;
         if (IsUnconfigured(device.record)) {
             if (TParameters *dialog = m_parameters.data()) {
                 const ParameterDialogInputs inputs = DialogInputs(device);
@@ -441,12 +452,57 @@ void TKestrova::Execute()
         }
     }
     Panel1->SelectRow(0, {MACListBox, IPListBox, HostNameListBox, SubNetListBox});
+    UpdateConfigureSeveral();
 }
 
 void TKestrova::HighlightData()
 {
     EditButton->setEnabled(true);
     Panel1->CopyFocusedSelection();
+    UpdateConfigureSeveral();
+}
+
+void TKestrova::UpdateConfigureSeveral()
+{
+    const std::vector<int> rows = Panel1->SelectedRows();
+    const bool any = std::any_of(rows.begin(), rows.end(), [this](int row) {
+        const ListedDevice *device = Panel1->Row(row);
+        return device != nullptr && IsUnconfigured(device->record);
+    });
+    SeveralButton->setEnabled(any);
+    ConfigureSeveral1->setEnabled(any);
+}
+
+void TKestrova::OpenConfigureSeveral()
+{
+    if (m_shutDown || m_several)
+        return;
+    ConfigureSeveralInputs inputs;
+    for (const int row : Panel1->SelectedRows()) {
+        if (const ListedDevice *device = Panel1->Row(row); device && IsUnconfigured(device->record))
+            inputs.devices.push_back(*device);
+    }
+    if (inputs.devices.empty())
+        return;
+    inputs.listed = Panel1->Rows();
+    RefreshAdapters();
+    inputs.adapters = m_adapters;
+    const auto send = [this](const AssignSend &request) {
+        if (m_shutDown)
+            return false;
+        if (FindAdapter(m_adapters, request.adapter) == nullptr)
+            RefreshAdapters();
+        return ConfigureWorker(*m_platform.socketOps, DeviceSocket)
+            .Run(request.fields, m_adapters, request.adapter)
+            .Sent();
+    };
+    auto *dialog = new TConfigureSeveral(m_exchange, send, m_platform.addressProber, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_several = dialog;
+    // One new search once the run has ended, so the table shows the new addresses.
+    connect(dialog, &TConfigureSeveral::RunEnded, this, [this] { StartSearch(); });
+    dialog->Open(inputs);
+    dialog->open();
 }
 
 void TKestrova::OpenAboutBox()
@@ -539,6 +595,8 @@ void TKestrova::DrainReceived()
             EndWait(TimerTag::NoDevices);
         const ExchangeEvent outcome =
             m_exchange.Take(event.datagram.datagram, event.datagram.arrivalInterface);
+        if (m_several && m_several->TakeEvent(outcome))
+            continue;
         switch (outcome.kind) {
         case ExchangeEvent::Kind::NewDevice:
             Panel1->AppendRow(outcome.device, AdapterName(outcome.device.adapter));

@@ -32,6 +32,7 @@ class DeviceTable;
 class PcInformationPanel;
 class ResponseTimer;
 class TAboutForm;
+class TConfigureSeveral;
 class TParameters;
 struct ParameterDialogInputs;
 enum class TimerTag;
@@ -63,6 +64,8 @@ public:
     void Execute();
     void HighlightData();
     void OpenAboutBox();
+    // Configure Several...: the dialog for the selected unconfigured devices.
+    void OpenConfigureSeveral();
     void Exit1Click();
     void ProcessTimer();
 
@@ -80,10 +83,12 @@ public:
     QListWidget *HostNameListBox = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *EditButton = nullptr;
+    QPushButton *SeveralButton = nullptr;
     PcInformationPanel *PCPanel = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QMenu *File1 = nullptr;
     QAction *SaveListAs1 = nullptr;
+    QAction *ConfigureSeveral1 = nullptr;
     QAction *Exit1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *About1 = nullptr;
@@ -128,6 +133,8 @@ private:
     void ShowStatus(const std::string &text);
     // What the current search round found, and the adapters its request could not leave by.
     void ShowFoundStatus();
+    // Configure Several is offered while at least one selected row is unconfigured.
+    void UpdateConfigureSeveral();
 
     Platform m_platform;
     std::unique_ptr<ReceiveWorker> m_receiver;
@@ -148,6 +155,8 @@ private:
     std::vector<AdapterSendFailure> m_searchFailures; // the last search's
     QPointer<TParameters> m_parameters;
     QPointer<TAboutForm> m_about;
+    // Open while a Configure Several run may await acknowledgements; they go there first.
+    QPointer<TConfigureSeveral> m_several;
     // The device whose request the open dialog waits for: its verdict or time-out is the
     // dialog's and is shown there. Cancel or closing the dialog ends that; the request itself
     // stays outstanding, and its agreement still refreshes the table.

@@ -45,6 +45,25 @@ inline constexpr const char *StatusNoDevices = "No devices found";
 inline constexpr const char *StatusWaitingFor = "Waiting for ";
 inline constexpr const char *StatusSendFailed = ": could not send";
 
+// Configure Several Devices.
+inline constexpr const char *ConfigureSeveralTitle = "Configure Several Devices";
+inline constexpr const char *ConfigureSeveralText = "Configure Several...";
+inline constexpr const char *FirstAddressLabel = "&First address:";
+inline constexpr const char *SeveralMaskLabel = "Subnet &mask:";
+inline constexpr const char *NamePatternLabel = "Host &names:";
+inline constexpr const char *NamePatternHint = "{n} counter, {n:03} padded, {mac}, {name}";
+inline constexpr const char *PreviewText = "&Preview";
+inline constexpr const char *StartText = "&Start";
+inline constexpr const char *StopText = "S&top";
+inline constexpr const char *SaveResultsText = "Save &Results As...";
+inline constexpr const char *CloseText = "Close";
+inline constexpr const char *CheckingText = "Checking the addresses...";
+inline constexpr const char *NotCheckedText = "not checked";
+inline constexpr const char *FreeText = "free";
+// Counts of configured and of all devices.
+inline constexpr const char *SeveralSummaryText = "%1 of %2 devices configured.";
+inline constexpr const char *SeveralStoppedText = "Stopped: %1 of %2 devices configured.";
+
 inline constexpr const char *ErrorTitle = "Error";
 inline constexpr const char *NoDeviceFoundTitle = "No Device Found";
 inline constexpr const char *StartupErrorTitle = "Winsock Startup Error";

@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 #include "app/about.h"
+#include "app/configureseveral.h"
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
@@ -110,6 +113,23 @@ int CommonSelectedRow(TKestrova &window)
     return common;
 }
 
+// The rows selected in each of the four lists, when all four agree; empty otherwise.
+QList<int> CommonSelectedRows(TKestrova &window)
+{
+    std::optional<QList<int>> common;
+    for (QListWidget *list : Lists(window)) {
+        QList<int> rows;
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->isSelected())
+                rows.append(row);
+        }
+        if (common && *common != rows)
+            return {};
+        common = rows;
+    }
+    return common.value_or(QList<int>());
+}
+
 // Runs the callback once the widget is the application's modal widget, then closes it.
 class ModalWatcher
 {
@@ -159,6 +179,9 @@ private slots:
     void clickWhileAnotherWindowIsActive();
     void selectionCannotBeTakenAway_data();
     void selectionCannotBeTakenAway();
+    void severalRowsInAllFour_data();
+    void severalRowsInAllFour();
+    void configureSeveralOfferedForUnconfiguredRows();
     void tableHoldsAtMostMaxRows();
 
     void executeWithoutSelectionSelectsFirstRow();
@@ -251,7 +274,7 @@ void TestMainWindow::layoutAndFrame()
     for (int column = 0; column < 4; ++column) {
         QListWidget *list = Lists(w)[column];
         QCOMPARE(list->geometry(), places[column]);
-        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list->accessibleName(), titles[column]);
         QCOMPARE(list->parentWidget(), w.Panel1->ScrollBox1->widget());
     }
@@ -554,6 +577,99 @@ void TestMainWindow::selectionCannotBeTakenAway()
     // The arrow keys still move the row, in all four.
     QTest::keyClick(used, Qt::Key_Down);
     QCOMPARE(CommonSelectedRow(w), 3);
+}
+
+void TestMainWindow::severalRowsInAllFour_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("byKeyboard");
+    for (const char *name : {"IPListBox", "MACListBox", "SubNetListBox", "HostNameListBox"}) {
+        QTest::addRow("%s mouse", name) << QString::fromLatin1(name) << false;
+        QTest::addRow("%s keys", name) << QString::fromLatin1(name) << true;
+    }
+}
+
+// Shift extends and Ctrl adds or takes away rows, by mouse or keys, in whichever list the user is
+// in; the other three follow, and Edit acts on the row the user was last on.
+void TestMainWindow::severalRowsInAllFour()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, byKeyboard);
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    Fill(w, Addresses(8));
+    QListWidget *used = ListByName(w, list);
+    QVERIFY(used);
+    ClickRow(used, 1);
+    if (byKeyboard) {
+        QTest::keyClick(used, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(used, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 3}));
+        QTest::keyClick(used, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(used, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(used, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 3, 5}));
+        QTest::keyClick(used, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(used, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(used, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 5}));
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(used, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(used, Qt::Key_Space, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, RowCentre(used, 3));
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 3}));
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                          RowCentre(used, 5));
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 3, 5}));
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                          RowCentre(used, 3));
+        QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 5}));
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                          RowCentre(used, 6));
+    }
+    QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 5, 6}));
+    QCOMPARE(w.Panel1->SelectedRows(), std::vector<int>({1, 2, 5, 6}));
+    QCOMPARE(w.Panel1->CurrentRow(), 6);
+
+    w.EditButton->click();
+    QCOMPARE(m_urls.urls, QList<QUrl>({QUrl(QStringLiteral("http://10.0.1.7"))}));
+}
+
+// Configure Several is offered, in the menu and as a button, while the selection holds at least one
+// unconfigured device, and opens its dialog for those devices only.
+void TestMainWindow::configureSeveralOfferedForUnconfiguredRows()
+{
+    ShowAndActivate();
+    TKestrova &w = *m_window;
+    QVERIFY(!w.SeveralButton->isEnabled());
+    QCOMPARE(w.SeveralButton->text(), QStringLiteral("Configure Several..."));
+    QCOMPARE(w.SeveralButton->accessibleName(), QStringLiteral("Configure Several"));
+    Fill(w, {"10.0.1.1", "0.0.0.0", "10.0.1.3", "0.0.0.0"});
+    ClickRow(w.IPListBox, 0);
+    QVERIFY(!w.SeveralButton->isEnabled());
+    QVERIFY(!w.ConfigureSeveral1->isEnabled());
+    QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(w.SeveralButton->isEnabled());
+    QVERIFY(w.ConfigureSeveral1->isEnabled());
+    QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
+
+    // Reached with the keyboard: Tab from Edit, then Space.
+    w.EditButton->setEnabled(true);
+    w.EditButton->setFocus();
+    QTest::keyClick(w.EditButton, Qt::Key_Tab);
+    QVERIFY(w.SeveralButton->hasFocus());
+    QTest::keyClick(w.SeveralButton, Qt::Key_Space);
+    auto *dialog = w.findChild<TConfigureSeveral *>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Configure Several Devices"));
+    QCOMPARE(dialog->PlanTable->rowCount(), 2);
+    QCOMPARE(dialog->PlanTable->item(0, 0)->text(), QStringLiteral("00:0A:95:9D:68:01"));
+    QCOMPARE(dialog->PlanTable->item(1, 0)->text(), QStringLiteral("00:0A:95:9D:68:03"));
+    QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
+    QTRY_VERIFY(w.findChild<TConfigureSeveral *>() == nullptr);
 }
 
 // A flood of replies cannot grow the table without end; emptying it makes room again.

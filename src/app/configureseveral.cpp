@@ -1,0 +1,557 @@
+#include "app/configureseveral.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+
+#include "app/devicelistexport.h"
+#include "app/messagebox.h"
+#include "app/octetfield.h"
+#include "app/settingsstore.h"
+#include "app/texts.h"
+#include "commission/subnet.h"
+#include "protocol/textforms.h"
+
+namespace zendrika {
+namespace {
+
+constexpr std::chrono::milliseconds AcknowledgementWait{6000};
+const QString FirstKey = QStringLiteral("configureSeveral/firstAddress");
+const QString MaskKey = QStringLiteral("configureSeveral/mask");
+const QString PatternKey = QStringLiteral("configureSeveral/pattern");
+
+QString Text(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+QString Latin1(const std::string &text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int ValueOf(const OctetField &field)
+{
+    bool ok = false;
+    const int value = field.text().toInt(&ok);
+    return ok ? value : 0;
+}
+
+int DigitCount(int value)
+{
+    return value >= 100 ? 3 : value >= 10 ? 2 : 1;
+}
+
+Ipv4Address Read(const std::array<OctetField *, 4> &row)
+{
+    Ipv4Address address{};
+    for (std::size_t k = 0; k < 4; ++k)
+        address[k] = static_cast<std::uint8_t>(std::clamp(ValueOf(*row[k]), 0, 255));
+    return address;
+}
+
+void Write(const std::array<OctetField *, 4> &row, const QString &dotted)
+{
+    const QStringList octets = dotted.split(QLatin1Char('.'));
+    if (octets.size() != 4)
+        return;
+    for (std::size_t k = 0; k < 4; ++k)
+        row[k]->setText(octets[static_cast<qsizetype>(k)]);
+}
+
+QString Dotted(const std::array<OctetField *, 4> &row)
+{
+    return QString::fromStdString(DottedDecimalText(Read(row)));
+}
+
+enum Column
+{
+    MacColumn,
+    NameColumn,
+    AddressColumn,
+    PlannedNameColumn,
+    VerdictColumn
+};
+
+} // namespace
+
+TConfigureSeveral::TConfigureSeveral(CommissioningExchange &exchange, Sender sender,
+                                     AddressProber *prober, QWidget *parent)
+    : QDialog(parent), m_exchange(exchange), m_sender(std::move(sender))
+{
+    if (prober != nullptr) {
+        m_probe = std::make_unique<AddressProbeWorker>(*prober);
+        connect(m_probe.get(), &AddressProbeWorker::Checked, this, &TConfigureSeveral::TakeVerdicts,
+                Qt::QueuedConnection);
+        m_probe->Start();
+    }
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &TConfigureSeveral::Pump);
+    BuildDialog();
+}
+
+TConfigureSeveral::~TConfigureSeveral()
+{
+    if (m_probe)
+        m_probe->Stop();
+}
+
+void TConfigureSeveral::BuildDialog()
+{
+    setObjectName(QStringLiteral("ConfigureSeveral"));
+    setWindowTitle(Text(ConfigureSeveralTitle));
+    setAccessibleName(Text(ConfigureSeveralTitle));
+    setModal(true);
+
+    auto *fields = new QGridLayout;
+    const auto octetRow = [this, fields](int line, const char *label, const QString &name,
+                                         std::array<OctetField *, 4> &row) {
+        auto *caption = new QLabel(Text(label), this);
+        fields->addWidget(caption, line, 0);
+        auto *box = new QHBoxLayout;
+        for (std::size_t k = 0; k < 4; ++k) {
+            row[k] = new OctetField(3, this);
+            row[k]->setObjectName(name + QString::number(k + 1));
+            row[k]->setAccessibleName(QStringLiteral("%1 octet %2")
+                                          .arg(QString(Text(label)).remove(QLatin1Char('&')))
+                                          .arg(k + 1));
+            row[k]->setFixedWidth(40);
+            box->addWidget(row[k]);
+            if (k < 3)
+                box->addWidget(new QLabel(QStringLiteral("."), this));
+        }
+        box->addStretch();
+        caption->setBuddy(row[0]);
+        fields->addLayout(box, line, 1);
+        ConnectOctets(row);
+    };
+    octetRow(0, FirstAddressLabel, QStringLiteral("FirstEdit"), FirstEdits);
+    octetRow(1, SeveralMaskLabel, QStringLiteral("MaskEdit"), MaskEdits);
+    auto *patternLabel = new QLabel(Text(NamePatternLabel), this);
+    PatternEdit = new QLineEdit(this);
+    PatternEdit->setObjectName(QStringLiteral("PatternEdit"));
+    PatternEdit->setAccessibleName(QStringLiteral("Host name pattern"));
+    PatternEdit->setToolTip(Text(NamePatternHint));
+    PatternEdit->setPlaceholderText(Text(NamePatternHint));
+    patternLabel->setBuddy(PatternEdit);
+    fields->addWidget(patternLabel, 2, 0);
+    fields->addWidget(PatternEdit, 2, 1);
+
+    PreviewButton = new QPushButton(Text(PreviewText), this);
+    PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
+    PreviewButton->setAccessibleName(QStringLiteral("Preview"));
+    connect(PreviewButton, &QPushButton::clicked, this, &TConfigureSeveral::Preview);
+
+    PlanTable = new QTableWidget(0, 5, this);
+    PlanTable->setObjectName(QStringLiteral("PlanTable"));
+    PlanTable->setAccessibleName(QStringLiteral("Plan"));
+    PlanTable->setHorizontalHeaderLabels(
+        {QStringLiteral("MAC Address"), QStringLiteral("Present Name"),
+         QStringLiteral("Planned Address"), QStringLiteral("Planned Name"),
+         QStringLiteral("Verdict")});
+    PlanTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PlanTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    PlanTable->horizontalHeader()->setStretchLastSection(true);
+    PlanTable->verticalHeader()->setVisible(false);
+    PlanTable->setTabKeyNavigation(false);
+    PlanTable->setMinimumSize(640, 240);
+
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setAccessibleName(QStringLiteral("Progress"));
+    Progress->setValue(0);
+    Summary = new QLabel(this);
+    Summary->setObjectName(QStringLiteral("Summary"));
+    Summary->setAccessibleName(QStringLiteral("Summary"));
+    Summary->setTextFormat(Qt::PlainText);
+
+    StartButton = new QPushButton(Text(StartText), this);
+    StartButton->setObjectName(QStringLiteral("StartButton"));
+    StartButton->setAccessibleName(QStringLiteral("Start"));
+    StartButton->setEnabled(false);
+    connect(StartButton, &QPushButton::clicked, this, &TConfigureSeveral::StartRun);
+    StopButton = new QPushButton(Text(StopText), this);
+    StopButton->setObjectName(QStringLiteral("StopButton"));
+    StopButton->setAccessibleName(QStringLiteral("Stop"));
+    StopButton->setEnabled(false);
+    connect(StopButton, &QPushButton::clicked, this, &TConfigureSeveral::StopRun);
+    SaveButton = new QPushButton(Text(SaveResultsText), this);
+    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    SaveButton->setAccessibleName(QStringLiteral("Save Results As"));
+    SaveButton->setEnabled(false);
+    connect(SaveButton, &QPushButton::clicked, this, &TConfigureSeveral::SaveResults);
+    CloseButton = new QPushButton(Text(CloseText), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setAccessibleName(QStringLiteral("Close"));
+    connect(CloseButton, &QPushButton::clicked, this, &TConfigureSeveral::reject);
+    for (QPushButton *button : {PreviewButton, StartButton, StopButton, SaveButton, CloseButton})
+        button->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(StartButton);
+    buttons->addWidget(StopButton);
+    buttons->addWidget(SaveButton);
+    buttons->addStretch();
+    buttons->addWidget(CloseButton);
+    auto *top = new QHBoxLayout;
+    top->addLayout(fields);
+    top->addWidget(PreviewButton, 0, Qt::AlignBottom);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(PlanTable);
+    layout->addWidget(Progress);
+    layout->addWidget(Summary);
+    layout->addLayout(buttons);
+
+    QWidget *const order[] = {FirstEdits[0], FirstEdits[1], FirstEdits[2], FirstEdits[3],
+                              MaskEdits[0],  MaskEdits[1],  MaskEdits[2],  MaskEdits[3],
+                              PatternEdit,   PreviewButton, PlanTable,     StartButton,
+                              StopButton,    SaveButton,    CloseButton};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TConfigureSeveral::ConnectOctets(std::array<OctetField *, 4> &row)
+{
+    // The parameter dialog's keys: digits only, a full octet or a dot moves on, Right at the end
+    // of the number moves on, an octet over 255 is refused.
+    for (std::size_t k = 0; k < 4; ++k) {
+        OctetField *field = row[k];
+        OctetField *next = k < 3 ? row[k + 1] : nullptr;
+        field->SetCharacterFilter([field, next](char32_t c) {
+            if (c >= U'0' && c <= U'9') {
+                if (next != nullptr && ValueOf(*field) >= 100 &&
+                    field->SelLength() != field->text().size()) {
+                    next->TakeFocus();
+                    next->setText(QString(QChar(static_cast<char16_t>(c))));
+                    next->SetSelStart(1);
+                    return false;
+                }
+                return true;
+            }
+            if (c == U'.' && next != nullptr) {
+                next->TakeFocus();
+                return false;
+            }
+            ApplicationMessageBox(Text(InvalidEntryText), Text(ErrorTitle));
+            return false;
+        });
+        connect(field, &OctetField::KeyReleased, this, [field, next](int key) {
+            const int position = field->SelStart();
+            if (next != nullptr && key == Qt::Key_Right) {
+                if (position == DigitCount(ValueOf(*field)) && field->Tag() == position)
+                    next->TakeFocus();
+                field->SetTag(position);
+            }
+            if (ValueOf(*field) < 256)
+                return;
+            ApplicationMessageBox(field->text() + Text(OutOfRangeText), Text(ErrorTitle));
+            QString text = field->text();
+            if (text.size() >= 3) {
+                text.remove(2, 1);
+                field->setText(text);
+            }
+            field->SetSelStart(3);
+        });
+        connect(field, &OctetField::Clicked, this, [field] { field->SetTag(field->SelStart()); });
+    }
+    if (&row == &FirstEdits) {
+        // Leaving the first octet fills in its class's mask, as the parameter dialog does.
+        connect(row[0], &QLineEdit::editingFinished, this, [this] {
+            const std::array<std::uint8_t, 4> mask = DefaultMask(ValueOf(*FirstEdits[0]));
+            for (std::size_t k = 0; k < 4; ++k)
+                MaskEdits[k]->setText(QString::number(mask[k]));
+        });
+    }
+}
+
+void TConfigureSeveral::Open(const ConfigureSeveralInputs &inputs)
+{
+    m_inputs = inputs;
+    m_run.reset();
+    m_ended = false;
+    const QString first = RememberedValue(FirstKey);
+    const QString mask = RememberedValue(MaskKey);
+    const QString pattern = RememberedValue(PatternKey);
+    Write(FirstEdits, first.isEmpty() ? QStringLiteral("192.168.1.10") : first);
+    if (!mask.isEmpty())
+        Write(MaskEdits, mask);
+    else {
+        const std::array<std::uint8_t, 4> byClass = DefaultMask(ValueOf(*FirstEdits[0]));
+        for (std::size_t k = 0; k < 4; ++k)
+            MaskEdits[k]->setText(QString::number(byClass[k]));
+    }
+    PatternEdit->setText(pattern.isEmpty() ? QStringLiteral("{name}") : pattern);
+    Progress->setValue(0);
+    Summary->clear();
+    SaveButton->setEnabled(false);
+    CloseButton->setEnabled(true);
+    StopButton->setEnabled(false);
+    FirstEdits[0]->TakeFocus();
+    Preview();
+}
+
+AssignRequest TConfigureSeveral::Request() const
+{
+    AssignRequest request;
+    request.devices = m_inputs.devices;
+    request.adapters = m_inputs.adapters;
+    request.first = Read(FirstEdits);
+    request.mask = Read(MaskEdits);
+    request.namePattern = PatternEdit->text().toLatin1().toStdString();
+    for (const ListedDevice &device : m_inputs.listed) {
+        if (!IsUnconfigured(device.record))
+            request.inUse.insert(device.record.address);
+    }
+    return request;
+}
+
+void TConfigureSeveral::Preview()
+{
+    if (Running())
+        return;
+    m_run.reset();
+    m_request = Request();
+    m_checks.clear();
+    m_waiting.clear();
+    m_checked = false;
+    StartButton->setEnabled(false);
+    Summary->setText(Text(CheckingText));
+    NextProbeRound();
+}
+
+void TConfigureSeveral::NextProbeRound()
+{
+    std::vector<ProbeTarget> targets;
+    if (m_probe && PlanAssignment(m_request).Ready())
+        targets = AddressesToProbe(m_request, m_checks);
+    if (targets.empty()) {
+        m_checked = true;
+        ShowPlan();
+        emit PreviewReady();
+        return;
+    }
+    // One check per adapter, so a round costs one probe time.
+    std::map<InterfaceIndex, std::vector<ProbeTarget>> byAdapter;
+    for (const ProbeTarget &target : targets)
+        byAdapter[target.adapter].push_back(target);
+    for (const auto &[adapter, list] : byAdapter) {
+        AddressCheckContext context{m_request.adapters, adapter, m_inputs.listed, std::nullopt};
+        std::vector<Ipv4Address> addresses;
+        for (const ProbeTarget &target : list)
+            addresses.push_back(target.address);
+        m_waiting[m_probe->Check(std::move(context), std::move(addresses))] = list;
+    }
+    ShowPlan();
+}
+
+void TConfigureSeveral::TakeVerdicts(AddressProbeWorker::Ticket ticket,
+                                     const AddressVerdicts &verdicts)
+{
+    const auto waiting = m_waiting.find(ticket);
+    if (waiting == m_waiting.end())
+        return; // a preview asked for before the last one
+    for (std::size_t i = 0; i < waiting->second.size() && i < verdicts.size(); ++i)
+        m_checks[waiting->second[i]] = verdicts[i].use;
+    m_waiting.erase(waiting);
+    if (m_waiting.empty())
+        NextProbeRound();
+}
+
+void TConfigureSeveral::ShowPlan()
+{
+    m_plan = PlanAssignment(m_request, m_checks);
+    const std::vector<AssignResult> rows = PlanResults(m_plan, m_request);
+    PlanTable->setRowCount(static_cast<int>(m_request.devices.size()));
+    for (std::size_t i = 0; i < m_request.devices.size(); ++i) {
+        const int row = static_cast<int>(i);
+        const DeviceRecord &record = m_request.devices[i].record;
+        QString address;
+        QString name;
+        QString verdict;
+        if (i < m_plan.devices.size()) {
+            const PlannedDevice &planned = m_plan.devices[i];
+            if (planned.Planned()) {
+                address = QString::fromStdString(DottedDecimalText(planned.address));
+                name = Latin1(planned.hostName);
+                verdict = planned.check == AddressUse::Free ? Text(FreeText) : Text(NotCheckedText);
+                const std::string problem = DescribeNameProblem(planned, m_plan);
+                if (!problem.empty())
+                    verdict = QString::fromStdString(problem);
+            } else if (i < rows.size()) {
+                verdict = QString::fromStdString(rows[i].reason);
+            }
+        }
+        const QString cells[] = {QString::fromStdString(DeviceMacText(record.mac)),
+                                 Latin1(record.hostName), address, name, verdict};
+        for (int column = 0; column < 5; ++column)
+            PlanTable->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    PlanTable->resizeColumnsToContents();
+    const bool ready = m_plan.Ready() && m_checked;
+    StartButton->setEnabled(ready);
+    if (m_checked)
+        Summary->setText(ready ? QString()
+                               : QString::fromStdString(DescribePlanError(m_plan, m_request)));
+}
+
+void TConfigureSeveral::StartRun()
+{
+    if (!m_plan.Ready() || !m_checked || m_run)
+        return;
+    Remember(FirstKey, Dotted(FirstEdits));
+    Remember(MaskKey, Dotted(MaskEdits));
+    Remember(PatternKey, PatternEdit->text());
+    m_run = std::make_unique<AssignRun>(
+        m_exchange, m_plan, m_request,
+        std::chrono::duration_cast<ExchangeClock::duration>(AcknowledgementWait));
+    Progress->setRange(0, static_cast<int>(std::max<std::size_t>(m_run->Total(), 1)));
+    Progress->setValue(0);
+    Summary->clear();
+    for (QWidget *control : std::initializer_list<QWidget *>{StartButton, PreviewButton,
+                                                             CloseButton, PatternEdit, SaveButton})
+        control->setEnabled(false);
+    for (OctetField *field : FirstEdits)
+        field->setEnabled(false);
+    for (OctetField *field : MaskEdits)
+        field->setEnabled(false);
+    StopButton->setEnabled(true);
+    StopButton->setFocus(Qt::OtherFocusReason);
+    for (std::size_t i = 0; i < m_run->Results().size(); ++i)
+        ShowResult(i);
+    Pump();
+}
+
+void TConfigureSeveral::StopRun()
+{
+    if (!m_run)
+        return;
+    m_run->Stop();
+    StopButton->setEnabled(false);
+    // The devices whose turn had not come end here as not sent.
+    for (std::size_t i = 0; i < m_run->Results().size(); ++i)
+        ShowResult(i);
+    Pump();
+}
+
+bool TConfigureSeveral::TakeEvent(const ExchangeEvent &event)
+{
+    if (!m_run || m_ended)
+        return false;
+    const std::optional<std::size_t> index = m_run->Take(event);
+    if (!index)
+        return false;
+    ShowResult(*index);
+    Pump();
+    return true;
+}
+
+void TConfigureSeveral::Pump()
+{
+    if (!m_run || m_ended)
+        return;
+    for (const std::size_t index : m_run->Expire(ExchangeClock::now()))
+        ShowResult(index);
+    for (const AssignSend &send : m_run->NextToSend()) {
+        if (m_sender && m_sender(send))
+            m_run->Sent(send.index, ExchangeClock::now());
+        else {
+            m_run->SendFailed(send.index);
+            ShowResult(send.index);
+        }
+    }
+    Progress->setValue(static_cast<int>(m_run->Finished()));
+    if (m_run->Done())
+        Finish();
+    else
+        ArmTimer();
+}
+
+void TConfigureSeveral::ArmTimer()
+{
+    const std::optional<ExchangeClock::time_point> next = m_run->NextDeadline();
+    if (!next) {
+        // Every send failed so far: the next devices take their turn from the event loop.
+        m_deadline.start(0);
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - ExchangeClock::now());
+    m_deadline.start(static_cast<int>(std::max<std::int64_t>(left.count(), 1)));
+}
+
+void TConfigureSeveral::ShowResult(std::size_t index)
+{
+    if (!m_run || index >= m_run->Results().size())
+        return;
+    const AssignResult &result = m_run->Results()[index];
+    const TextList rows = AssignResultsList({result});
+    QString text = QString::fromStdString(AssignOutcomeText(result.outcome));
+    if (!rows.rows.empty() && !rows.rows.front().empty())
+        text = QString::fromStdString(rows.rows.front().back());
+    if (QTableWidgetItem *item = PlanTable->item(static_cast<int>(index), VerdictColumn))
+        item->setText(text);
+}
+
+void TConfigureSeveral::Finish()
+{
+    m_ended = true;
+    m_deadline.stop();
+    const std::vector<AssignResult> &results = m_run->Results();
+    const auto configured = std::count_if(results.begin(), results.end(), [](const auto &r) {
+        return r.outcome == AssignOutcome::Configured;
+    });
+    Progress->setValue(Progress->maximum());
+    Summary->setText(QString::fromLatin1(m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText)
+                         .arg(configured)
+                         .arg(m_run->Total()));
+    StopButton->setEnabled(false);
+    SaveButton->setEnabled(true);
+    CloseButton->setEnabled(true);
+    CloseButton->setFocus(Qt::OtherFocusReason);
+    emit RunEnded();
+}
+
+void TConfigureSeveral::SaveResults()
+{
+    if (!m_run)
+        return;
+    const std::string csv = WriteList(AssignResultsList(m_run->Results()), ListFormat::Csv);
+    SaveListFile(this, QStringLiteral("Save Results As"), QStringLiteral("results.csv"),
+                 QByteArray::fromStdString(csv));
+}
+
+void TConfigureSeveral::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The user starts at the first address, its text selected so that typing replaces it.
+    if (!Running())
+        FirstEdits[0]->TakeFocus();
+}
+
+void TConfigureSeveral::reject()
+{
+    // Nothing closes the dialog while requests are outstanding: Stop first.
+    if (Running())
+        return;
+    QDialog::reject();
+}
+
+void TConfigureSeveral::closeEvent(QCloseEvent *event)
+{
+    if (Running()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace zendrika

@@ -1,0 +1,117 @@
+#pragma once
+// The dialog that commissions several devices at once: the first address, the mask and a host-name
+// pattern are entered, the wire is asked which candidate addresses are free (on its own address
+// probe worker), the plan is shown row by row, and Start sends it. The run itself is the
+// commissioning run state machine over the main window's exchange: the window pushes in every
+// exchange event its receive path produces (TakeEvent) and sends each request through its own
+// socket (the sender it hands in); the deadlines are this dialog's timer. During the run Close is
+// disabled and Stop sends nothing further. At the end the results may be saved and RunEnded asks
+// the window for one new search. GUI thread only; owned by the main window, which must outlive it.
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "app/addressprobeworker.h"
+#include "commission/assignplan.h"
+#include "commission/assignrun.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace zendrika {
+
+class OctetField;
+
+struct ConfigureSeveralInputs
+{
+    std::vector<ListedDevice> devices;      // the devices to configure, in the table's order
+    std::vector<ListedDevice> listed;       // every device of the last search
+    std::vector<NetworkInterface> adapters; // this PC's adapters as read now
+};
+
+class TConfigureSeveral : public QDialog
+{
+    Q_OBJECT
+public:
+    // Sends one request out of its device's adapter; true when it went out.
+    using Sender = std::function<bool(const AssignSend &send)>;
+
+    // prober may be null: the plan is then made without asking the wire.
+    TConfigureSeveral(CommissioningExchange &exchange, Sender sender, AddressProber *prober,
+                      QWidget *parent = nullptr);
+    ~TConfigureSeveral() override;
+
+    // Fills the fields with what was remembered and previews the plan.
+    void Open(const ConfigureSeveralInputs &inputs);
+    // One exchange event from the window's receive path; true when it was the verdict on one of
+    // this run's requests, which the window then leaves alone.
+    bool TakeEvent(const ExchangeEvent &event);
+    bool Running() const { return m_run != nullptr && !m_run->Done(); }
+    const AssignRun *Run() const { return m_run.get(); }
+    const AssignPlan &Plan() const { return m_plan; }
+    // The probe rounds for the preview have ended.
+    bool Checked() const { return m_checked; }
+
+    std::array<OctetField *, 4> FirstEdits{};
+    std::array<OctetField *, 4> MaskEdits{};
+    QLineEdit *PatternEdit = nullptr;
+    QPushButton *PreviewButton = nullptr;
+    QTableWidget *PlanTable = nullptr;
+    QProgressBar *Progress = nullptr;
+    QLabel *Summary = nullptr;
+    QPushButton *StartButton = nullptr;
+    QPushButton *StopButton = nullptr;
+    QPushButton *SaveButton = nullptr;
+    QPushButton *CloseButton = nullptr;
+
+signals:
+    // The run has ended: the window searches once more so its table shows the new addresses.
+    void RunEnded();
+    // The plan is shown with every verdict the wire gave.
+    void PreviewReady();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildDialog();
+    void ConnectOctets(std::array<OctetField *, 4> &row);
+    void Preview();
+    void NextProbeRound();
+    void TakeVerdicts(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts);
+    void ShowPlan();
+    void StartRun();
+    void StopRun();
+    void Pump();
+    void ShowResult(std::size_t index);
+    void ArmTimer();
+    void Finish();
+    void SaveResults();
+    AssignRequest Request() const;
+
+    CommissioningExchange &m_exchange;
+    Sender m_sender;
+    std::unique_ptr<AddressProbeWorker> m_probe;
+    ConfigureSeveralInputs m_inputs;
+    AssignRequest m_request;
+    CandidateChecks m_checks;
+    std::map<AddressProbeWorker::Ticket, std::vector<ProbeTarget>> m_waiting;
+    AssignPlan m_plan;
+    bool m_checked = false;
+    std::unique_ptr<AssignRun> m_run;
+    QTimer m_deadline;
+    bool m_ended = false;
+};
+
+} // namespace zendrika

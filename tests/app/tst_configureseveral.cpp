@@ -1,0 +1,270 @@
+// Configure Several Devices with real keys and clicks: the range typed in, the preview checked on
+// a scripted wire past a squatter, the run sending through the window's sender and judged by the
+// exchange's verdicts, Stop, the summary, and the results saved as CSV.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/configureseveral.h"
+#include "app/octetfield.h"
+#include "app/savefiledialog.h"
+#include "protocol/textforms.h"
+#include "support/app/gatedaddressprober.h"
+#include "support/app/memorysettings.h"
+#include "support/app/messageboxrecorder.h"
+#include "support/app/typing.h"
+#include "support/host/fakeinterfacesource.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+namespace {
+
+constexpr InterfaceIndex Lab0 = 3;
+
+ListedDevice Unconfigured(int serial)
+{
+    ListedDevice device;
+    device.record.mac = {0x02, 0x5A, 0x4B, 0x00, 0x00, static_cast<std::uint8_t>(serial)};
+    device.record.hostName = "new" + std::to_string(serial);
+    device.adapter = Lab0;
+    return device;
+}
+
+ConfigureSeveralInputs Cabinet(int devices)
+{
+    ConfigureSeveralInputs inputs;
+    inputs.adapters = {FakeInterfaceSource::Adapter(Lab0, "lab0", "10.9.0.1", 24)};
+    for (int i = 1; i <= devices; ++i)
+        inputs.devices.push_back(Unconfigured(i));
+    inputs.listed = inputs.devices;
+    return inputs;
+}
+
+class PathAsker final : public SaveFileAsker
+{
+public:
+    QString Ask(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return path;
+    }
+    QString path;
+};
+
+void Click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestConfigureSeveral : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void previewSkipsTheSquatterAndTheRunReportsEachDevice();
+    void stopSendsNothingFurther();
+    void badPatternIsRefusedBeforeStart();
+
+private:
+    // Types the range and the pattern as a user does, then waits for the checked preview.
+    bool EnterRange(const QString &first, const QString &mask, const QString &pattern);
+    // The device's own acknowledgement of what it was sent, through the exchange.
+    bool Acknowledge(const AssignSend &send, const char *storedName = nullptr);
+
+    std::unique_ptr<MemorySettings> m_settings;
+    std::unique_ptr<MessageBoxRecorder> m_messages;
+    std::unique_ptr<GatedAddressProber> m_wire;
+    std::unique_ptr<CommissioningExchange> m_exchange;
+    std::vector<AssignSend> m_sent;
+    std::unique_ptr<TConfigureSeveral> m_dialog;
+};
+
+void TestConfigureSeveral::init()
+{
+    m_settings = std::make_unique<MemorySettings>();
+    m_messages = std::make_unique<MessageBoxRecorder>();
+    m_wire = std::make_unique<GatedAddressProber>();
+    // A host squats 10.9.0.11, inside the range.
+    m_wire->Script().Hold({10, 9, 0, 11}, {0x02, 0, 0, 0, 0, 0x11});
+    m_exchange = std::make_unique<CommissioningExchange>();
+    m_sent.clear();
+    m_dialog = std::make_unique<TConfigureSeveral>(
+        *m_exchange,
+        [this](const AssignSend &send) {
+            m_sent.push_back(send);
+            return true;
+        },
+        m_wire.get());
+}
+
+void TestConfigureSeveral::cleanup()
+{
+    m_dialog.reset();
+    m_exchange.reset();
+    m_wire.reset();
+    m_messages.reset();
+    m_settings.reset();
+}
+
+bool TestConfigureSeveral::EnterRange(const QString &first, const QString &mask,
+                                      const QString &pattern)
+{
+    TConfigureSeveral &d = *m_dialog;
+    QWindow *window = d.windowHandle();
+    // The first octet has the focus with its text selected: typing replaces the address, the
+    // dots move on from octet to octet.
+    if (!d.FirstEdits[0]->hasFocus())
+        return false;
+    TypeText(window, first);
+    PressKey(window, Qt::Key_Tab);
+    TypeText(window, mask);
+    PressKey(window, Qt::Key_Tab);
+    PressKey(window, Qt::Key_A, Qt::ControlModifier);
+    TypeText(window, pattern);
+    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    Click(d.PreviewButton);
+    return ready.wait(5000) || d.Checked();
+}
+
+bool TestConfigureSeveral::Acknowledge(const AssignSend &send, const char *storedName)
+{
+    DecodedDatagram echo;
+    echo.kind = DatagramKind::Acknowledgement;
+    echo.record.mac = SetRequestMac(send.fields);
+    for (std::size_t k = 0; k < 4; ++k) {
+        echo.record.address[k] = static_cast<std::uint8_t>(std::stoi(send.fields.address[k]));
+        echo.record.mask[k] = static_cast<std::uint8_t>(std::stoi(send.fields.mask[k]));
+    }
+    echo.record.hostName = storedName != nullptr ? storedName : send.fields.hostName;
+    return m_dialog->TakeEvent(m_exchange->Take(echo, Lab0));
+}
+
+void TestConfigureSeveral::previewSkipsTheSquatterAndTheRunReportsEachDevice()
+{
+    TConfigureSeveral &d = *m_dialog;
+    QSignalSpy ended(&d, &TConfigureSeveral::RunEnded);
+    d.Open(Cabinet(4));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Configure Several Devices"));
+    QCOMPARE(d.PatternEdit->text(), QStringLiteral("{name}"));
+    QVERIFY(EnterRange(QStringLiteral("10.9.0.10"), QStringLiteral("255.255.255.0"),
+                       QStringLiteral("lab{n}")));
+    QVERIFY(m_messages->Messages().isEmpty());
+
+    const QStringList planned{"10.9.0.10", "10.9.0.12", "10.9.0.13", "10.9.0.14"};
+    QCOMPARE(d.PlanTable->rowCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        QCOMPARE(d.PlanTable->item(row, 0)->text(),
+                 QStringLiteral("02:5A:4B:00:00:0%1").arg(row + 1));
+        QCOMPARE(d.PlanTable->item(row, 1)->text(), QStringLiteral("new%1").arg(row + 1));
+        QCOMPARE(d.PlanTable->item(row, 2)->text(), planned[row]);
+        QCOMPARE(d.PlanTable->item(row, 3)->text(), QStringLiteral("lab%1").arg(row + 1));
+        QCOMPARE(d.PlanTable->item(row, 4)->text(), QStringLiteral("free"));
+    }
+    QVERIFY(m_sent.empty()); // the preview sends nothing
+
+    QVERIFY(d.StartButton->isEnabled());
+    Click(d.StartButton);
+    QCOMPARE(m_sent.size(), std::size_t{4});
+    QVERIFY(!d.CloseButton->isEnabled());
+    QVERIFY(d.StopButton->isEnabled());
+    PressKey(d.windowHandle(), Qt::Key_Escape); // refused while requests are out
+    QVERIFY(d.isVisible());
+    for (const AssignSend &send : m_sent)
+        QCOMPARE(send.adapter, Lab0);
+
+    QVERIFY(Acknowledge(m_sent[0]));
+    QCOMPARE(d.Progress->value(), 1);
+    QCOMPARE(d.PlanTable->item(0, 4)->text(), QStringLiteral("configured"));
+    QVERIFY(Acknowledge(m_sent[2]));
+    QVERIFY(Acknowledge(m_sent[3], "other"));
+    QVERIFY(d.PlanTable->item(3, 4)->text().startsWith(QStringLiteral("disagrees")));
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(Acknowledge(m_sent[1]));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(d.Summary->text(), QStringLiteral("3 of 4 devices configured."));
+    QVERIFY(d.CloseButton->isEnabled());
+    QVERIFY(!d.StopButton->isEnabled());
+
+    QCOMPARE(m_settings->values.value(QStringLiteral("configureSeveral/firstAddress")),
+             QStringLiteral("10.9.0.10"));
+    QCOMPARE(m_settings->values.value(QStringLiteral("configureSeveral/mask")),
+             QStringLiteral("255.255.255.0"));
+    QCOMPARE(m_settings->values.value(QStringLiteral("configureSeveral/pattern")),
+             QStringLiteral("lab{n}"));
+
+    QTemporaryDir dir;
+    PathAsker asker;
+    asker.path = dir.filePath(QStringLiteral("results.csv"));
+    SaveFileAsker *previous = SetSaveFileAsker(&asker);
+    Click(d.SaveButton);
+    SetSaveFileAsker(previous);
+    QFile saved(asker.path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = saved.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0].trimmed(), QByteArray("mac,ip,mask,name,result"));
+    QCOMPARE(lines[1].trimmed(),
+             QByteArray("02:5A:4B:00:00:01,10.9.0.10,255.255.255.0,lab1,configured"));
+    QVERIFY(lines[4].contains("disagrees"));
+
+    // Opened again, the dialog offers what was used last.
+    d.Open(Cabinet(1));
+    QCOMPARE(d.FirstEdits[3]->text(), QStringLiteral("10"));
+    QCOMPARE(d.MaskEdits[2]->text(), QStringLiteral("255"));
+    QCOMPARE(d.PatternEdit->text(), QStringLiteral("lab{n}"));
+}
+
+// Twenty devices, sixteen at a time: Stop sends none of the other four and ends once the sixteen
+// outstanding have their verdict.
+void TestConfigureSeveral::stopSendsNothingFurther()
+{
+    TConfigureSeveral &d = *m_dialog;
+    QSignalSpy ended(&d, &TConfigureSeveral::RunEnded);
+    d.Open(Cabinet(20));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(EnterRange(QStringLiteral("10.9.0.100"), QStringLiteral("255.255.255.0"),
+                       QStringLiteral("lab{n:02}")));
+    Click(d.StartButton);
+    QCOMPARE(m_sent.size(), std::size_t{16});
+    Click(d.StopButton);
+    QVERIFY(!d.StopButton->isEnabled());
+    QVERIFY(!d.CloseButton->isEnabled());
+    const std::vector<AssignSend> outstanding = m_sent;
+    for (const AssignSend &send : outstanding)
+        QVERIFY(Acknowledge(send));
+    QCOMPARE(m_sent.size(), std::size_t{16});
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(d.Summary->text(), QStringLiteral("Stopped: 16 of 20 devices configured."));
+    QCOMPARE(d.PlanTable->item(19, 4)->text(), QStringLiteral("not sent"));
+    QVERIFY(d.CloseButton->isEnabled());
+}
+
+void TestConfigureSeveral::badPatternIsRefusedBeforeStart()
+{
+    TConfigureSeveral &d = *m_dialog;
+    d.Open(Cabinet(3));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // Every device would be named the same.
+    QVERIFY(EnterRange(QStringLiteral("10.9.0.10"), QStringLiteral("255.255.255.0"),
+                       QStringLiteral("lab")));
+    QVERIFY(!d.StartButton->isEnabled());
+    QVERIFY(!d.Summary->text().isEmpty());
+    Click(d.StartButton);
+    QVERIFY(m_sent.empty());
+}
+
+QTEST_MAIN(TestConfigureSeveral)
+#include "tst_configureseveral.moc"

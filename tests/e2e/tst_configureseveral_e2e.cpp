@@ -1,0 +1,114 @@
+// Configure Several end to end on the commissioning network, whose cable has a squatter at
+// 10.9.0.77: the real window and dialog over the real socket layer and the kernel's ARP, eight
+// unconfigured devices from the simulator chosen with Ctrl+clicks, the range typed and started
+// with real keys and clicks. Every chosen device takes its planned address and name, none the
+// squatted one, and the window's new search lists them so.
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app/configureseveral.h"
+#include "app/devicetable.h"
+#include "app/mainwindow.h"
+#include "app/octetfield.h"
+#include "e2e/devicesimulator.h"
+#include "e2e/realprogram.h"
+#include "support/app/messageboxrecorder.h"
+#include "support/app/typing.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+class TestConfigureSeveralEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyChosenDeviceConfiguredPastTheSquatter();
+};
+
+void TestConfigureSeveralEndToEnd::initTestCase()
+{
+    if (!InsideTestNamespaces())
+        QSKIP("needs the private network namespaces of tests/support/netns-run.sh");
+}
+
+void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
+{
+    MessageBoxRecorder messages;
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "10", "--unconfigured", "8", "--delay-ms", "100-300"});
+    RealProgram program(true);
+    TKestrova &w = *program.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w.IPListBox->count(), 10, 10000);
+    QList<int> unconfigured;
+    for (int row = 0; row < w.IPListBox->count(); ++row) {
+        if (w.IPListBox->item(row)->text() == QStringLiteral("0.0.0.0"))
+            unconfigured.append(row);
+    }
+    QCOMPARE(unconfigured.size(), 8);
+    const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QListWidget *list = w.MACListBox;
+        const QPoint at =
+            list->viewport()->mapTo(&w, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, modifiers, at);
+    };
+    for (int i = 0; i < unconfigured.size(); ++i) {
+        w.MACListBox->scrollToItem(w.MACListBox->item(unconfigured[i]));
+        clickRow(unconfigured[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    }
+    QCOMPARE(w.Panel1->SelectedRows().size(), std::size_t{8});
+    QVERIFY(w.SeveralButton->isEnabled());
+    QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
+
+    auto *dialog = w.findChild<TConfigureSeveral *>();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QWindow *window = dialog->windowHandle();
+    // A click into the first octet, Ctrl+A, then the address.
+    QTest::mouseClick(dialog->FirstEdits[0], Qt::LeftButton);
+    QTRY_VERIFY(dialog->FirstEdits[0]->hasFocus());
+    PressKey(window, Qt::Key_A, Qt::ControlModifier);
+    TypeText(window, QStringLiteral("10.9.0.72"));
+    PressKey(window, Qt::Key_Tab);
+    TypeText(window, QStringLiteral("255.255.255.0"));
+    PressKey(window, Qt::Key_Tab);
+    PressKey(window, Qt::Key_A, Qt::ControlModifier);
+    TypeText(window, QStringLiteral("lab{n}"));
+    PressKey(window, Qt::Key_Tab); // Preview, pressed with Space
+    PressKey(window, Qt::Key_Space);
+    QVERIFY(ready.wait(30000) || dialog->Checked());
+    QVERIFY(dialog->Plan().Ready());
+    QVERIFY(dialog->StartButton->isEnabled());
+    QTest::mouseClick(dialog->StartButton, Qt::LeftButton);
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(dialog->Summary->text(), QStringLiteral("8 of 8 devices configured."));
+    QVERIFY(messages.Messages().isEmpty());
+
+    // The window's new search shows every device with its new address, none with the squatter's.
+    QTRY_COMPARE_WITH_TIMEOUT(w.IPListBox->count(), 10, 10000);
+    QStringList addresses;
+    for (int row = 0; row < w.IPListBox->count(); ++row) {
+        const QString name = w.HostNameListBox->item(row)->text();
+        if (name.startsWith(QStringLiteral("lab")))
+            addresses << w.IPListBox->item(row)->text();
+    }
+    QCOMPARE(addresses.size(), 8);
+    QVERIFY(!addresses.contains(QStringLiteral("10.9.0.77")));
+    QVERIFY(!addresses.contains(QStringLiteral("0.0.0.0")));
+    addresses.removeDuplicates();
+    QCOMPARE(addresses.size(), 8);
+    QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
+}
+
+QTEST_MAIN(TestConfigureSeveralEndToEnd)
+#include "tst_configureseveral_e2e.moc"
