@@ -7,8 +7,8 @@ set -euo pipefail
 # shellcheck source=../../data/completion/zendrika-cli
 . "$1"
 
-spec="$(complete -p zendrika-cli)"
-function="${spec#*-F }"
+registration="$(complete -p zendrika-cli)"
+function="${registration#*-F }"
 function="${function%% *}"
 
 # candidates WORD... : what completing the last word offers, sorted, on one line.
