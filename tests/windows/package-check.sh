@@ -35,10 +35,11 @@ in_ns() {
     ip netns exec "$ns" env WINEPREFIX="$work/prefix" WINEDEBUG=-all \
         WINEDLLOVERRIDES="$wine_overrides" "$@" </dev/null
 }
-says() { # expected output, command...
+# --version names the program and its version on its first line; the licence lines follow.
+first_line_says() { # expected first line, command...
     local expected="$1" output
     shift
-    output="$(in_ns wine "$@" 2>/dev/null | tr -d '\r')"
+    output="$(in_ns wine "$@" 2>/dev/null | tr -d '\r' | head -n 1)"
     [ "$output" = "$expected" ] || {
         echo "  '$*' said '$output', not '$expected'"
         return 1
@@ -80,7 +81,7 @@ done
 check "Start-menu entry" test -f "$menu/Zendrika.lnk"
 check "uninstall entry" sh -c "ip netns exec $ns env WINEPREFIX='$work/prefix' WINEDEBUG=-all \
     wine reg query '$key' /v QuietUninstallString 2>/dev/null | grep -q 'uninstall.exe\" /S'"
-check "installed command line runs" says "zendrika-cli $version" "$installed\\zendrika-cli.exe" --version
+check "installed command line runs" first_line_says "zendrika-cli $version" "$installed\\zendrika-cli.exe" --version
 check "installed window program starts" starts "$installed\\zendrika.exe"
 
 in_ns wine "$installed\\uninstall.exe" /S >/dev/null 2>&1
@@ -95,7 +96,7 @@ mkdir "$work/zip"
 listing="$(cd "$work/zip" && find . -type f | sort | tr '\n' ' ')"
 check "ZIP holds the two programs, README and licence" test "$listing" = \
     "./zendrika-$version/LICENSE.txt ./zendrika-$version/README.txt ./zendrika-$version/zendrika-cli.exe ./zendrika-$version/zendrika.exe "
-check "ZIP's command line runs" says "zendrika-cli $version" "$work/zip/zendrika-$version/zendrika-cli.exe" --version
+check "ZIP's command line runs" first_line_says "zendrika-cli $version" "$work/zip/zendrika-$version/zendrika-cli.exe" --version
 check "ZIP's window program starts" starts "$work/zip/zendrika-$version/zendrika.exe"
 
 if ((failures)); then
