@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <set>
 
 #include "app/about.h"
 #include "app/adapterselector.h"
@@ -392,14 +391,8 @@ void TKestrova::ShowStatus(const std::string &text)
 
 void TKestrova::ShowFoundStatus()
 {
-    const std::vector<ListedDevice> &devices = m_exchange.Devices();
-    std::set<InterfaceIndex> adapters;
-    std::size_t unconfigured = 0;
-    for (const ListedDevice &device : devices) {
-        adapters.insert(device.adapter);
-        unconfigured += IsUnconfigured(device.record) ? 1U : 0U;
-    }
-    ShowStatus(FoundStatus(devices.size(), adapters.size(), unconfigured, m_searchFailures));
+    const RoundTally tally = m_exchange.Tally();
+    ShowStatus(FoundStatus(tally.devices, tally.adapters, tally.unconfigured, m_searchFailures));
 }
 
 void TKestrova::RefreshAdapters()

@@ -15,6 +15,8 @@ void CommissioningExchange::BeginSearch(std::set<InterfaceIndex> acceptedAdapter
 {
     m_devices.clear();
     m_seen.Clear();
+    m_roundAdapters.clear();
+    m_unconfigured = 0;
     m_acceptedAdapters = std::move(acceptedAdapters);
     m_searching = true;
 }
@@ -76,6 +78,8 @@ ExchangeEvent CommissioningExchange::Take(const DecodedDatagram &datagram, Inter
             return event;
         }
         m_devices.push_back(ListedDevice{datagram.record, arrival});
+        m_roundAdapters.insert(arrival);
+        m_unconfigured += IsUnconfigured(datagram.record) ? 1U : 0U;
         event.kind = ExchangeEvent::Kind::NewDevice;
         event.device = m_devices.back();
         return event;

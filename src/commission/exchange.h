@@ -63,6 +63,14 @@ struct ExchangeEvent
     SentRequest request; // Agrees and Disagrees: the request this verdict ends
 };
 
+// What a round has found so far, as the window's status line counts it.
+struct RoundTally
+{
+    std::size_t devices = 0;
+    std::size_t adapters = 0; // distinct arrival adapters among the rows
+    std::size_t unconfigured = 0;
+};
+
 class CommissioningExchange
 {
 public:
@@ -81,6 +89,11 @@ public:
     bool SearchFull() const { return m_devices.size() >= MaxListedDevices; }
     // How many distinct replies the round remembers; never more than its rows.
     std::size_t Remembered() const { return m_seen.Size(); }
+    // Kept as rows arrive, so that asking after every reply costs nothing on a full table.
+    RoundTally Tally() const
+    {
+        return RoundTally{m_devices.size(), m_roundAdapters.size(), m_unconfigured};
+    }
 
     // A set request went out: its device's first acknowledgement from now on is its verdict. A
     // request to a device that already has one outstanding replaces it.
@@ -101,6 +114,8 @@ public:
 private:
     std::vector<ListedDevice> m_devices;
     SeenDevices m_seen;
+    std::set<InterfaceIndex> m_roundAdapters;
+    std::size_t m_unconfigured = 0;
     std::set<InterfaceIndex> m_acceptedAdapters;
     std::map<MacAddress, SentRequest> m_requests;
     bool m_searching = true;

@@ -101,6 +101,7 @@ private slots:
     void searchRound();
     void roundOpensAndCloses();
     void roundIsBoundedByTheTable();
+    void roundIsTallied();
     void verdicts_data();
     void verdicts();
     void deadlines_data();
@@ -187,6 +188,35 @@ void TestExchange::roundOpensAndCloses()
     exchange.BeginSearch();
     QVERIFY(exchange.Searching());
     QCOMPARE(exchange.Take(Reply(Device(1)), 3).kind, Kind::NewDevice);
+}
+
+void TestExchange::roundIsTallied()
+{
+    const auto tallyIs = [](const CommissioningExchange &exchange, std::size_t devices,
+                            std::size_t adapters, std::size_t unconfigured) {
+        const RoundTally tally = exchange.Tally();
+        return tally.devices == devices && tally.adapters == adapters &&
+               tally.unconfigured == unconfigured;
+    };
+    DeviceRecord configured = Device(2);
+    configured.address = {10, 9, 0, 2};
+
+    CommissioningExchange exchange;
+    exchange.BeginSearch({3, 4});
+    exchange.Take(Reply(Device(1)), 3);
+    exchange.Take(Reply(Device(1)), 4); // a repeat on the second adapter of one segment
+    exchange.Take(Reply(configured), 4);
+    exchange.Take(Reply(Device(3)), 5); // an adapter not asked for
+    exchange.Take(Reply(Device(4)), 3);
+    QVERIFY(tallyIs(exchange, 3, 2, 2));
+    exchange.EndSearch();
+    exchange.Take(Reply(Device(5)), 4);
+    QVERIFY(tallyIs(exchange, 3, 2, 2));
+
+    exchange.BeginSearch();
+    QVERIFY(tallyIs(exchange, 0, 0, 0));
+    exchange.Take(Reply(configured), 3);
+    QVERIFY(tallyIs(exchange, 1, 1, 0));
 }
 
 void TestExchange::roundIsBoundedByTheTable()
