@@ -10,11 +10,25 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 namespace zendrika {
 
 static_assert(sizeof(SocketHandle) >= sizeof(SOCKET), "a SOCKET must fit a SocketHandle");
+
+namespace {
+
+// Why this thread's last send failed, as Winsock numbered it; LastSendError words it.
+thread_local int t_lastSendError = 0;
+
+bool SendFailed(int error)
+{
+    t_lastSendError = error;
+    return false;
+}
+
+} // namespace
 
 struct WinsockSocketOps::SocketState
 {
@@ -290,7 +304,7 @@ bool WinsockSocketOps::SendTo(SocketHandle socket, const std::uint8_t *data, std
                               const Ipv4Endpoint &to)
 {
     if (size > INT_MAX)
-        return false;
+        return SendFailed(WSAEMSGSIZE);
     int error = 0;
     const std::shared_ptr<SocketState> state = StateFor(socket, error);
     std::unique_lock<std::mutex> lock;
@@ -300,7 +314,9 @@ bool WinsockSocketOps::SendTo(SocketHandle socket, const std::uint8_t *data, std
     const int sent =
         ::sendto(Native(socket), reinterpret_cast<const char *>(data), static_cast<int>(size), 0,
                  reinterpret_cast<const sockaddr *>(&sa), sizeof sa);
-    return sent != SOCKET_ERROR && static_cast<std::size_t>(sent) == size;
+    if (sent == SOCKET_ERROR)
+        return SendFailed(::WSAGetLastError());
+    return static_cast<std::size_t>(sent) == size || SendFailed(WSAEMSGSIZE);
 }
 
 bool WinsockSocketOps::SendToVia(SocketHandle socket, const std::uint8_t *data, std::size_t size,
@@ -308,8 +324,12 @@ bool WinsockSocketOps::SendToVia(SocketHandle socket, const std::uint8_t *data, 
 {
     int error = 0;
     const std::shared_ptr<SocketState> state = StateFor(socket, error);
-    if (state == nullptr || state->sendMessage == nullptr || size > ULONG_MAX)
-        return false;
+    if (state == nullptr)
+        return SendFailed(error);
+    if (state->sendMessage == nullptr)
+        return SendFailed(WSAEOPNOTSUPP);
+    if (size > ULONG_MAX)
+        return SendFailed(WSAEMSGSIZE);
 
     sockaddr_in sa = ToSockaddr(to.address, to.port);
     WSABUF buffer{static_cast<ULONG>(size),
@@ -341,13 +361,45 @@ bool WinsockSocketOps::SendToVia(SocketHandle socket, const std::uint8_t *data, 
     const DWORD noIndex = 0;
     if (::setsockopt(Native(socket), IPPROTO_IP, IP_UNICAST_IF,
                      reinterpret_cast<const char *>(&index), sizeof index) != 0)
-        return false;
+        return SendFailed(::WSAGetLastError());
     DWORD sent = 0;
     const bool handedOn =
         state->sendMessage(Native(socket), &message, 0, &sent, nullptr, nullptr) == 0;
+    // Taken before the reset below can overwrite it.
+    const int sendError = handedOn ? 0 : ::WSAGetLastError();
     ::setsockopt(Native(socket), IPPROTO_IP, IP_UNICAST_IF,
                  reinterpret_cast<const char *>(&noIndex), sizeof noIndex);
-    return handedOn && sent == size;
+    if (!handedOn)
+        return SendFailed(sendError);
+    return sent == size || SendFailed(WSAEMSGSIZE);
+}
+
+std::string WinsockSocketOps::LastSendError()
+{
+    const int error = t_lastSendError;
+    if (error == 0)
+        return {};
+    // The system's text in the user's language: asked for in UTF-16 and handed on as UTF-8, the
+    // encoding every caller of this layer expects; the ANSI form would garble it.
+    wchar_t *text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    std::string words;
+    if (length > 0) {
+        const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr,
+                                                0, nullptr, nullptr);
+        words.resize(bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
+        if (!words.empty())
+            ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), words.data(), bytes,
+                                  nullptr, nullptr);
+    }
+    ::LocalFree(text);
+    // Worded as a reason after an adapter's name, as strerror words it: no full stop, no line end.
+    while (!words.empty() && (words.back() == '\r' || words.back() == '\n' || words.back() == ' ' ||
+                              words.back() == '.'))
+        words.pop_back();
+    return words.empty() ? "Windows Sockets error " + std::to_string(error) : words;
 }
 
 ReceiveResult WinsockSocketOps::ReceiveFrom(SocketHandle socket, std::uint8_t *buffer,

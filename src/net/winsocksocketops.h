@@ -44,6 +44,7 @@ public:
     bool SendToVia(SocketHandle socket, const std::uint8_t *data, std::size_t size,
                    const Ipv4Endpoint &to, InterfaceIndex interfaceIndex) override;
     bool WaitForDatagram(SocketHandle socket, int timeoutMilliseconds) override;
+    std::string LastSendError() override;
 
 private:
     struct SocketState;

@@ -210,3 +210,21 @@ TEST_CASE("the host name comes back terminated, resolves, and fails when it does
     char tooSmall[2];
     CHECK(ops.HostName(tooSmall, sizeof tooSmall) == -1);
 }
+
+TEST_CASE("a send that fails says why, worded as a reason after an adapter's name")
+{
+    WinsockSocketOps ops;
+    REQUIRE(ops.Startup());
+    const SocketHandle closed = ops.OpenDatagramSocket();
+    REQUIRE(closed != InvalidSocket);
+    ops.Close(closed);
+    const std::uint8_t byte = 0;
+    CHECK_FALSE(ops.SendTo(closed, &byte, 1, Loopback(9)));
+    // Windows words it ("An operation was attempted on something that is not a socket"); Wine
+    // has no text for Winsock's numbers and gets the numbered fallback.
+    const std::string reason = ops.LastSendError();
+    CAPTURE(reason);
+    REQUIRE_FALSE(reason.empty());
+    CHECK(reason.find_first_of("\r\n") == std::string::npos);
+    CHECK(reason.back() != '.');
+}
