@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include "app/mainwindow.h"
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
+#include "e2e/realprogram.h"
 #include "host/linuxadaptersource.h"
 #include "host/linuxaddresschanges.h"
 #include "host/linuxinterfacesource.h"
@@ -61,15 +61,6 @@ bool SendToProgram(const std::vector<std::uint8_t> &bytes)
                                   reinterpret_cast<const sockaddr *>(&to), sizeof to);
     ::close(fd);
     return sent == static_cast<ssize_t>(bytes.size());
-}
-
-// Whether some socket in this namespace holds UDP port 24776, without touching the port.
-bool PortHeld()
-{
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    return table.readAll().contains(":60C8 ");
 }
 
 } // namespace

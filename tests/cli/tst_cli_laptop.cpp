@@ -29,14 +29,6 @@ QStringList MacsAndAdapters(const QByteArray &csv)
     return rows;
 }
 
-int Count(const QList<QByteArray> &datagrams, char command)
-{
-    int count = 0;
-    for (const QByteArray &datagram : datagrams)
-        count += datagram.size() > 8 && datagram.at(8) == command ? 1 : 0;
-    return count;
-}
-
 } // namespace
 
 class TestCliLaptop : public QObject
@@ -116,8 +108,9 @@ void TestCliLaptop::searchesTheAdaptersAskedFor()
     QVERIFY2(run.exitCode == 0, run.error.constData());
     rows.sort();
     QCOMPARE(MacsAndAdapters(run.output), rows);
-    QCOMPARE((QList<int>{Count(m_uplink->Received(), 'q'), Count(m_lab0->Received(), 'q'),
-                         Count(m_lab1->Received(), 'q')}),
+    QCOMPARE((QList<int>{CountCommand(m_uplink->Received(), Command::Search),
+                         CountCommand(m_lab0->Received(), Command::Search),
+                         CountCommand(m_lab1->Received(), Command::Search)}),
              searchesReceived);
 }
 
@@ -136,13 +129,13 @@ void TestCliLaptop::listsOnlyWhatTheAdaptersAskedForHeard()
     QCOMPARE(MacsAndAdapters(run.output),
              (QStringList{"02:5A:4B:00:00:01 lab0", "02:5A:4B:00:00:02 lab0",
                           "02:5A:4B:00:00:03 lab0"}));
-    QCOMPARE(Count(m_lab1->Received(), 'q'), 0);
+    QCOMPARE(CountCommand(m_lab1->Received(), Command::Search), 0);
 
     // A set looks for its device on the adapters named only, and so does a batch.
     run = RunCli({"set", "02:BB:00:00:00:01", "10.30.0.50", "255.255.255.0", "--adapter", "lab0",
                   "--wait", "1"});
     QCOMPARE(run.exitCode, 3);
-    QCOMPARE(Count(m_lab1->Received(), 's'), 0);
+    QCOMPARE(CountCommand(m_lab1->Received(), Command::Set), 0);
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("fleet.csv")));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -153,7 +146,7 @@ void TestCliLaptop::listsOnlyWhatTheAdaptersAskedForHeard()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.output.contains(",configured\r\n") && run.output.contains(",not found\r\n"),
              run.output.constData());
-    QCOMPARE(Count(m_lab1->Received(), 's'), 0);
+    QCOMPARE(CountCommand(m_lab1->Received(), Command::Set), 0);
 }
 
 void TestCliLaptop::refusesAnUnknownAdapter()
@@ -161,7 +154,7 @@ void TestCliLaptop::refusesAnUnknownAdapter()
     const Run run = RunCli({"search", "--adapter", "lab0", "--adapter", "lab9"});
     QCOMPARE(run.exitCode, 64);
     QVERIFY2(run.error.contains("lab9"), run.error.constData());
-    QCOMPARE(Count(m_lab0->Received(), 'q'), 0);
+    QCOMPARE(CountCommand(m_lab0->Received(), Command::Search), 0);
 }
 
 void TestCliLaptop::configuresBehindTheAdapterWithoutAddress()
@@ -174,9 +167,9 @@ void TestCliLaptop::configuresBehindTheAdapterWithoutAddress()
     QVERIFY2(run.error.contains("could not check whether 10.30.0.50 is free: lab1 has no IPv4 "
                                 "address to check from; sending it unchecked"),
              run.error.constData());
-    QCOMPARE(Count(m_lab1->Received(), 's'), 1);
-    QCOMPARE(Count(m_lab0->Received(), 's'), 0);
-    QCOMPARE(Count(m_uplink->Received(), 's'), 0);
+    QCOMPARE(CountCommand(m_lab1->Received(), Command::Set), 1);
+    QCOMPARE(CountCommand(m_lab0->Received(), Command::Set), 0);
+    QCOMPARE(CountCommand(m_uplink->Received(), Command::Set), 0);
 
     const Run after = RunCli({"search", "--adapter", "lab1", "--wait", "0.5", "--format", "csv"});
     QVERIFY(after.output.contains("10.30.0.50,02:BB:00:00:00:01,255.255.255.0,line-b,lab1"));
