@@ -39,23 +39,11 @@ QString Latin1(const std::string &text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-int ValueOf(const OctetField &field)
-{
-    bool ok = false;
-    const int value = field.text().toInt(&ok);
-    return ok ? value : 0;
-}
-
-int DigitCount(int value)
-{
-    return value >= 100 ? 3 : value >= 10 ? 2 : 1;
-}
-
 Ipv4Address Read(const std::array<OctetField *, 4> &row)
 {
     Ipv4Address address{};
     for (std::size_t k = 0; k < 4; ++k)
-        address[k] = static_cast<std::uint8_t>(std::clamp(ValueOf(*row[k]), 0, 255));
+        address[k] = static_cast<std::uint8_t>(std::clamp(OctetValue(*row[k]), 0, 255));
     return address;
 }
 
@@ -222,52 +210,11 @@ void TConfigureSeveral::BuildDialog()
 
 void TConfigureSeveral::ConnectOctets(std::array<OctetField *, 4> &row)
 {
-    // The parameter dialog's keys: digits only, a full octet or a dot moves on, Right at the end
-    // of the number moves on, an octet over 255 is refused.
-    for (std::size_t k = 0; k < 4; ++k) {
-        OctetField *field = row[k];
-        OctetField *next = k < 3 ? row[k + 1] : nullptr;
-        field->SetCharacterFilter([field, next](char32_t c) {
-            if (c >= U'0' && c <= U'9') {
-                if (next != nullptr && ValueOf(*field) >= 100 &&
-                    field->SelLength() != field->text().size()) {
-                    next->TakeFocus();
-                    next->setText(QString(QChar(static_cast<char16_t>(c))));
-                    next->SetSelStart(1);
-                    return false;
-                }
-                return true;
-            }
-            if (c == U'.' && next != nullptr) {
-                next->TakeFocus();
-                return false;
-            }
-            ApplicationMessageBox(Text(InvalidEntryText), Text(ErrorTitle));
-            return false;
-        });
-        connect(field, &OctetField::KeyReleased, this, [field, next](int key) {
-            const int position = field->SelStart();
-            if (next != nullptr && key == Qt::Key_Right) {
-                if (position == DigitCount(ValueOf(*field)) && field->Tag() == position)
-                    next->TakeFocus();
-                field->SetTag(position);
-            }
-            if (ValueOf(*field) < 256)
-                return;
-            ApplicationMessageBox(field->text() + Text(OutOfRangeText), Text(ErrorTitle));
-            QString text = field->text();
-            if (text.size() >= 3) {
-                text.remove(2, 1);
-                field->setText(text);
-            }
-            field->SetSelStart(3);
-        });
-        connect(field, &OctetField::Clicked, this, [field] { field->SetTag(field->SelStart()); });
-    }
+    ConnectOctetRow(this, row);
     if (&row == &FirstEdits) {
         // Leaving the first octet fills in its class's mask, as the parameter dialog does.
         connect(row[0], &QLineEdit::editingFinished, this, [this] {
-            const std::array<std::uint8_t, 4> mask = DefaultMask(ValueOf(*FirstEdits[0]));
+            const std::array<std::uint8_t, 4> mask = DefaultMask(OctetValue(*FirstEdits[0]));
             for (std::size_t k = 0; k < 4; ++k)
                 MaskEdits[k]->setText(QString::number(mask[k]));
         });
@@ -286,7 +233,7 @@ void TConfigureSeveral::Open(const ConfigureSeveralInputs &inputs)
     if (!mask.isEmpty())
         Write(MaskEdits, mask);
     else {
-        const std::array<std::uint8_t, 4> byClass = DefaultMask(ValueOf(*FirstEdits[0]));
+        const std::array<std::uint8_t, 4> byClass = DefaultMask(OctetValue(*FirstEdits[0]));
         for (std::size_t k = 0; k < 4; ++k)
             MaskEdits[k]->setText(QString::number(byClass[k]));
     }

@@ -3,7 +3,106 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "app/messagebox.h"
+#include "app/texts.h"
+#include "protocol/strtointdef.h"
+
 namespace zendrika {
+
+namespace {
+
+// Digits of a value as the Right-arrow rule counts them: a leading zero is not one.
+int DigitCount(int value)
+{
+    return value < 10 ? 1 : value < 100 ? 2 : 3;
+}
+
+void RefuseCharacter()
+{
+    ApplicationMessageBox(QString::fromLatin1(InvalidEntryText), QString::fromLatin1(ErrorTitle));
+}
+
+bool TypedInLeadingField(OctetField &field, OctetField &next, char32_t c)
+{
+    if (c >= U'0' && c <= U'9') {
+        // A third digit completes the octet; a further one starts the next octet. The value is
+        // that of the text before the digit.
+        if (OctetValue(field) >= 100 && field.SelLength() != field.text().size()) {
+            next.TakeFocus();
+            next.setText(QString(QChar(static_cast<char16_t>(c))));
+            next.SetSelStart(1);
+            return false;
+        }
+        return true;
+    }
+    if (c == U'.') {
+        next.TakeFocus();
+        return false;
+    }
+    RefuseCharacter();
+    return false;
+}
+
+bool TypedInLastField(char32_t c)
+{
+    if (c >= U'0' && c <= U'9')
+        return true;
+    RefuseCharacter();
+    return false;
+}
+
+void CheckRange(OctetField &field)
+{
+    if (OctetValue(field) < 256)
+        return;
+    ApplicationMessageBox(field.text() + QString::fromLatin1(OutOfRangeText),
+                          QString::fromLatin1(ErrorTitle));
+    // Read again: the text is what stands once the box is closed.
+    QString text = field.text();
+    if (text.size() >= 3) {
+        text.remove(2, 1);
+        field.setText(text);
+    }
+    field.SetSelStart(3);
+}
+
+void ReleasedInLeadingField(OctetField &field, OctetField &next, int key)
+{
+    const int position = field.SelStart();
+    if (key == Qt::Key_Right) {
+        // Moves on only when the caret already stood at the end of the number at the last
+        // Right release or click here: the press that brings it there just records that.
+        if (position == DigitCount(OctetValue(field)) && field.Tag() == position)
+            next.TakeFocus();
+        field.SetTag(position);
+    }
+    CheckRange(field);
+}
+
+} // namespace
+
+int OctetValue(const QLineEdit &field)
+{
+    return StrToIntDef(field.text().toLatin1().toStdString(), 0);
+}
+
+void ConnectOctetRow(QObject *context, const std::array<OctetField *, 4> &row)
+{
+    for (std::size_t k = 0; k < 3; ++k) {
+        OctetField *field = row[k];
+        OctetField *next = row[k + 1];
+        field->SetCharacterFilter(
+            [field, next](char32_t c) { return TypedInLeadingField(*field, *next, c); });
+        QObject::connect(field, &OctetField::KeyReleased, context,
+                         [field, next](int key) { ReleasedInLeadingField(*field, *next, key); });
+        QObject::connect(field, &OctetField::Clicked, context,
+                         [field] { field->SetTag(field->SelStart()); });
+    }
+    // The fourth field has no click handler: nothing reads its Tag.
+    OctetField *last = row[3];
+    last->SetCharacterFilter(&TypedInLastField);
+    QObject::connect(last, &OctetField::KeyReleased, context, [last] { CheckRange(*last); });
+}
 
 OctetField::OctetField(int maxLength, QWidget *parent) : QLineEdit(parent)
 {

@@ -1,11 +1,12 @@
 #pragma once
-// One one-octet entry field of the parameter dialog. It reports what the dialog's handlers need
-// in the order the handlers expect it: a typed character before the field inserts it (the filter
-// may refuse it), a released key after the field has handled it, and a click after the press
-// has placed the caret. It keeps the per-field Tag the handlers remember a caret position in.
-// GUI thread only; a child of the dialog.
+// One one-octet entry field of the parameter dialog and of Configure Several. It reports what the
+// dialog's handlers need in the order the handlers expect it: a typed character before the field
+// inserts it (the filter may refuse it), a released key after the field has handled it, and a click
+// after the press has placed the caret. It keeps the per-field Tag the handlers remember a caret
+// position in. GUI thread only; a child of the dialog.
 
 #include <QLineEdit>
+#include <array>
 #include <functional>
 
 namespace zendrika {
@@ -45,5 +46,14 @@ private:
     CharacterFilter m_filter;
     int m_tag = 0;
 };
+
+// Gives a row of four fields (an address or a mask) the entry's keys: digits only, anything else
+// refused with "Not a valid entry."; a dot, or a digit after a full octet, moves on to the next
+// field; Right at the end of the number moves on; an octet over 255 is refused and cut. The
+// connections belong to `context`.
+void ConnectOctetRow(QObject *context, const std::array<OctetField *, 4> &row);
+
+// The field's number as the entry reads it; 0 when empty.
+int OctetValue(const QLineEdit &field);
 
 } // namespace zendrika

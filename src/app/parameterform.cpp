@@ -29,22 +29,6 @@ QString Text(const char *text)
     return QString::fromLatin1(text);
 }
 
-std::int32_t ValueOf(const QString &text)
-{
-    return StrToIntDef(text.toLatin1().toStdString(), 0);
-}
-
-std::int32_t ValueOf(const QLineEdit &field)
-{
-    return ValueOf(field.text());
-}
-
-// Digits of a value as the Right-arrow rule counts them: a leading zero is not one.
-int DigitCount(std::int32_t value)
-{
-    return value < 10 ? 1 : value < 100 ? 2 : 3;
-}
-
 void PaintWhite(QWidget *widget)
 {
     QPalette palette = widget->palette();
@@ -178,92 +162,12 @@ void TParameters::BuildLayout()
 
 void TParameters::ConnectHandlers()
 {
-    for (std::size_t k = 0; k < 4; ++k) {
-        for (const std::array<OctetField *, 4> &row : {m_address, m_mask}) {
-            OctetField *field = row[k];
-            if (k < 3) {
-                OctetField *next = row[k + 1];
-                field->SetCharacterFilter([this, field, next](char32_t c) {
-                    return TypedInLeadingField(*field, *next, c);
-                });
-                connect(field, &OctetField::KeyReleased, this, [this, field, next](int key) {
-                    ReleasedInLeadingField(*field, *next, key);
-                });
-                connect(field, &OctetField::Clicked, this,
-                        [this, field] { RememberClickPosition(*field); });
-            } else {
-                // The fourth fields have no click handler: nothing reads their Tag.
-                field->SetCharacterFilter([this](char32_t c) { return TypedInLastField(c); });
-                connect(field, &OctetField::KeyReleased, this,
-                        [this, field] { CheckRange(*field); });
-            }
-        }
-    }
+    ConnectOctetRow(this, m_address);
+    ConnectOctetRow(this, m_mask);
     connect(OKButton, &QPushButton::clicked, this, &TParameters::SendData);
     connect(CancelButton, &QPushButton::clicked, this, &TParameters::CloseProgram);
     connect(NextFreeButton, &QPushButton::clicked, this, &TParameters::AskNextFree);
     connect(qApp, &QApplication::focusChanged, this, &TParameters::FocusMoved);
-}
-
-bool TParameters::TypedInLeadingField(OctetField &field, OctetField &next, char32_t c)
-{
-    if (c >= U'0' && c <= U'9') {
-        // A third digit completes the octet; a further one starts the next octet. The value is
-        // that of the text before the digit.
-        if (ValueOf(field) >= 100 && field.SelLength() != field.text().size()) {
-            next.TakeFocus();
-            next.setText(QString(QChar(static_cast<char16_t>(c))));
-            next.SetSelStart(1);
-            return false;
-        }
-        return true;
-    }
-    if (c == U'.') {
-        next.TakeFocus();
-        return false;
-    }
-    ApplicationMessageBox(Text(InvalidEntryText), Text(ErrorTitle));
-    return false;
-}
-
-bool TParameters::TypedInLastField(char32_t c)
-{
-    if (c >= U'0' && c <= U'9')
-        return true;
-    ApplicationMessageBox(Text(InvalidEntryText), Text(ErrorTitle));
-    return false;
-}
-
-void TParameters::ReleasedInLeadingField(OctetField &field, OctetField &next, int key)
-{
-    const int position = field.SelStart();
-    if (key == Qt::Key_Right) {
-        // Moves on only when the caret already stood at the end of the number at the last
-        // Right release or click here: the press that brings it there just records that.
-        if (position == DigitCount(ValueOf(field)) && field.Tag() == position)
-            next.TakeFocus();
-        field.SetTag(position);
-    }
-    CheckRange(field);
-}
-
-void TParameters::CheckRange(OctetField &field)
-{
-    if (ValueOf(field) < 256)
-        return;
-    ApplicationMessageBox(field.text() + Text(OutOfRangeText), Text(ErrorTitle));
-    // Read again: the text is what stands once the box is closed.
-    QString text = field.text();
-    if (text.size() >= 3) {
-        text.remove(2, 1);
-        field.setText(text);
-    }
-    field.SetSelStart(3);
-}
-
-void TParameters::RememberClickPosition(OctetField &field)
-{
-    field.SetTag(field.SelStart());
 }
 
 TParameters::~TParameters()
@@ -283,7 +187,7 @@ void TParameters::FocusMoved(QWidget *from, QWidget *to)
 
 void TParameters::SetSubNetMask()
 {
-    const std::array<std::uint8_t, 4> mask = DefaultMask(ValueOf(*IP1Edit));
+    const std::array<std::uint8_t, 4> mask = DefaultMask(OctetValue(*IP1Edit));
     for (std::size_t k = 0; k < 3; ++k)
         m_mask[k]->setText(QString::number(mask[k]));
 }
@@ -318,7 +222,7 @@ void TParameters::AskNextFree()
 {
     Ipv4Address entered{};
     for (std::size_t k = 0; k < entered.size(); ++k)
-        entered[k] = static_cast<std::uint8_t>(std::clamp(ValueOf(*m_address[k]), 0, 255));
+        entered[k] = static_cast<std::uint8_t>(std::clamp(OctetValue(*m_address[k]), 0, 255));
     m_probing = true;
     NextFreeButton->setEnabled(false);
     ShowBusy();

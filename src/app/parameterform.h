@@ -93,14 +93,6 @@ private:
     // The address and mask the entry is compared with, for the entered address.
     AdapterAddressTexts SubnetReferenceFor(const SetRequestTexts &entry) const;
 
-    // Typed characters (true: the field takes it), released keys and clicks: fields 1 to 3 of a
-    // row, with their next field, and fourth fields.
-    bool TypedInLeadingField(OctetField &field, OctetField &next, char32_t c);
-    bool TypedInLastField(char32_t c);
-    void ReleasedInLeadingField(OctetField &field, OctetField &next, int key);
-    void CheckRange(OctetField &field);
-    void RememberClickPosition(OctetField &field);
-
     void FocusMoved(QWidget *from, QWidget *to);
     void BuildLayout();
     void ConnectHandlers();
