@@ -10,6 +10,9 @@ AddressProbeWorker::AddressProbeWorker(AddressProber &prober, QObject *parent)
     qRegisterMetaType<Ticket>("zendrika::AddressProbeWorker::Ticket");
     qRegisterMetaType<AddressVerdicts>();
     qRegisterMetaType<FreeAddressResult>();
+    // A signal without arguments made in this thread: what crosses is only Qt's own event.
+    connect(this, &AddressProbeWorker::ResultFiled, this, &AddressProbeWorker::Deliver,
+            Qt::QueuedConnection);
 }
 
 AddressProbeWorker::~AddressProbeWorker()
@@ -36,6 +39,7 @@ void AddressProbeWorker::Stop()
         const std::lock_guard lock(m_mutex);
         m_stopRequested = true;
         m_queue.clear();
+        m_finished.clear();
     }
     m_wake.notify_one();
     m_thread.join();
@@ -74,10 +78,36 @@ AddressProbeWorker::Ticket AddressProbeWorker::Queue(Request request)
     return ticket;
 }
 
-bool AddressProbeWorker::StopRequested()
+void AddressProbeWorker::Finish(Finished finished)
 {
-    const std::lock_guard lock(m_mutex);
-    return m_stopRequested;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopRequested)
+            return;
+        m_finished.push_back(std::move(finished));
+    }
+    // Delivered in the GUI thread, where this object lives; Stop joins this thread before the
+    // object can go, and Qt drops what is still posted to an object it destroys.
+    emit ResultFiled();
+}
+
+void AddressProbeWorker::Deliver()
+{
+    for (;;) {
+        Finished finished;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_finished.empty())
+                return;
+            finished = std::move(m_finished.front());
+            m_finished.pop_front();
+        }
+        // A receiver may stop the worker or queue a request from here.
+        if (finished.search)
+            emit FreeFound(finished.ticket, finished.result);
+        else
+            emit Checked(finished.ticket, finished.verdicts);
+    }
 }
 
 void AddressProbeWorker::Loop()
@@ -92,22 +122,21 @@ void AddressProbeWorker::Loop()
             request = std::move(m_queue.front());
             m_queue.pop_front();
         }
+        Finished finished;
+        finished.ticket = request.ticket;
+        finished.search = request.search;
         if (!request.search) {
-            const AddressVerdicts verdicts =
-                CheckAddresses(request.context, request.addresses, m_prober);
-            if (!StopRequested())
-                emit Checked(request.ticket, verdicts);
+            finished.verdicts = CheckAddresses(request.context, request.addresses, m_prober);
+            Finish(std::move(finished));
             continue;
         }
         FreeAddressSearch search(std::move(request.context), request.start, request.count);
         RunFreeAddressSearch(search, m_prober);
-        FreeAddressResult result;
-        result.found = search.Found();
-        result.skipped = search.Skipped();
-        result.unsearchable = search.Unsearchable();
-        result.subnet = search.Subnet();
-        if (!StopRequested())
-            emit FreeFound(request.ticket, result);
+        finished.result.found = search.Found();
+        finished.result.skipped = search.Skipped();
+        finished.result.unsearchable = search.Unsearchable();
+        finished.result.subnet = search.Subnet();
+        Finish(std::move(finished));
     }
 }
 

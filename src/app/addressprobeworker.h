@@ -1,15 +1,18 @@
 #pragma once
 // Asks the wire who holds addresses without blocking the window: checks of given addresses and
 // searches for the next free ones are queued here and run one after another on a thread of its
-// own over the platform's AddressProber; each result comes back by a queued signal with the
-// ticket its request was given, so the owner drops results it no longer waits for (a dialog
-// cancelled meanwhile). The rules themselves (CheckAddresses, FreeAddressSearch) stay below.
+// own over the platform's AddressProber; each result comes back by a signal with the ticket its
+// request was given, so the owner drops results it no longer waits for (a dialog cancelled
+// meanwhile). The rules themselves (CheckAddresses, FreeAddressSearch) stay below.
 //
 // The object lives in the GUI thread and is owned by whoever starts it (the main window, a
 // dialog); the owner starts, stops and joins the thread, and the destructor stops it too. Only
-// Loop runs on the worker thread, touching nothing but the queue (under its lock) and the
-// prober, which must outlive the worker and be used by no other thread meanwhile. Stop drops
-// what is queued and waits for a probe already under way (at most the prober's time limit).
+// Loop runs on the worker thread, touching nothing but the queue and the finished results (both
+// under its lock) and the prober, which must outlive the worker and be used by no other thread
+// meanwhile. Results cross to the GUI thread under that lock, never as a queued signal's
+// arguments, whose hand-over only Qt's own locking orders; the signals are emitted on the GUI
+// thread. Stop drops what is queued or finished and waits for a probe already under way (at most
+// the prober's time limit).
 
 #include <QMetaType>
 #include <QObject>
@@ -58,12 +61,13 @@ public:
     Ticket FindFree(AddressCheckContext context, SearchStart start, std::size_t count);
 
 signals:
-    // Emitted from the worker thread; connect with Qt::QueuedConnection (the default across
-    // threads). Checked: one verdict per address, in their order.
+    // Emitted on the GUI thread. Checked: one verdict per address, in their order.
     void Checked(zendrika::AddressProbeWorker::Ticket ticket,
                  const zendrika::AddressVerdicts &verdicts);
     void FreeFound(zendrika::AddressProbeWorker::Ticket ticket,
                    const zendrika::FreeAddressResult &result);
+    // Emitted from the worker thread when a result has been filed for delivery.
+    void ResultFiled();
 
 private:
     struct Request
@@ -76,15 +80,28 @@ private:
         std::size_t count = 0;              // a search's
     };
 
+    // A finished request: a check's verdicts or a search's result.
+    struct Finished
+    {
+        Ticket ticket = 0;
+        bool search = false;
+        AddressVerdicts verdicts;
+        FreeAddressResult result;
+    };
+
     Ticket Queue(Request request);
     void Loop();
-    bool StopRequested();
+    // Worker thread: files a result and has the GUI thread deliver it.
+    void Finish(Finished finished);
+    // GUI thread: emits what has finished, unless stopped meanwhile.
+    void Deliver();
 
     AddressProber &m_prober;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Request> m_queue;
+    std::deque<Finished> m_finished;
     bool m_stopRequested = false;
     Ticket m_lastTicket = 0;
 };
