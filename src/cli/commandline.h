@@ -47,8 +47,9 @@ struct Invocation
     std::optional<double> waitSeconds; // as given; each command has its own default
     std::vector<std::string> adapters; // only these adapters; empty: every one
     std::optional<ListFormat> format;  // as given; else table on a terminal, CSV otherwise
-    bool reconfigure = false;          // set and batch: also devices that have an address
-    bool force = false;                // set and batch: send even to an address in use
+    CsvCells csvCells = CsvCells::SpreadsheetSafe; // --raw-csv: Exact
+    bool reconfigure = false; // set and batch: also devices that have an address
+    bool force = false;       // set and batch: send even to an address in use
     // free: where to start (inclusive; absent: after each adapter's own address), how many
     std::optional<std::array<std::uint8_t, 4>> from;
     std::size_t count = DefaultFreeCount;
