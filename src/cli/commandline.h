@@ -47,9 +47,10 @@ struct Invocation
     std::optional<double> waitSeconds; // as given; each command has its own default
     std::vector<std::string> adapters; // only these adapters; empty: every one
     std::optional<ListFormat> format;  // as given; else table on a terminal, CSV otherwise
-    CsvCells csvCells = CsvCells::SpreadsheetSafe; // --raw-csv: Exact
-    bool reconfigure = false; // set and batch: also devices that have an address
-    bool force = false;       // set and batch: send even to an address in use
+    bool reconfigure = false;          // set and batch: also devices that have an address
+    bool force = false;                // set and batch: send even to an address in use
+    // Lists: CSV cells marked so that spreadsheets show them as text; Exact with --raw-csv.
+    CsvCells csvCells = CsvCells::SpreadsheetSafe;
     // free: where to start (inclusive; absent: after each adapter's own address), how many
     std::optional<std::array<std::uint8_t, 4>> from;
     std::size_t count = DefaultFreeCount;
