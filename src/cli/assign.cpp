@@ -198,7 +198,7 @@ int Assignment::Run()
     }
     Progress("");
     results.insert(results.end(), missing.begin(), missing.end());
-    m_out << WriteList(AssignResultsList(results), Format());
+    m_out << WriteList(AssignResultsList(results), Format(), m_in.csvCells);
     if (m_in.dryRun || allConfigured) {
         return ExitSuccess;
     }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/fieldchecks.h"
+#include "commission/listwriters.h"
 
 namespace zendrika::cli {
 
@@ -227,7 +228,9 @@ std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed)
         entry.address = *address;
         entry.mask = *mask;
         if (at.name < found && !record.fields[at.name].text.empty()) {
-            const auto name = ReadHostName(record.fields[at.name].text, error);
+            // A list this program saved marks a name a spreadsheet would run as a formula with a
+            // leading '; that mark is no part of the name.
+            const auto name = ReadHostName(SpreadsheetCellText(record.fields[at.name].text), error);
             if (!name) {
                 fail(error);
                 continue;

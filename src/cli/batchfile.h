@@ -3,6 +3,7 @@
 // columns a header names (mac, ip, mask and optionally name, in any order and case, other columns
 // ignored), so that a device list saved as CSV can be edited and fed back. Lines whose first
 // non-blank character is '#' and blank lines are skipped; a UTF-8 byte-order mark is skipped.
+// A name cell the program's CSV writer marked for spreadsheets ('=x for =x) is read unmarked.
 // Each record is checked on its own, so one bad record is reported with its line number and the
 // others still run. Pure.
 

@@ -42,14 +42,19 @@ void AddWait(CLI::App &command, std::optional<double> &wait, const std::string &
             "", "SECONDS"));
 }
 
-void AddFormat(CLI::App &command, std::optional<ListFormat> &format)
+void AddFormat(CLI::App &command, Invocation &invocation)
 {
     command
         .add_option_function<std::string>(
-            "--format", [&format](const std::string &name) { format = Formats().at(name); },
+            "--format",
+            [&invocation](const std::string &name) { invocation.format = Formats().at(name); },
             "table, csv or json (default: table on a terminal, else csv)")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"table", "csv", "json"}));
+    command.add_flag_callback(
+        "--raw-csv", [&invocation] { invocation.csvCells = CsvCells::Exact; },
+        "CSV cells exactly as they are (by default a cell beginning with =, +, -, @, a tab or CR "
+        "gets a leading ', so that a spreadsheet shows it as text)");
 }
 
 } // namespace
@@ -78,7 +83,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     search->add_option("--adapter", invocation.adapters, "search only out of this adapter")
         ->type_name("NAME")
         ->allow_extra_args(false);
-    AddFormat(*search, invocation.format);
+    AddFormat(*search, invocation);
 
     std::string macText;
     std::string addressText;
@@ -115,7 +120,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
                     "file lists twice");
     batch->add_flag("--force", invocation.force,
                     "send even to addresses in use, or given by an earlier row");
-    AddFormat(*batch, invocation.format);
+    AddFormat(*batch, invocation);
 
     CLI::App *assign = app.add_subcommand(
         "assign", "Give many devices addresses from a range, skipping every address in use.");
@@ -139,7 +144,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     assign->add_flag("--dry-run", invocation.dryRun, "print the plan and send nothing");
     AddWait(*assign, invocation.waitSeconds,
             "how long each device has for its acknowledgement (default 6)");
-    AddFormat(*assign, invocation.format);
+    AddFormat(*assign, invocation);
     CLI::Option *all = assign->add_flag("--all-unconfigured", invocation.allUnconfigured,
                                         "every device that answers with 0.0.0.0");
     assign->add_option("MAC", assignMacTexts, "the devices to configure, in this order")
@@ -160,11 +165,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         ->check(CLI::Range(std::size_t{1}, std::size_t{65536}));
     AddWait(*freeCommand, invocation.waitSeconds,
             "how long the search for devices waits for answers (default 1.5)");
-    AddFormat(*freeCommand, invocation.format);
+    AddFormat(*freeCommand, invocation);
 
     CLI::App *adapters = app.add_subcommand(
         "adapters", "Show this PC's host name, operating system and network adapters.");
-    AddFormat(*adapters, invocation.format);
+    AddFormat(*adapters, invocation);
 
     const auto usageError = [&](const std::string &message) {
         parsed.exitCode = ExitUsage;

@@ -49,6 +49,8 @@ struct Invocation
     std::optional<ListFormat> format;  // as given; else table on a terminal, CSV otherwise
     bool reconfigure = false;          // set and batch: also devices that have an address
     bool force = false;                // set and batch: send even to an address in use
+    // Lists: CSV cells marked so that spreadsheets show them as text; Exact with --raw-csv.
+    CsvCells csvCells = CsvCells::SpreadsheetSafe;
     // free: where to start (inclusive; absent: after each adapter's own address), how many
     std::optional<std::array<std::uint8_t, 4>> from;
     std::size_t count = DefaultFreeCount;

@@ -256,7 +256,7 @@ int Runner::Adapters()
             row.erase(row.begin(), row.begin() + 2);
         }
     }
-    m_out << WriteList(list, Format());
+    m_out << WriteList(list, Format(), m_invocation.csvCells);
     if (inventory.failed) {
         m_err << Prefix << InventoryFailureText(inventory.failure) << "\n";
         return ExitFailure;
@@ -321,7 +321,7 @@ int Runner::Search()
     if (found.empty()) {
         // Programs reading CSV or JSON still get a well-formed, empty list.
         if (Format() != ListFormat::Table) {
-            m_out << WriteList(list, Format());
+            m_out << WriteList(list, Format(), m_invocation.csvCells);
         }
         m_err << NoDevicesFound << "\n";
         // Adapter names come from the system, which lets a user name them almost freely.
@@ -330,7 +330,7 @@ int Runner::Search()
         }
         return ExitNotFound;
     }
-    m_out << WriteList(list, Format());
+    m_out << WriteList(list, Format(), m_invocation.csvCells);
     return ExitSuccess;
 }
 
@@ -465,12 +465,12 @@ int Runner::Free()
     }
     if (list.rows.empty()) {
         if (Format() != ListFormat::Table) {
-            m_out << WriteList(list, Format());
+            m_out << WriteList(list, Format(), m_invocation.csvCells);
         }
         m_err << "No free address found.\n";
         return ExitNotFound;
     }
-    m_out << WriteList(list, Format());
+    m_out << WriteList(list, Format(), m_invocation.csvCells);
     return ExitSuccess;
 }
 
@@ -626,7 +626,7 @@ int Runner::Batch()
     if (m_platform.errorIsTerminal) {
         m_err << "\r\x1b[K" << std::flush;
     }
-    m_out << WriteList(results, Format());
+    m_out << WriteList(results, Format(), m_invocation.csvCells);
     if (failures == 0) {
         return ExitSuccess;
     }

@@ -68,6 +68,14 @@ std::size_t DisplayWidth(std::string_view text)
     }));
 }
 
+// Whether a cell's text after its leading '\'' characters starts as a formula would.
+bool StartsAsFormula(std::string_view cell)
+{
+    const std::size_t first = cell.find_first_not_of('\'');
+    return first != std::string_view::npos &&
+           std::string_view("=+-@\t\r").find(cell[first]) != std::string_view::npos;
+}
+
 } // namespace
 
 std::string Latin1ToUtf8(std::string_view latin1)
@@ -110,14 +118,28 @@ std::string TerminalSafeText(std::string_view utf8)
     return out;
 }
 
-std::string CsvRecord(const std::vector<std::string> &fields)
+std::string SpreadsheetSafeCell(std::string_view cell)
+{
+    return StartsAsFormula(cell) ? "'" + std::string(cell) : std::string(cell);
+}
+
+std::string SpreadsheetCellText(std::string_view cell)
+{
+    if (!cell.empty() && cell.front() == '\'' && StartsAsFormula(cell)) {
+        cell.remove_prefix(1);
+    }
+    return std::string(cell);
+}
+
+std::string CsvRecord(const std::vector<std::string> &fields, CsvCells cells)
 {
     std::string record;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {
             record += ',';
         }
-        const std::string &field = fields[i];
+        const std::string field =
+            cells == CsvCells::Exact ? fields[i] : SpreadsheetSafeCell(fields[i]);
         if (field.find_first_of(",\"\r\n") == std::string::npos) {
             record += field;
             continue;
@@ -135,11 +157,11 @@ std::string CsvRecord(const std::vector<std::string> &fields)
     return record;
 }
 
-std::string WriteCsv(const TextList &list)
+std::string WriteCsv(const TextList &list, CsvCells cells)
 {
-    std::string text = CsvRecord(list.keys);
+    std::string text = CsvRecord(list.keys, cells);
     for (const auto &row : list.rows) {
-        text += CsvRecord(row);
+        text += CsvRecord(row, cells);
     }
     return text;
 }
@@ -193,11 +215,11 @@ std::string WriteTable(const TextList &list)
     return text;
 }
 
-std::string WriteList(const TextList &list, ListFormat format)
+std::string WriteList(const TextList &list, ListFormat format, CsvCells cells)
 {
     switch (format) {
     case ListFormat::Csv:
-        return WriteCsv(list);
+        return WriteCsv(list, cells);
     case ListFormat::Json:
         return WriteJson(list);
     case ListFormat::Table:

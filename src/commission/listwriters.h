@@ -1,7 +1,8 @@
 #pragma once
 // Writes a list of rows three ways: an aligned table for people, CSV by RFC 4180 and a JSON
 // array of objects for programs. Cells are UTF-8 text; the table alone escapes what could drive
-// a terminal, CSV and JSON carry every cell exactly. Pure functions; any thread.
+// a terminal, CSV keeps a spreadsheet from taking a cell for a formula unless asked for the exact
+// cells, JSON carries every cell exactly. Pure functions; any thread.
 
 #include <string>
 #include <string_view>
@@ -31,18 +32,37 @@ std::string Latin1ToUtf8(std::string_view latin1);
 // no UTF-8 as "\xff". Everything else is kept.
 std::string TerminalSafeText(std::string_view utf8);
 
+// How CSV carries a cell that a spreadsheet would run as a formula: one beginning with '=', '+',
+// '-', '@', a tab or CR.
+enum class CsvCells
+{
+    SpreadsheetSafe, // such a cell written with a leading '\'' (it then opens as text)
+    Exact            // every cell as it is, for programs that need the exact bytes
+};
+
+// The cell with a '\'' before it when it begins with one of the formula characters, or with
+// '\'' characters followed by one: the second case keeps reading back (SpreadsheetCellText)
+// exact for a name that itself begins with '\'' and '='.
+std::string SpreadsheetSafeCell(std::string_view cell);
+// A cell as it was before SpreadsheetSafeCell: one leading '\'' dropped when the rest begins,
+// after any further '\'' characters, with a formula character; every other cell as it is.
+std::string SpreadsheetCellText(std::string_view cell);
+
 // One CSV record ending in CRLF: a field holding a comma, a quote, CR or LF is quoted and its
-// quotes doubled; every other field stands as it is.
-std::string CsvRecord(const std::vector<std::string> &fields);
+// quotes doubled; every other field stands as it is, after SpreadsheetSafeCell unless Exact.
+std::string CsvRecord(const std::vector<std::string> &fields,
+                      CsvCells cells = CsvCells::SpreadsheetSafe);
 
 // The header record (the keys), then one record per row.
-std::string WriteCsv(const TextList &list);
+std::string WriteCsv(const TextList &list, CsvCells cells = CsvCells::SpreadsheetSafe);
 // One array with an object per row, members named by the keys, then a newline.
 std::string WriteJson(const TextList &list);
 // The titles, then the rows, each column as wide as its widest cell and two blanks apart; cells
 // escaped as TerminalSafeText; the last column is not padded.
 std::string WriteTable(const TextList &list);
 
-std::string WriteList(const TextList &list, ListFormat format);
+// The CSV cells as `cells` says; the table and JSON are the same either way.
+std::string WriteList(const TextList &list, ListFormat format,
+                      CsvCells cells = CsvCells::SpreadsheetSafe);
 
 } // namespace zendrika

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "cli/batchfile.h"
+#include "commission/devicelist.h"
+#include "commission/listwriters.h"
 
 using namespace zendrika::cli;
 
@@ -18,6 +20,7 @@ private slots:
     void readsColumnsByHeader_data();
     void readsColumnsByHeader();
     void repeatsOnlyWhenAllowed();
+    void readsBackTheDeviceListWritten();
 };
 
 void TestBatchFile::readsFleetFile()
@@ -144,6 +147,17 @@ void TestBatchFile::readsColumnsByHeader_data()
     QTest::newRow("name first, unknown columns between")
         << QByteArray("name,ip,seen,mac,mask\npress-1,10.9.0.51,x,02:5A:4B:00:00:01,255.255.255.0\n")
         << "press-1";
+    // A list this program wrote marks formula-like names with a ' that is no part of the name.
+    QTest::newRow("a formula name, marked") << QByteArray("ip,mac,mask,name\n" + row + ",'=1+2\n")
+                                            << "=1+2";
+    QTest::newRow("a marked name, quoted") << QByteArray("ip,mac,mask,name\n" + row + ",\"'@SUM(1)\"\n")
+                                           << "@SUM(1)";
+    QTest::newRow("a marked name that begins with '")
+        << QByteArray("ip,mac,mask,name\n" + row + ",''-2+3\n") << "'-2+3";
+    QTest::newRow("a ' before other text is the name's")
+        << QByteArray("ip,mac,mask,name\n" + row + ",'press-1\n") << "'press-1";
+    QTest::newRow("without a header too") << QByteArray("# mac,ip,mask,name\n02:5A:4B:00:00:01,10.9.0.51,255.255.255.0,'+5\n")
+                                          << "+5";
     // clang-format on
 }
 
@@ -175,6 +189,36 @@ void TestBatchFile::repeatsOnlyWhenAllowed()
     QVERIFY(QString::fromStdString(strict[2].error).contains("line 2"));
     const std::vector<BatchEntry> allowed = ReadBatch(text, true);
     QVERIFY(allowed[1].error.empty() && allowed[2].error.empty());
+}
+
+void TestBatchFile::readsBackTheDeviceListWritten()
+{
+    // The window's Save List and search --format csv, fed back: each name arrives exactly as the
+    // device reported it, whatever the writer did to keep a spreadsheet from running it.
+    const std::vector<std::string> names{"=HYPERLINK(\"http://x.invalid\")",
+                                         "+1",
+                                         "-2+3",
+                                         "@SUM(1)",
+                                         "'=1",
+                                         "''@x",
+                                         "'press",
+                                         "a, \"b\"",
+                                         "plain"};
+    zendrika::TextList list = zendrika::DeviceListColumns();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        zendrika::DeviceRecord device;
+        device.mac = {0x02, 0x5A, 0x4B, 0, 0, static_cast<std::uint8_t>(i + 1)};
+        device.address = {10, 9, 0, static_cast<std::uint8_t>(51 + i)};
+        device.mask = {255, 255, 255, 0};
+        device.hostName = names[i];
+        list.rows.push_back(zendrika::DeviceListRow(device, "lab0"));
+    }
+    const std::vector<BatchEntry> entries = ReadBatch(zendrika::WriteCsv(list), false);
+    QCOMPARE(entries.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        QVERIFY2(entries[i].error.empty(), entries[i].error.c_str());
+        QCOMPARE(entries[i].hostName, names[i]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBatchFile)

@@ -91,6 +91,8 @@ void TestCommandLine::refusesBadCommandLine_data()
         << QStringList{"assign", "--from", ip, "--mask", "255.0.255.0", mac} << "255.0.255.0";
     QTest::newRow("assign to a bad MAC") << (QStringList(range) << mac << "02:5A") << "02:5A";
     QTest::newRow("force on search") << QStringList{"search", "--force"} << "--force";
+    QTest::newRow("raw CSV on set")
+        << QStringList{"set", mac, ip, mask, "--raw-csv"} << "--raw-csv";
     QTest::newRow("free from a bad address") << QStringList{"free", "--from", "10.9.0.256"} << "IP";
     QTest::newRow("free none") << QStringList{"free", "--count", "0"} << "--count";
     QTest::newRow("free a fraction") << QStringList{"free", "--count", "1.5"} << "--count";
@@ -163,6 +165,11 @@ void TestCommandLine::readsSearchBatchAndFree()
     QCOMPARE(parsed.invocation.adapters, (std::vector<std::string>{"lab0", "lab1"}));
     QCOMPARE(parsed.invocation.format, std::optional<ListFormat>(ListFormat::Json));
     QVERIFY(!parsed.invocation.waitSeconds);
+    QCOMPARE(parsed.invocation.csvCells, CsvCells::SpreadsheetSafe);
+
+    parsed = Parse({"search", "--raw-csv"});
+    QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    QCOMPARE(parsed.invocation.csvCells, CsvCells::Exact);
 
     parsed = Parse({"batch", "fleet.csv", "--format", "csv", "--adapter", "lab1"});
     QVERIFY2(!parsed.exitCode, parsed.error.c_str());

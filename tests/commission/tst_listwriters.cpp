@@ -1,5 +1,6 @@
 // The device list through the three writers: a table that no host name can use to drive a
-// terminal, and CSV and JSON that carry every name exactly, read back by independent readers.
+// terminal, CSV that no host name can turn into a spreadsheet formula (or, asked for, carries
+// every name exactly) and JSON that carries every name exactly, read back by independent readers.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,6 +54,9 @@ private slots:
     void terminalSafeText();
     void csvRecord_data();
     void csvRecord();
+    void spreadsheetSafeCells_data();
+    void spreadsheetSafeCells();
+    void formulaNamesInEveryFormat();
 };
 
 void TestListWriters::hostileNames_data()
@@ -181,6 +185,65 @@ void TestListWriters::csvRecord()
     for (const QString &field : fields)
         values.push_back(field.toStdString());
     QCOMPARE(ToBytes(CsvRecord(values)), record);
+}
+
+void TestListWriters::spreadsheetSafeCells_data()
+{
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QByteArray>("written"); // the CSV record of that one cell
+    QTest::newRow("equals") << QByteArray("=HYPERLINK(\"http://x.invalid\",\"cam\")")
+                            << QByteArray(
+                                   "\"'=HYPERLINK(\"\"http://x.invalid\"\",\"\"cam\"\")\"\r\n");
+    QTest::newRow("plus") << QByteArray("+1") << QByteArray("'+1\r\n");
+    QTest::newRow("minus") << QByteArray("-2+3") << QByteArray("'-2+3\r\n");
+    QTest::newRow("at") << QByteArray("@SUM(1)") << QByteArray("'@SUM(1)\r\n");
+    QTest::newRow("tab") << QByteArray("\tcam") << QByteArray("'\tcam\r\n");
+    QTest::newRow("carriage return") << QByteArray("\rcam") << QByteArray("\"'\rcam\"\r\n");
+    QTest::newRow("formula character alone") << QByteArray("=") << QByteArray("'=\r\n");
+    QTest::newRow("quote before a formula character")
+        << QByteArray("'=1") << QByteArray("''=1\r\n");
+    QTest::newRow("quotes before a formula character")
+        << QByteArray("''@x") << QByteArray("'''@x\r\n");
+    QTest::newRow("quote before text") << QByteArray("'cam") << QByteArray("'cam\r\n");
+    QTest::newRow("quote alone") << QByteArray("'") << QByteArray("'\r\n");
+    QTest::newRow("formula characters inside")
+        << QByteArray("cam=1-2") << QByteArray("cam=1-2\r\n");
+    QTest::newRow("blank first") << QByteArray(" =1") << QByteArray(" =1\r\n");
+    QTest::newRow("line feed first") << QByteArray("\n=1") << QByteArray("\"\n=1\"\r\n");
+    QTest::newRow("address") << QByteArray("10.9.0.1") << QByteArray("10.9.0.1\r\n");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("\r\n");
+}
+
+void TestListWriters::spreadsheetSafeCells()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(QByteArray, written);
+    const std::string text = cell.toStdString();
+    QCOMPARE(ToBytes(CsvRecord({text})), written);
+    QCOMPARE(ReadCsv(ToBytes(CsvRecord({text}, CsvCells::Exact))).value(0).value(0),
+             QString::fromUtf8(cell));
+    // Read back, the mark is dropped again and nothing else: every cell comes back exactly.
+    QCOMPARE(ToBytes(SpreadsheetCellText(ReadCsv(written).value(0).value(0).toStdString())), cell);
+}
+
+void TestListWriters::formulaNamesInEveryFormat()
+{
+    TextList list = DeviceListColumns();
+    list.rows.push_back(DeviceListRow(Device("@SUM(1)"), "-lab0"));
+    const QStringList safe{"10.9.0.107", "02:5A:4B:00:00:07", "255.255.255.0", "'@SUM(1)",
+                           "'-lab0"};
+    QCOMPARE(ReadCsv(ToBytes(WriteList(list, ListFormat::Csv))).value(1), safe);
+    const QStringList exact{"10.9.0.107", "02:5A:4B:00:00:07", "255.255.255.0", "@SUM(1)", "-lab0"};
+    QCOMPARE(ReadCsv(ToBytes(WriteList(list, ListFormat::Csv, CsvCells::Exact))).value(1), exact);
+    // The table and JSON are for people and programs, not spreadsheets: exact either way.
+    for (const CsvCells cells : {CsvCells::SpreadsheetSafe, CsvCells::Exact}) {
+        const QJsonDocument json =
+            QJsonDocument::fromJson(ToBytes(WriteList(list, ListFormat::Json, cells)));
+        QCOMPARE(json.array().at(0).toObject().value("name").toString(), QStringLiteral("@SUM(1)"));
+        const QByteArray table = ToBytes(WriteList(list, ListFormat::Table, cells));
+        const QByteArray row = table.split('\n').value(1);
+        QVERIFY(row.contains("  @SUM(1)  ") && row.endsWith("  -lab0") && !row.contains('\''));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestListWriters)

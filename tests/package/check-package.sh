@@ -104,11 +104,31 @@ desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "de
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
     fail "AppStream metainfo"
 
-# Every protection Debian's build flags give (PIE, stack protector, fortified functions, RELRO,
-# immediate binding). Control-flow protection is no Debian 12 default, so it is not asked for.
+# Every protection hardening-check knows, each reported "yes" on each program: PIE, stack
+# protector, fortified functions, RELRO, immediate binding, stack-clash and control-flow
+# protection. hardening-check recognises stack-clash protection only by the probe loop of a
+# stack allocation whose size is known at run time, and the window makes none; for a program it
+# reports "unknown" on, the program must hold the probes the compiler puts into a fixed frame
+# larger than a page (a page taken off the stack pointer, then touched), which only
+# -fstack-clash-protection emits.
+clash_probes() {
+    objdump -d --no-show-raw-insn -M intel "$1" >"$work/disassembly"
+    grep -A1 -E $'\tsub +rsp,0x1000$' "$work/disassembly" |
+        grep -c -E $'\tor +QWORD PTR \\[rsp\\],0x0$' >/dev/null
+}
 if command -v hardening-check >/dev/null; then
     for program in "$root"/usr/bin/*; do
-        hardening-check --nocfprotection "$program" || fail "$(basename "$program") is not hardened"
+        name="$(basename "$program")"
+        hardening-check "$program" >"$work/hardening" || fail "$name is not hardened"
+        cat "$work/hardening"
+        while IFS= read -r line; do
+            case "$line" in
+                *': yes'*) ;;
+                ' Stack clash protection: unknown'*)
+                    clash_probes "$program" || fail "$name: $line, and no stack-clash probes" ;;
+                *) fail "$name:$line" ;;
+            esac
+        done < <(tail -n +2 "$work/hardening")
     done
 else
     fail "hardening-check (devscripts) is not installed"
