@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Ansible collection as an operations team runs it: built and installed from its tarball,
-# its modules' documentation read back with ansible-doc, then the example playbook from the
+# its modules' and filter's documentation read back with ansible-doc, then the example playbook from the
 # controller over SSH to a jump host in each of two segments (run by netns-run.sh --layout
 # segments, in the controller), each jump host running this build's zendrika-cli against its own
 # simulated devices on its own subnet. sshd, its keys and Ansible's configuration are made here
@@ -83,6 +83,10 @@ for module in search device assign; do
         fail "ansible-doc's page of $module lacks its parts: $(cat "$tmp/doc.out")"
     fi
 done
+if ! ansible-doc -t filter zendrika.commission.results_csv >"$tmp/doc.out" 2>&1 ||
+    ! grep -q '^> ZENDRIKA.COMMISSION.RESULTS_CSV ' "$tmp/doc.out"; then
+    fail "ansible-doc does not show the filter results_csv: $(cat "$tmp/doc.out")"
+fi
 
 # --- The jump hosts: sshd in each namespace with a host key of its own, one client key, and a
 # PATH holding the build's zendrika-cli (taken away later to play a host without it).

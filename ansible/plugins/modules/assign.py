@@ -206,12 +206,12 @@ def main():
     )
     argument_spec['from'] = dict(type='str', required=True)
     argument_spec.update(COMMON_ARGUMENT_SPEC)
-    module = AnsibleModule(argument_spec=argument_spec, supports_check_mode=True,
-                           mutually_exclusive=[('all_unconfigured', 'macs')],
-                           required_one_of=[('all_unconfigured', 'macs')])
+    module = AnsibleModule(argument_spec=argument_spec, supports_check_mode=True)
     params = module.params
-    if not params['all_unconfigured'] and not params['macs']:
-        module.fail_json(msg='give all_unconfigured or at least one MAC address in macs')
+    # Checked here rather than as mutually exclusive options, so that all_unconfigured: false
+    # may stand beside macs.
+    if params['all_unconfigured'] == bool(params['macs']):
+        module.fail_json(msg='give either all_unconfigured: true or the MAC addresses in macs')
     cli = Cli(module)
 
     found = cli.search([params['adapter']] if params['adapter'] else None)
