@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Ansible collection as an operations team runs it: built and installed from its tarball,
-# its modules' and filter's documentation read back with ansible-doc, then the example playbook from the
-# controller over SSH to a jump host in each of two segments (run by netns-run.sh --layout
-# segments, in the controller), each jump host running this build's zendrika-cli against its own
-# simulated devices on its own subnet. sshd, its keys and Ansible's configuration are made here
-# for the test; nothing of ~/.ssh, ~/.ansible or the system's sshd configuration is used.
+# its modules' and filter's documentation read back with ansible-doc, then the example playbook
+# from the controller over SSH to a jump host in each of two segments (run by netns-run.sh
+# --layout segments, in the controller), each jump host running this build's zendrika-cli
+# against its own simulated devices on its own subnet. sshd, its keys and Ansible's
+# configuration are made here for the test; nothing of ~/.ssh, ~/.ansible or the system's sshd
+# configuration is used.
 #   check-collection.sh ZENDRIKA-CLI ZENDRIKA-DEVICESIM COLLECTION-DIR PROJECT-VERSION
 set -euo pipefail
 cli="$1" sim="$2" source="$3" version="$4"
@@ -154,17 +155,20 @@ done
 
 # Run from outside the collection, as users do (Ansible warns when run from inside one).
 cp "$installed/examples/commission.yml" "$tmp/commission.yml"
-# play NAME [OPTION...]: the example playbook of the installed collection; its output in
-# NAME.out, its CSV in NAME.csv, its exit code in $played.
-play() {
-    local name="$1"
-    shift
+# playbook NAME FILE [OPTION...]: a playbook run, its output in NAME.out, its exit code in
+# $played; Ansible may not warn.
+playbook() {
+    local name="$1" file="$2"
+    shift 2
     played=0
-    ansible-playbook -i "$tmp/inventory.yml" "$tmp/commission.yml" \
-        -e "zendrika_results_csv=$tmp/$name.csv" "$@" >"$tmp/$name.out" 2>&1 || played=$?
+    ansible-playbook -i "$tmp/inventory.yml" "$file" "$@" >"$tmp/$name.out" 2>&1 || played=$?
     if grep -q 'WARNING' "$tmp/$name.out"; then
         fail "$name: Ansible warned: $(grep WARNING "$tmp/$name.out")"
     fi
+}
+# play NAME [OPTION...]: the example playbook of the installed collection, its CSV in NAME.csv.
+play() {
+    playbook "$1" "$tmp/commission.yml" -e "zendrika_results_csv=$tmp/$1.csv" "${@:2}"
 }
 # sets N: how many set requests the devices of segment N have received.
 sets() {
@@ -223,11 +227,10 @@ for n in 1 2; do
 done
 
 # --- The other modules on segment 1, whose devices now have addresses.
-cp "$here/modules.yml" "$tmp/modules.yml"
-ansible-playbook -i "$tmp/inventory.yml" "$tmp/modules.yml" >"$tmp/modules.out" 2>&1 ||
-    { fail "the search and device checks failed"; show modules; }
+playbook modules "$here/modules.yml"
 took modules
-[ "$(sets 1)" = 3 ] || fail "device sent $(( $(sets 1) - 2 )) set requests, not the one it was asked"
+((played == 0)) || { fail "the search and device checks failed"; show modules; }
+[ "$(sets 1)" = 3 ] || fail "device sent $(($(sets 1) - 2)) set requests, not the one asked"
 
 # --- A jump host without zendrika-cli: its task fails saying so, the other segment (new devices
 # again) is commissioned, and the CSV has both.
@@ -239,13 +242,17 @@ took missing
 # The message names the PATH the jump host's shell makes, which the test does not control.
 said="zendrika-cli was not found on this host (PATH is "
 told="): install it there or give its path as executable"
-grep "^fatal: \[jump1\]: FAILED! =>" "$tmp/missing.out" | grep -F "\"msg\": \"$said" |
-    grep -qF "$tmp/jump1/bin:" || { fail "missing: jump1 does not say zendrika-cli is missing"; show missing; }
+if ! grep "^fatal: \[jump1\]: FAILED! =>" "$tmp/missing.out" | grep -F "\"msg\": \"$said" |
+    grep -qF "$tmp/jump1/bin:"; then
+    fail "missing: jump1 does not say that zendrika-cli is missing"
+    show missing
+fi
 line="$(sed -n 2p "$tmp/missing.csv" 2>/dev/null)"
-[[ "$line" == "jump1,,,,,failed: $said"*"$told"$'\r' ]] || fail "missing: the CSV has $line for jump1"
+[[ "$line" == "jump1,,,,,failed: $said"*"$told"$'\r' ]] || fail "missing: the CSV has $line"
 sed -i 2d "$tmp/missing.csv" 2>/dev/null || true
 csv_is missing "$header"$'\n'"$(rows 2 configured)"
-[[ "$(recap missing jump1)" == *" failed=1 "* ]] || fail "missing: jump1's recap is $(recap missing jump1)"
+[[ "$(recap missing jump1)" == *" failed=1 "* ]] ||
+    fail "missing: jump1's recap is $(recap missing jump1)"
 [[ "$(recap missing jump2)" == "ok="?" changed=1 unreachable=0 failed=0 "* ]] ||
     fail "missing: jump2's recap is $(recap missing jump2)"
 [ "$(sets 2)" = 2 ] || fail "missing: segment 2 got $(sets 2) set requests"
