@@ -105,8 +105,8 @@ RETURN = r'''
 results:
   description:
     - The program's results rows, one per device it was given, as C(zendrika-cli assign --format
-      json) prints them.
-  returned: when the program ran
+      json) prints them; empty when no device was left to configure.
+  returned: always
   type: list
   elements: dict
   contains:
