@@ -155,16 +155,20 @@ done
 
 # Run from outside the collection, as users do (Ansible warns when run from inside one).
 cp "$installed/examples/commission.yml" "$tmp/commission.yml"
+# no_warnings NAME: Ansible did not warn in the run NAME.
+no_warnings() {
+    if grep -q 'WARNING' "$tmp/$1.out"; then
+        fail "$1: Ansible warned: $(grep WARNING "$tmp/$1.out")"
+    fi
+}
 # playbook NAME FILE [OPTION...]: a playbook run, its output in NAME.out, its exit code in
-# $played; Ansible may not warn.
+# $played.
 playbook() {
     local name="$1" file="$2"
     shift 2
     played=0
     ansible-playbook -i "$tmp/inventory.yml" "$file" "$@" >"$tmp/$name.out" 2>&1 || played=$?
-    if grep -q 'WARNING' "$tmp/$name.out"; then
-        fail "$name: Ansible warned: $(grep WARNING "$tmp/$name.out")"
-    fi
+    no_warnings "$name"
 }
 # play NAME [OPTION...]: the example playbook of the installed collection, its CSV in NAME.csv.
 play() {
@@ -226,19 +230,23 @@ for n in 1 2; do
         fail "second: jump$n's recap is $(recap second "jump$n")"
 done
 
-# --- The other modules on segment 1, whose devices now have addresses.
-playbook modules "$here/modules.yml"
-took modules
-((played == 0)) || { fail "the search and device checks failed"; show modules; }
-[ "$(sets 1)" = 3 ] || fail "device sent $(($(sets 1) - 2)) set requests, not the one asked"
-
-# --- A jump host without zendrika-cli: its task fails saying so, the other segment (new devices
-# again) is commissioned, and the CSV has both.
+# --- At once: a jump host without zendrika-cli on its PATH, whose task fails saying so while the
+# other segment (new devices again) is commissioned and the CSV has both; and the other modules
+# on that first segment, whose devices now have addresses, given the program's path.
 rm "$tmp/jump1/bin/zendrika-cli"
 start_segment 2
+ansible-playbook -i "$tmp/inventory.yml" "$here/modules.yml" -e "zendrika_cli_path=$cli" \
+    >"$tmp/modules.out" 2>&1 &
+modules=$!
 play missing
-took missing
-((played != 0)) || fail "missing: ansible-playbook succeeded although jump1 has no zendrika-cli"
+missing_played=$played
+modules_played=0
+wait "$modules" || modules_played=$?
+took "missing, and the modules"
+no_warnings modules
+((modules_played == 0)) || { fail "the search and device checks failed"; show modules; }
+[ "$(sets 1)" = 3 ] || fail "device sent $(($(sets 1) - 2)) set requests, not the one asked"
+((missing_played != 0)) || fail "missing: ansible-playbook succeeded without jump1's zendrika-cli"
 # The message names the PATH the jump host's shell makes, which the test does not control.
 said="zendrika-cli was not found on this host (PATH is "
 told="): install it there or give its path as executable"
