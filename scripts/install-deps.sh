@@ -17,6 +17,8 @@ packages=(
     g++-mingw-w64-x86-64-posix wine wine64 doctest-dev  # the Windows build and its tests under Wine
     qt6-base-dev-tools xz-utils  # the host tools (moc, rcc, uic) for the Qt kit for MinGW
     nsis zip unzip            # the Windows installer and ZIP, and their check
+    ansible-core              # the Ansible collection: its build, its documentation, its test
+    openssh-server            # the collection's test runs its own sshd per simulated jump host
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -17,6 +17,9 @@
 #   bridged   pc zkpc 10.9.0.1/24 and zkpc2 10.9.0.3/24, both cabled to bridge zkbr in dev
 #             (10.9.0.2/24): two adapters of the PC on one segment
 #   fanout    pc lan0..lanN-1 10.(100+i).0.1/24 <-> one device namespace each, 10.(100+i).0.2/24
+#   segments  a controller with N jump hosts, one per segment (i from 1 to N): controller
+#             seg<i> 192.168.(70+i).1/24 <-> jump host uplink 192.168.(70+i).2/24, and jump host
+#             lab0 10.(40+i).0.1/24 <-> its devices 10.(40+i).0.2/24; no routes between them
 #
 # 10.9.0.77 on the devices' cable is a squatter: a host that holds an address there and answers
 # ARP, but not the discovery protocol (a PC or printer someone plugged in), so that the address
@@ -107,6 +110,22 @@ zk_make_fanout() {
         zk_cable "$pc" "lan$i" "$prefix$i" zkdev || return 1
         ip -n "$pc" addr add "10.$((100 + i)).0.1/24" dev "lan$i" || return 1
         zk_device_side "$prefix$i" zkdev "10.$((100 + i)).0.2/24" || return 1
+    done
+}
+
+# zk_make_segments CONTROLLER JUMP_PREFIX DEV_PREFIX N: N segments, each a jump host
+# JUMP_PREFIX<i> cabled to the controller and to its own device namespace DEV_PREFIX<i>.
+zk_make_segments() {
+    local ctl="$1" jump="$2" dev="$3" count="$4" i
+    zk_namespace "$ctl" || return 1
+    for ((i = 1; i <= count; i++)); do
+        zk_namespace "$jump$i" "$dev$i" || return 1
+        zk_cable "$ctl" "seg$i" "$jump$i" uplink || return 1
+        ip -n "$ctl" addr add "192.168.$((70 + i)).1/24" dev "seg$i" || return 1
+        ip -n "$jump$i" addr add "192.168.$((70 + i)).2/24" dev uplink || return 1
+        zk_cable "$jump$i" lab0 "$dev$i" zkdev || return 1
+        ip -n "$jump$i" addr add "10.$((40 + i)).0.1/24" dev lab0 || return 1
+        zk_device_side "$dev$i" zkdev "10.$((40 + i)).0.2/24" || return 1
     done
 }
 

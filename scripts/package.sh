@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package: an optimised build configured for the /usr prefix, then CPack.
+# Builds the Debian package (an optimised build configured for the /usr prefix, then CPack) and,
+# beside it, the Ansible collection's tarball.
 #   scripts/package.sh                           builds the release preset (build/release)
 #   scripts/package.sh --build-dir build/ci-release
 #                                                packages a tree a preset has configured already
-# Prints the package's path on the last line.
+# Prints the collection's path, then the package's on the last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,4 +30,7 @@ cmake --build "$build_dir" >&2
 out="$build_dir/package"
 rm -f "$out"/*.deb
 cpack --config "$build_dir/CPackConfig.cmake" -B "$out" >&2
+rm -f "$out"/zendrika-commission-*.tar.gz
+ansible-galaxy collection build ansible --output-path "$out" >&2
+ls "$PWD/$out"/zendrika-commission-*.tar.gz
 ls "$PWD/$out"/*.deb
