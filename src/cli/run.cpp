@@ -233,6 +233,29 @@ std::string BatchRefusal(const AddressVerdict &verdict, const BatchEntry &entry,
     return {};
 }
 
+// How the lines of a batch file that are no rows add up, so that none goes unaccounted for:
+// "12 rows, 1 header line, 2 comment lines, 1 blank line"; empty when every line is a row.
+std::string UnreadLinesText(std::size_t rows, const BatchLines &unread)
+{
+    if (unread.comments == 0 && unread.blanks == 0 && !unread.header) {
+        return {};
+    }
+    const auto count = [](std::size_t n, const char *what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    std::string text = count(rows, "row");
+    if (unread.header) {
+        text += ", 1 header line";
+    }
+    if (unread.comments > 0) {
+        text += ", " + count(unread.comments, "comment line");
+    }
+    if (unread.blanks > 0) {
+        text += ", " + count(unread.blanks, "blank line");
+    }
+    return text;
+}
+
 int Runner::Adapters()
 {
     if (!m_platform.socketOps->Startup()) {
@@ -501,10 +524,14 @@ int Runner::Batch()
             return ExitNoInput;
         }
     }
-    const std::vector<BatchEntry> entries = ReadBatch(text, in.reconfigure);
+    BatchLines unread;
+    const std::vector<BatchEntry> entries = ReadBatch(text, in.reconfigure, &unread);
     if (entries.empty()) {
         m_err << Prefix << TerminalSafeText(in.batchFile) << " lists no devices\n";
         return ExitNoInput;
+    }
+    if (const std::string note = UnreadLinesText(entries.size(), unread); !note.empty()) {
+        m_err << Prefix << TerminalSafeText(in.batchFile) << ": " << note << "\n";
     }
 
     std::set<std::array<std::uint8_t, 6>> wanted;
