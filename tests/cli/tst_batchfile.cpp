@@ -191,8 +191,7 @@ void TestBatchFile::readsEveryLineEnding_data()
     QTest::newRow("CR, the last line without an end")
         << QStringList{"\r", "\r", "\r", "\r", "\r", ""};
     QTest::newRow("mixed") << QStringList{"\r", "\n", "\r\n", "\r", "\n", "\r\n"};
-    QTest::newRow("LF and CR taking turns")
-        << QStringList{"\n", "\r", "\r\n", "\n", "\r", "\n"};
+    QTest::newRow("LF and CR taking turns") << QStringList{"\n", "\r", "\r\n", "\n", "\r", "\n"};
 }
 
 void TestBatchFile::readsEveryLineEnding()

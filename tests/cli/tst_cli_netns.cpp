@@ -559,6 +559,11 @@ void TestCliNetns::setRefusesAnAddressInUse_data()
                                          << "cannot be a device's address";
     QTest::newRow("the broadcast address") << "10.9.0.255"
                                            << "cannot be a device's address";
+    // Unchecked is not free: something may hold it that the check cannot see.
+    QTest::newRow("outside the adapter's subnet: cannot check")
+        << "10.50.0.5"
+        << "could not check whether 10.50.0.5 is free: it is outside zkpc's subnet; nothing was "
+           "sent";
 }
 
 void TestCliNetns::setRefusesAnAddressInUse()
@@ -584,9 +589,10 @@ void TestCliNetns::setSendsUncheckedOrForced_data()
     QTest::addColumn<QString>("note"); // on standard error; empty: nothing there
 
     QTest::newRow("free") << QStringList{"10.9.0.50", "255.255.255.0"} << QString();
-    QTest::newRow("outside the adapter's subnet: cannot check")
-        << QStringList{"10.50.0.5", "255.255.255.0"}
-        << "could not check whether 10.50.0.5 is free: it is outside zkpc's subnet";
+    QTest::newRow("outside the adapter's subnet: cannot check, forced")
+        << QStringList{"10.50.0.5", "255.255.255.0", "--force"}
+        << "could not check whether 10.50.0.5 is free: it is outside zkpc's subnet; sending it "
+           "unchecked (--force)";
     QTest::newRow("the squatter's, forced")
         << QStringList{"10.9.0.77", "255.255.255.0", "--force"} << "sending it anyway (--force)";
 }
@@ -635,10 +641,9 @@ void TestCliNetns::batchChecksEachRow()
     QCOMPARE(results[2][5], QStringLiteral("configured"));
     QCOMPARE(results[3][5],
              QStringLiteral("refused: line 3 gives 10.9.0.61 already (--force sends it anyway)"));
-    QCOMPARE(results[4][5], QStringLiteral("configured"));
-    QVERIFY2(run.error.contains("line 5: could not check whether 10.50.0.5 is free"),
-             run.error.constData());
-    QCOMPARE(SetRequests(simulator), 2);
+    QCOMPARE(results[4][5], QStringLiteral("not checked: it is outside zkpc's subnet (--force "
+                                           "sends it unchecked)"));
+    QCOMPARE(SetRequests(simulator), 1);
 }
 
 void TestCliNetns::freeListsOnlyFreeAddresses()
