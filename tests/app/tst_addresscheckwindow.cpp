@@ -42,6 +42,7 @@ private slots:
     void inUseOrUncheckedAsks_data();
     void inUseOrUncheckedAsks();
     void freeSendsWithoutQuestion();
+    void macTwoDevicesAnswerWithIsMarkedAndSentNothing();
     void cancelWhileCheckingSendsNothing();
     void nextFreeFillsTheEntry_data();
     void nextFreeFillsTheEntry();
@@ -181,6 +182,48 @@ void TestAddressCheckWindow::freeSendsWithoutQuestion()
     QTRY_COMPARE(SetRequestsSent(), 1);
     QVERIFY(m_messages->Messages().isEmpty());
     QCOMPARE(m_wire->CallCount(), std::size_t{1});
+}
+
+void TestAddressCheckWindow::macTwoDevicesAnswerWithIsMarkedAndSentNothing()
+{
+    // A clone of the new device, configured, answers too: a request to that MAC would reach
+    // both, so neither Edit nor Configure Several sends it one.
+    m_dialog->close();
+    m_fakes->socketOps.PushDatagram(
+        DeviceAnswer('R', NewDevice, {10, 9, 0, 70}, {255, 255, 255, 0}, "clone"),
+        {{10, 9, 0, 70}, DiscoveryPort}, Fakes::EthernetIndex);
+    QTRY_COMPARE(m_window->IPListBox->count(), 3);
+    const QColor warned(0x8B, 0x00, 0x00);
+    for (int row = 0; row < 3; ++row) {
+        const bool clone = row != 1; // rows 0 and 2 carry the new device's MAC
+        for (QListWidget *list : {m_window->IPListBox, m_window->MACListBox,
+                                  m_window->SubNetListBox, m_window->HostNameListBox}) {
+            const QListWidgetItem *item = list->item(row);
+            QCOMPARE(item->foreground().color() == warned, clone);
+            QCOMPARE(item->toolTip().contains("Another device answers with this MAC address."),
+                     clone);
+            QCOMPARE(item->data(Qt::AccessibleDescriptionRole).toString().contains("Another"),
+                     clone);
+        }
+    }
+
+    const QString refusal = "Another device answers with the MAC address 00:0A:95:00:00:01.  A "
+                            "setting sent to it would reach both devices, so none is sent.";
+    QListWidget *names = m_window->HostNameListBox;
+    const QPoint row0 = names->visualItemRect(names->item(0)).center();
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, row0);
+    QVERIFY(m_window->SeveralButton->isEnabled());
+    Click(m_window->SeveralButton);
+    QTRY_COMPARE(m_messages->Messages().size(), 1);
+    QCOMPARE(m_messages->Messages().back().title, QStringLiteral("Ambiguous MAC Address"));
+    QCOMPARE(m_messages->Messages().back().text, refusal);
+
+    QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, row0);
+    QTRY_COMPARE(m_messages->Messages().size(), 2);
+    QCOMPARE(m_messages->Messages().back().text, refusal);
+    QVERIFY(!m_dialog->isVisible());
+    QTest::qWait(100);
+    QCOMPARE(SetRequestsSent(), 0);
 }
 
 void TestAddressCheckWindow::cancelWhileCheckingSendsNothing()
