@@ -204,6 +204,11 @@ int Assignment::Run()
     bool allConfigured = missing.empty() && held.empty();
     if (m_in.dryRun) {
         results = PlanResults(plan, request);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (plan.devices[i].Planned() && plan.devices[i].check != AddressUse::Free) {
+                results[i].reason = "its address could not be checked (sent with --force)";
+            }
+        }
         for (const auto &[index, result] : held) {
             results[index] = result;
         }
