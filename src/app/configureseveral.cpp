@@ -1,6 +1,8 @@
 #include "app/configureseveral.h"
 
+#include <QBrush>
 #include <QCloseEvent>
+#include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,6 +71,12 @@ enum Column
     PlannedNameColumn,
     VerdictColumn
 };
+
+// A planned address that could not be checked; unchecked is not free.
+bool Unchecked(const PlannedDevice &device)
+{
+    return device.Planned() && device.check != AddressUse::Free;
+}
 
 } // namespace
 
@@ -342,6 +350,8 @@ void TConfigureSeveral::ShowPlan()
                                  Latin1(record.hostName), address, name, verdict};
         for (int column = 0; column < 5; ++column)
             PlanTable->setItem(row, column, new QTableWidgetItem(cells[column]));
+        if (m_checked && i < m_plan.devices.size() && Unchecked(m_plan.devices[i]))
+            MarkUnchecked(row);
     }
     PlanTable->resizeColumnsToContents();
     const bool ready = m_plan.Ready() && m_checked;
@@ -351,9 +361,38 @@ void TConfigureSeveral::ShowPlan()
                                : QString::fromStdString(DescribePlanError(m_plan, m_request)));
 }
 
+void TConfigureSeveral::MarkUnchecked(int row)
+{
+    // Dark red, as the device table warns, and said in words for a screen reader.
+    const QString warning = Text(NotCheckedText);
+    for (int column = 0; column < PlanTable->columnCount(); ++column) {
+        if (QTableWidgetItem *item = PlanTable->item(row, column)) {
+            item->setForeground(QBrush(QColor(0x8B, 0x00, 0x00)));
+            item->setToolTip(warning);
+            item->setData(Qt::AccessibleDescriptionRole, warning);
+        }
+    }
+}
+
+bool TConfigureSeveral::ConfirmUnchecked()
+{
+    const auto unchecked =
+        std::count_if(m_plan.devices.begin(), m_plan.devices.end(),
+                      [](const PlannedDevice &device) { return Unchecked(device); });
+    if (unchecked == 0)
+        return true;
+    // Asked once for all of them: unchecked is not free, and the answer covers the whole plan.
+    return ApplicationMessageBox(QString::fromLatin1(SeveralNotCheckedText).arg(unchecked),
+                                 QString::fromLatin1(AddressNotCheckedTitle),
+                                 MessageButtons::YesNo) != MessageAnswer::No;
+}
+
 void TConfigureSeveral::StartRun()
 {
     if (!m_plan.Ready() || !m_checked || m_run)
+        return;
+    // The question runs an event loop: the plan is taken as it stands after it.
+    if (!ConfirmUnchecked() || m_run || !m_plan.Ready() || !m_checked)
         return;
     Remember(FirstKey, Dotted(FirstEdits));
     Remember(MaskKey, Dotted(MaskEdits));

@@ -91,6 +91,11 @@ private:
     void NextProbeRound();
     void TakeVerdicts(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts);
     void ShowPlan();
+    // Draws a plan row whose address could not be checked as warned.
+    void MarkUnchecked(int row);
+    // Asks once whether the plan's unchecked addresses go out; true when they may (or there
+    // are none).
+    bool ConfirmUnchecked();
     void StartRun();
     void StopRun();
     void Pump();

@@ -1,6 +1,8 @@
 #include "app/devicetable.h"
 
+#include <QBrush>
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -227,6 +229,7 @@ bool DeviceTable::AppendRow(const ListedDevice &device, const QString &adapterNa
     m_rows.push_back(device);
     const DeviceRecord &record = device.record;
     const QString where = adapterName.isEmpty() ? QString() : QStringLiteral("on ") + adapterName;
+    m_where.push_back(where);
     const std::pair<QListWidget *, QString> cells[] = {
         {MACListBox, QString::fromStdString(DeviceMacText(record.mac))},
         {IPListBox, QString::fromStdString(DottedDecimalText(record.address))},
@@ -241,7 +244,40 @@ bool DeviceTable::AppendRow(const ListedDevice &device, const QString &adapterNa
         }
         list->addItem(item);
     }
+    if (m_marks.count(record.mac) != 0)
+        ShowMark(m_rows.size() - 1);
     return true;
+}
+
+void DeviceTable::MarkDevice(const MacAddress &mac, const QString &warning)
+{
+    if (warning.isEmpty())
+        m_marks.erase(mac);
+    else
+        m_marks[mac] = warning;
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].record.mac == mac)
+            ShowMark(row);
+    }
+}
+
+void DeviceTable::ShowMark(std::size_t row)
+{
+    const auto mark = m_marks.find(m_rows[row].record.mac);
+    const QString &where = m_where[row];
+    QString text = where;
+    if (mark != m_marks.end())
+        text = where.isEmpty() ? mark->second : where + QLatin1Char('\n') + mark->second;
+    for (QListWidget *list : {IPListBox, MACListBox, SubNetListBox, HostNameListBox}) {
+        QListWidgetItem *item = list->item(static_cast<int>(row));
+        if (item == nullptr)
+            continue;
+        item->setToolTip(text);
+        item->setData(Qt::AccessibleDescriptionRole, text.isEmpty() ? QVariant() : QVariant(text));
+        // Dark red, readable on the light list background, and selected rows keep the palette's
+        // highlighted text.
+        item->setForeground(mark != m_marks.end() ? QBrush(QColor(0x8B, 0x00, 0x00)) : QBrush());
+    }
 }
 
 const ListedDevice *DeviceTable::Row(int row) const
@@ -253,6 +289,8 @@ void DeviceTable::Clear()
 {
     const ChangeGuard guard(m_changing);
     m_rows.clear();
+    m_where.clear();
+    m_marks.clear();
     IPListBox->clear();
     MACListBox->clear();
     SubNetListBox->clear();

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QString>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 #include "commission/exchange.h"
@@ -50,6 +51,10 @@ public:
     std::vector<int> SelectedRows() const;
     // The row the keyboard and the last click are on, when it is selected; -1 otherwise.
     int CurrentRow() const;
+    // Draws every row of that device as warned (dark red text) and appends the warning to the
+    // row's tooltip and accessible description; an empty warning takes the mark off. Clear()
+    // drops every mark.
+    void MarkDevice(const MacAddress &mac, const QString &warning);
 
     QHeaderView *HeaderControl1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
@@ -68,7 +73,12 @@ private:
     QListWidget *MakeList(const QString &header, int left);
     void ProgrammaticSelect(QListWidget *list, int row);
 
+    // Draws the row as its device's mark says (rows appended after a mark are drawn so too).
+    void ShowMark(std::size_t row);
+
     std::vector<ListedDevice> m_rows;
+    std::vector<QString> m_where;          // each row's adapter, as its tooltip says it
+    std::map<MacAddress, QString> m_marks; // warnings by device
     QStandardItemModel *m_headerModel = nullptr;
     // Set while this class changes the lists itself: QListWidget reports those changes through
     // the same signals as the user's.

@@ -366,6 +366,7 @@ void TKestrova::SendData()
 void TKestrova::StartSearch()
 {
     Panel1->Clear();
+    m_rowsPerMac.clear();
     UpdateConfigureSeveral();
     m_exchange.BeginSearch();
     RefreshAdapters();
@@ -427,7 +428,9 @@ void TKestrova::Execute()
     if (const ListedDevice *row = Panel1->Row(Panel1->CurrentRow())) {
         // A copy: the table may be emptied while the dialog is open.
         const ListedDevice device = *row;
-        if (IsUnconfigured(device.record)) {
+        if (IsUnconfigured(device.record) && Ambiguous(device.record.mac)) {
+            ShowAmbiguous({device.record.mac});
+        } else if (IsUnconfigured(device.record)) {
             if (TParameters *dialog = m_parameters.data()) {
                 const ParameterDialogInputs inputs = DialogInputs(device);
                 if (inputs.awaitingVerdict)
@@ -446,6 +449,21 @@ void TKestrova::Execute()
     }
     Panel1->SelectRow(0, {MACListBox, IPListBox, HostNameListBox, SubNetListBox});
     UpdateConfigureSeveral();
+}
+
+bool TKestrova::Ambiguous(const MacAddress &mac) const
+{
+    const auto rows = m_rowsPerMac.find(mac);
+    return rows != m_rowsPerMac.end() && rows->second > 1;
+}
+
+void TKestrova::ShowAmbiguous(const std::vector<MacAddress> &macs)
+{
+    QStringList texts;
+    for (const MacAddress &mac : macs)
+        texts << QString::fromLatin1(AmbiguousMacText)
+                     .arg(QString::fromStdString(DeviceMacText(mac)));
+    ApplicationMessageBox(texts.join(QLatin1Char('\n')), QString::fromLatin1(AmbiguousMacTitle));
 }
 
 void TKestrova::HighlightData()
@@ -471,11 +489,21 @@ void TKestrova::OpenConfigureSeveral()
     if (m_shutDown || m_several)
         return;
     ConfigureSeveralInputs inputs;
+    std::vector<MacAddress> ambiguous;
     for (const int row : Panel1->SelectedRows()) {
-        if (const ListedDevice *device = Panel1->Row(row); device && IsUnconfigured(device->record))
+        const ListedDevice *device = Panel1->Row(row);
+        if (device == nullptr || !IsUnconfigured(device->record))
+            continue;
+        if (!Ambiguous(device->record.mac))
             inputs.devices.push_back(*device);
+        else if (std::find(ambiguous.begin(), ambiguous.end(), device->record.mac) ==
+                 ambiguous.end())
+            ambiguous.push_back(device->record.mac);
     }
-    if (inputs.devices.empty())
+    // Those are left out, and said so; the others may still be configured.
+    if (!ambiguous.empty())
+        ShowAmbiguous(ambiguous);
+    if (inputs.devices.empty() || m_shutDown)
         return;
     inputs.listed = Panel1->Rows();
     RefreshAdapters();
@@ -593,6 +621,10 @@ void TKestrova::DrainReceived()
         switch (outcome.kind) {
         case ExchangeEvent::Kind::NewDevice:
             Panel1->AppendRow(outcome.device, AdapterName(outcome.device.adapter));
+            // A second row of one MAC: two devices answer with it (rows differ in a field).
+            if (++m_rowsPerMac[outcome.device.record.mac] == 2)
+                Panel1->MarkDevice(outcome.device.record.mac,
+                                   QString::fromLatin1(AmbiguousMarkText));
             // The wait for the dialog's acknowledgement keeps the line until its verdict.
             if (!m_dialogRequest)
                 ShowFoundStatus();
@@ -720,12 +752,17 @@ void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressV
         return;
     m_checkTicket.reset();
     const SetRequestTexts fields = m_checkedFields;
-    // Cannot check, free or no address for a device at all: the request goes as entered, as it
-    // did before addresses were checked.
-    if (!verdicts.empty() && verdicts.front().InUse()) {
-        if (ApplicationMessageBox(InUseQuestion(verdicts.front()),
-                                  QString::fromLatin1(InUseQuestionTitle),
-                                  MessageButtons::YesNo) == MessageAnswer::No) {
+    // Free or no address for a device at all: the request goes as entered, as it did before
+    // addresses were checked. In use, or not checked (which is not free), is asked first.
+    const bool unchecked = !verdicts.empty() && verdicts.front().use == AddressUse::CannotCheck;
+    if (!verdicts.empty() && (verdicts.front().InUse() || unchecked)) {
+        const QString question =
+            unchecked ? QString::fromStdString(DottedDecimalText(verdicts.front().address)) +
+                            QString::fromLatin1(AddressNotCheckedText)
+                      : InUseQuestion(verdicts.front());
+        const char *title = unchecked ? AddressNotCheckedTitle : InUseQuestionTitle;
+        if (ApplicationMessageBox(question, QString::fromLatin1(title), MessageButtons::YesNo) ==
+            MessageAnswer::No) {
             if ((dialog = m_parameters.data()) != nullptr)
                 dialog->EndWait();
             return;

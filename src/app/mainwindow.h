@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -135,6 +136,10 @@ private:
     void ShowFoundStatus();
     // Configure Several is offered while at least one selected row is unconfigured.
     void UpdateConfigureSeveral();
+    // Whether two rows of the current search carry that MAC: a set request would reach both.
+    bool Ambiguous(const MacAddress &mac) const;
+    // Says that nothing is sent to those MACs, and why.
+    void ShowAmbiguous(const std::vector<MacAddress> &macs);
 
     Platform m_platform;
     std::unique_ptr<ReceiveWorker> m_receiver;
@@ -153,6 +158,8 @@ private:
     // waiting for their verdict, each judged against the fields it was sent with.
     CommissioningExchange m_exchange;
     std::vector<AdapterSendFailure> m_searchFailures; // the last search's
+    // The table's rows of each MAC since it was last emptied; two mark the device ambiguous.
+    std::map<MacAddress, int> m_rowsPerMac;
     QPointer<TParameters> m_parameters;
     QPointer<TAboutForm> m_about;
     // Open while a Configure Several run may await acknowledgements; they go there first.

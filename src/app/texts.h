@@ -34,6 +34,20 @@ inline constexpr const char *InUseOnTheWireText =
 inline constexpr const char *InUseQuestionText =
     "Two hosts with one address cannot both be reached.\n"
     "Do you wish to continue?";
+// Follows the address.
+inline constexpr const char *AddressNotCheckedText =
+    " could not be checked: nothing on the network said whether another host uses it.\n"
+    "Do you wish to continue?";
+// The number of planned addresses that could not be checked.
+inline constexpr const char *SeveralNotCheckedText =
+    "%1 of the planned addresses could not be checked: nothing on the network said whether "
+    "another host uses them.\n"
+    "Do you wish to continue?";
+// The warning on the rows of a MAC that two devices answer with, and the refusal to send to it.
+inline constexpr const char *AmbiguousMarkText = "Another device answers with this MAC address.";
+inline constexpr const char *AmbiguousMacText =
+    "Another device answers with the MAC address %1.  A setting sent to it would reach both "
+    "devices, so none is sent.";
 inline constexpr const char *NoFreeAddressText =
     "No free address was found on the subnet of the device's adapter.";
 inline constexpr const char *CannotSearchFreeText =
@@ -78,5 +92,7 @@ inline constexpr const char *AddressQuestionTitle = "IP Address Error";
 inline constexpr const char *HostNameTooLongTitle = "Host Name Too Long";
 inline constexpr const char *InUseQuestionTitle = "Address In Use";
 inline constexpr const char *NextFreeTitle = "Next Free";
+inline constexpr const char *AddressNotCheckedTitle = "Address Not Checked";
+inline constexpr const char *AmbiguousMacTitle = "Ambiguous MAC Address";
 
 } // namespace zendrika

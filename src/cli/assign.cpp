@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <set>
 
 #include "cli/devicesession.h"
@@ -37,6 +38,8 @@ private:
                                                                 : ListFormat::Csv);
     }
     std::optional<int> Search(std::vector<FoundDevice> &found);
+    std::map<std::size_t, AssignResult> HeldBack(const AssignPlan &plan,
+                                                 const std::set<MacAddress> &ambiguous) const;
     // A line on a terminal's standard error that the next one overwrites.
     void Progress(const std::string &text)
     {
@@ -64,18 +67,11 @@ std::optional<int> Assignment::Search(std::vector<FoundDevice> &found)
     if (!m_session.Open(error)) {
         return Fail(ExitFailure, error);
     }
-    // Named devices end the search as soon as each has answered; --all-unconfigured cannot know
-    // how many there are and waits the whole search time.
-    std::set<Mac> remaining(m_in.macs.begin(), m_in.macs.end());
-    std::size_t looked = 0;
-    const auto enough = [&](const std::vector<FoundDevice> &devices) {
-        for (; looked < devices.size(); ++looked) {
-            remaining.erase(devices[looked].record.mac);
-        }
-        return !m_in.allUnconfigured && remaining.empty();
-    };
+    // The search runs its full time even when every device named has answered: a configured
+    // device that answers late holds its address all the same, and a second device answering
+    // with a named MAC makes that MAC ambiguous.
     Progress("Searching...");
-    switch (m_session.Search(DefaultSearchWaitSeconds, m_in.adapters, enough, found, error)) {
+    switch (m_session.Search(DefaultSearchWaitSeconds, m_in.adapters, nullptr, found, error)) {
     case DeviceSession::SearchStatus::Sent:
         return std::nullopt;
     case DeviceSession::SearchStatus::UnknownAdapter:
@@ -84,6 +80,39 @@ std::optional<int> Assignment::Search(std::vector<FoundDevice> &found)
         break;
     }
     return Fail(ExitFailure, error);
+}
+
+// The planned devices that are sent nothing, by plan row, with their rows' results: a MAC that
+// two devices answered with (the request would reach both; --force does not change that), and
+// an address that could not be checked, since unchecked is not free (unless --force).
+std::map<std::size_t, AssignResult>
+Assignment::HeldBack(const AssignPlan &plan, const std::set<MacAddress> &ambiguous) const
+{
+    std::map<std::size_t, AssignResult> held;
+    for (std::size_t i = 0; i < plan.devices.size(); ++i) {
+        const PlannedDevice &device = plan.devices[i];
+        const bool twice = ambiguous.count(device.device.record.mac) != 0;
+        const bool unchecked = device.Planned() && device.check != AddressUse::Free;
+        if (!twice && (!unchecked || m_in.force)) {
+            continue;
+        }
+        AssignResult result;
+        result.mac = device.device.record.mac;
+        if (twice) {
+            result.outcome = AssignOutcome::AmbiguousMac;
+            result.reason = "another device answers with this MAC, so it would take the "
+                            "request as well";
+        } else {
+            result.address = device.address;
+            result.mask = device.mask;
+            result.hostName = device.hostName;
+            result.outcome = AssignOutcome::NotChecked;
+            result.reason = "the network did not tell whether its address is free (--force "
+                            "sends it unchecked)";
+        }
+        held.emplace(i, result);
+    }
+    return held;
 }
 
 int Assignment::Run()
@@ -170,20 +199,29 @@ int Assignment::Run()
         return Fail(ExitNoPlan, TerminalSafeText(DescribePlanError(plan, request)));
     }
 
+    const std::map<std::size_t, AssignResult> held = HeldBack(plan, AmbiguousMacs(listed));
     std::vector<AssignResult> results;
-    bool allConfigured = missing.empty();
+    bool allConfigured = missing.empty() && held.empty();
     if (m_in.dryRun) {
         results = PlanResults(plan, request);
         for (std::size_t i = 0; i < results.size(); ++i) {
             if (plan.devices[i].Planned() && plan.devices[i].check != AddressUse::Free) {
-                results[i].reason = "its address could not be checked";
+                results[i].reason = "its address could not be checked (sent with --force)";
             }
+        }
+        for (const auto &[index, result] : held) {
+            results[index] = result;
         }
     } else {
         const auto wait =
             std::chrono::duration_cast<ExchangeClock::duration>(std::chrono::duration<double>(
                 m_in.waitSeconds.value_or(DefaultAcknowledgementWaitSeconds)));
-        AssignRun run(m_session.Exchange(), plan, request, wait);
+        AssignPlan sendable = plan;
+        for (const auto &[index, result] : held) {
+            // Out of the run; its row is the held-back one.
+            sendable.devices[index].leftOut = LeftOut::ListedTwice;
+        }
+        AssignRun run(m_session.Exchange(), sendable, request, wait);
         const auto progress = [&] {
             Progress("[" + std::to_string(run.Finished()) + "/" + std::to_string(run.Total()) +
                      "] configuring");
@@ -191,6 +229,9 @@ int Assignment::Run()
         progress();
         m_session.RunAssignment(run, progress);
         results = run.Results();
+        for (const auto &[index, result] : held) {
+            results[index] = result;
+        }
         allConfigured =
             allConfigured && std::all_of(results.begin(), results.end(), [](const AssignResult &r) {
                 return r.outcome == AssignOutcome::Configured;

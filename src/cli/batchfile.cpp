@@ -42,83 +42,117 @@ std::string Trimmed(const std::string &text)
     return text.substr(begin, end - begin);
 }
 
-// Splits the text into CSV records. Blank lines and comment lines give no record. Blanks around
-// an unquoted field are dropped; a quoted field is kept exactly, and may span lines.
-std::vector<Record> SplitRecords(std::string_view text)
+// The length of the line end at `pos` (LF, CR or CRLF), 0 when none is there. Old spreadsheet
+// exports end lines with CR alone, and files edited on two systems mix the three.
+std::size_t LineEndAt(std::string_view text, std::size_t pos)
+{
+    if (pos >= text.size() || (text[pos] != '\n' && text[pos] != '\r')) {
+        return 0;
+    }
+    return text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+}
+
+// Where the line that starts at `pos` ends, its line end excluded.
+std::size_t LineEnd(std::string_view text, std::size_t pos)
+{
+    const std::size_t end = text.find_first_of("\r\n", pos);
+    return end == std::string_view::npos ? text.size() : end;
+}
+
+// Counts a blank or comment line starting at `pos` and moves past it; false when the line
+// holds a record.
+bool SkipUnreadLine(std::string_view text, std::size_t &pos, int &line, BatchLines &skipped)
+{
+    std::size_t first = pos;
+    while (first < text.size() && IsBlank(text[first])) {
+        ++first;
+    }
+    const bool comment = first < text.size() && text[first] == '#';
+    if (!comment && LineEndAt(text, first) == 0 && first != text.size()) {
+        return false;
+    }
+    ++(comment ? skipped.comments : skipped.blanks);
+    const std::size_t end = LineEnd(text, pos);
+    pos = end + LineEndAt(text, end);
+    ++line;
+    return true;
+}
+
+// Reads the record that starts at `pos` up to its line end (or, inside quotes, further).
+Record ReadRecord(std::string_view text, std::size_t &pos, int &line)
+{
+    Record record;
+    record.line = line;
+    Field field;
+    bool inQuotes = false;
+    bool afterQuotes = false;
+    const auto endField = [&] {
+        if (!field.quoted) {
+            field.text = Trimmed(field.text);
+        }
+        record.fields.push_back(std::move(field));
+        field = Field{};
+        afterQuotes = false;
+    };
+    while (true) {
+        if (pos == text.size()) {
+            if (inQuotes) {
+                record.error = "a quoted field is not closed";
+            }
+            endField();
+            return record;
+        }
+        if (const std::size_t lineEnd = LineEndAt(text, pos); lineEnd > 0) {
+            if (!inQuotes) {
+                pos += lineEnd;
+                endField();
+                ++line;
+                return record;
+            }
+            field.text.append(text.substr(pos, lineEnd));
+            pos += lineEnd;
+            ++line;
+            continue;
+        }
+        const char c = text[pos++];
+        if (inQuotes) {
+            if (c != '"') {
+                field.text += c;
+            } else if (pos < text.size() && text[pos] == '"') {
+                field.text += '"';
+                ++pos;
+            } else {
+                inQuotes = false;
+                afterQuotes = true;
+            }
+        } else if (c == ',') {
+            endField();
+        } else if (afterQuotes) {
+            if (!IsBlank(c) && record.error.empty()) {
+                record.error = "text follows a quoted field";
+            }
+        } else if (c == '"' && Trimmed(field.text).empty()) {
+            field.text.clear();
+            field.quoted = true;
+            inQuotes = true;
+        } else {
+            field.text += c;
+        }
+    }
+}
+
+// Splits the text into CSV records, one per line (LF, CR or CRLF) unless a quoted field spans
+// lines. Blank lines and comment lines give no record and are counted. Blanks around an unquoted
+// field are dropped; a quoted field is kept exactly.
+std::vector<Record> SplitRecords(std::string_view text, BatchLines &skipped)
 {
     std::vector<Record> records;
     std::size_t pos = 0;
     int line = 1;
     while (pos < text.size()) {
-        // Skip blank and comment lines.
-        std::size_t first = pos;
-        while (first < text.size() && IsBlank(text[first])) {
-            ++first;
+        if (!SkipUnreadLine(text, pos, line, skipped)) {
+            records.push_back(ReadRecord(text, pos, line));
         }
-        const std::size_t lineEnd = text.find('\n', pos);
-        const std::size_t next = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
-        if (first == text.size() || text[first] == '\n' || text[first] == '\r' ||
-            text[first] == '#') {
-            pos = next;
-            ++line;
-            continue;
-        }
-
-        Record record;
-        record.line = line;
-        Field field;
-        bool inQuotes = false;
-        bool afterQuotes = false;
-        const auto endField = [&] {
-            if (!field.quoted) {
-                field.text = Trimmed(field.text);
-            }
-            record.fields.push_back(std::move(field));
-            field = Field{};
-            afterQuotes = false;
-        };
-        while (true) {
-            if (pos == text.size()) {
-                if (inQuotes) {
-                    record.error = "a quoted field is not closed";
-                }
-                endField();
-                break;
-            }
-            const char c = text[pos++];
-            if (inQuotes) {
-                if (c != '"') {
-                    line += c == '\n' ? 1 : 0;
-                    field.text += c;
-                } else if (pos < text.size() && text[pos] == '"') {
-                    field.text += '"';
-                    ++pos;
-                } else {
-                    inQuotes = false;
-                    afterQuotes = true;
-                }
-            } else if (c == ',') {
-                endField();
-            } else if (c == '\n' || c == '\r') {
-                if (c == '\r' && pos < text.size() && text[pos] == '\n') {
-                    ++pos;
-                }
-                endField();
-                ++line;
-                break;
-            } else if (afterQuotes) {
-                if (!IsBlank(c) && record.error.empty()) {
-                    record.error = "text follows a quoted field";
-                }
-            } else if (c == '"' && Trimmed(field.text).empty()) {
-                field.text.clear();
-                field.quoted = true;
-                inQuotes = true;
-            } else {
-                field.text += c;
-            }
-        }
-        records.push_back(std::move(record));
     }
     return records;
 }
@@ -172,19 +206,24 @@ std::optional<Columns> HeaderColumns(const Record &record)
 
 } // namespace
 
-std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed)
+std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed, BatchLines *skipped)
 {
+    BatchLines unread;
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
         text.remove_prefix(ByteOrderMark.size());
     }
-    std::vector<Record> records = SplitRecords(text);
+    std::vector<Record> records = SplitRecords(text, unread);
     std::optional<Columns> columns;
     if (!records.empty()) {
         columns = HeaderColumns(records.front());
         if (columns) {
             records.erase(records.begin());
+            unread.header = true;
         }
+    }
+    if (skipped != nullptr) {
+        *skipped = unread;
     }
     const std::size_t expected = columns ? columns->count : 0;
     const Columns at = columns.value_or(Columns{});

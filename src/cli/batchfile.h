@@ -1,13 +1,14 @@
 #pragma once
-// Reads a batch file: CSV (RFC 4180 quoting, LF or CRLF) of mac,ip,mask[,name] records, or of the
-// columns a header names (mac, ip, mask and optionally name, in any order and case, other columns
-// ignored), so that a device list saved as CSV can be edited and fed back. Lines whose first
-// non-blank character is '#' and blank lines are skipped; a UTF-8 byte-order mark is skipped.
-// A name cell the program's CSV writer marked for spreadsheets ('=x for =x) is read unmarked.
-// Each record is checked on its own, so one bad record is reported with its line number and the
-// others still run. Pure.
+// Reads a batch file: CSV (RFC 4180 quoting; lines end in LF, CR or CRLF, mixed alike) of
+// mac,ip,mask[,name] records, or of the columns a header names (mac, ip, mask and optionally name,
+// in any order and case, other columns ignored), so that a device list saved as CSV can be edited
+// and fed back. Lines whose first non-blank character is '#' and blank lines are skipped and
+// counted; a UTF-8 byte-order mark is skipped. A name cell the program's CSV writer marked for
+// spreadsheets ('=x for =x) is read unmarked. Each record is checked on its own, so one bad record
+// is reported with its line number and the others still run. Pure.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +28,17 @@ struct BatchEntry
     std::string hostName;     // Latin-1, as it will be sent
 };
 
-// A MAC listed by an earlier row makes the later row an error unless `repeatsAllowed`.
-std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed);
+// The lines of a file that are no rows, so that a summary can account for every line.
+struct BatchLines
+{
+    std::size_t comments = 0;
+    std::size_t blanks = 0;
+    bool header = false;
+};
+
+// A MAC listed by an earlier row makes the later row an error unless `repeatsAllowed`. Every
+// other line is a row, valid or not, or is counted in `skipped` when given.
+std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed,
+                                  BatchLines *skipped = nullptr);
 
 } // namespace zendrika::cli

@@ -72,11 +72,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     CLI::App app("Finds and commissions Zendrika's network devices from scripts.", "zendrika-cli");
     app.require_subcommand(1);
     app.set_version_flag("--version", VersionText());
-    app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows failed (assign: some "
-               "devices\nnot configured), 3 device not found (free: none free), 4 acknowledgement "
-               "disagrees, 5 no\nacknowledgement, 6 the address is in use (set without --force) or "
-               "no plan could be made\n(assign), 7 the device already has an address (set without "
-               "--reconfigure), 64 usage, 66\nno batch file.");
+    app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows or assign devices not "
+               "configured\n(set: two devices answer with the MAC), 3 device not found (free: none "
+               "free),\n4 acknowledgement disagrees, 5 no acknowledgement, 6 the address is in use "
+               "or cannot\nbe checked (set without --force) or no plan could be made (assign), 7 "
+               "the device already\nhas an address (set without --reconfigure), 64 usage, 66 no "
+               "batch file.");
 
     CLI::App *search = app.add_subcommand("search", "List every device that answers a search.");
     AddWait(*search, invocation.waitSeconds, "how long to wait for answers (default 1.5)");
@@ -103,7 +104,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
                   "also configure a device that already has an address");
     set->add_flag("--force", invocation.force,
                   "send even when the address is in use (by this PC, a listed device or another "
-                  "host) or is its subnet's network or broadcast address");
+                  "host), is its subnet's network or broadcast address, or cannot be checked");
     AddWait(*set, invocation.waitSeconds, "how long to wait for the acknowledgement (default 6)");
 
     CLI::App *batch =
@@ -119,7 +120,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
                     "also configure devices that already have an address, and a device the "
                     "file lists twice");
     batch->add_flag("--force", invocation.force,
-                    "send even to addresses in use, or given by an earlier row");
+                    "send even to addresses in use, given by an earlier row, or that cannot be "
+                    "checked");
     AddFormat(*batch, invocation);
 
     CLI::App *assign = app.add_subcommand(
@@ -142,6 +144,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         ->type_name("NAME")
         ->allow_extra_args(false);
     assign->add_flag("--dry-run", invocation.dryRun, "print the plan and send nothing");
+    assign->add_flag("--force", invocation.force,
+                     "also send to devices whose planned address could not be checked");
     AddWait(*assign, invocation.waitSeconds,
             "how long each device has for its acknowledgement (default 6)");
     AddFormat(*assign, invocation);

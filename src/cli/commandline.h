@@ -21,7 +21,8 @@ inline constexpr int ExitNotFound = 3;   // no device answered, or not the one a
 inline constexpr int ExitDisagrees = 4;  // the acknowledgement differs from what was sent
 inline constexpr int ExitNoAnswer = 5;   // no acknowledgement came
 inline constexpr int ExitNoPlan = 6;     // assign: no plan could be made (subnet ran out, pattern)
-inline constexpr int ExitInUse = 6; // set: the address is in use (or none) and --force not given
+// set: the address is in use, is none, or cannot be checked, and --force was not given
+inline constexpr int ExitInUse = 6;
 inline constexpr int ExitHasAddress =
     7; // set: the device has an address and --reconfigure was not given
 inline constexpr int ExitUsage = 64;   // the command line is wrong
@@ -48,7 +49,7 @@ struct Invocation
     std::vector<std::string> adapters; // only these adapters; empty: every one
     std::optional<ListFormat> format;  // as given; else table on a terminal, CSV otherwise
     bool reconfigure = false;          // set and batch: also devices that have an address
-    bool force = false;                // set and batch: send even to an address in use
+    bool force = false; // set, batch: even to an address in use; assign: to one unchecked
     // Lists: CSV cells marked so that spreadsheets show them as text; Exact with --raw-csv.
     CsvCells csvCells = CsvCells::SpreadsheetSafe;
     // free: where to start (inclusive; absent: after each adapter's own address), how many

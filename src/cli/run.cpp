@@ -139,20 +139,6 @@ const char *InventoryFailureText(InventoryFailure failure)
     return "the network adapters could not be read";
 }
 
-// A search's end condition: every one of these MACs has answered. Looks only at the devices
-// added since it last looked, so that a fleet of thousands costs no more per answer than one.
-std::function<bool(const std::vector<FoundDevice> &)>
-UntilAllAnswered(std::set<std::array<std::uint8_t, 6>> macs)
-{
-    return [remaining = std::move(macs),
-            looked = std::size_t{0}](const std::vector<FoundDevice> &found) mutable {
-        for (; looked < found.size(); ++looked) {
-            remaining.erase(found[looked].record.mac);
-        }
-        return remaining.empty();
-    };
-}
-
 std::vector<ListedDevice> Listed(const std::vector<FoundDevice> &found)
 {
     std::vector<ListedDevice> devices;
@@ -161,6 +147,22 @@ std::vector<ListedDevice> Listed(const std::vector<FoundDevice> &found)
         devices.push_back(ListedDevice{device.record, device.adapterIndex});
     }
     return devices;
+}
+
+// "2 devices answer with the MAC 02:5A:4B:00:00:05 (0.0.0.0 "node5", 10.9.0.101 "node5"): a set
+// request to it would reach each of them".
+std::string AmbiguousText(const std::vector<FoundDevice> &found, const MacAddress &mac)
+{
+    std::string which;
+    std::size_t count = 0;
+    for (const FoundDevice &device : found) {
+        if (device.record.mac == mac) {
+            which += std::string(count++ == 0 ? "" : ", ") + Octets(device.record.address) + " \"" +
+                     TerminalSafeText(Latin1ToUtf8(device.record.hostName)) + "\"";
+        }
+    }
+    return std::to_string(count) + " devices answer with the MAC " + DeviceMacText(mac) + " (" +
+           which + "): a set request to it would reach each of them";
 }
 
 // Who holds an address, for a message: "this PC", "02:5A:4B:00:00:02 (node2)",
@@ -197,24 +199,29 @@ std::string RefusalText(const AddressVerdict &verdict)
     return {};
 }
 
-// Why an address could not be checked, for the note that it is sent unchecked.
-std::string UncheckedText(const AddressVerdict &verdict, const std::string &adapter)
+// Why an address could not be checked: "it is outside zkpc's subnet".
+std::string UncheckedReason(const AddressVerdict &verdict, const std::string &adapter)
 {
-    const std::string address = Octets(verdict.address);
     const std::string on = TerminalSafeText(adapter);
     switch (verdict.reason) {
     case CannotCheckReason::AdapterUnknown:
-        return "could not check whether " + address + " is free: the device's adapter is not known";
+        return "the device's adapter is not known";
     case CannotCheckReason::NoIpv4:
-        return "could not check whether " + address + " is free: " + on +
-               " has no IPv4 address to check from";
+        return on + " has no IPv4 address to check from";
     case CannotCheckReason::OutsideSubnet:
-        return "could not check whether " + address + " is free: it is outside " + on + "'s subnet";
+        return "it is outside " + on + "'s subnet";
     case CannotCheckReason::ProbeFailed:
     case CannotCheckReason::None:
         break;
     }
-    return "could not check whether " + address + " is free: the network did not tell";
+    return "the network did not tell";
+}
+
+// "could not check whether 10.50.0.5 is free: it is outside zkpc's subnet"
+std::string UncheckedText(const AddressVerdict &verdict, const std::string &adapter)
+{
+    return "could not check whether " + Octets(verdict.address) +
+           " is free: " + UncheckedReason(verdict, adapter);
 }
 
 // Why a batch row may not be sent, or nothing: its address is in use, no address for a device,
@@ -231,6 +238,29 @@ std::string BatchRefusal(const AddressVerdict &verdict, const BatchEntry &entry,
                " already";
     }
     return {};
+}
+
+// How the lines of a batch file that are no rows add up, so that none goes unaccounted for:
+// "12 rows, 1 header line, 2 comment lines, 1 blank line"; empty when every line is a row.
+std::string UnreadLinesText(std::size_t rows, const BatchLines &unread)
+{
+    if (unread.comments == 0 && unread.blanks == 0 && !unread.header) {
+        return {};
+    }
+    const auto count = [](std::size_t n, const char *what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    std::string text = count(rows, "row");
+    if (unread.header) {
+        text += ", 1 header line";
+    }
+    if (unread.comments > 0) {
+        text += ", " + count(unread.comments, "comment line");
+    }
+    if (unread.blanks > 0) {
+        text += ", " + count(unread.blanks, "blank line");
+    }
+    return text;
 }
 
 int Runner::Adapters()
@@ -315,8 +345,20 @@ int Runner::Search()
         return *exit;
     }
     TextList list = DeviceListColumns();
+    const std::set<MacAddress> ambiguous = AmbiguousMacs(Listed(found));
+    if (Format() == ListFormat::Json) {
+        list.keys.push_back("ambiguous");
+        list.titles.push_back("Ambiguous");
+        list.booleanKeys.push_back("ambiguous");
+    }
     for (const FoundDevice &device : found) {
         list.rows.push_back(DeviceListRow(device.record, device.adapter));
+        if (Format() == ListFormat::Json) {
+            list.rows.back().push_back(ambiguous.count(device.record.mac) != 0 ? "true" : "false");
+        }
+    }
+    for (const MacAddress &mac : ambiguous) {
+        m_err << Prefix << AmbiguousText(found, mac) << "\n";
     }
     if (found.empty()) {
         // Programs reading CSV or JSON still get a well-formed, empty list.
@@ -339,16 +381,19 @@ int Runner::Set()
     const Invocation &in = m_invocation;
     DeviceSession session(m_platform);
     std::vector<FoundDevice> found;
-    // The address is checked against every device that answers, so the search then runs its
-    // full time; with --force it ends as soon as the device has answered.
-    if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds,
-                                        in.force ? UntilAllAnswered({in.mac}) : nullptr, found)) {
+    // The search runs its full time, --force or not: every device that answers holds its
+    // address, and a second device answering with the MAC would take the request as well.
+    if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds, nullptr, found)) {
         return *exit;
     }
     const FoundDevice *device = FindByMac(found, in.mac);
     if (device == nullptr) {
         m_err << Prefix << "no device " << DeviceMacText(in.mac) << " answered the search\n";
         return ExitNotFound;
+    }
+    if (AmbiguousMacs(Listed(found)).count(in.mac) != 0) {
+        m_err << Prefix << AmbiguousText(found, in.mac) << "; nothing was sent\n";
+        return ExitRowsFailed;
     }
     if (!IsUnconfigured(device->record) && !in.reconfigure) {
         m_err << Prefix << "device " << DeviceMacText(in.mac) << " already has the address "
@@ -364,7 +409,14 @@ int Runner::Set()
         }
         m_err << Prefix << refusal << "; sending it anyway (--force)\n";
     } else if (verdict.use == AddressUse::CannotCheck) {
-        m_err << Prefix << UncheckedText(verdict, device->adapter) << "; sending it unchecked\n";
+        // Unchecked is not free: something may hold it that the check could not see.
+        if (!in.force) {
+            m_err << Prefix << UncheckedText(verdict, device->adapter)
+                  << "; nothing was sent (--force sends it unchecked)\n";
+            return ExitInUse;
+        }
+        m_err << Prefix << UncheckedText(verdict, device->adapter)
+              << "; sending it unchecked (--force)\n";
     }
     const SetRequestTexts fields =
         RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
@@ -501,10 +553,14 @@ int Runner::Batch()
             return ExitNoInput;
         }
     }
-    const std::vector<BatchEntry> entries = ReadBatch(text, in.reconfigure);
+    BatchLines unread;
+    const std::vector<BatchEntry> entries = ReadBatch(text, in.reconfigure, &unread);
     if (entries.empty()) {
         m_err << Prefix << TerminalSafeText(in.batchFile) << " lists no devices\n";
         return ExitNoInput;
+    }
+    if (const std::string note = UnreadLinesText(entries.size(), unread); !note.empty()) {
+        m_err << Prefix << TerminalSafeText(in.batchFile) << ": " << note << "\n";
     }
 
     std::set<std::array<std::uint8_t, 6>> wanted;
@@ -516,10 +572,9 @@ int Runner::Batch()
     DeviceSession session(m_platform);
     std::vector<FoundDevice> found;
     if (!wanted.empty()) {
-        // The addresses are checked against every device that answers, so the search runs its
-        // full time; with --force it ends once every device the file lists has answered.
-        if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds,
-                                            in.force ? UntilAllAnswered(wanted) : nullptr, found)) {
+        // The search runs its full time, --force or not: the addresses are checked against
+        // every device that answers, and a MAC that two devices answer with is sent nothing.
+        if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds, nullptr, found)) {
             return *exit;
         }
     }
@@ -552,6 +607,7 @@ int Runner::Batch()
         }
     }
     std::map<Ipv4Address, int> givenOnLine;
+    const std::set<MacAddress> ambiguous = AmbiguousMacs(Listed(found));
 
     TextList results;
     results.titles = {"Line", "MAC Address", "IP Address", "Subnet Mask", "Host Name", "Result"};
@@ -571,12 +627,17 @@ int Runner::Batch()
             result = "invalid: " + entry.error;
         } else if (const FoundDevice *device = FindByMac(found, entry.mac); device == nullptr) {
             result = "not found";
+        } else if (ambiguous.count(entry.mac) != 0) {
+            result = "ambiguous MAC: " + AmbiguousText(found, entry.mac);
         } else if (!IsUnconfigured(device->record) && !in.reconfigure) {
             result = "refused: has the address " + Octets(device->record.address) +
                      " (--reconfigure changes it)";
         } else if (const auto refusal = BatchRefusal(verdicts.at(index), entry, givenOnLine);
                    !refusal.empty() && !in.force) {
             result = "refused: " + refusal + " (--force sends it anyway)";
+        } else if (verdicts.at(index).use == AddressUse::CannotCheck && !in.force) {
+            result = "not checked: " + UncheckedReason(verdicts.at(index), device->adapter) +
+                     " (--force sends it unchecked)";
         } else {
             if (!refusal.empty()) {
                 m_err << Prefix << "line " << entry.line << ": " << refusal
@@ -584,7 +645,7 @@ int Runner::Batch()
             } else if (verdicts.at(index).use == AddressUse::CannotCheck) {
                 m_err << Prefix << "line " << entry.line << ": "
                       << UncheckedText(verdicts.at(index), device->adapter)
-                      << "; sending it unchecked\n";
+                      << "; sending it unchecked (--force)\n";
             }
             givenOnLine.emplace(entry.address, entry.line);
             if (!entry.hasHostName) {

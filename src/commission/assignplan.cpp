@@ -45,7 +45,7 @@ unsigned PrefixLength(const Ipv4Address &mask)
 
 // The candidates one adapter's devices draw from: from the first address up to the end of the
 // narrower of the entered subnet and the adapter's, without either's network and broadcast
-// address. A 64-bit cursor, because the range may end at 255.255.255.255.
+// address (a /31 has neither). A 64-bit cursor, because the range may end at 255.255.255.255.
 struct AdapterRange
 {
     std::uint32_t last = 0;
@@ -62,8 +62,11 @@ AdapterRange RangeFor(const AssignRequest &request, const InterfaceAddress &adap
     for (const std::uint32_t mask : {ToNumber(request.mask), ToNumber(adapterAddress.mask)}) {
         const std::uint32_t network = first & mask;
         const std::uint32_t broadcast = network | ~mask;
-        range.notHost.insert(network);
-        range.notHost.insert(broadcast);
+        // Both addresses of a /31 are hosts (RFC 3021), as the address check judges them.
+        if (~mask != 1U) {
+            range.notHost.insert(network);
+            range.notHost.insert(broadcast);
+        }
         range.last = std::min(range.last, broadcast);
     }
     return range;

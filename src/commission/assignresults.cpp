@@ -21,6 +21,10 @@ std::string AssignOutcomeText(AssignOutcome outcome)
         return "disagrees";
     case AssignOutcome::SendFailed:
         return "send failed";
+    case AssignOutcome::NotChecked:
+        return "not checked";
+    case AssignOutcome::AmbiguousMac:
+        return "ambiguous MAC";
     case AssignOutcome::NotSent:
         break;
     }

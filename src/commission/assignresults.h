@@ -22,7 +22,9 @@ enum class AssignOutcome
     NoAnswer,     // no acknowledgement within the configure wait
     Disagrees,    // its first acknowledgement echoes something else
     NotSent,      // the run was stopped before its turn
-    SendFailed    // its request could not be sent out of its adapter
+    SendFailed,   // its request could not be sent out of its adapter
+    NotChecked,   // its planned address could not be checked, and unchecked is not free: not sent
+    AmbiguousMac  // another device answered with the same MAC, so a request would reach both
 };
 
 struct AssignResult
@@ -38,7 +40,7 @@ struct AssignResult
 };
 
 // "planned", "left out", "configured", "in use, skipped", "no answer", "disagrees", "not sent",
-// "send failed".
+// "send failed", "not checked", "ambiguous MAC".
 std::string AssignOutcomeText(AssignOutcome outcome);
 
 // One row per device of the plan: Planned, or LeftOut with its reason.

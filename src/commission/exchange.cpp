@@ -11,6 +11,17 @@ bool IsUnconfigured(const DeviceRecord &record)
     return record.address == std::array<std::uint8_t, 4>{0, 0, 0, 0};
 }
 
+std::set<MacAddress> AmbiguousMacs(const std::vector<ListedDevice> &devices)
+{
+    std::set<MacAddress> seen;
+    std::set<MacAddress> ambiguous;
+    for (const ListedDevice &device : devices) {
+        if (!seen.insert(device.record.mac).second)
+            ambiguous.insert(device.record.mac);
+    }
+    return ambiguous;
+}
+
 void CommissioningExchange::BeginSearch(std::set<InterfaceIndex> acceptedAdapters)
 {
     m_devices.clear();

@@ -40,6 +40,11 @@ struct ListedDevice
 // A device without an address yet: it reports 0.0.0.0 and is given one by a set request.
 bool IsUnconfigured(const DeviceRecord &record);
 
+// The MACs that more than one row of a round lists: two devices answered with one MAC (clones,
+// a factory's mistake), as the rows differ in some other field. A set request is addressed by
+// MAC, so it would reach each of them: nothing may be sent to such a MAC.
+std::set<MacAddress> AmbiguousMacs(const std::vector<ListedDevice> &devices);
+
 // A set request as it went out.
 struct SentRequest
 {

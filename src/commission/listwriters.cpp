@@ -172,7 +172,13 @@ std::string WriteJson(const TextList &list)
     for (const auto &row : list.rows) {
         nlohmann::ordered_json object = nlohmann::ordered_json::object();
         for (std::size_t i = 0; i < list.keys.size(); ++i) {
-            object[list.keys[i]] = i < row.size() ? row[i] : std::string();
+            std::string cell = i < row.size() ? row[i] : std::string();
+            if (std::find(list.booleanKeys.begin(), list.booleanKeys.end(), list.keys[i]) !=
+                list.booleanKeys.end()) {
+                object[list.keys[i]] = cell == "true";
+            } else {
+                object[list.keys[i]] = std::move(cell);
+            }
         }
         array.push_back(std::move(object));
     }

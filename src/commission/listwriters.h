@@ -22,6 +22,8 @@ struct TextList
     std::vector<std::string> titles;            // the table's column headings
     std::vector<std::string> keys;              // the CSV header and the JSON member names
     std::vector<std::vector<std::string>> rows; // one cell per key, UTF-8
+    // Keys whose cells JSON writes as true (the cell "true") or false rather than as text.
+    std::vector<std::string> booleanKeys;
 };
 
 // Latin-1 bytes, the way host names travel, as UTF-8.

@@ -86,6 +86,7 @@ struct Pending
 {
     bool knownBefore = false;   // the table had an entry with a link-layer address before the send
     bool seenResolving = false; // INCOMPLETE (or a re-check's DELAY/PROBE) seen since the send
+    bool recheckFailed = false; // the old entry's unicast re-check failed: broadcast once more
     bool done = false;
     ProbeAnswer answer;
 };
@@ -98,17 +99,22 @@ void Judge(Pending &candidate, const NeighbourEntry *entry)
         candidate.done = true;
     };
     // An old entry's re-check asks only the link-layer address the cache had (unicast), so its
-    // failure says that card is gone, not that nobody holds the address: the probe cannot tell.
-    // Only a broadcast resolution that fails means no answer. (A FAILED entry from before the
-    // send is restarted by the send itself as a broadcast resolution, so FAILED seen now is
-    // this probe's outcome.)
-    const ProbeAnswer::Kind unanswered =
-        candidate.knownBefore ? ProbeAnswer::Kind::Failed : ProbeAnswer::Kind::NoAnswer;
+    // failure says that card is gone, not that nobody holds the address (a squatter under
+    // another MAC, a device whose card was changed): the probe sends once more, which restarts
+    // the now FAILED entry as a broadcast resolution. Only a broadcast resolution that fails
+    // means no answer. (A FAILED entry from before the first send is restarted by that send
+    // itself, so FAILED seen now is this probe's outcome.)
+    const auto unanswered = [&] {
+        if (candidate.knownBefore)
+            candidate.recheckFailed = true;
+        else
+            finish(ProbeAnswer::Kind::NoAnswer);
+    };
     if (entry == nullptr) {
         // The kernel's garbage collector drops FAILED entries of a big table; an entry seen
         // resolving and then gone went that way.
         if (candidate.seenResolving)
-            finish(unanswered);
+            unanswered();
         return;
     }
     const std::uint16_t state = entry->state;
@@ -116,7 +122,7 @@ void Judge(Pending &candidate, const NeighbourEntry *entry)
     if ((state & NUD_INCOMPLETE) != 0) {
         candidate.seenResolving = true;
     } else if ((state & NUD_FAILED) != 0) {
-        finish(unanswered);
+        unanswered();
     } else if ((state & NUD_NOARP) != 0) {
         finish(ProbeAnswer::Kind::Failed); // a link without ARP: nothing to learn here
     } else if (hasAddress && (state & (NUD_REACHABLE | NUD_PERMANENT)) != 0) {
@@ -135,6 +141,17 @@ void Judge(Pending &candidate, const NeighbourEntry *entry)
             candidate.seenResolving = candidate.seenResolving || (state & NUD_STALE) == 0;
         }
     }
+}
+
+// Probes again a candidate whose old entry failed its re-check, now as a fresh resolution;
+// one that cannot be sent stays Failed.
+void Reprobe(Pending &candidate, std::vector<UniqueFd> &sockets, InterfaceIndex adapter)
+{
+    candidate.recheckFailed = false;
+    candidate.knownBefore = false;
+    candidate.seenResolving = false;
+    if (!SendOne(sockets, adapter, candidate.answer.address))
+        candidate.done = true;
 }
 
 } // namespace
@@ -182,6 +199,8 @@ std::vector<ProbeAnswer> LinuxAddressProber::Probe(InterfaceIndex adapter,
                 continue;
             const auto entry = table.find(address);
             Judge(candidate, entry == table.end() ? nullptr : &entry->second);
+            if (candidate.recheckFailed)
+                Reprobe(candidate, sockets, adapter);
             open = open || !candidate.done;
         }
         if (!open || std::chrono::steady_clock::now() >= deadline)

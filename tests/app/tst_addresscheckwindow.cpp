@@ -39,10 +39,10 @@ private slots:
     void init();
     void cleanup();
 
-    void inUseAsks_data();
-    void inUseAsks();
-    void freeOrUncheckableSendsWithoutQuestion_data();
-    void freeOrUncheckableSendsWithoutQuestion();
+    void inUseOrUncheckedAsks_data();
+    void inUseOrUncheckedAsks();
+    void freeSendsWithoutQuestion();
+    void macTwoDevicesAnswerWithIsMarkedAndSentNothing();
     void cancelWhileCheckingSendsNothing();
     void nextFreeFillsTheEntry_data();
     void nextFreeFillsTheEntry();
@@ -126,26 +126,38 @@ int TestAddressCheckWindow::SetRequestsSent() const
     return count;
 }
 
-void TestAddressCheckWindow::inUseAsks_data()
+void TestAddressCheckWindow::inUseOrUncheckedAsks_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("holder"); // the question's first line
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("yes");
+    const QString inUse = QStringLiteral("Address In Use");
+    const QString ending = "\nTwo hosts with one address cannot both be reached.\n"
+                           "Do you wish to continue?";
     QTest::newRow("listed device, No")
-        << "10.9.0.50"
-        << "10.9.0.50 is already used by 00:11:22:33:44:55 (node7)." << false;
-    QTest::newRow("this PC, No") << "10.9.0.1"
-                                 << "10.9.0.1 is already used by this PC." << false;
+        << "10.9.0.50" << inUse
+        << "10.9.0.50 is already used by 00:11:22:33:44:55 (node7)." + ending << false;
+    QTest::newRow("this PC, No") << "10.9.0.1" << inUse
+                                 << "10.9.0.1 is already used by this PC." + ending << false;
     const QString wire =
-        "10.9.0.60 is already used by another host on the network (02:00:00:00:00:60).";
-    QTest::newRow("on the wire, No") << "10.9.0.60" << wire << false;
-    QTest::newRow("on the wire, Yes") << "10.9.0.60" << wire << true;
+        "10.9.0.60 is already used by another host on the network (02:00:00:00:00:60)." + ending;
+    QTest::newRow("on the wire, No") << "10.9.0.60" << inUse << wire << false;
+    QTest::newRow("on the wire, Yes") << "10.9.0.60" << inUse << wire << true;
+    // Unchecked is not free: the probe could not tell, so the user decides.
+    const QString unchecked = "10.9.0.8 could not be checked: nothing on the network said whether "
+                              "another host uses it.\nDo you wish to continue?";
+    QTest::newRow("probe failed, No") << "10.9.0.8"
+                                      << "Address Not Checked" << unchecked << false;
+    QTest::newRow("probe failed, Yes") << "10.9.0.8"
+                                       << "Address Not Checked" << unchecked << true;
 }
 
-void TestAddressCheckWindow::inUseAsks()
+void TestAddressCheckWindow::inUseOrUncheckedAsks()
 {
     QFETCH(QString, address);
-    QFETCH(QString, holder);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
     QFETCH(bool, yes);
     m_messages->ScriptAnswers({yes ? MessageAnswer::Yes : MessageAnswer::No});
     Qt::CursorShape duringQuestion = Qt::ArrowCursor;
@@ -154,9 +166,8 @@ void TestAddressCheckWindow::inUseAsks()
     Click(m_dialog->OKButton);
     QTRY_COMPARE(m_messages->Messages().size(), 1);
     const ShownMessage &question = m_messages->Messages().front();
-    QCOMPARE(question.title, QString("Address In Use"));
-    QCOMPARE(question.text, holder + "\nTwo hosts with one address cannot both be reached.\n"
-                                     "Do you wish to continue?");
+    QCOMPARE(question.title, title);
+    QCOMPARE(question.text, text);
     QCOMPARE(question.buttons, MessageButtons::YesNo);
     QCOMPARE(duringQuestion, Qt::WaitCursor);
     QCOMPARE(SetRequestsSent(), yes ? 1 : 0);
@@ -164,21 +175,55 @@ void TestAddressCheckWindow::inUseAsks()
     QCOMPARE(m_dialog->cursor().shape(), yes ? Qt::WaitCursor : Qt::ArrowCursor);
 }
 
-void TestAddressCheckWindow::freeOrUncheckableSendsWithoutQuestion_data()
+void TestAddressCheckWindow::freeSendsWithoutQuestion()
 {
-    QTest::addColumn<QString>("address");
-    QTest::newRow("free") << "10.9.0.7";
-    QTest::newRow("probe failed") << "10.9.0.8";
-}
-
-void TestAddressCheckWindow::freeOrUncheckableSendsWithoutQuestion()
-{
-    QFETCH(QString, address);
-    Enter(address);
+    Enter(QStringLiteral("10.9.0.7"));
     Click(m_dialog->OKButton);
     QTRY_COMPARE(SetRequestsSent(), 1);
     QVERIFY(m_messages->Messages().isEmpty());
     QCOMPARE(m_wire->CallCount(), std::size_t{1});
+}
+
+void TestAddressCheckWindow::macTwoDevicesAnswerWithIsMarkedAndSentNothing()
+{
+    // A clone of the new device, configured, answers too: a request to that MAC would reach
+    // both, so neither Edit nor Configure Several sends it one.
+    m_dialog->close();
+    m_fakes->socketOps.PushDatagram(
+        DeviceAnswer('R', NewDevice, {10, 9, 0, 70}, {255, 255, 255, 0}, "clone"),
+        {{10, 9, 0, 70}, DiscoveryPort}, Fakes::EthernetIndex);
+    QTRY_COMPARE(m_window->IPListBox->count(), 3);
+    const QColor warned(0x8B, 0x00, 0x00);
+    for (int row = 0; row < 3; ++row) {
+        const bool clone = row != 1; // rows 0 and 2 carry the new device's MAC
+        for (QListWidget *list : {m_window->IPListBox, m_window->MACListBox,
+                                  m_window->SubNetListBox, m_window->HostNameListBox}) {
+            const QListWidgetItem *item = list->item(row);
+            QCOMPARE(item->foreground().color() == warned, clone);
+            QCOMPARE(item->toolTip().contains("Another device answers with this MAC address."),
+                     clone);
+            QCOMPARE(item->data(Qt::AccessibleDescriptionRole).toString().contains("Another"),
+                     clone);
+        }
+    }
+
+    const QString refusal = "Another device answers with the MAC address 00:0A:95:00:00:01.  A "
+                            "setting sent to it would reach both devices, so none is sent.";
+    QListWidget *names = m_window->HostNameListBox;
+    const QPoint row0 = names->visualItemRect(names->item(0)).center();
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, row0);
+    QVERIFY(m_window->SeveralButton->isEnabled());
+    Click(m_window->SeveralButton);
+    QTRY_COMPARE(m_messages->Messages().size(), 1);
+    QCOMPARE(m_messages->Messages().back().title, QStringLiteral("Ambiguous MAC Address"));
+    QCOMPARE(m_messages->Messages().back().text, refusal);
+
+    QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, row0);
+    QTRY_COMPARE(m_messages->Messages().size(), 2);
+    QCOMPARE(m_messages->Messages().back().text, refusal);
+    QVERIFY(!m_dialog->isVisible());
+    QTest::qWait(100);
+    QCOMPARE(SetRequestsSent(), 0);
 }
 
 void TestAddressCheckWindow::cancelWhileCheckingSendsNothing()

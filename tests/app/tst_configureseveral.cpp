@@ -73,6 +73,8 @@ private slots:
     void previewSkipsTheSquatterAndTheRunReportsEachDevice();
     void stopSendsNothingFurther();
     void badPatternIsRefusedBeforeStart();
+    void uncheckedAddressesAskedOnceAtStart_data();
+    void uncheckedAddressesAskedOnceAtStart();
 
 private:
     // Types the range and the pattern as a user does, then waits for the checked preview.
@@ -264,6 +266,55 @@ void TestConfigureSeveral::badPatternIsRefusedBeforeStart()
     QVERIFY(!d.Summary->text().isEmpty());
     Click(d.StartButton);
     QVERIFY(m_sent.empty());
+}
+
+void TestConfigureSeveral::uncheckedAddressesAskedOnceAtStart_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No sends nothing") << false;
+    QTest::newRow("Yes sends the whole plan") << true;
+}
+
+void TestConfigureSeveral::uncheckedAddressesAskedOnceAtStart()
+{
+    // The wire cannot tell about .21 and .22: they are planned, marked, and asked for once.
+    QFETCH(bool, yes);
+    m_wire->Script().Fail({10, 9, 0, 21});
+    m_wire->Script().Fail({10, 9, 0, 22});
+    TConfigureSeveral &d = *m_dialog;
+    d.Open(Cabinet(4));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(EnterRange(QStringLiteral("10.9.0.20"), QStringLiteral("255.255.255.0"),
+                       QStringLiteral("lab{n}")));
+    const QColor warned(0x8B, 0x00, 0x00);
+    for (int row = 0; row < 4; ++row) {
+        const bool unchecked = row == 1 || row == 2;
+        QCOMPARE(d.PlanTable->item(row, 4)->text(),
+                 unchecked ? QStringLiteral("not checked") : QStringLiteral("free"));
+        for (int column = 0; column < 5; ++column) {
+            const QTableWidgetItem *item = d.PlanTable->item(row, column);
+            QCOMPARE(item->foreground().color() == warned, unchecked);
+            QCOMPARE(item->data(Qt::AccessibleDescriptionRole).toString(),
+                     unchecked ? QStringLiteral("not checked") : QString());
+        }
+    }
+    QVERIFY(d.StartButton->isEnabled());
+
+    m_messages->ScriptAnswers({yes ? MessageAnswer::Yes : MessageAnswer::No});
+    Click(d.StartButton);
+    QCOMPARE(m_messages->Messages().size(), 1);
+    const ShownMessage &question = m_messages->Messages().front();
+    QCOMPARE(question.title, QStringLiteral("Address Not Checked"));
+    QCOMPARE(question.text,
+             QStringLiteral("2 of the planned addresses could not be checked: nothing on the "
+                            "network said whether another host uses them.\n"
+                            "Do you wish to continue?"));
+    QCOMPARE(question.buttons, MessageButtons::YesNo);
+    QCOMPARE(m_sent.size(), yes ? std::size_t{4} : std::size_t{0});
+    QCOMPARE(d.Running(), yes);
+    if (!yes)
+        QVERIFY(d.StartButton->isEnabled());
 }
 
 QTEST_MAIN(TestConfigureSeveral)

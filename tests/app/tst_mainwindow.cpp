@@ -183,6 +183,7 @@ private slots:
     void severalRowsInAllFour();
     void configureSeveralOfferedForUnconfiguredRows();
     void tableHoldsAtMostMaxRows();
+    void markedDeviceRowsAreWarned();
 
     void executeWithoutSelectionSelectsFirstRow();
     void executeOnUnconfiguredDeviceShowsDialog_data();
@@ -689,6 +690,49 @@ void TestMainWindow::tableHoldsAtMostMaxRows()
     QVERIFY(table.AppendRow(Listed("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "first again")));
     QCOMPARE(m_window->IPListBox->count(), 1);
     QCOMPARE(table.RowCount(), 1);
+}
+
+void TestMainWindow::markedDeviceRowsAreWarned()
+{
+    // A device's rows, also one appended after the mark, are warned in every column; its
+    // adapter stays in the tooltip, an empty warning and Clear() take the mark off.
+    DeviceTable &table = *m_window->Panel1;
+    const ListedDevice first = Listed("02:00:00:00:00:01", "0.0.0.0", "0.0.0.0", "a");
+    const MacAddress mac = first.record.mac;
+    const QString warning = QStringLiteral("Another device answers with this MAC address.");
+    const auto marked = [&](int row) {
+        int warned = 0;
+        for (QListWidget *list : Lists(*m_window)) {
+            const QListWidgetItem *item = list->item(row);
+            const bool red = item->foreground().color() == QColor(0x8B, 0x00, 0x00);
+            const bool told =
+                item->toolTip().endsWith(warning) &&
+                item->data(Qt::AccessibleDescriptionRole).toString() == item->toolTip();
+            warned += red && told ? 1 : 0;
+            if (!red && !told && item->toolTip() != QStringLiteral("on lab0"))
+                return -1;
+        }
+        return warned;
+    };
+    QVERIFY(table.AppendRow(first, QStringLiteral("lab0")));
+    QVERIFY(table.AppendRow(Listed("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "b"),
+                            QStringLiteral("lab0")));
+    table.MarkDevice(mac, warning);
+    QVERIFY(table.AppendRow(Listed("02:00:00:00:00:01", "10.0.0.3", "255.0.0.0", "a clone"),
+                            QStringLiteral("lab0")));
+    QCOMPARE(marked(0), 4);
+    QCOMPARE(marked(1), 0);
+    QCOMPARE(marked(2), 4);
+    QCOMPARE(m_window->IPListBox->item(0)->toolTip(), "on lab0\n" + warning);
+
+    table.MarkDevice(mac, QString());
+    QCOMPARE(marked(0), 0);
+    QCOMPARE(marked(2), 0);
+
+    table.MarkDevice(mac, warning);
+    table.Clear();
+    QVERIFY(table.AppendRow(first, QStringLiteral("lab0")));
+    QCOMPARE(marked(0), 0);
 }
 
 void TestMainWindow::executeWithoutSelectionSelectsFirstRow()

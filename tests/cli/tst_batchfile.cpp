@@ -21,6 +21,8 @@ private slots:
     void readsColumnsByHeader();
     void repeatsOnlyWhenAllowed();
     void readsBackTheDeviceListWritten();
+    void readsEveryLineEnding_data();
+    void readsEveryLineEnding();
 };
 
 void TestBatchFile::readsFleetFile()
@@ -219,6 +221,50 @@ void TestBatchFile::readsBackTheDeviceListWritten()
         QVERIFY2(entries[i].error.empty(), entries[i].error.c_str());
         QCOMPARE(entries[i].hostName, names[i]);
     }
+}
+
+void TestBatchFile::readsEveryLineEnding_data()
+{
+    // The line ends after each of the six lines of one file: a comment, a row, a blank line, a
+    // row with too few fields, a comment, a row.
+    QTest::addColumn<QStringList>("ends");
+    QTest::newRow("LF") << QStringList{"\n", "\n", "\n", "\n", "\n", "\n"};
+    QTest::newRow("CRLF") << QStringList{"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"};
+    QTest::newRow("CR, as old spreadsheets export")
+        << QStringList{"\r", "\r", "\r", "\r", "\r", "\r"};
+    QTest::newRow("CR, the last line without an end")
+        << QStringList{"\r", "\r", "\r", "\r", "\r", ""};
+    QTest::newRow("mixed") << QStringList{"\r", "\n", "\r\n", "\r", "\n", "\r\n"};
+    QTest::newRow("LF and CR taking turns") << QStringList{"\n", "\r", "\r\n", "\n", "\r", "\n"};
+}
+
+void TestBatchFile::readsEveryLineEnding()
+{
+    QFETCH(QStringList, ends);
+    const QStringList lines{"# cabinet 2",
+                            "02:5A:4B:00:00:01,10.9.0.51,255.255.255.0,a",
+                            "  ",
+                            "02:5A:4B:00:00:02,10.9.0.52",
+                            "# the last one",
+                            "02:5A:4B:00:00:03,10.9.0.53,255.255.255.0,c"};
+    std::string text;
+    for (int i = 0; i < lines.size(); ++i)
+        text += (lines[i] + ends[i]).toStdString();
+
+    BatchLines unread;
+    const std::vector<BatchEntry> entries = ReadBatch(text, false, &unread);
+    QCOMPARE(entries.size(), std::size_t{3});
+    QCOMPARE(entries[0].line, 2);
+    QVERIFY2(entries[0].error.empty(), entries[0].error.c_str());
+    QCOMPARE(entries[0].hostName, std::string("a"));
+    QCOMPARE(entries[1].line, 4);
+    QVERIFY(QString::fromStdString(entries[1].error).contains("found 2 fields"));
+    QCOMPARE(entries[2].line, 6);
+    QVERIFY2(entries[2].error.empty(), entries[2].error.c_str());
+    QCOMPARE(entries[2].hostName, std::string("c"));
+    QCOMPARE(unread.comments, std::size_t{2});
+    QCOMPARE(unread.blanks, std::size_t{1});
+    QVERIFY(!unread.header);
 }
 
 QTEST_GUILESS_MAIN(TestBatchFile)

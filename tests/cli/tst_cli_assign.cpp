@@ -59,6 +59,35 @@ QMap<QString, QStringList> RowsByMac(const QByteArray &csv, QStringList *order =
     return rows;
 }
 
+// Runs `ip` with these arguments in the test's (the PC's) namespace; false when it failed.
+bool Ip(const QStringList &arguments)
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), arguments);
+    return ip.waitForFinished(10000) && ip.exitStatus() == QProcess::NormalExit &&
+           ip.exitCode() == 0;
+}
+
+// A neighbour entry this PC's cache holds for the test's length, as an old ARP cache or an
+// administrator leaves one.
+class NeighbourEntry
+{
+public:
+    NeighbourEntry(const QString &address, const QString &mac, const QString &state)
+        : m_address(address)
+    {
+        m_made = Ip({"neigh", "replace", address, "lladdr", mac, "dev", "zkpc", "nud", state});
+    }
+    ~NeighbourEntry() { Ip({"neigh", "del", m_address, "dev", "zkpc"}); }
+    NeighbourEntry(const NeighbourEntry &) = delete;
+    NeighbourEntry &operator=(const NeighbourEntry &) = delete;
+    bool Made() const { return m_made; }
+
+private:
+    QString m_address;
+    bool m_made = false;
+};
+
 } // namespace
 
 class TestCliAssign : public QObject
@@ -71,6 +100,12 @@ private slots:
     void namedDevicesInTheirOrder();
     void refused_data();
     void refused();
+    void staleNeighbourEntryHidesNoSquatter();
+    void uncheckedAddressOnlyWhenForced_data();
+    void uncheckedAddressOnlyWhenForced();
+    void lateDeviceHoldsItsAddress();
+    void nothingForAMacTwoDevicesAnswerWith_data();
+    void nothingForAMacTwoDevicesAnswerWith();
 };
 
 void TestCliAssign::initTestCase()
@@ -229,6 +264,132 @@ void TestCliAssign::refused()
     QVERIFY2(run.error.contains(message.toUtf8()), run.error.constData());
     QVERIFY(run.output.isEmpty());
     QVERIFY(SetRequests(devices).isEmpty());
+}
+
+void TestCliAssign::staleNeighbourEntryHidesNoSquatter()
+{
+    // The PC's cache holds the squatter's address under a card that is gone: the kernel's
+    // re-check asks that card only and fails, and a second probe, a broadcast, finds the
+    // squatter. Its address is not given.
+    NeighbourEntry stale(Squatted, QStringLiteral("02:de:ad:00:00:01"), QStringLiteral("stale"));
+    QVERIFY(stale.Made());
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "2", "--unconfigured", "2"});
+    if (QTest::currentTestFailed())
+        return;
+    const Run run = RunCli({"assign", "--from", Squatted, "--mask", "255.255.255.0", "--name",
+                            "lab{n}", "--all-unconfigured", "--format", "csv"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    const QMap<QString, QStringList> rows = RowsByMac(run.output);
+    QCOMPARE(rows[Mac(1)], (QStringList{"10.9.0.78", "255.255.255.0", "lab1", "configured"}));
+    QCOMPARE(rows[Mac(2)], (QStringList{"10.9.0.79", "255.255.255.0", "lab2", "configured"}));
+}
+
+void TestCliAssign::uncheckedAddressOnlyWhenForced_data()
+{
+    QTest::addColumn<bool>("force");
+    QTest::newRow("not forced") << false;
+    QTest::newRow("forced") << true;
+}
+
+void TestCliAssign::uncheckedAddressOnlyWhenForced()
+{
+    // The kernel never resolves a static entry without ARP, so 10.9.0.90 cannot be checked.
+    QFETCH(bool, force);
+    NeighbourEntry noarp(QStringLiteral("10.9.0.90"), QStringLiteral("02:de:ad:00:00:02"),
+                         QStringLiteral("noarp"));
+    QVERIFY(noarp.Made());
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "2", "--unconfigured", "2"});
+    if (QTest::currentTestFailed())
+        return;
+    QStringList arguments{"assign", "--from", "10.9.0.90",          "--mask",   "255.255.255.0",
+                          "--name", "lab{n}", "--all-unconfigured", "--format", "csv"};
+    if (force)
+        arguments << "--force";
+    const Run run = RunCli(arguments);
+    const QMap<QString, QStringList> rows = RowsByMac(run.output);
+    QCOMPARE(rows[Mac(2)], (QStringList{"10.9.0.91", "255.255.255.0", "lab2", "configured"}));
+    if (force) {
+        QVERIFY2(run.exitCode == 0, run.error.constData());
+        QCOMPARE(rows[Mac(1)], (QStringList{"10.9.0.90", "255.255.255.0", "lab1", "configured"}));
+        QCOMPARE(SetRequests(simulator).keys(), (QStringList{Mac(1), Mac(2)}));
+        return;
+    }
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(rows[Mac(1)].mid(0, 3), (QStringList{"10.9.0.90", "255.255.255.0", "lab1"}));
+    QVERIFY2(rows[Mac(1)][3].startsWith("not checked: "), qPrintable(rows[Mac(1)][3]));
+    QVERIFY2(run.error.contains("1 of 2 devices were configured"), run.error.constData());
+    QCOMPARE(SetRequests(simulator).keys(), (QStringList{Mac(2)}));
+}
+
+void TestCliAssign::lateDeviceHoldsItsAddress()
+{
+    // Device 2 reports 10.9.0.102 but answers the search 0.8 s late, after the device named;
+    // the search still runs its full time, so .102 counts as held.
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "2", "--unconfigured", "1", "--reply-delay-ms", "2:800"});
+    if (QTest::currentTestFailed())
+        return;
+    const Run run = RunCli({"assign", "--from", "10.9.0.102", "--mask", "255.255.255.0", "--name",
+                            "lab{n}", Mac(1), "--format", "csv"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    const QMap<QString, QStringList> rows = RowsByMac(run.output);
+    QCOMPARE(rows[Mac(1)], (QStringList{"10.9.0.103", "255.255.255.0", "lab1", "configured"}));
+}
+
+void TestCliAssign::nothingForAMacTwoDevicesAnswerWith_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // part of standard output; empty: none
+
+    const QStringList from{"--from", "10.9.0.60", "--mask", "255.255.255.0", "--format", "csv"};
+    QTest::newRow("assign --all-unconfigured")
+        << (QStringList{"assign", "--all-unconfigured"} + from) << 2 << "ambiguous MAC: ";
+    QTest::newRow("assign MAC") << (QStringList{"assign", Mac(1)} + from) << 2 << "ambiguous MAC: ";
+    QTest::newRow("set") << QStringList{"set", Mac(1), "10.9.0.60", "255.255.255.0"} << 2
+                         << QString();
+    QTest::newRow("set --force --reconfigure")
+        << QStringList{"set", Mac(1), "10.9.0.60", "255.255.255.0", "--force", "--reconfigure"} << 2
+        << QString();
+}
+
+void TestCliAssign::nothingForAMacTwoDevicesAnswerWith()
+{
+    // Two devices with one MAC, the configured clone (10.9.0.102) answering late: a request
+    // addressed by that MAC would reach both, so none is sent, forced or not.
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "2", "--unconfigured", "1", "--mac", "2:" + Mac(1),
+                     "--reply-delay-ms", "2:800"});
+    if (QTest::currentTestFailed())
+        return;
+    const Run run = RunCli(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (output.isEmpty()) {
+        QVERIFY2(run.error.contains("2 devices answer with the MAC " + Mac(1).toUtf8() +
+                                    " (0.0.0.0 \"node1\", 10.9.0.102 \"node2\")"),
+                 run.error.constData());
+    } else {
+        QVERIFY2(RowsByMac(run.output).value(Mac(1)).value(3).startsWith(output),
+                 run.output.constData());
+    }
+    QVERIFY(SetRequests(simulator).isEmpty());
+
+    // The search lists both and says so.
+    const Run search = RunCli({"search", "--format", "json"});
+    QCOMPARE(search.exitCode, 0);
+    QVERIFY2(search.error.contains("2 devices answer with the MAC " + Mac(1).toUtf8()),
+             search.error.constData());
+    const QJsonArray devices = QJsonDocument::fromJson(search.output).array();
+    QCOMPARE(devices.size(), 2);
+    for (const QJsonValue &device : devices) {
+        QCOMPARE(device.toObject().value("mac").toString(), Mac(1));
+        QCOMPARE(device.toObject().value("ambiguous"), QJsonValue(true));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliAssign)

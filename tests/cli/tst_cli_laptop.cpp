@@ -159,13 +159,22 @@ void TestCliLaptop::refusesAnUnknownAdapter()
 
 void TestCliLaptop::configuresBehindTheAdapterWithoutAddress()
 {
-    const Run run = RunCli(
-        {"set", "02:BB:00:00:00:01", "10.30.0.50", "255.255.255.0", "line-b", "--wait", "2"});
+    // Nothing to check the address on: refused, since unchecked is not free.
+    const QStringList set{
+        "set", "02:BB:00:00:00:01", "10.30.0.50", "255.255.255.0", "line-b", "--wait", "2"};
+    Run run = RunCli(set);
+    QCOMPARE(run.exitCode, 6);
+    QVERIFY2(run.error.contains("could not check whether 10.30.0.50 is free: lab1 has no IPv4 "
+                                "address to check from; nothing was sent"),
+             run.error.constData());
+    QCOMPARE(CountCommand(m_lab1->Received(), Command::Set), 0);
+
+    // Forced: sent, and said so.
+    run = RunCli(set + QStringList{"--force"});
     QVERIFY2(run.exitCode == 0, run.error.constData());
     QVERIFY(run.output.contains("lab1"));
-    // Nothing to check the address on: sent, and said so.
     QVERIFY2(run.error.contains("could not check whether 10.30.0.50 is free: lab1 has no IPv4 "
-                                "address to check from; sending it unchecked"),
+                                "address to check from; sending it unchecked (--force)"),
              run.error.constData());
     QCOMPARE(CountCommand(m_lab1->Received(), Command::Set), 1);
     QCOMPARE(CountCommand(m_lab0->Received(), Command::Set), 0);

@@ -109,6 +109,7 @@ private slots:
     void set();
     void setLeavesConfiguredDevicesAlone();
     void batch();
+    void batchReadsCarriageReturnLines();
     void batchJudgesEachRowByItsOwnDevice_data();
     void batchJudgesEachRowByItsOwnDevice();
     void batchListsEachDeviceOnce();
@@ -326,6 +327,41 @@ void TestCliNetns::setLeavesConfiguredDevicesAlone()
     QVERIFY(run.error.contains("02:5A:4B:00:00:09"));
 }
 
+void TestCliNetns::batchReadsCarriageReturnLines()
+{
+    // An old spreadsheet's export ends its lines with CR alone: every row after a comment or a
+    // blank line still runs, and the lines that are no rows are counted.
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "3", "--unconfigured", "3"});
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir dir;
+    const QString file = BatchFile(dir, "mac,ip,mask,name\r"
+                                        "# press shop\r"
+                                        "02:5A:4B:00:00:01,10.9.0.51,255.255.255.0,press-1\r"
+                                        "\r"
+                                        "02:5A:4B:00:00:02,10.9.0.52,255.255.255.0,press-2\r"
+                                        "# the last two\r"
+                                        "02:5A:4B:00:00:03,10.9.0.53\r"
+                                        "02:5A:4B:00:00:03,10.9.0.53,255.255.255.0,press-3\r");
+    QVERIFY(!file.isEmpty());
+    const Run run = RunCli({"batch", file, "--format", "csv", "--wait", "2"});
+    QCOMPARE(run.exitCode, 2);
+    const QList<QStringList> results = ReadCsv(run.output);
+    QCOMPARE(results.size(), 5);
+    QCOMPARE(results[1].mid(0, 2), (QStringList{"3", "02:5A:4B:00:00:01"}));
+    QCOMPARE(results[1][5], QStringLiteral("configured"));
+    QCOMPARE(results[2].mid(0, 2), (QStringList{"5", "02:5A:4B:00:00:02"}));
+    QCOMPARE(results[2][5], QStringLiteral("configured"));
+    QCOMPARE(results[3][0], QStringLiteral("7"));
+    QVERIFY2(results[3][5].startsWith("invalid: "), qPrintable(results[3][5]));
+    QCOMPARE(results[4].mid(0, 2), (QStringList{"8", "02:5A:4B:00:00:03"}));
+    QCOMPARE(results[4][5], QStringLiteral("configured"));
+    QVERIFY2(run.error.contains("4 rows, 1 header line, 2 comment lines, 1 blank line"),
+             run.error.constData());
+    QVERIFY2(run.error.contains("1 of 4 rows did not succeed"), run.error.constData());
+}
+
 void TestCliNetns::batch()
 {
     DeviceSimulator simulator;
@@ -523,6 +559,11 @@ void TestCliNetns::setRefusesAnAddressInUse_data()
                                          << "cannot be a device's address";
     QTest::newRow("the broadcast address") << "10.9.0.255"
                                            << "cannot be a device's address";
+    // Unchecked is not free: something may hold it that the check cannot see.
+    QTest::newRow("outside the adapter's subnet: cannot check")
+        << "10.50.0.5"
+        << "could not check whether 10.50.0.5 is free: it is outside zkpc's subnet; nothing was "
+           "sent";
 }
 
 void TestCliNetns::setRefusesAnAddressInUse()
@@ -548,9 +589,10 @@ void TestCliNetns::setSendsUncheckedOrForced_data()
     QTest::addColumn<QString>("note"); // on standard error; empty: nothing there
 
     QTest::newRow("free") << QStringList{"10.9.0.50", "255.255.255.0"} << QString();
-    QTest::newRow("outside the adapter's subnet: cannot check")
-        << QStringList{"10.50.0.5", "255.255.255.0"}
-        << "could not check whether 10.50.0.5 is free: it is outside zkpc's subnet";
+    QTest::newRow("outside the adapter's subnet: cannot check, forced")
+        << QStringList{"10.50.0.5", "255.255.255.0", "--force"}
+        << "could not check whether 10.50.0.5 is free: it is outside zkpc's subnet; sending it "
+           "unchecked (--force)";
     QTest::newRow("the squatter's, forced")
         << QStringList{"10.9.0.77", "255.255.255.0", "--force"} << "sending it anyway (--force)";
 }
@@ -599,10 +641,9 @@ void TestCliNetns::batchChecksEachRow()
     QCOMPARE(results[2][5], QStringLiteral("configured"));
     QCOMPARE(results[3][5],
              QStringLiteral("refused: line 3 gives 10.9.0.61 already (--force sends it anyway)"));
-    QCOMPARE(results[4][5], QStringLiteral("configured"));
-    QVERIFY2(run.error.contains("line 5: could not check whether 10.50.0.5 is free"),
-             run.error.constData());
-    QCOMPARE(SetRequests(simulator), 2);
+    QCOMPARE(results[4][5], QStringLiteral("not checked: it is outside zkpc's subnet (--force "
+                                           "sends it unchecked)"));
+    QCOMPARE(SetRequests(simulator), 1);
 }
 
 void TestCliNetns::freeListsOnlyFreeAddresses()

@@ -242,11 +242,12 @@ void TestCommandLine::helpAndVersion()
     for (const QString &code :
          {QStringLiteral("%1 success").arg(ExitSuccess),
           QStringLiteral("%1 failure on this PC").arg(ExitFailure),
-          QStringLiteral("%1 some batch rows failed").arg(ExitRowsFailed),
+          QStringLiteral("%1 some batch rows or assign devices not configured").arg(ExitRowsFailed),
+          QStringLiteral("set: two devices answer with the MAC"),
           QStringLiteral("%1 device not found").arg(ExitNotFound),
           QStringLiteral("%1 acknowledgement disagrees").arg(ExitDisagrees),
           QStringLiteral("%1 no acknowledgement").arg(ExitNoAnswer),
-          QStringLiteral("%1 the address is in use").arg(ExitInUse),
+          QStringLiteral("%1 the address is in use or cannot").arg(ExitInUse),
           QStringLiteral("no plan could be made (assign)"),
           QStringLiteral("%1 the device already has an address").arg(ExitHasAddress),
           QStringLiteral("%1 usage").arg(ExitUsage),
@@ -259,7 +260,8 @@ void TestCommandLine::helpAndVersion()
 
     parsed = Parse({"assign", "--help"});
     QCOMPARE(parsed.exitCode, std::optional<int>(0));
-    for (const char *option : {"--from", "--mask", "--name", "--dry-run", "--all-unconfigured"})
+    for (const char *option :
+         {"--from", "--mask", "--name", "--dry-run", "--force", "--all-unconfigured"})
         QVERIFY(QString::fromStdString(parsed.output).contains(QLatin1String(option)));
 }
 

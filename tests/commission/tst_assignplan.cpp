@@ -154,6 +154,11 @@ void TestAssignPlan::addresses_data()
                                 << "255.255.255.0" << QStringList{"192.168.1.253"}
                                 << QStringList{"192.168.1.254"} << QStringList() << QStringList{"-"}
                                 << int(PlanError::SubnetRanOut);
+    // RFC 3021: a point-to-point /31 has no network or broadcast address, only two hosts.
+    QTest::newRow("a /31 holds two hosts")
+        << 3 << "192.168.1.10"
+        << "255.255.255.254" << QStringList() << QStringList() << QStringList()
+        << QStringList{"192.168.1.10", "192.168.1.11", "-"} << int(PlanError::SubnetRanOut);
     QTest::newRow("a single address is no subnet")
         << 1 << "192.168.1.10"
         << "255.255.255.255" << QStringList() << QStringList() << QStringList() << QStringList{"-"}

@@ -100,6 +100,7 @@ private slots:
     void searchRound_data();
     void searchRound();
     void roundOpensAndCloses();
+    void macListedTwiceIsAmbiguous();
     void roundIsBoundedByTheTable();
     void roundIsTallied();
     void verdicts_data();
@@ -164,6 +165,21 @@ void TestExchange::searchRound()
         QCOMPARE(exchange.Devices()[i].record.hostName, expected.hostName);
         QCOMPARE(exchange.Devices()[i].adapter, rows[i].adapter);
     }
+}
+
+void TestExchange::macListedTwiceIsAmbiguous()
+{
+    // Device 1 heard twice (two adapters on one segment) is one row; device 2 answering with two
+    // names is two devices with one MAC (a clone), which a set request would reach both of.
+    CommissioningExchange exchange;
+    exchange.Take(Reply(Device(1)), 3);
+    exchange.Take(Reply(Device(1)), 4);
+    exchange.Take(Reply(Device(2)), 3);
+    exchange.Take(Reply(Device(3)), 3);
+    exchange.Take(Reply(Device(2, 1)), 3);
+    QCOMPARE(exchange.Devices().size(), std::size_t{4});
+    QCOMPARE(AmbiguousMacs(exchange.Devices()), (std::set<MacAddress>{Device(2).mac}));
+    QVERIFY(AmbiguousMacs({}).empty());
 }
 
 void TestExchange::roundOpensAndCloses()

@@ -64,6 +64,7 @@ private slots:
     void datagramWhileDialogIsOpen_data();
     void datagramWhileDialogIsOpen();
     void anotherPcConfiguresItsDeviceWhileOursWaits();
+    void macTwoDevicesAnswerWithGetsNothing();
     void cancelledRequestAnswersWhileAnotherDialogIsOpen_data();
     void cancelledRequestAnswersWhileAnotherDialogIsOpen();
 };
@@ -343,6 +344,49 @@ void TestConfiguration::anotherPcConfiguresItsDeviceWhileOursWaits()
     QCOMPARE(received.at(3), ToQByteArray(EncodeSearchRequest()));
     QTest::qWait(2000);
     QCOMPARE(messages.Titles(), QStringList{});
+}
+
+void TestConfiguration::macTwoDevicesAnswerWithGetsNothing()
+{
+    // Device 2 is a configured clone of device 1 (one MAC, 10.9.0.102): both rows are listed
+    // and warned, and a double click on the unconfigured one opens no dialog and sends nothing,
+    // since a request addressed by that MAC would reach both.
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "2", "--unconfigured", "1", "--mac", "2:02:5A:4B:00:00:01"});
+    if (QTest::currentTestFailed())
+        return;
+    MessageBoxRecorder messages;
+    RealProgram program;
+    TKestrova &window = *program.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 2, 5000);
+    int unconfigured = -1;
+    for (int row = 0; row < 2; ++row) {
+        const QListWidgetItem *mac = window.MACListBox->item(row);
+        QCOMPARE(mac->text(), QStringLiteral("02:5A:4B:00:00:01"));
+        QVERIFY2(mac->toolTip().contains("Another device answers with this MAC address."),
+                 qPrintable(mac->toolTip()));
+        if (window.IPListBox->item(row)->text() == QLatin1String("0.0.0.0"))
+            unconfigured = row;
+    }
+    QVERIFY(unconfigured >= 0);
+    QCOMPARE(messages.Titles(), QStringList{});
+
+    bool dialogShown = false;
+    WhenDialogShows(*program.parameters, [&] {
+        dialogShown = true;
+        program.parameters->close();
+    });
+    QListWidget *names = window.HostNameListBox;
+    const QPoint at = names->visualItemRect(names->item(unconfigured)).center();
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE(messages.Titles(), QStringList{"Ambiguous MAC Address"});
+    QVERIFY(!dialogShown);
+    QTest::qWait(300);
+    QCOMPARE(CountCommand(simulator.Received(), Command::Set), 0);
 }
 
 void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen_data()

@@ -101,6 +101,8 @@ void TestLinuxAddressProber::initTestCase()
          "stale"},
         {"neigh", "replace", "10.9.0.63", "lladdr", "02:00:00:00:00:63", "dev", "lab0", "nud",
          "permanent"},
+        {"neigh", "replace", "10.9.0.64", "lladdr", "02:00:00:00:00:64", "dev", "lab0", "nud",
+         "noarp"},
     };
     for (const QStringList &arguments : entries) {
         bool ok = false;
@@ -114,7 +116,8 @@ void TestLinuxAddressProber::initTestCase()
     QVERIFY(::setuid(65534) == 0);
     QVERIFY(::geteuid() != 0);
 
-    for (const char *text : {"10.9.0.2", "10.9.0.77", "10.9.0.60", "10.9.0.61", "10.9.0.63"})
+    for (const char *text :
+         {"10.9.0.2", "10.9.0.77", "10.9.0.60", "10.9.0.61", "10.9.0.63", "10.9.0.64"})
         m_candidates.push_back(Address(text));
     LinuxAddressProber prober;
     m_answers = prober.Probe(::if_nametoindex("lab0"), m_candidates);
@@ -128,18 +131,22 @@ void TestLinuxAddressProber::onTheCable_data()
     QTest::addColumn<QString>("mac");
 
     // Its entry in the cache names a card no longer there; the kernel re-checks that card only,
-    // so the probe cannot tell, and must not say free.
+    // and when that fails the probe asks the whole cable again, which finds the new card.
     QTest::newRow("a host whose card changed") << "10.9.0.2"
-                                               << "failed" << QString();
+                                               << "in use" << m_devicesMac;
     QTest::newRow("the squatter, re-checked") << "10.9.0.77"
                                               << "in use" << m_devicesMac;
     QTest::newRow("nobody there") << "10.9.0.60"
                                   << "no answer" << QString();
+    // Neither its old card nor anybody else answers the broadcast that follows.
     QTest::newRow("a host long gone") << "10.9.0.61"
-                                      << "failed" << QString();
+                                      << "no answer" << QString();
     QTest::newRow("an administrator's static entry") << "10.9.0.63"
                                                      << "in use"
                                                      << "02:00:00:00:00:63";
+    // The kernel never resolves an entry without ARP: the probe cannot tell, and says so.
+    QTest::newRow("a static entry without ARP") << "10.9.0.64"
+                                                << "failed" << QString();
 }
 
 void TestLinuxAddressProber::onTheCable()

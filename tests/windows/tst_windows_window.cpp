@@ -98,6 +98,22 @@ void WhenModalShows(std::function<void(QWidget *)> drive)
     poll->start();
 }
 
+// Runs `answer` once a message box is the modal window (not the dialog under it).
+void WhenMessageBoxShows(std::function<void(QMessageBox *)> answer)
+{
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(box);
+    });
+    poll->start();
+}
+
 void Search(QWidget *window)
 {
     QTest::mouseClick(Named<QPushButton>(window, "Button1"), Qt::LeftButton);
@@ -277,7 +293,8 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
     QVERIFY(Rows(m_window).at(row).startsWith(QLatin1String("0.0.0.0 |")));
 
     bool driven = false;
-    WhenModalShows([&driven](QWidget *dialog) {
+    QString asked;
+    WhenModalShows([&driven, &asked](QWidget *dialog) {
         QVERIFY(qobject_cast<QDialog *>(dialog) != nullptr);
         QWindow *keys = dialog->windowHandle();
         QVERIFY(keys != nullptr);
@@ -292,8 +309,14 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
                 ok = button;
         }
         QVERIFY(ok != nullptr);
+        // Wine's stub probe can check no address: the one question is whether to send it
+        // unchecked, and Yes sends it.
+        WhenMessageBoxShows([&asked](QMessageBox *box) {
+            asked = box->windowTitle();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
         QTest::mouseClick(ok, Qt::LeftButton);
-        // The device agrees: the dialog closes without a question.
+        // The device agrees: the dialog closes.
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 5000);
         driven = true;
     });
@@ -301,6 +324,7 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
     QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QVERIFY(driven);
+    QCOMPARE(asked, QStringLiteral("Address Not Checked"));
     // Searched again: the device now answers with what it was given, on its adapter.
     QTRY_VERIFY_WITH_TIMEOUT(
         Rows(m_window).contains("10.9.0.50 | 02:5A:4B:00:00:01 | 255.255.255.0 | dev50"), 5000);

@@ -49,6 +49,9 @@ Fleet::Fleet(const SimOptions &options) : options_(options)
                 static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)};
             device.mask = {255, 255, 255, 0};
         }
+        if (const auto clone = options.macByDevice.find(i); clone != options.macByDevice.end()) {
+            device.mac = clone->second;
+        }
         const auto named = static_cast<std::size_t>(i - 1);
         device.hostName = named < options.names.size() ? options.names[named]
                                                        : ExpandName(options.namePattern, i);
@@ -70,13 +73,14 @@ Bytes Fleet::Reply(const DeviceRecord &device) const
     return bytes;
 }
 
-std::vector<Bytes> Fleet::AnswerSearch() const
+std::vector<Fleet::SearchAnswer> Fleet::AnswerSearch() const
 {
-    std::vector<Bytes> answers;
-    for (const DeviceRecord &device : devices_) {
-        answers.push_back(Reply(device));
+    std::vector<SearchAnswer> answers;
+    for (std::size_t i = 0; i < devices_.size(); ++i) {
+        const int device = static_cast<int>(i) + 1;
+        answers.push_back({device, Reply(devices_[i])});
         if (options_.answerTwice) {
-            answers.push_back(Reply(device));
+            answers.push_back({device, Reply(devices_[i])});
         }
     }
     if (options_.foreign) {
@@ -109,7 +113,7 @@ std::vector<Bytes> Fleet::AnswerSearch() const
                                      'n',
                                      0};
         foreign.insert(foreign.end(), std::begin(rest), std::end(rest));
-        answers.push_back(foreign);
+        answers.push_back({0, foreign});
     }
     return answers;
 }

@@ -16,9 +16,15 @@ class Fleet
 public:
     explicit Fleet(const SimOptions &options);
 
+    // A datagram to send for a search, and the device (1-based) it is from; 0 for the foreign one.
+    struct SearchAnswer
+    {
+        int device = 0;
+        Bytes datagram;
+    };
     // One reply per device (two with answer-twice), in device order, then the foreign datagram
     // where asked for.
-    std::vector<Bytes> AnswerSearch() const;
+    std::vector<SearchAnswer> AnswerSearch() const;
     // What a set request aimed at one of ours comes to: the device (1-based) stores the fields
     // and, unless it stays silent, acknowledges them.
     struct SetAnswer

@@ -136,6 +136,40 @@ bool ParseAckDelay(const std::string &text, SimOptions &options)
     return true;
 }
 
+// "I:MIN[-MAX]": a delay for device I.
+bool ParseDeviceDelay(const std::string &text, std::map<int, DelayRange> &delays)
+{
+    const std::size_t colon = text.find(':');
+    long device = 0;
+    DelayRange delay;
+    if (colon == std::string::npos || !ParseInt(text.substr(0, colon), 1, 65535, device) ||
+        !ParseDelay(text.substr(colon + 1), delay)) {
+        return false;
+    }
+    delays[static_cast<int>(device)] = delay;
+    return true;
+}
+
+// "I:AA:BB:CC:DD:EE:FF": device I's MAC.
+bool ParseDeviceMac(const std::string &text, SimOptions &options)
+{
+    const std::size_t colon = text.find(':');
+    long device = 0;
+    if (colon == std::string::npos || !ParseInt(text.substr(0, colon), 1, 65535, device)) {
+        return false;
+    }
+    std::array<std::uint8_t, 3> high{};
+    std::array<std::uint8_t, 3> low{};
+    const std::string mac = text.substr(colon + 1);
+    if (mac.size() != 17 || mac[8] != ':' || !ParseThreeOctets(mac.substr(0, 8), 16, ':', high) ||
+        !ParseThreeOctets(mac.substr(9), 16, ':', low)) {
+        return false;
+    }
+    options.macByDevice[static_cast<int>(device)] = {high[0], high[1], high[2],
+                                                     low[0],  low[1],  low[2]};
+    return true;
+}
+
 // A CLI11 check from a reader that either accepts the text or names the fault.
 CLI::Validator Check(const std::function<bool(const std::string &)> &accepts,
                      const std::string &fault)
@@ -168,6 +202,12 @@ const char *UsageText()
            "                         random delay before each acknowledgement of device I, or\n"
            "                         without I of every device not named; repeatable (default:\n"
            "                         as --delay-ms)\n"
+           "  --reply-delay-ms I:MIN[-MAX]\n"
+           "                         random delay before each search reply of device I, in\n"
+           "                         place of --delay-ms; repeatable\n"
+           "  --mac I:AA:BB:CC:DD:EE:FF\n"
+           "                         device I takes this MAC (a clone of another); a set\n"
+           "                         request reaches the first device with it; repeatable\n"
            "  --ack-copies N         send each acknowledgement N times (default 1)\n"
            "  --foreign-ack          acknowledge each set request at once also as another\n"
            "                         device (the MAC's third octet inverted), before the\n"
@@ -243,6 +283,17 @@ ParseResult ParseOptions(int argc, char **argv, SimOptions &options, std::string
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(Check([&](const std::string &value) { return ParseAckDelay(value, options); },
                       "takes [DEVICE:]MIN[-MAX] milliseconds, MIN <= MAX"));
+    app.add_option("--reply-delay-ms")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(Check(
+            [&](const std::string &value) {
+                return ParseDeviceDelay(value, options.replyDelayByDevice);
+            },
+            "takes DEVICE:MIN[-MAX] milliseconds, MIN <= MAX"));
+    app.add_option("--mac")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(Check([&](const std::string &value) { return ParseDeviceMac(value, options); },
+                      "takes DEVICE:AA:BB:CC:DD:EE:FF"));
     app.add_option("--ack-copies")
         ->check(Check(
             [&](const std::string &text) {

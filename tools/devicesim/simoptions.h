@@ -44,6 +44,11 @@ struct SimOptions
     // Before acknowledgements, in place of `delay`: for the devices named (1-based), else for all.
     std::optional<DelayRange> ackDelay;
     std::map<int, DelayRange> ackDelayByDevice;
+    // Before search replies of the devices named (1-based), in place of `delay`: a device that
+    // answers late.
+    std::map<int, DelayRange> replyDelayByDevice;
+    // The devices named (1-based) take this MAC in place of their own: clones of another.
+    std::map<int, std::array<std::uint8_t, 6>> macByDevice;
     int ackCopies = 1;       // each acknowledgement sent this many times
     bool foreignAck = false; // each set request is also acknowledged at once by another MAC
     bool foreign = false;

@@ -81,8 +81,8 @@ void Simulator::Run(const volatile std::sig_atomic_t &stop)
         }
         if (options_.announceMs > 0 && SendQueue::Clock::now() >= nextAnnouncement) {
             nextAnnouncement = SendQueue::Clock::now() + announceEvery;
-            for (Bytes &answer : fleet_.AnswerSearch()) {
-                Send(std::move(answer), options_.delay, stop);
+            for (Fleet::SearchAnswer &answer : fleet_.AnswerSearch()) {
+                Send(std::move(answer.datagram), ReplyDelay(answer.device), stop);
             }
         }
         Bytes due;
@@ -108,8 +108,8 @@ void Simulator::Handle(const std::uint8_t *data, const ReceivedDatagram &receive
     Log("recv ", data, received.size);
     switch (ClassifyRequest(data, received.size)) {
     case RequestKind::Search:
-        for (Bytes &answer : fleet_.AnswerSearch()) {
-            Send(std::move(answer), options_.delay, stop);
+        for (Fleet::SearchAnswer &answer : fleet_.AnswerSearch()) {
+            Send(std::move(answer.datagram), ReplyDelay(answer.device), stop);
         }
         break;
     case RequestKind::Set:
@@ -128,6 +128,12 @@ void Simulator::Handle(const std::uint8_t *data, const ReceivedDatagram &receive
     case RequestKind::None:
         break;
     }
+}
+
+const DelayRange &Simulator::ReplyDelay(int device) const
+{
+    const auto own = options_.replyDelayByDevice.find(device);
+    return own != options_.replyDelayByDevice.end() ? own->second : options_.delay;
 }
 
 const DelayRange &Simulator::AcknowledgementDelay(int device) const

@@ -33,6 +33,7 @@ private:
     void Handle(const std::uint8_t *data, const ReceivedDatagram &received,
                 const volatile std::sig_atomic_t &stop);
     void Send(Bytes datagram, const DelayRange &delay, const volatile std::sig_atomic_t &stop);
+    const DelayRange &ReplyDelay(int device) const;
     const DelayRange &AcknowledgementDelay(int device) const;
     // "recv <hex>" for what came from another host, "send <hex>" for what went out, in order.
     void Log(const char *what, const std::uint8_t *data, std::size_t size);
