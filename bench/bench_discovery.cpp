@@ -21,7 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -402,7 +402,7 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
         qint64 changedNs = 0;
         for (;;) {
             QTest::qWait(5);
-            const int now = window.IPListBox->count();
+            const int now = window.Panel1->RowCount();
             if (now != seen) {
                 seen = now;
                 changedNs = clock.nsecsElapsed();
@@ -418,7 +418,7 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
                 break;
         }
         tick.stop();
-        figures.shown = window.IPListBox->count();
+        figures.shown = window.Panel1->RowCount();
         figures.searchToFirstMs = firstRowNs < 0 ? -1 : Ms(firstRowNs);
         figures.firstToLastMs = firstRowNs < 0 ? -1 : Ms(lastRowNs - firstRowNs);
         figures.firstToPaintedMs =

@@ -6,9 +6,10 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -32,6 +33,7 @@
 #include "app/responsetimer.h"
 #include "app/searchworker.h"
 #include "app/statustext.h"
+#include "app/tablecontrols.h"
 #include "app/texts.h"
 #include "commission/adapterchoice.h"
 #include "protocol/strtointdef.h"
@@ -127,7 +129,7 @@ void TKestrova::BuildWindow()
     SaveListAs1->setObjectName(QStringLiteral("SaveListAs1"));
     SaveListAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(SaveListAs1, &QAction::triggered, this,
-            [this] { SaveDeviceList(this, Panel1->Rows()); });
+            [this] { SaveDeviceList(this, Panel1->ShownRows()); });
     File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
@@ -167,6 +169,9 @@ void TKestrova::BuildWindow()
     HostNameListBox = Panel1->HostNameListBox;
     connect(Panel1, &DeviceTable::UserSelectionChanged, this, &TKestrova::HighlightData);
     connect(Panel1, &DeviceTable::RowDoubleClicked, this, &TKestrova::Execute);
+    FilterEdit = AddFilterField(ClientArea, Panel1);
+    FilterEdit->setGeometry(8, 273, 160, 23);
+    View1 = AddViewMenu(menuBar(), Help1->menuAction(), Panel1, FilterEdit);
 
     EditButton = new QPushButton(QStringLiteral("Edit"), ClientArea);
     EditButton->setObjectName(QStringLiteral("EditButton"));
@@ -189,9 +194,13 @@ void TKestrova::BuildWindow()
     StatusBar1->setAccessibleName(QStringLiteral("Status"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 467, ClientWidth, 19);
+    ShownCount = AddShownCount(StatusBar1, Panel1);
+    // The selection may have lost its unconfigured rows to the filter.
+    connect(Panel1, &DeviceTable::ShownChanged, this, &TKestrova::UpdateConfigureSeveral);
 
-    // PC panel, Search, the lists in their own order, Edit.
-    setTabOrder(Button1, SubNetListBox);
+    // PC panel, Search, the filter, the lists in their own order, Edit.
+    setTabOrder(Button1, FilterEdit);
+    setTabOrder(FilterEdit, SubNetListBox);
     setTabOrder(SubNetListBox, MACListBox);
     setTabOrder(MACListBox, IPListBox);
     setTabOrder(IPListBox, HostNameListBox);
@@ -451,7 +460,6 @@ void TKestrova::Execute()
 void TKestrova::HighlightData()
 {
     EditButton->setEnabled(true);
-    Panel1->CopyFocusedSelection();
     UpdateConfigureSeveral();
 }
 

@@ -3,7 +3,7 @@
 // Real widgets, real mouse and key input; the socket and the wire are fakes.
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QtTest>
 
@@ -11,6 +11,7 @@
 #include "app/parameterform.h"
 #include "kestrovafixture.h"
 #include "support/app/gatedaddressprober.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -84,7 +85,7 @@ void TestAddressCheckWindow::init()
     m_fakes->socketOps.PushDatagram(
         DeviceAnswer('R', Node7, {10, 9, 0, 50}, {255, 255, 255, 0}, "node7"),
         {{10, 9, 0, 50}, DiscoveryPort}, eth0);
-    QTRY_COMPARE(m_window->IPListBox->count(), 2);
+    QTRY_COMPARE(Count(m_window->IPListBox), 2);
 
     ParameterDialogInputs inputs;
     inputs.device.record = {NewDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "new"};

@@ -7,7 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +16,7 @@
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
 #include "kestrovafixture.h"
+#include "support/app/listcells.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/csv.h"
@@ -49,10 +50,9 @@ private:
 QList<QStringList> TableRows(TKestrova &window)
 {
     QList<QStringList> rows;
-    for (int row = 0; row < window.IPListBox->count(); ++row)
-        rows << QStringList{
-            window.IPListBox->item(row)->text(), window.MACListBox->item(row)->text(),
-            window.SubNetListBox->item(row)->text(), window.HostNameListBox->item(row)->text()};
+    for (int row = 0; row < Count(window.IPListBox); ++row)
+        rows << QStringList{Text(window.IPListBox, row), Text(window.MACListBox, row),
+                            Text(window.SubNetListBox, row), Text(window.HostNameListBox, row)};
     return rows;
 }
 
@@ -175,7 +175,7 @@ void TestSaveList::savesWhatTheTableShows()
     QCOMPARE(records.size(), 1001);
     QCOMPARE(records.front(), (QStringList{"ip", "mac", "mask", "name"}));
     QCOMPARE(records.mid(1), TableRows(w));
-    QCOMPARE(w.IPListBox->count(), 1000);
+    QCOMPARE(Count(w.IPListBox), 1000);
 }
 
 void TestSaveList::cancelWritesNothing()
@@ -249,9 +249,9 @@ void TestSaveList::copiesTheSelectedRow()
     ShowAndActivate();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-    QListWidget *column = w.findChild<QListWidget *>(list);
+    QListView *column = w.findChild<QListView *>(list);
     QVERIFY(column != nullptr);
-    const QRect cell = column->visualItemRect(column->item(row));
+    const QRect cell = RowRect(column, row);
     QTest::mouseClick(column->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_VERIFY(column->hasFocus());
     QTest::keyClick(w.windowHandle(), Qt::Key_C, Qt::ControlModifier);

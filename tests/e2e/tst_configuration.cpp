@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -22,6 +22,7 @@
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
 #include "support/app/dialogdriver.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -103,8 +104,8 @@ void TestConfiguration::configureUnconfiguredDevice()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 3, 5000);
-    QCOMPARE(window.IPListBox->item(0)->text(), QStringLiteral("0.0.0.0"));
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
+    QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
     const QStringList rowsBefore = TableRows(window);
 
     int tableEmptied = 0;
@@ -200,11 +201,11 @@ void TestConfiguration::configureUnconfiguredDevice()
     }
     // Once the dialog has closed, row 0 is selected in all four lists; after a matching
     // acknowledgement only if the fresh search had delivered a row by then.
-    const int selected = onSet == QLatin1String("adopt") ? window.IPListBox->currentRow() : 0;
+    const int selected = onSet == QLatin1String("adopt") ? CurrentRow(window.IPListBox) : 0;
     QVERIFY(selected == 0 || selected == -1);
-    for (QListWidget *list :
+    for (QListView *list :
          {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
-        QCOMPARE(list->currentRow(), selected);
+        QCOMPARE(CurrentRow(list), selected);
 }
 
 void TestConfiguration::datagramWhileDialogIsOpen_data()
@@ -254,7 +255,7 @@ void TestConfiguration::datagramWhileDialogIsOpen()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
     QStringList rows = TableRows(window);
     if (!newRow.isEmpty())
         rows << newRow;
@@ -276,9 +277,9 @@ void TestConfiguration::datagramWhileDialogIsOpen()
     QVERIFY(driven);
     // Cancel gives the focus to the address list and selects the first row in all four.
     QCOMPARE(window.focusWidget(), window.IPListBox);
-    for (QListWidget *list :
+    for (QListView *list :
          {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
-        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(CurrentRow(list), 0);
 }
 
 // Another PC on the LAN configures the second unconfigured device while ours waits for the first
@@ -301,7 +302,7 @@ void TestConfiguration::anotherPcConfiguresItsDeviceWhileOursWaits()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
     const QStringList rowsBefore = TableRows(window);
 
     SetRequestTexts theirs;
@@ -383,7 +384,7 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
     QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeSearchReply(slow))));
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
 
     const auto enter = [&dialog](const QString &address, const QString &name) {
         QWindow *keys = dialog.windowHandle();
@@ -431,7 +432,7 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
             QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeAcknowledgement(echo))));
             // The table is emptied and searched again: the simulator hears a second search.
             QTRY_COMPARE_WITH_TIMEOUT(CountCommand(simulator.Received(), Command::Search), 2, 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 2, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
             QCOMPARE(RowOf(window, slowMac), -1); // played by hand: it does not answer again
         }
         // Past the slow request's time-out.
