@@ -8,6 +8,7 @@ namespace zendrika {
 namespace {
 
 const QColor WarnedText(0x8B, 0x00, 0x00);
+constexpr std::size_t ReturningRowsWorthARebuild = 64;
 
 int ColumnOf(DeviceSortKey key)
 {
@@ -140,8 +141,20 @@ void DeviceShownRows::SortBy(DeviceSortKey key, Qt::SortOrder order)
 
 void DeviceShownRows::Filter(const QString &typed)
 {
+    const DeviceFilter before = m_filter;
     m_filter = DeviceFilter(typed.toStdString());
-    invalidateRowsFilter();
+    // Rows coming back are inserted by the proxy one run at a time, each run costing a pass over
+    // every row shown: past a few runs, sorting the whole table afresh is far cheaper. Rows only
+    // going away cost one pass in all.
+    std::size_t returning = 0;
+    for (const ListedDevice &device : m_devices->Devices()) {
+        if (!before.Keeps(device.record) && m_filter.Keeps(device.record))
+            ++returning;
+    }
+    if (returning > ReturningRowsWorthARebuild)
+        invalidate();
+    else
+        invalidateRowsFilter();
 }
 
 bool DeviceShownRows::lessThan(const QModelIndex &left, const QModelIndex &right) const
