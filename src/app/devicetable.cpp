@@ -325,6 +325,12 @@ void DeviceTable::SelectRow(int row, std::initializer_list<QListView *> lists)
                                                 QItemSelectionModel::Rows);
         list->scrollTo(index);
     }
+    // The current index ends in the column of the list holding the focus, which draws it.
+    for (QListView *list : {IPListBox, MACListBox, SubNetListBox, HostNameListBox}) {
+        if (list->window()->focusWidget() == list)
+            m_selection->setCurrentIndex(m_shown->index(row, list->modelColumn()),
+                                         QItemSelectionModel::NoUpdate);
+    }
 }
 
 std::vector<int> DeviceTable::SelectedRows() const
