@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -102,6 +104,7 @@ private slots:
     void cleanup();
     void menuOffersSaveAboveExit();
     void savesWhatTheTableShows();
+    void savesOnlyTheRowsShownInTheirOrder();
     void cancelWritesNothing();
     void unwritablePathGivesOneMessage_data();
     void unwritablePathGivesOneMessage();
@@ -176,6 +179,30 @@ void TestSaveList::savesWhatTheTableShows()
     QCOMPARE(records.front(), (QStringList{"ip", "mac", "mask", "name"}));
     QCOMPARE(records.mid(1), TableRows(w));
     QCOMPARE(Count(w.IPListBox), 1000);
+}
+
+void TestSaveList::savesOnlyTheRowsShownInTheirOrder()
+{
+    TKestrova &w = *m_window;
+    Fill(w, 1000);
+    ShowAndActivate();
+    m_asker->path = m_dir->filePath(QStringLiteral("presses.csv"));
+    QHeaderView *header = w.Panel1->HeaderControl1;
+    const QPoint caption(header->sectionViewportPosition(3) + 75, header->height() / 2);
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, header->viewport()->mapTo(&w, caption));
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, header->viewport()->mapTo(&w, caption));
+    QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(w.FilterEdit, QStringLiteral("PRESS"));
+    QCOMPARE(Count(w.IPListBox), 200);
+    QCOMPARE(Text(w.HostNameListBox, 0), QStringLiteral("press-995"));
+    QCOMPARE(Text(w.HostNameListBox, 199), QStringLiteral("press-0"));
+
+    QTest::keyClick(w.windowHandle(), Qt::Key_S, Qt::ControlModifier);
+
+    QVERIFY(m_messages->Messages().isEmpty());
+    const QList<QStringList> records = ReadCsv(ReadFile(m_asker->path));
+    QCOMPARE(records.size(), 201);
+    QCOMPARE(records.mid(1), TableRows(w));
 }
 
 void TestSaveList::cancelWritesNothing()
