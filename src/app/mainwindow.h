@@ -104,6 +104,8 @@ protected:
 
 private:
     void BuildWindow();
+    void BuildMenus();
+    void BuildTable();
     void FocusWindowChanged(QWindow *now);
     void TakeReceived(const ReceivedBatch &batch);
     void DrainReceived();
