@@ -98,6 +98,7 @@ void DeviceModel::Append(const ListedDevice &device, const QString &adapterName)
     beginInsertRows(QModelIndex(), row, row);
     m_devices.push_back(device);
     m_adapterOf.push_back(static_cast<std::uint16_t>(name));
+    m_nameKeys.push_back(HostNameSortKey(device.record.hostName));
     endInsertRows();
 }
 
@@ -106,6 +107,7 @@ void DeviceModel::Clear()
     beginResetModel();
     m_devices.clear();
     m_adapterOf.clear();
+    m_nameKeys.clear();
     m_adapterNames.clear();
     m_marks.clear();
     endResetModel();
@@ -159,6 +161,8 @@ void DeviceShownRows::Filter(const QString &typed)
 
 bool DeviceShownRows::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
+    if (m_key == DeviceSortKey::HostName)
+        return m_devices->NameKey(left.row()) < m_devices->NameKey(right.row());
     return SortsBefore(m_key, m_devices->Device(left.row()).record,
                        m_devices->Device(right.row()).record);
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "commission/devicefilter.h"
@@ -49,6 +50,8 @@ public:
 
     const std::vector<ListedDevice> &Devices() const { return m_devices; }
     const ListedDevice &Device(int row) const { return m_devices[static_cast<std::size_t>(row)]; }
+    // HostNameSortKey of the row's name, made as it arrived.
+    const std::string &NameKey(int row) const { return m_nameKeys[static_cast<std::size_t>(row)]; }
 
 private:
     QString Where(int row) const;
@@ -57,6 +60,7 @@ private:
     std::vector<ListedDevice> m_devices;
     // Per row an index into m_adapterNames: a search reaches a handful of adapters.
     std::vector<std::uint16_t> m_adapterOf;
+    std::vector<std::string> m_nameKeys;
     QStringList m_adapterNames;
     std::map<MacAddress, QString> m_marks;
 };

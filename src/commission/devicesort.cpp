@@ -76,6 +76,37 @@ int CompareHostNames(std::string_view a, std::string_view b)
     return j < b.size() ? -1 : 0;
 }
 
+std::string HostNameSortKey(std::string_view name)
+{
+    // A run of digits becomes '0' (which meets any other character as its first digit would),
+    // the number of its significant digits, the digits, and the number of its leading zeros,
+    // the counts as two bytes each, most significant first.
+    const auto count = [](std::string &into, std::size_t value) {
+        into.push_back(static_cast<char>((value >> 8) & 0xFF));
+        into.push_back(static_cast<char>(value & 0xFF));
+    };
+    std::string key;
+    key.reserve(name.size() + 8);
+    std::size_t i = 0;
+    while (i < name.size()) {
+        if (!IsDigit(name[i])) {
+            key.push_back(static_cast<char>(Folded(name[i++])));
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < name.size() && name[i] == '0')
+            ++i;
+        const std::size_t digits = i;
+        while (i < name.size() && IsDigit(name[i]))
+            ++i;
+        key.push_back('0');
+        count(key, i - digits);
+        key.append(name.substr(digits, i - digits));
+        count(key, digits - start);
+    }
+    return key;
+}
+
 bool SortsBefore(DeviceSortKey key, const DeviceRecord &a, const DeviceRecord &b)
 {
     switch (key) {

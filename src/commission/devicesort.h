@@ -4,6 +4,7 @@
 // compare is a strict weak order, so a stable sort keeps equal rows in their order of arrival.
 // Pure; any thread.
 
+#include <string>
 #include <string_view>
 
 #include "protocol/datagram.h"
@@ -23,6 +24,10 @@ enum class DeviceSortKey
 // case (Latin-1, as devices send names); a run of digits compares as the number it spells, and of
 // two equal numbers the one with fewer leading zeros comes first.
 int CompareHostNames(std::string_view a, std::string_view b);
+
+// A key whose bytes compare as CompareHostNames compares the names (std::string's operator<), for
+// sorting many rows without walking both names at every comparison.
+std::string HostNameSortKey(std::string_view name);
 
 // Whether a sorts before b by that key; never for Arrival, which keeps the order as it is.
 bool SortsBefore(DeviceSortKey key, const DeviceRecord &a, const DeviceRecord &b);

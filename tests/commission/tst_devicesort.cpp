@@ -131,6 +131,16 @@ void TestDeviceSort::hostNames_data()
                                     << "n100000000000000000000" << -1;
     QTest::newRow("latin-1 letters") << "\u00c9cole"
                                      << "\u00e9cole" << 0;
+    QTest::newRow("digit against a letter") << "a1"
+                                            << "ab" << -1;
+    QTest::newRow("punctuation against a digit") << "a-"
+                                                 << "a0" << -1;
+    QTest::newRow("zeros only") << "n0"
+                                << "n00" << -1;
+    QTest::newRow("zeros decide before what follows") << "n00a"
+                                                      << "n0b" << 1;
+    QTest::newRow("300 digits") << QString("n" + QString(300, '9'))
+                                << QString("n1" + QString(300, '0')) << -1;
 }
 
 void TestDeviceSort::hostNames()
@@ -144,6 +154,9 @@ void TestDeviceSort::hostNames()
     const auto sign = [](int value) { return (value > 0) - (value < 0); };
     QCOMPARE(sign(CompareHostNames(a, b)), expected);
     QCOMPARE(sign(CompareHostNames(b, a)), -expected);
+    // The table sorts by keys made once per row; they must order as the names do.
+    QCOMPARE(sign(HostNameSortKey(a).compare(HostNameSortKey(b))), expected);
+    QCOMPARE(sign(HostNameSortKey(b).compare(HostNameSortKey(a))), -expected);
 }
 
 void TestDeviceSort::filter_data()
