@@ -109,6 +109,7 @@ private slots:
     void arrivalsWhileSortedKeepTheSelection();
     void menuSortsByKeyboard();
     void filterShowsWhatItKeeps();
+    void selectionSurvivesManyRowsComingBack();
     void markedDeviceIsWarned();
 
 private:
@@ -311,6 +312,35 @@ void TestDeviceTable::filterShowsWhatItKeeps()
     QVERIFY(w.FilterEdit->text().isEmpty());
     QCOMPARE(w.Panel1->RowCount(), 7);
     QVERIFY(!w.ShownCount->isVisible());
+}
+
+void TestDeviceTable::selectionSurvivesManyRowsComingBack()
+{
+    TKestrova &w = *m_window;
+    for (int k = 0; k < 200; ++k)
+        w.Panel1->AppendRow(Listed(QStringLiteral("00:0A:95:9D:%1:%2")
+                                       .arg(k / 256, 2, 16, QChar('0'))
+                                       .arg(k % 256, 2, 16, QChar('0')),
+                                   QStringLiteral("10.9.1.%1").arg(k),
+                                   QStringLiteral("255.255.255.0"),
+                                   QStringLiteral("dev-%1").arg(k)));
+    ClickCaption(w.Panel1, 3);
+    QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(w.FilterEdit, QStringLiteral("dev-15"));
+    QCOMPARE(w.Panel1->RowCount(), 11);
+    ClickRow(w.MACListBox, FindRow(w.HostNameListBox, QStringLiteral("dev-153")));
+    QCOMPARE(SelectedNames(w), QStringList{"dev-153"});
+
+    // 189 rows come back at once, the table sorted afresh: the device stays chosen and current.
+    w.FilterEdit->setFocus();
+    QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+    QCOMPARE(w.Panel1->RowCount(), 200);
+    QCOMPARE(Text(w.HostNameListBox, 153), QStringLiteral("dev-153"));
+    QCOMPARE(SelectedNames(w), QStringList{"dev-153"});
+    QCOMPARE(CurrentName(w), QStringLiteral("dev-153"));
+    w.MACListBox->setFocus();
+    QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+    QCOMPARE(SelectedNames(w), QStringList{"dev-154"});
 }
 
 void TestDeviceTable::markedDeviceIsWarned()
