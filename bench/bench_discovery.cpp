@@ -21,7 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -338,7 +338,8 @@ double Ms(qint64 ns)
 // afterSearch runs once the search request has gone out: it starts a flood. While busy says so,
 // the run goes on whatever the table shows, and ends once nothing more has come for a while.
 Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afterSearch = {},
-                  const std::function<bool()> &busy = {})
+                  const std::function<bool()> &busy = {},
+                  DeviceSortKey order = DeviceSortKey::Arrival)
 {
     CountingMessages messages;
     MessageBoxPresenter *previous = SetMessageBoxPresenter(&messages);
@@ -358,6 +359,8 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
         if (forcedBuffer > 0)
             ForceReceiveBuffer(static_cast<int>(window.DeviceSocket), forcedBuffer);
         figures.receiveBuffer = ReceiveBufferOf(static_cast<int>(window.DeviceSocket));
+        // Rows that arrive sorted land in their place, one pass over the table each.
+        window.Panel1->SortBy(order);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             Fail("the window was never exposed");
@@ -402,7 +405,7 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
         qint64 changedNs = 0;
         for (;;) {
             QTest::qWait(5);
-            const int now = window.IPListBox->count();
+            const int now = window.Panel1->RowCount();
             if (now != seen) {
                 seen = now;
                 changedNs = clock.nsecsElapsed();
@@ -418,7 +421,7 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
                 break;
         }
         tick.stop();
-        figures.shown = window.IPListBox->count();
+        figures.shown = window.Panel1->RowCount();
         figures.searchToFirstMs = firstRowNs < 0 ? -1 : Ms(firstRowNs);
         figures.firstToLastMs = firstRowNs < 0 ? -1 : Ms(lastRowNs - firstRowNs);
         figures.firstToPaintedMs =
@@ -622,7 +625,8 @@ int main(int argc, char *argv[])
                 rmemDefault.readAll().trimmed().constData(),
                 rmemMax.readAll().trimmed().constData(), runs);
     std::printf("window: the real main window (receive thread, rows appended on the GUI thread, "
-                "painted offscreen); bare: recv in a loop\n"
+                "painted offscreen); by IP: the same, sorted by IP address; bare: recv in a "
+                "loop\n"
                 "times in ms; first row: from the search; last/painted: from the first row; gap: "
                 "largest gap between ticks of a 10 ms timer on the GUI thread; buf-drop: "
                 "RcvbufErrors; link: drops at the PC's end of the link; msgs: message boxes; "
@@ -638,6 +642,8 @@ int main(int argc, char *argv[])
         for (int run = 0; run < runs; ++run) {
             RunBurst(simulator, burst, "window", [&] { return RunWindow(burst, 0); });
             RunBurst(simulator, burst, "window 4M", [&] { return RunWindow(burst, LargeBuffer); });
+            RunBurst(simulator, burst, "by IP 4M",
+                     [&] { return RunWindow(burst, LargeBuffer, {}, {}, DeviceSortKey::Address); });
             RunBurst(simulator, burst, "bare", [&] { return RunBareLoop(burst, 0); });
             RunBurst(simulator, burst, "bare 4M", [&] { return RunBareLoop(burst, LargeBuffer); });
         }

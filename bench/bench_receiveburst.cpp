@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <condition_variable>
@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 
+#include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "host/inventory.h"
 #include "host/osidentity.h"
@@ -150,13 +151,13 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         clock.start();
         window.Button1->click();
-        while (window.HostNameListBox->count() < burst && clock.elapsed() < 60000)
+        while (window.Panel1->RowCount() < burst && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents(); // the last paint
         const qint64 elapsed = clock.nsecsElapsed();
-        std::printf("%8d %10.1f %12.0f\n", window.HostNameListBox->count(),
+        std::printf("%8d %10.1f %12.0f\n", window.Panel1->RowCount(),
                     static_cast<double>(elapsed) / 1e6,
-                    window.HostNameListBox->count() / (static_cast<double>(elapsed) / 1e9));
+                    window.Panel1->RowCount() / (static_cast<double>(elapsed) / 1e9));
     }
     window.close();
     return 0;

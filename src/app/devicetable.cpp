@@ -1,26 +1,29 @@
 #include "app/devicetable.h"
 
-#include <QBrush>
 #include <QClipboard>
-#include <QColor>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <utility>
 
 #include "app/devicelistexport.h"
-#include "protocol/textforms.h"
+#include "app/devicemodel.h"
 
 namespace zendrika {
 namespace {
 
 constexpr int ColumnWidth = 150;
+
+constexpr std::array<DeviceSortKey, 4> ColumnKeys = {DeviceSortKey::Address, DeviceSortKey::Mac,
+                                                     DeviceSortKey::Mask, DeviceSortKey::HostName};
 
 class ChangeGuard
 {
@@ -35,18 +38,26 @@ private:
     bool m_old;
 };
 
-// A column of the table. Several rows may be chosen (Shift and Ctrl with the mouse and the
-// keys), but a list never ends up with none: Ctrl+click or Ctrl+Space on the only row chosen keeps
-// it, and a press below the rows only takes the focus, which would otherwise leave this list
-// without a row while the other three keep theirs. A double click anywhere in the list, also below
-// the rows, opens the current device; Copy (Ctrl+C) copies the whole current row, not only this
-// column's cell.
-class DeviceList final : public QListWidget
+// Whether that row, and nothing else, is selected.
+bool OnlyRowSelected(const QItemSelectionModel *selection, int row)
+{
+    const QItemSelection chosen = selection->selection();
+    return !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(), [row](const auto &range) {
+        return range.top() == row && range.bottom() == row;
+    });
+}
+
+// A column of the table, one of four views over the same rows and selection. Several rows may be
+// chosen (Shift and Ctrl with the mouse and the keys), but the table never ends up with none:
+// Ctrl+click or Ctrl+Space on the only row chosen keeps it, and a press below the rows only takes
+// the focus. A double click anywhere in the list, also below the rows, opens the current device;
+// Copy (Ctrl+C) copies the whole current row, not only this column's cell.
+class DeviceList final : public QListView
 {
 public:
     DeviceList(std::function<void()> doubleClicked, std::function<void(int)> copyRow,
                std::function<void()> currentMoved, QWidget *parent)
-        : QListWidget(parent), m_doubleClicked(std::move(doubleClicked)),
+        : QListView(parent), m_doubleClicked(std::move(doubleClicked)),
           m_copyRow(std::move(copyRow)), m_currentMoved(std::move(currentMoved))
     {}
 
@@ -54,10 +65,8 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override
     {
-        QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
-        const QModelIndexList selected = selectionModel()->selectedIndexes();
-        const bool onlyOne = selected.size() == 1 && selected.front() == index;
-        if (index.isValid() && onlyOne &&
+        QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
+        if (index.isValid() && OnlyRowSelected(selectionModel(), index.row()) &&
             (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))) {
             flags &= ~QItemSelectionModel::SelectionFlags(QItemSelectionModel::Deselect |
                                                           QItemSelectionModel::Toggle);
@@ -66,11 +75,19 @@ protected:
         return flags;
     }
 
+    // The four lists share one current index, which may sit in another list's column; keys and
+    // the focus frame work on this list's own column.
+    void focusInEvent(QFocusEvent *event) override
+    {
+        TakeCurrent();
+        QListView::focusInEvent(event);
+    }
+
     void mousePressEvent(QMouseEvent *event) override
     {
         m_pressedBelowRows = !indexAt(event->position().toPoint()).isValid();
         if (!m_pressedBelowRows) {
-            QListWidget::mousePressEvent(event);
+            QListView::mousePressEvent(event);
             return;
         }
         // QAbstractItemView also turns a double click below the rows into such a press.
@@ -82,7 +99,7 @@ protected:
         if (m_pressedBelowRows)
             event->accept();
         else
-            QListWidget::mouseMoveEvent(event);
+            QListView::mouseMoveEvent(event);
     }
 
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -90,46 +107,48 @@ protected:
         if (m_pressedBelowRows)
             event->accept();
         else
-            QListWidget::mouseReleaseEvent(event);
+            QListView::mouseReleaseEvent(event);
         m_pressedBelowRows = false;
     }
 
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
-        QListWidget::mouseDoubleClickEvent(event);
+        QListView::mouseDoubleClickEvent(event);
         if (event->button() == Qt::LeftButton)
             m_doubleClicked();
     }
 
     void keyPressEvent(QKeyEvent *event) override
     {
+        TakeCurrent();
+        const QModelIndex current = currentIndex();
         if (!event->matches(QKeySequence::Copy)) {
             // Ctrl with an arrow key moves the current row alone, changing no selection; the
             // other lists follow it all the same.
-            const int before = currentRow();
-            QListWidget::keyPressEvent(event);
-            if (currentRow() != before)
+            QListView::keyPressEvent(event);
+            if (currentIndex().row() != current.row())
                 m_currentMoved();
             return;
         }
-        if (const QListWidgetItem *item = currentItem(); item != nullptr && item->isSelected())
-            m_copyRow(row(item));
+        if (current.isValid() && selectionModel()->isRowSelected(current.row()))
+            m_copyRow(current.row());
         event->accept();
     }
 
 private:
+    void TakeCurrent()
+    {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && current.column() != modelColumn())
+            selectionModel()->setCurrentIndex(current.siblingAtColumn(modelColumn()),
+                                              QItemSelectionModel::NoUpdate);
+    }
+
     std::function<void()> m_doubleClicked;
     std::function<void(int)> m_copyRow;
     std::function<void()> m_currentMoved;
     bool m_pressedBelowRows = false;
 };
-
-// The list the window's focus belongs to, also while another window of the program is the
-// active one: a click into the table then gives the list the focus of its own window only.
-bool HoldsWindowFocus(const QListWidget *list)
-{
-    return list->window()->focusWidget() == list;
-}
 
 } // namespace
 
@@ -141,30 +160,17 @@ DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
     setFrameShadow(QFrame::Raised);
     setGeometry(8, 8, 616, 258);
 
-    const std::array<QString, 4> headers = {
-        QStringLiteral("IP Address"), QStringLiteral("MAC Address"), QStringLiteral("Subnet Mask"),
-        QStringLiteral("Host Name")};
-    m_headerModel = new QStandardItemModel(0, 4, this);
-    for (int column = 0; column < 4; ++column)
-        m_headerModel->setHorizontalHeaderItem(
-            column, new QStandardItem(headers[static_cast<std::size_t>(column)]));
+    m_devices = new DeviceModel(this);
+    m_shown = new DeviceShownRows(m_devices, this);
+    m_selection = new QItemSelectionModel(m_shown, this);
+    connect(m_selection, &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_changing)
+            emit UserSelectionChanged();
+    });
 
-    HeaderControl1 = new QHeaderView(Qt::Horizontal, this);
-    HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
-    HeaderControl1->setAccessibleName(QStringLiteral("Device table columns"));
-    HeaderControl1->setModel(m_headerModel);
-    HeaderControl1->setGeometry(1, 1, 614, 17);
-    HeaderControl1->setDefaultSectionSize(ColumnWidth);
-    HeaderControl1->setMinimumSectionSize(ColumnWidth);
-    HeaderControl1->setSectionResizeMode(QHeaderView::Fixed);
-    HeaderControl1->setSectionsClickable(false);
-    HeaderControl1->setSectionsMovable(false);
-    HeaderControl1->setStretchLastSection(false);
-    HeaderControl1->setHighlightSections(false);
-    HeaderControl1->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    HeaderControl1->setFocusPolicy(Qt::NoFocus);
-    for (int column = 0; column < 4; ++column)
-        HeaderControl1->resizeSection(column, ColumnWidth);
+    const QStringList headers = {QStringLiteral("IP Address"), QStringLiteral("MAC Address"),
+                                 QStringLiteral("Subnet Mask"), QStringLiteral("Host Name")};
+    BuildHeader(headers);
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -177,17 +183,54 @@ DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
     content->setFixedSize(4 * ColumnWidth - 1, 238);
     ScrollBox1->setWidget(content);
 
-    IPListBox = MakeList(headers[0], -1);
-    MACListBox = MakeList(headers[1], 149);
-    SubNetListBox = MakeList(headers[2], 299);
-    HostNameListBox = MakeList(headers[3], 449);
+    IPListBox = MakeList(headers[0], -1, DeviceModel::AddressColumn);
+    MACListBox = MakeList(headers[1], 149, DeviceModel::MacColumn);
+    SubNetListBox = MakeList(headers[2], 299, DeviceModel::MaskColumn);
+    HostNameListBox = MakeList(headers[3], 449, DeviceModel::HostNameColumn);
     IPListBox->setObjectName(QStringLiteral("IPListBox"));
     MACListBox->setObjectName(QStringLiteral("MACListBox"));
     SubNetListBox->setObjectName(QStringLiteral("SubNetListBox"));
     HostNameListBox->setObjectName(QStringLiteral("HostNameListBox"));
+
+    // One scroll position: moving any list's bar moves the other three.
+    const std::array<QListView *, 4> lists = {IPListBox, MACListBox, SubNetListBox,
+                                              HostNameListBox};
+    for (QListView *list : lists) {
+        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [lists](int value) {
+            for (QListView *other : lists)
+                other->verticalScrollBar()->setValue(value);
+        });
+    }
 }
 
-QListWidget *DeviceTable::MakeList(const QString &header, int left)
+void DeviceTable::BuildHeader(const QStringList &headers)
+{
+    m_headerModel = new QStandardItemModel(0, 4, this);
+    for (int column = 0; column < 4; ++column)
+        m_headerModel->setHorizontalHeaderItem(column, new QStandardItem(headers[column]));
+
+    HeaderControl1 = new QHeaderView(Qt::Horizontal, this);
+    HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
+    HeaderControl1->setAccessibleName(QStringLiteral("Device table columns"));
+    HeaderControl1->setModel(m_headerModel);
+    HeaderControl1->setGeometry(1, 1, 614, 17);
+    HeaderControl1->setDefaultSectionSize(ColumnWidth);
+    HeaderControl1->setMinimumSectionSize(ColumnWidth);
+    HeaderControl1->setSectionResizeMode(QHeaderView::Fixed);
+    // A click on a caption sorts by its column; the View menu does the same by keyboard.
+    HeaderControl1->setSectionsClickable(true);
+    HeaderControl1->setSortIndicatorShown(false);
+    HeaderControl1->setSectionsMovable(false);
+    HeaderControl1->setStretchLastSection(false);
+    HeaderControl1->setHighlightSections(false);
+    HeaderControl1->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    HeaderControl1->setFocusPolicy(Qt::NoFocus);
+    for (int column = 0; column < 4; ++column)
+        HeaderControl1->resizeSection(column, ColumnWidth);
+    connect(HeaderControl1, &QHeaderView::sectionClicked, this, &DeviceTable::CaptionClicked);
+}
+
+QListView *DeviceTable::MakeList(const QString &header, int left, int column)
 {
     auto *list =
         new DeviceList([this] { emit RowDoubleClicked(); },
@@ -202,19 +245,21 @@ QListWidget *DeviceTable::MakeList(const QString &header, int left)
                        ScrollBox1->widget());
     list->setGeometry(left, 0, ColumnWidth, 238);
     list->setAccessibleName(header);
+    list->setModel(m_shown);
+    list->setModelColumn(column);
+    list->setSelectionModel(m_selection);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A row chosen in one column is chosen in all four.
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
     // A burst of replies appends hundreds of rows; equal rows spare a measure per row.
     list->setUniformItemSizes(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setFocusPolicy(Qt::StrongFocus);
-    connect(list, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_changing)
-            emit UserSelectionChanged();
-    });
     // A press on the row that is already selected changes nothing but still counts as the
     // user's choice of that row.
-    connect(list, &QListWidget::itemPressed, this, [this] {
+    connect(list, &QAbstractItemView::pressed, this, [this] {
         if (!m_changing)
             emit UserSelectionChanged();
     });
@@ -223,139 +268,142 @@ QListWidget *DeviceTable::MakeList(const QString &header, int left)
 
 bool DeviceTable::AppendRow(const ListedDevice &device, const QString &adapterName)
 {
-    if (RowCount() >= MaxRows)
+    if (m_devices->rowCount() >= MaxRows)
         return false;
-    const ChangeGuard guard(m_changing);
-    m_rows.push_back(device);
-    const DeviceRecord &record = device.record;
-    const QString where = adapterName.isEmpty() ? QString() : QStringLiteral("on ") + adapterName;
-    m_where.push_back(where);
-    const std::pair<QListWidget *, QString> cells[] = {
-        {MACListBox, QString::fromStdString(DeviceMacText(record.mac))},
-        {IPListBox, QString::fromStdString(DottedDecimalText(record.address))},
-        {SubNetListBox, QString::fromStdString(DottedDecimalText(record.mask))},
-        {HostNameListBox, QString::fromLatin1(record.hostName.data(),
-                                              static_cast<qsizetype>(record.hostName.size()))}};
-    for (const auto &[list, text] : cells) {
-        auto *item = new QListWidgetItem(text);
-        if (!where.isEmpty()) {
-            item->setToolTip(where);
-            item->setData(Qt::AccessibleDescriptionRole, where);
-        }
-        list->addItem(item);
+    {
+        const ChangeGuard guard(m_changing);
+        m_devices->Append(device, adapterName);
     }
-    if (m_marks.count(record.mac) != 0)
-        ShowMark(m_rows.size() - 1);
+    emit ShownChanged();
     return true;
 }
 
-void DeviceTable::MarkDevice(const MacAddress &mac, const QString &warning)
+int DeviceTable::RowCount() const
 {
-    if (warning.isEmpty())
-        m_marks.erase(mac);
-    else
-        m_marks[mac] = warning;
-    for (std::size_t row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row].record.mac == mac)
-            ShowMark(row);
-    }
-}
-
-void DeviceTable::ShowMark(std::size_t row)
-{
-    const auto mark = m_marks.find(m_rows[row].record.mac);
-    const QString &where = m_where[row];
-    QString text = where;
-    if (mark != m_marks.end())
-        text = where.isEmpty() ? mark->second : where + QLatin1Char('\n') + mark->second;
-    for (QListWidget *list : {IPListBox, MACListBox, SubNetListBox, HostNameListBox}) {
-        QListWidgetItem *item = list->item(static_cast<int>(row));
-        if (item == nullptr)
-            continue;
-        item->setToolTip(text);
-        item->setData(Qt::AccessibleDescriptionRole, text.isEmpty() ? QVariant() : QVariant(text));
-        // Dark red, readable on the light list background, and selected rows keep the palette's
-        // highlighted text.
-        item->setForeground(mark != m_marks.end() ? QBrush(QColor(0x8B, 0x00, 0x00)) : QBrush());
-    }
+    return m_shown->rowCount();
 }
 
 const ListedDevice *DeviceTable::Row(int row) const
 {
-    return row >= 0 && row < RowCount() ? &m_rows[static_cast<std::size_t>(row)] : nullptr;
+    if (row < 0 || row >= m_shown->rowCount())
+        return nullptr;
+    return &m_devices->Device(m_shown->mapToSource(m_shown->index(row, 0)).row());
+}
+
+const std::vector<ListedDevice> &DeviceTable::Rows() const
+{
+    return m_devices->Devices();
+}
+
+std::vector<ListedDevice> DeviceTable::ShownRows() const
+{
+    std::vector<ListedDevice> shown;
+    shown.reserve(static_cast<std::size_t>(RowCount()));
+    for (int row = 0; row < RowCount(); ++row)
+        shown.push_back(*Row(row));
+    return shown;
 }
 
 void DeviceTable::Clear()
 {
-    const ChangeGuard guard(m_changing);
-    m_rows.clear();
-    m_where.clear();
-    m_marks.clear();
-    IPListBox->clear();
-    MACListBox->clear();
-    SubNetListBox->clear();
-    HostNameListBox->clear();
-}
-
-void DeviceTable::ProgrammaticSelect(QListWidget *list, int row)
-{
-    if (row < 0 || row >= list->count())
-        return;
-    const ChangeGuard guard(m_changing);
-    list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    list->scrollToItem(list->item(row));
-}
-
-void DeviceTable::SelectRow(int row, std::initializer_list<QListWidget *> lists)
-{
-    for (QListWidget *list : lists)
-        ProgrammaticSelect(list, row);
-}
-
-void DeviceTable::CopyFocusedSelection()
-{
-    QListWidget *const lists[] = {IPListBox, MACListBox, SubNetListBox, HostNameListBox};
-    QListWidget *focused = nullptr;
-    for (QListWidget *list : lists) {
-        if (HoldsWindowFocus(list))
-            focused = list;
+    {
+        const ChangeGuard guard(m_changing);
+        m_selection->clear();
+        m_devices->Clear();
     }
-    if (focused == nullptr)
+    emit ShownChanged();
+}
+
+void DeviceTable::SelectRow(int row, std::initializer_list<QListView *> lists)
+{
+    if (row < 0 || row >= RowCount())
         return;
     const ChangeGuard guard(m_changing);
-    const QItemSelection chosen = focused->selectionModel()->selection();
-    const int current = focused->currentRow();
-    for (QListWidget *list : lists) {
-        if (list == focused || list->count() != focused->count())
-            continue;
-        QItemSelection same;
-        for (const QItemSelectionRange &range : chosen)
-            same.select(list->model()->index(range.top(), 0),
-                        list->model()->index(range.bottom(), 0));
-        list->selectionModel()->select(same, QItemSelectionModel::ClearAndSelect);
-        if (current >= 0) {
-            list->selectionModel()->setCurrentIndex(list->model()->index(current, 0),
-                                                    QItemSelectionModel::NoUpdate);
-            list->scrollToItem(list->item(current));
-        }
+    for (QListView *list : lists) {
+        const QModelIndex index = m_shown->index(row, list->modelColumn());
+        m_selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                QItemSelectionModel::Rows);
+        list->scrollTo(index);
+    }
+    // The current index ends in the column of the list holding the focus, which draws it.
+    for (QListView *list : {IPListBox, MACListBox, SubNetListBox, HostNameListBox}) {
+        if (list->window()->focusWidget() == list)
+            m_selection->setCurrentIndex(m_shown->index(row, list->modelColumn()),
+                                         QItemSelectionModel::NoUpdate);
     }
 }
 
 std::vector<int> DeviceTable::SelectedRows() const
 {
     std::vector<int> rows;
-    for (int row = 0; row < RowCount() && row < IPListBox->count(); ++row) {
-        if (IPListBox->item(row)->isSelected())
+    for (const QItemSelectionRange &range : m_selection->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
             rows.push_back(row);
     }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
 int DeviceTable::CurrentRow() const
 {
-    const int row = IPListBox->currentRow();
-    const QListWidgetItem *item = IPListBox->item(row);
-    return item != nullptr && item->isSelected() && row < RowCount() ? row : -1;
+    const QModelIndex current = m_selection->currentIndex();
+    return current.isValid() && m_selection->isRowSelected(current.row()) ? current.row() : -1;
+}
+
+void DeviceTable::MarkDevice(const MacAddress &mac, const QString &warning)
+{
+    m_devices->Mark(mac, warning);
+}
+
+void DeviceTable::SortBy(DeviceSortKey key, Qt::SortOrder order)
+{
+    m_order = key == DeviceSortKey::Arrival ? Qt::AscendingOrder : order;
+    {
+        const ChangeGuard guard(m_changing);
+        m_shown->SortBy(key, m_order);
+    }
+    const auto column = std::find(ColumnKeys.begin(), ColumnKeys.end(), key);
+    HeaderControl1->setSortIndicatorShown(column != ColumnKeys.end());
+    if (column != ColumnKeys.end())
+        HeaderControl1->setSortIndicator(static_cast<int>(column - ColumnKeys.begin()), m_order);
+    ScrollToCurrent();
+    emit SortChanged(key, m_order);
+    emit ShownChanged();
+}
+
+DeviceSortKey DeviceTable::SortKey() const
+{
+    return m_shown->Key();
+}
+
+Qt::SortOrder DeviceTable::SortOrder() const
+{
+    return m_order;
+}
+
+void DeviceTable::SetFilter(const QString &typed)
+{
+    {
+        const ChangeGuard guard(m_changing);
+        m_shown->Filter(typed);
+    }
+    ScrollToCurrent();
+    emit ShownChanged();
+}
+
+void DeviceTable::CaptionClicked(int column)
+{
+    const DeviceSortKey key = ColumnKeys[static_cast<std::size_t>(column)];
+    const bool again = key == SortKey() && m_order == Qt::AscendingOrder;
+    SortBy(key, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void DeviceTable::ScrollToCurrent()
+{
+    const QModelIndex current = m_selection->currentIndex();
+    if (current.isValid())
+        IPListBox->scrollTo(current.siblingAtColumn(IPListBox->modelColumn()));
 }
 
 } // namespace zendrika

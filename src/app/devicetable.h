@@ -1,25 +1,30 @@
 #pragma once
-// The device table: the devices of the current search as records (with the adapter each answered
-// on), rendered into four index-aligned lists (address, MAC, mask, host name) under one fixed
-// column header, row i of each describing record i. Whatever reads a device (Edit, Copy, Save
-// List) reads the record, never a list's text. Every change made here (append, empty, select)
-// happens in one step on the GUI thread, so the records and the lists always have the same
-// length when a handler looks at them. GUI thread only; a child of the main window.
+// The device table: one model of the devices of the current search (with the adapter each
+// answered on) shown as four lists side by side (address, MAC, mask, host name) under one column
+// header. The lists share one selection and one scroll position, so a row is chosen, and
+// scrolled, in all four at once. The rows are shown sorted and filtered as the user chose; row
+// numbers here (Row, RowCount, SelectedRows, CurrentRow, SelectRow) count the rows as shown,
+// while Rows holds every device in its order of arrival. Whatever reads a device (Edit, Copy,
+// Save List) reads its record, never a list's text. GUI thread only; a child of the main window.
 
 #include <QFrame>
 #include <QString>
 #include <initializer_list>
-#include <map>
 #include <vector>
 
+#include "commission/devicesort.h"
 #include "commission/exchange.h"
 
 class QHeaderView;
-class QListWidget;
+class QItemSelectionModel;
+class QListView;
 class QScrollArea;
 class QStandardItemModel;
 
 namespace zendrika {
+
+class DeviceModel;
+class DeviceShownRows;
 
 class DeviceTable : public QFrame
 {
@@ -33,21 +38,23 @@ public:
 
     // A device as a row: MAC as colon-separated pairs, dotted address and mask, the host name as
     // the single-byte characters the device sent. The adapter's name, when known, is the row's
-    // tooltip and accessible description ("on lab0"). False, and nothing appended, when the
-    // table is full.
+    // tooltip and accessible description ("on lab0"). The row lands where the order puts it,
+    // and is shown if the filter keeps it. False, and nothing appended, when the table is full.
     bool AppendRow(const ListedDevice &device, const QString &adapterName = QString());
-    int RowCount() const { return static_cast<int>(m_rows.size()); }
-    // The device of that row; nullptr when there is no such row.
+    // The rows shown.
+    int RowCount() const;
+    // The device of that row as shown; nullptr when there is no such row.
     const ListedDevice *Row(int row) const;
-    const std::vector<ListedDevice> &Rows() const { return m_rows; }
-    // Empties the records and the address, MAC, mask and host-name lists, in that order.
+    // Every device of the search, shown or not, in its order of arrival.
+    const std::vector<ListedDevice> &Rows() const;
+    // The devices shown, in the order shown.
+    std::vector<ListedDevice> ShownRows() const;
+    // Empties the table and drops every mark; the order and the filter stay.
     void Clear();
-    // Selects the row in each list given, in that order; a list without that row stays as it is.
-    void SelectRow(int row, std::initializer_list<QListWidget *> lists);
-    // The rows selected in the list that holds the window's focus, and its current row, copied
-    // to the other three.
-    void CopyFocusedSelection();
-    // The rows selected, in their order.
+    // Selects that row alone (in all four lists, as they share the selection) and scrolls the
+    // lists given to it; nothing happens for a row not shown.
+    void SelectRow(int row, std::initializer_list<QListView *> lists);
+    // The rows selected, in the order shown.
     std::vector<int> SelectedRows() const;
     // The row the keyboard and the last click are on, when it is selected; -1 otherwise.
     int CurrentRow() const;
@@ -56,32 +63,44 @@ public:
     // drops every mark.
     void MarkDevice(const MacAddress &mac, const QString &warning);
 
+    // Sorts the rows by that key (Arrival: as they came); the selected devices stay selected.
+    void SortBy(DeviceSortKey key, Qt::SortOrder order = Qt::AscendingOrder);
+    DeviceSortKey SortKey() const;
+    Qt::SortOrder SortOrder() const;
+    // Shows only the rows the filter field's text keeps (commission/devicefilter.h).
+    void SetFilter(const QString &typed);
+
     QHeaderView *HeaderControl1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
-    QListWidget *IPListBox = nullptr;
-    QListWidget *MACListBox = nullptr;
-    QListWidget *SubNetListBox = nullptr;
-    QListWidget *HostNameListBox = nullptr;
+    QListView *IPListBox = nullptr;
+    QListView *MACListBox = nullptr;
+    QListView *SubNetListBox = nullptr;
+    QListView *HostNameListBox = nullptr;
 
 signals:
     // The user changed or pressed the selection of a list; never raised by the changes above.
     void UserSelectionChanged();
     // A double click with the left button anywhere in one of the lists.
     void RowDoubleClicked();
+    // The order changed, by SortBy or a click on a caption.
+    void SortChanged(DeviceSortKey key, Qt::SortOrder order);
+    // The rows shown or their number changed: a row arrived, the table was emptied, the filter
+    // or the order changed.
+    void ShownChanged();
 
 private:
-    QListWidget *MakeList(const QString &header, int left);
-    void ProgrammaticSelect(QListWidget *list, int row);
+    QListView *MakeList(const QString &header, int left, int column);
+    void BuildHeader(const QStringList &headers);
+    void CaptionClicked(int column);
+    void ScrollToCurrent();
 
-    // Draws the row as its device's mark says (rows appended after a mark are drawn so too).
-    void ShowMark(std::size_t row);
-
-    std::vector<ListedDevice> m_rows;
-    std::vector<QString> m_where;          // each row's adapter, as its tooltip says it
-    std::map<MacAddress, QString> m_marks; // warnings by device
+    DeviceModel *m_devices = nullptr;
+    DeviceShownRows *m_shown = nullptr;
+    QItemSelectionModel *m_selection = nullptr;
     QStandardItemModel *m_headerModel = nullptr;
-    // Set while this class changes the lists itself: QListWidget reports those changes through
-    // the same signals as the user's.
+    Qt::SortOrder m_order = Qt::AscendingOrder;
+    // Set while this class changes the rows or the selection itself: the selection model reports
+    // those changes through the same signals as the user's.
     bool m_changing = false;
 };
 

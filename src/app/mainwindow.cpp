@@ -6,9 +6,10 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -32,6 +33,7 @@
 #include "app/responsetimer.h"
 #include "app/searchworker.h"
 #include "app/statustext.h"
+#include "app/tablecontrols.h"
 #include "app/texts.h"
 #include "commission/adapterchoice.h"
 #include "protocol/strtointdef.h"
@@ -116,27 +118,7 @@ void TKestrova::BuildWindow()
     SystemTimer->setObjectName(QStringLiteral("SystemTimer"));
     connect(SystemTimer, &ResponseTimer::Expired, this, &TKestrova::ProcessTimer);
 
-    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    File1 = menuBar()->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    ConfigureSeveral1 = File1->addAction(QString::fromLatin1(ConfigureSeveralText));
-    ConfigureSeveral1->setObjectName(QStringLiteral("ConfigureSeveral1"));
-    ConfigureSeveral1->setEnabled(false);
-    connect(ConfigureSeveral1, &QAction::triggered, this, &TKestrova::OpenConfigureSeveral);
-    SaveListAs1 = File1->addAction(QStringLiteral("Save List &As..."));
-    SaveListAs1->setObjectName(QStringLiteral("SaveListAs1"));
-    SaveListAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(SaveListAs1, &QAction::triggered, this,
-            [this] { SaveDeviceList(this, Panel1->Rows()); });
-    File1->addSeparator();
-    Exit1 = File1->addAction(QStringLiteral("E&xit"));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
-    connect(Exit1, &QAction::triggered, this, &TKestrova::Exit1Click);
-    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = Help1->addAction(QStringLiteral("&About"));
-    About1->setObjectName(QStringLiteral("About1"));
-    connect(About1, &QAction::triggered, this, &TKestrova::OpenAboutBox);
+    BuildMenus();
 
     // The client area keeps its fixed size below the menu bar; the window grows by the bar.
     ClientArea = new QWidget(this);
@@ -160,13 +142,7 @@ void TKestrova::BuildWindow()
     Button1->setAutoDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TKestrova::SendData);
 
-    Panel1 = new DeviceTable(ClientArea);
-    IPListBox = Panel1->IPListBox;
-    MACListBox = Panel1->MACListBox;
-    SubNetListBox = Panel1->SubNetListBox;
-    HostNameListBox = Panel1->HostNameListBox;
-    connect(Panel1, &DeviceTable::UserSelectionChanged, this, &TKestrova::HighlightData);
-    connect(Panel1, &DeviceTable::RowDoubleClicked, this, &TKestrova::Execute);
+    BuildTable();
 
     EditButton = new QPushButton(QStringLiteral("Edit"), ClientArea);
     EditButton->setObjectName(QStringLiteral("EditButton"));
@@ -189,9 +165,13 @@ void TKestrova::BuildWindow()
     StatusBar1->setAccessibleName(QStringLiteral("Status"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 467, ClientWidth, 19);
+    ShownCount = AddShownCount(StatusBar1, Panel1);
+    // The selection may have lost its unconfigured rows to the filter.
+    connect(Panel1, &DeviceTable::ShownChanged, this, &TKestrova::UpdateConfigureSeveral);
 
-    // PC panel, Search, the lists in their own order, Edit.
-    setTabOrder(Button1, SubNetListBox);
+    // PC panel, Search, the filter, the lists in their own order, Edit.
+    setTabOrder(Button1, FilterEdit);
+    setTabOrder(FilterEdit, SubNetListBox);
     setTabOrder(SubNetListBox, MACListBox);
     setTabOrder(MACListBox, IPListBox);
     setTabOrder(IPListBox, HostNameListBox);
@@ -203,6 +183,46 @@ void TKestrova::BuildWindow()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     CentreOnPrimaryScreen(this);
+}
+
+void TKestrova::BuildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    ConfigureSeveral1 = File1->addAction(QString::fromLatin1(ConfigureSeveralText));
+    ConfigureSeveral1->setObjectName(QStringLiteral("ConfigureSeveral1"));
+    ConfigureSeveral1->setEnabled(false);
+    connect(ConfigureSeveral1, &QAction::triggered, this, &TKestrova::OpenConfigureSeveral);
+    SaveListAs1 = File1->addAction(QStringLiteral("Save List &As..."));
+    SaveListAs1->setObjectName(QStringLiteral("SaveListAs1"));
+    SaveListAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(SaveListAs1, &QAction::triggered, this,
+            [this] { SaveDeviceList(this, Panel1->ShownRows()); });
+    File1->addSeparator();
+    Exit1 = File1->addAction(QStringLiteral("E&xit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    connect(Exit1, &QAction::triggered, this, &TKestrova::Exit1Click);
+    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    About1 = Help1->addAction(QStringLiteral("&About"));
+    About1->setObjectName(QStringLiteral("About1"));
+    connect(About1, &QAction::triggered, this, &TKestrova::OpenAboutBox);
+}
+
+// The table, its filter field left of Search and the View menu over both.
+void TKestrova::BuildTable()
+{
+    Panel1 = new DeviceTable(ClientArea);
+    IPListBox = Panel1->IPListBox;
+    MACListBox = Panel1->MACListBox;
+    SubNetListBox = Panel1->SubNetListBox;
+    HostNameListBox = Panel1->HostNameListBox;
+    connect(Panel1, &DeviceTable::UserSelectionChanged, this, &TKestrova::HighlightData);
+    connect(Panel1, &DeviceTable::RowDoubleClicked, this, &TKestrova::Execute);
+    FilterEdit = AddFilterField(ClientArea, Panel1);
+    FilterEdit->setGeometry(8, 273, 160, 23);
+    View1 = AddViewMenu(menuBar(), Help1->menuAction(), Panel1, FilterEdit);
 }
 
 void TKestrova::CreateSocket()
@@ -469,7 +489,6 @@ void TKestrova::ShowAmbiguous(const std::vector<MacAddress> &macs)
 void TKestrova::HighlightData()
 {
     EditButton->setEnabled(true);
-    Panel1->CopyFocusedSelection();
     UpdateConfigureSeveral();
 }
 

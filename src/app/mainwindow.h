@@ -20,7 +20,9 @@
 #include "host/networkinterfaces.h"
 
 class QAction;
-class QListWidget;
+class QLabel;
+class QLineEdit;
+class QListView;
 class QMenu;
 class QPushButton;
 class QStatusBar;
@@ -78,10 +80,12 @@ public:
 
     QWidget *ClientArea = nullptr;
     DeviceTable *Panel1 = nullptr;
-    QListWidget *IPListBox = nullptr;
-    QListWidget *MACListBox = nullptr;
-    QListWidget *SubNetListBox = nullptr;
-    QListWidget *HostNameListBox = nullptr;
+    QListView *IPListBox = nullptr;
+    QListView *MACListBox = nullptr;
+    QListView *SubNetListBox = nullptr;
+    QListView *HostNameListBox = nullptr;
+    QLineEdit *FilterEdit = nullptr;
+    QLabel *ShownCount = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *EditButton = nullptr;
     QPushButton *SeveralButton = nullptr;
@@ -91,6 +95,7 @@ public:
     QAction *SaveListAs1 = nullptr;
     QAction *ConfigureSeveral1 = nullptr;
     QAction *Exit1 = nullptr;
+    QMenu *View1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *About1 = nullptr;
 
@@ -100,6 +105,8 @@ protected:
 
 private:
     void BuildWindow();
+    void BuildMenus();
+    void BuildTable();
     void FocusWindowChanged(QWindow *now);
     void TakeReceived(const ReceivedBatch &batch);
     void DrainReceived();

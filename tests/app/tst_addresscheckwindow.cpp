@@ -3,7 +3,7 @@
 // Real widgets, real mouse and key input; the socket and the wire are fakes.
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QtTest>
 
@@ -11,6 +11,7 @@
 #include "app/parameterform.h"
 #include "kestrovafixture.h"
 #include "support/app/gatedaddressprober.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -84,7 +85,7 @@ void TestAddressCheckWindow::init()
     m_fakes->socketOps.PushDatagram(
         DeviceAnswer('R', Node7, {10, 9, 0, 50}, {255, 255, 255, 0}, "node7"),
         {{10, 9, 0, 50}, DiscoveryPort}, eth0);
-    QTRY_COMPARE(m_window->IPListBox->count(), 2);
+    QTRY_COMPARE(Count(m_window->IPListBox), 2);
 
     ParameterDialogInputs inputs;
     inputs.device.record = {NewDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "new"};
@@ -192,25 +193,24 @@ void TestAddressCheckWindow::macTwoDevicesAnswerWithIsMarkedAndSentNothing()
     m_fakes->socketOps.PushDatagram(
         DeviceAnswer('R', NewDevice, {10, 9, 0, 70}, {255, 255, 255, 0}, "clone"),
         {{10, 9, 0, 70}, DiscoveryPort}, Fakes::EthernetIndex);
-    QTRY_COMPARE(m_window->IPListBox->count(), 3);
+    QTRY_COMPARE(Count(m_window->IPListBox), 3);
     const QColor warned(0x8B, 0x00, 0x00);
     for (int row = 0; row < 3; ++row) {
         const bool clone = row != 1; // rows 0 and 2 carry the new device's MAC
-        for (QListWidget *list : {m_window->IPListBox, m_window->MACListBox,
-                                  m_window->SubNetListBox, m_window->HostNameListBox}) {
-            const QListWidgetItem *item = list->item(row);
-            QCOMPARE(item->foreground().color() == warned, clone);
-            QCOMPARE(item->toolTip().contains("Another device answers with this MAC address."),
+        for (QListView *list : {m_window->IPListBox, m_window->MACListBox, m_window->SubNetListBox,
+                                m_window->HostNameListBox}) {
+            const QModelIndex cell = CellIndex(list, row);
+            QCOMPARE(cell.data(Qt::ForegroundRole).value<QBrush>().color() == warned, clone);
+            QCOMPARE(ToolTip(list, row).contains("Another device answers with this MAC address."),
                      clone);
-            QCOMPARE(item->data(Qt::AccessibleDescriptionRole).toString().contains("Another"),
-                     clone);
+            QCOMPARE(AccessibleDescription(list, row).contains("Another"), clone);
         }
     }
 
     const QString refusal = "Another device answers with the MAC address 00:0A:95:00:00:01.  A "
                             "setting sent to it would reach both devices, so none is sent.";
-    QListWidget *names = m_window->HostNameListBox;
-    const QPoint row0 = names->visualItemRect(names->item(0)).center();
+    QListView *names = m_window->HostNameListBox;
+    const QPoint row0 = RowRect(names, 0).center();
     QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, row0);
     QVERIFY(m_window->SeveralButton->isEnabled());
     Click(m_window->SeveralButton);

@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,6 +26,7 @@
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
 #include "kestrovafixture.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -43,12 +44,12 @@ public slots:
 
 namespace {
 
-QListWidget *ListByName(TKestrova &window, const QString &name)
+QListView *ListByName(TKestrova &window, const QString &name)
 {
-    return window.findChild<QListWidget *>(name);
+    return window.findChild<QListView *>(name);
 }
 
-QList<QListWidget *> Lists(TKestrova &window)
+QList<QListView *> Lists(TKestrova &window)
 {
     return {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox};
 }
@@ -71,28 +72,28 @@ QStringList Addresses(int count)
 
 // Mouse input goes to the window, as a desktop delivers it: press, release and, for a double
 // click, the second press turned into a double click by the application.
-QPoint InWindow(QListWidget *list, QPoint inViewport)
+QPoint InWindow(QListView *list, QPoint inViewport)
 {
     return list->viewport()->mapTo(list->window(), inViewport);
 }
 
-QPoint RowCentre(QListWidget *list, int row)
+QPoint RowCentre(QListView *list, int row)
 {
-    return InWindow(list, list->visualItemRect(list->item(row)).center());
+    return InWindow(list, RowRect(list, row).center());
 }
 
-QPoint BelowTheRows(QListWidget *list)
+QPoint BelowTheRows(QListView *list)
 {
     const QPoint below(10, list->viewport()->height() - 10);
     return list->indexAt(below).isValid() ? QPoint() : InWindow(list, below);
 }
 
-void ClickRow(QListWidget *list, int row)
+void ClickRow(QListView *list, int row)
 {
     QTest::mouseClick(list->window()->windowHandle(), Qt::LeftButton, {}, RowCentre(list, row));
 }
 
-void DoubleClickAt(QListWidget *list, QPoint inWindow, Qt::MouseButton button = Qt::LeftButton)
+void DoubleClickAt(QListView *list, QPoint inWindow, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mouseDClick(list->window()->windowHandle(), button, {}, inWindow);
 }
@@ -101,11 +102,11 @@ void DoubleClickAt(QListWidget *list, QPoint inWindow, Qt::MouseButton button = 
 int CommonSelectedRow(TKestrova &window)
 {
     int common = -2;
-    for (QListWidget *list : Lists(window)) {
-        const QList<QListWidgetItem *> selected = list->selectedItems();
+    for (QListView *list : Lists(window)) {
+        const QList<int> selected = SelectedRows(list);
         if (selected.size() != 1)
             return -1;
-        const int row = list->row(selected.front());
+        const int row = selected.front();
         if (common != -2 && row != common)
             return -1;
         common = row;
@@ -117,10 +118,10 @@ int CommonSelectedRow(TKestrova &window)
 QList<int> CommonSelectedRows(TKestrova &window)
 {
     std::optional<QList<int>> common;
-    for (QListWidget *list : Lists(window)) {
+    for (QListView *list : Lists(window)) {
         QList<int> rows;
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->item(row)->isSelected())
+        for (int row = 0; row < Count(list); ++row) {
+            if (IsSelected(list, row))
                 rows.append(row);
         }
         if (common && *common != rows)
@@ -267,13 +268,17 @@ void TestMainWindow::layoutAndFrame()
         QCOMPARE(header->sectionSize(section), 150);
         QCOMPARE(header->sectionResizeMode(section), QHeaderView::Fixed);
     }
-    QVERIFY(!header->sectionsClickable());
+    // A caption is pressed to sort by its column; the sections never move or change size.
+    QVERIFY(header->sectionsClickable());
     QVERIFY(!header->sectionsMovable());
+    // The filter field sits left of Search, clear of the table and the buttons.
+    QCOMPARE(w.FilterEdit->geometry(), QRect(8, 273, 160, 23));
+    QVERIFY(!w.FilterEdit->geometry().intersects(w.Button1->geometry()));
 
     const QList<QRect> places{QRect(-1, 0, 150, 238), QRect(149, 0, 150, 238),
                               QRect(299, 0, 150, 238), QRect(449, 0, 150, 238)};
     for (int column = 0; column < 4; ++column) {
-        QListWidget *list = Lists(w)[column];
+        QListView *list = Lists(w)[column];
         QCOMPARE(list->geometry(), places[column]);
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list->accessibleName(), titles[column]);
@@ -281,6 +286,7 @@ void TestMainWindow::layoutAndFrame()
     }
     QCOMPARE(w.File1->title().remove('&'), QStringLiteral("File"));
     QCOMPARE(w.Exit1->text(), QStringLiteral("E&xit"));
+    QCOMPARE(w.View1->title().remove('&'), QStringLiteral("View"));
     QCOMPARE(w.Help1->title().remove('&'), QStringLiteral("Help"));
     QCOMPARE(w.About1->text(), QStringLiteral("&About"));
     QCOMPARE(w.font().pixelSize(), 11);
@@ -289,8 +295,9 @@ void TestMainWindow::layoutAndFrame()
 void TestMainWindow::tabChainAndNames()
 {
     TKestrova &w = *m_window;
-    // Search, then the lists in their own tab order (mask, MAC, address, host name), then Edit.
-    const QList<QWidget *> expected{w.Button1,   w.SubNetListBox,   w.MACListBox,
+    // Search, the filter, then the lists in their own tab order (mask, MAC, address, host name),
+    // then Edit.
+    const QList<QWidget *> expected{w.Button1,   w.FilterEdit,      w.SubNetListBox, w.MACListBox,
                                     w.IPListBox, w.HostNameListBox, w.EditButton};
     QWidget *widget = w.Button1;
     QList<QWidget *> chain{widget};
@@ -336,7 +343,8 @@ void TestMainWindow::controlsFoundByName_data()
     row(false, "HeaderControl1", "QHeaderView");
     row(false, "ScrollBox1", "QScrollArea");
     for (const char *list : {"IPListBox", "MACListBox", "SubNetListBox", "HostNameListBox"})
-        row(false, list, "QListWidget");
+        row(false, list, "QListView");
+    row(false, "FilterEdit", "QLineEdit");
     row(false, "Button1", "QPushButton");
     row(false, "EditButton", "QPushButton");
     row(false, "PCPanel", "zendrika::PcInformationPanel");
@@ -344,6 +352,8 @@ void TestMainWindow::controlsFoundByName_data()
     row(false, "MainMenu1", "QMenuBar");
     row(false, "File1", "QMenu");
     row(false, "Exit1", "QAction");
+    row(false, "View1", "QMenu");
+    row(false, "SortBy1", "QMenu");
     row(false, "Help1", "QMenu");
     row(false, "About1", "QAction");
     row(false, "SystemTimer", "zendrika::ResponseTimer");
@@ -453,7 +463,7 @@ void TestMainWindow::userSelectionCopiesFocusedRow()
     w.Panel1->SelectRow(7, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
     QCOMPARE(CommonSelectedRow(w), 7);
 
-    QListWidget *used = ListByName(w, list);
+    QListView *used = ListByName(w, list);
     QVERIFY(used);
     if (byKeyboard) {
         used->setFocus();
@@ -507,9 +517,9 @@ void TestMainWindow::programSelectionRaisesNothing()
     // Emptying leaves no rows and no selection; selecting row 0 of nothing selects nothing.
     w.Panel1->Clear();
     m_dialog->CloseProgram();
-    for (QListWidget *list : Lists(w)) {
-        QCOMPARE(list->count(), 0);
-        QVERIFY(list->selectedItems().isEmpty());
+    for (QListView *list : Lists(w)) {
+        QCOMPARE(Count(list), 0);
+        QVERIFY(SelectedRows(list).isEmpty());
     }
     QVERIFY(!w.EditButton->isEnabled());
 }
@@ -530,9 +540,9 @@ void TestMainWindow::clickWhileAnotherWindowIsActive()
     TKestrova &w = *m_window;
     Fill(w, Addresses(10));
     w.Panel1->SelectRow(7, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
-    QListWidget *used = ListByName(w, list);
+    QListView *used = ListByName(w, list);
     QVERIFY(used);
-    QListWidget *before = used == w.IPListBox ? w.HostNameListBox : w.IPListBox;
+    QListView *before = used == w.IPListBox ? w.HostNameListBox : w.IPListBox;
     before->setFocus();
     QVERIFY(before->hasFocus());
 
@@ -563,7 +573,7 @@ void TestMainWindow::selectionCannotBeTakenAway()
     ShowAndActivate();
     TKestrova &w = *m_window;
     Fill(w, Addresses(5));
-    QListWidget *used = ListByName(w, list);
+    QListView *used = ListByName(w, list);
     QVERIFY(used);
     ClickRow(used, 2);
     QCOMPARE(CommonSelectedRow(w), 2);
@@ -599,7 +609,7 @@ void TestMainWindow::severalRowsInAllFour()
     ShowAndActivate();
     TKestrova &w = *m_window;
     Fill(w, Addresses(8));
-    QListWidget *used = ListByName(w, list);
+    QListView *used = ListByName(w, list);
     QVERIFY(used);
     ClickRow(used, 1);
     if (byKeyboard) {
@@ -681,14 +691,13 @@ void TestMainWindow::tableHoldsAtMostMaxRows()
     QVERIFY(table.AppendRow(Listed("02:00:00:00:00:01", "10.0.0.1", "255.0.0.0", "last")));
     QVERIFY(!table.AppendRow(Listed("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "one too many")));
     QCOMPARE(table.RowCount(), DeviceTable::MaxRows);
-    for (QListWidget *list : Lists(*m_window))
-        QCOMPARE(list->count(), DeviceTable::MaxRows);
-    QCOMPARE(m_window->HostNameListBox->item(DeviceTable::MaxRows - 1)->text(),
-             QStringLiteral("last"));
+    for (QListView *list : Lists(*m_window))
+        QCOMPARE(Count(list), DeviceTable::MaxRows);
+    QCOMPARE(Text(m_window->HostNameListBox, DeviceTable::MaxRows - 1), QStringLiteral("last"));
 
     table.Clear();
     QVERIFY(table.AppendRow(Listed("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "first again")));
-    QCOMPARE(m_window->IPListBox->count(), 1);
+    QCOMPARE(Count(m_window->IPListBox), 1);
     QCOMPARE(table.RowCount(), 1);
 }
 
@@ -702,14 +711,14 @@ void TestMainWindow::markedDeviceRowsAreWarned()
     const QString warning = QStringLiteral("Another device answers with this MAC address.");
     const auto marked = [&](int row) {
         int warned = 0;
-        for (QListWidget *list : Lists(*m_window)) {
-            const QListWidgetItem *item = list->item(row);
-            const bool red = item->foreground().color() == QColor(0x8B, 0x00, 0x00);
-            const bool told =
-                item->toolTip().endsWith(warning) &&
-                item->data(Qt::AccessibleDescriptionRole).toString() == item->toolTip();
+        for (QListView *list : Lists(*m_window)) {
+            const QModelIndex cell = CellIndex(list, row);
+            const bool red =
+                cell.data(Qt::ForegroundRole).value<QBrush>().color() == QColor(0x8B, 0x00, 0x00);
+            const bool told = ToolTip(list, row).endsWith(warning) &&
+                              AccessibleDescription(list, row) == ToolTip(list, row);
             warned += red && told ? 1 : 0;
-            if (!red && !told && item->toolTip() != QStringLiteral("on lab0"))
+            if (!red && !told && ToolTip(list, row) != QStringLiteral("on lab0"))
                 return -1;
         }
         return warned;
@@ -723,7 +732,7 @@ void TestMainWindow::markedDeviceRowsAreWarned()
     QCOMPARE(marked(0), 4);
     QCOMPARE(marked(1), 0);
     QCOMPARE(marked(2), 4);
-    QCOMPARE(m_window->IPListBox->item(0)->toolTip(), "on lab0\n" + warning);
+    QCOMPARE(ToolTip(m_window->IPListBox, 0), "on lab0\n" + warning);
 
     table.MarkDevice(mac, QString());
     QCOMPARE(marked(0), 0);
@@ -743,8 +752,8 @@ void TestMainWindow::executeWithoutSelectionSelectsFirstRow()
     ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
 
     w.Execute(); // empty table: nothing to select, nothing opened
-    for (QListWidget *list : Lists(w))
-        QVERIFY(list->selectedItems().isEmpty());
+    for (QListView *list : Lists(w))
+        QVERIFY(SelectedRows(list).isEmpty());
 
     Fill(w, {"0.0.0.0", "192.168.1.20", "10.0.0.0"});
     w.Execute();
@@ -866,7 +875,7 @@ void TestMainWindow::clickBelowTheRows()
     Fill(w, {"0.0.0.0", "192.168.1.20", "192.168.1.21"});
     bool dialogShown = false;
     ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
-    QListWidget *used = ListByName(w, list);
+    QListView *used = ListByName(w, list);
     QVERIFY(used);
     ClickRow(used == w.HostNameListBox ? w.IPListBox : w.HostNameListBox, 1);
     QCOMPARE(CommonSelectedRow(w), 1);
@@ -916,7 +925,7 @@ void TestMainWindow::enterPressesTheFocusedButton()
 
     QTest::keyClick(button, static_cast<Qt::Key>(key));
     if (search) {
-        QCOMPARE(w.IPListBox->count(), 0);
+        QCOMPARE(Count(w.IPListBox), 0);
         QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{1});
         QVERIFY(m_urls.urls.isEmpty());
     } else {
@@ -935,9 +944,9 @@ void TestMainWindow::searchEmptiesTableAndSends()
 
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     QVERIFY(!w.EditButton->isEnabled());
-    for (QListWidget *list : Lists(w)) {
-        QCOMPARE(list->count(), 0);
-        QVERIFY(list->selectedItems().isEmpty());
+    for (QListView *list : Lists(w)) {
+        QCOMPARE(Count(list), 0);
+        QVERIFY(SelectedRows(list).isEmpty());
     }
     const std::vector<SentDatagram> sent = m_fakes->socketOps.Sent();
     QCOMPARE(sent.size(), std::size_t{1});

@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -25,6 +25,7 @@
 #include "host/osreleasekeysource.h"
 #include "kestrovafixture.h"
 #include "net/posixsocketops.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -127,9 +128,9 @@ void TestMainWindowNetns::replyFromRealSocketBecomesRow()
 
     window.Button1->click();
     QVERIFY(SendToProgram(SearchReply({0, 0, 0, 0}, "fresh-device")));
-    QTRY_COMPARE(window.IPListBox->count(), 1);
-    QCOMPARE(window.IPListBox->item(0)->text(), QStringLiteral("0.0.0.0"));
-    QCOMPARE(window.HostNameListBox->item(0)->text(), QStringLiteral("fresh-device"));
+    QTRY_COMPARE(Count(window.IPListBox), 1);
+    QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
+    QCOMPARE(Text(window.HostNameListBox, 0), QStringLiteral("fresh-device"));
     QVERIFY(!window.SystemTimer->Enabled());
     QTest::qWait(1700);
     QCOMPARE(messages.Messages().size(), 1);
@@ -152,7 +153,7 @@ void TestMainWindowNetns::secondCopyCannotBind()
     }
     // The first copy keeps receiving.
     QVERIFY(SendToProgram(SearchReply({10, 9, 0, 2}, "still-here")));
-    QTRY_COMPARE(running.IPListBox->count(), 1);
+    QTRY_COMPARE(Count(running.IPListBox), 1);
     QCOMPARE(messages.Messages().size(), 1);
 }
 

@@ -6,7 +6,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -16,6 +16,7 @@
 #include "app/receiveworker.h"
 #include "app/responsetimer.h"
 #include "kestrovafixture.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/bytes.h"
 
@@ -71,11 +72,11 @@ std::vector<NetworkInterface> Laptop()
             FakeInterfaceSource::Adapter(4, "lab1")};
 }
 
-QStringList Column(const QListWidget *list)
+QStringList Column(const QListView *list)
 {
     QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts.append(list->item(row)->text());
+    for (int row = 0; row < Count(list); ++row)
+        texts.append(Text(list, row));
     return texts;
 }
 
@@ -152,7 +153,7 @@ void TestResponses::repliesBecomeRows()
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
     Push(SearchReply({192, 168, 1, 20}, "dev1b", 0x16));
     Push(SearchReply({10, 0, 0, 3}, "", 0xAB));
-    QTRY_COMPARE(w.IPListBox->count(), 4);
+    QTRY_COMPARE(Count(w.IPListBox), 4);
     QTest::qWait(50);
     QCOMPARE(Column(w.IPListBox),
              QStringList({"192.168.1.20", "0.0.0.0", "192.168.1.20", "10.0.0.3"}));
@@ -287,7 +288,7 @@ void TestResponses::ownEchoDoesNotEndTheWait()
     w.Button1->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 1, 3000);
     QCOMPARE(m_messages->Messages().front().text, NoDevices);
-    QCOMPARE(w.IPListBox->count(), 0);
+    QCOMPARE(Count(w.IPListBox), 0);
 }
 
 void TestResponses::failedSendIsReportedOnce()
@@ -311,7 +312,7 @@ void TestResponses::failedSetRequestWaitsForNothing()
     TParameters dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
-    QTRY_COMPARE(w.IPListBox->count(), 1);
+    QTRY_COMPARE(Count(w.IPListBox), 1);
     EnterSettings(dialog);
     m_fakes->socketOps.FailSend();
     dialog.OKButton->click();
@@ -324,7 +325,7 @@ void TestResponses::failedSetRequestWaitsForNothing()
     Push(Acknowledgement(OurDevice));
     QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
     QTest::qWait(100);
-    QCOMPARE(w.IPListBox->count(), 1);
+    QCOMPARE(Count(w.IPListBox), 1);
     QCOMPARE(m_messages->Messages().size(), 1);
 }
 
@@ -387,16 +388,16 @@ void TestResponses::rowsNameTheirAdapter()
                                     {{10, 9, 0, 7}, DiscoveryPort}, 2);
     m_fakes->socketOps.PushDatagram(SearchReply({10, 9, 0, 8}, "unknown", 0x03),
                                     {{10, 9, 0, 8}, DiscoveryPort}, 0);
-    QTRY_COMPARE(w.IPListBox->count(), 3);
+    QTRY_COMPARE(Count(w.IPListBox), 3);
     QTest::qWait(50);
-    QCOMPARE(w.IPListBox->count(), 3);
+    QCOMPARE(Count(w.IPListBox), 3);
     const QStringList expected{"on lab0", "on lab1", ""};
-    for (QListWidget *list : {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox}) {
+    for (QListView *list : {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox}) {
         QStringList tips;
         QStringList descriptions;
-        for (int row = 0; row < list->count(); ++row) {
-            tips << list->item(row)->toolTip();
-            descriptions << list->item(row)->data(Qt::AccessibleDescriptionRole).toString();
+        for (int row = 0; row < Count(list); ++row) {
+            tips << ToolTip(list, row);
+            descriptions << AccessibleDescription(list, row);
         }
         QCOMPARE(tips, expected);
         QCOMPARE(descriptions, expected);
@@ -486,7 +487,7 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
     TParameters dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
-    QTRY_COMPARE(w.IPListBox->count(), 1);
+    QTRY_COMPARE(Count(w.IPListBox), 1);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     EnterSettings(dialog);
@@ -507,7 +508,7 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
         texts.append(message.text);
     QCOMPARE(texts, shown);
     QCOMPARE(m_fakes->socketOps.Sent().size() - sentBefore, std::size_t{concluded ? 1U : 0U});
-    QCOMPARE(w.IPListBox->count(), concluded ? 0 : 1);
+    QCOMPARE(Count(w.IPListBox), concluded ? 0 : 1);
     QCOMPARE(dialog.isVisible(), !concluded);
     QCOMPARE(w.SystemTimer->Enabled() && w.SystemTimer->Interval() == 6000 &&
                  w.SystemTimer->Tag() == TimerTag::NetworkProblem,
@@ -539,7 +540,7 @@ void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
     TParameters dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
-    QTRY_COMPARE(w.IPListBox->count(), 1);
+    QTRY_COMPARE(Count(w.IPListBox), 1);
     EnterSettings(dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -565,7 +566,7 @@ void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
     QCOMPARE(dialog.MACAddrEdit->text(), QStringLiteral("02:5A:4B:00:00:02"));
     QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(m_fakes->socketOps.Sent().size() - sentBefore, std::size_t{searchedAgain ? 1U : 0U});
-    QCOMPARE(w.IPListBox->count(), searchedAgain ? 0 : 1);
+    QCOMPARE(Count(w.IPListBox), searchedAgain ? 0 : 1);
 }
 
 // Two requests outstanding (the first one's dialog cancelled): the timer serves the earlier
@@ -641,13 +642,13 @@ void TestResponses::boxHoldsBackAtMostTheBacklog()
                      std::size_t{Flood - ReceiveWorker::MaxBacklog});
         QTest::qWait(200);
         leftWhileOpen = m_fakes->socketOps.QueuedCount();
-        rowsWhileOpen = w.IPListBox->count();
+        rowsWhileOpen = Count(w.IPListBox);
     });
     Push(Acknowledgement(OurDevice, false));
     QTRY_COMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(leftWhileOpen, std::size_t{Flood - ReceiveWorker::MaxBacklog});
     QCOMPARE(rowsWhileOpen, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(w.IPListBox->count(), Flood, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), Flood, 20000);
     QCOMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
 }
 
@@ -669,9 +670,9 @@ void TestResponses::acknowledgementDuringEdit()
         fields[k]->setText(values[k]);
     Push(SearchReply({192, 168, 1, 9}, "other", 0x01));
     Push(SearchReply({0, 0, 0, 0}, "dev1", 0x16));
-    QTRY_COMPARE(w.IPListBox->count(), 2);
+    QTRY_COMPARE(Count(w.IPListBox), 2);
     w.IPListBox->setFocus();
-    w.IPListBox->setCurrentRow(1);
+    w.IPListBox->setCurrentIndex(CellIndex(w.IPListBox, 1));
     QVERIFY(w.EditButton->isEnabled());
 
     bool gaveUp = false;
@@ -701,9 +702,9 @@ void TestResponses::acknowledgementDuringEdit()
     QVERIFY(!dialog.isVisible());
     QVERIFY(m_messages->Messages().isEmpty());
     QCOMPARE(Column(w.IPListBox), QStringList{"10.9.0.7"});
-    QCOMPARE(w.IPListBox->currentRow(), 0);
-    QVERIFY(w.IPListBox->item(0)->isSelected());
-    QVERIFY(w.HostNameListBox->item(0)->isSelected());
+    QCOMPARE(CurrentRow(w.IPListBox), 0);
+    QVERIFY(IsSelected(w.IPListBox, 0));
+    QVERIFY(IsSelected(w.HostNameListBox, 0));
     QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2}); // the request, the fresh search
     QVERIFY(!w.SystemTimer->Enabled());
 }
@@ -722,7 +723,7 @@ void TestResponses::receiveFailureEndsReceiving()
     Push(SearchReply({10, 9, 0, 2}, "lost"));
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 2, 3000);
     QCOMPARE(m_messages->Messages().back().text, NoDevices);
-    QCOMPARE(w.IPListBox->count(), 0);
+    QCOMPARE(Count(w.IPListBox), 0);
 }
 
 void TestResponses::stopAtExitWhileSearching()

@@ -7,7 +7,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +18,7 @@
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
 #include "kestrovafixture.h"
+#include "support/app/listcells.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/csv.h"
@@ -49,10 +52,9 @@ private:
 QList<QStringList> TableRows(TKestrova &window)
 {
     QList<QStringList> rows;
-    for (int row = 0; row < window.IPListBox->count(); ++row)
-        rows << QStringList{
-            window.IPListBox->item(row)->text(), window.MACListBox->item(row)->text(),
-            window.SubNetListBox->item(row)->text(), window.HostNameListBox->item(row)->text()};
+    for (int row = 0; row < Count(window.IPListBox); ++row)
+        rows << QStringList{Text(window.IPListBox, row), Text(window.MACListBox, row),
+                            Text(window.SubNetListBox, row), Text(window.HostNameListBox, row)};
     return rows;
 }
 
@@ -102,6 +104,7 @@ private slots:
     void cleanup();
     void menuOffersSaveAboveExit();
     void savesWhatTheTableShows();
+    void savesOnlyTheRowsShownInTheirOrder();
     void cancelWritesNothing();
     void unwritablePathGivesOneMessage_data();
     void unwritablePathGivesOneMessage();
@@ -175,7 +178,31 @@ void TestSaveList::savesWhatTheTableShows()
     QCOMPARE(records.size(), 1001);
     QCOMPARE(records.front(), (QStringList{"ip", "mac", "mask", "name"}));
     QCOMPARE(records.mid(1), TableRows(w));
-    QCOMPARE(w.IPListBox->count(), 1000);
+    QCOMPARE(Count(w.IPListBox), 1000);
+}
+
+void TestSaveList::savesOnlyTheRowsShownInTheirOrder()
+{
+    TKestrova &w = *m_window;
+    Fill(w, 1000);
+    ShowAndActivate();
+    m_asker->path = m_dir->filePath(QStringLiteral("presses.csv"));
+    QHeaderView *header = w.Panel1->HeaderControl1;
+    const QPoint caption(header->sectionViewportPosition(3) + 75, header->height() / 2);
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, header->viewport()->mapTo(&w, caption));
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, header->viewport()->mapTo(&w, caption));
+    QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(w.FilterEdit, QStringLiteral("PRESS"));
+    QCOMPARE(Count(w.IPListBox), 200);
+    QCOMPARE(Text(w.HostNameListBox, 0), QStringLiteral("press-995"));
+    QCOMPARE(Text(w.HostNameListBox, 199), QStringLiteral("press-0"));
+
+    QTest::keyClick(w.windowHandle(), Qt::Key_S, Qt::ControlModifier);
+
+    QVERIFY(m_messages->Messages().isEmpty());
+    const QList<QStringList> records = ReadCsv(ReadFile(m_asker->path));
+    QCOMPARE(records.size(), 201);
+    QCOMPARE(records.mid(1), TableRows(w));
 }
 
 void TestSaveList::cancelWritesNothing()
@@ -249,9 +276,9 @@ void TestSaveList::copiesTheSelectedRow()
     ShowAndActivate();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-    QListWidget *column = w.findChild<QListWidget *>(list);
+    QListView *column = w.findChild<QListView *>(list);
     QVERIFY(column != nullptr);
-    const QRect cell = column->visualItemRect(column->item(row));
+    const QRect cell = RowRect(column, row);
     QTest::mouseClick(column->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_VERIFY(column->hasFocus());
     QTest::keyClick(w.windowHandle(), Qt::Key_C, Qt::ControlModifier);

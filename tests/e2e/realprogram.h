@@ -4,7 +4,7 @@
 // tests read from it or do to it as a user would.
 
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QStringList>
 #include <QTest>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
+#include "support/app/listcells.h"
 
 namespace zendrika::test {
 
@@ -60,18 +61,16 @@ public:
 // recorded, when the four lists differ in length.
 inline QStringList TableRows(const TKestrova &window)
 {
-    const int count = window.IPListBox->count();
-    if (window.MACListBox->count() != count || window.SubNetListBox->count() != count ||
-        window.HostNameListBox->count() != count) {
+    const int count = Count(window.IPListBox);
+    if (Count(window.MACListBox) != count || Count(window.SubNetListBox) != count ||
+        Count(window.HostNameListBox) != count) {
         QTest::qFail("the four lists differ in length", __FILE__, __LINE__);
         return {};
     }
     QStringList rows;
     for (int row = 0; row < count; ++row) {
-        rows << QStringList{window.IPListBox->item(row)->text(),
-                            window.MACListBox->item(row)->text(),
-                            window.SubNetListBox->item(row)->text(),
-                            window.HostNameListBox->item(row)->text()}
+        rows << QStringList{Text(window.IPListBox, row), Text(window.MACListBox, row),
+                            Text(window.SubNetListBox, row), Text(window.HostNameListBox, row)}
                     .join(QStringLiteral(" | "));
     }
     return rows;
@@ -80,8 +79,8 @@ inline QStringList TableRows(const TKestrova &window)
 // The row whose MAC column reads `mac`; -1 when there is none.
 inline int RowOf(const TKestrova &window, const QString &mac)
 {
-    for (int row = 0; row < window.MACListBox->count(); ++row) {
-        if (window.MACListBox->item(row)->text() == mac)
+    for (int row = 0; row < Count(window.MACListBox); ++row) {
+        if (Text(window.MACListBox, row) == mac)
             return row;
     }
     return -1;
@@ -94,9 +93,9 @@ inline bool PortHeld()
     return table.open(QIODevice::ReadOnly) && table.readAll().contains(":60C8 ");
 }
 
-inline void ClickRow(QListWidget *list, int row, bool twice)
+inline void ClickRow(QListView *list, int row, bool twice)
 {
-    const QPoint at = list->visualItemRect(list->item(row)).center();
+    const QPoint at = RowRect(list, row).center();
     // A double click is the press and release of a first click, then the double-click event.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     if (twice)

@@ -5,7 +5,7 @@
 // with real key and mouse events inside the dialog's modal loop.
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -15,6 +15,7 @@
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "support/app/dialogdriver.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -84,8 +85,8 @@ void TestAddressCheck::init()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 3, 5000);
-    QCOMPARE(window.IPListBox->item(0)->text(), QStringLiteral("0.0.0.0"));
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
+    QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
 }
 
 void TestAddressCheck::cleanup()

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -22,6 +22,7 @@
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
 #include "support/app/dialogdriver.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -104,8 +105,8 @@ void TestConfiguration::configureUnconfiguredDevice()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 3, 5000);
-    QCOMPARE(window.IPListBox->item(0)->text(), QStringLiteral("0.0.0.0"));
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
+    QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
     const QStringList rowsBefore = TableRows(window);
 
     int tableEmptied = 0;
@@ -201,11 +202,11 @@ void TestConfiguration::configureUnconfiguredDevice()
     }
     // Once the dialog has closed, row 0 is selected in all four lists; after a matching
     // acknowledgement only if the fresh search had delivered a row by then.
-    const int selected = onSet == QLatin1String("adopt") ? window.IPListBox->currentRow() : 0;
+    const int selected = onSet == QLatin1String("adopt") ? CurrentRow(window.IPListBox) : 0;
     QVERIFY(selected == 0 || selected == -1);
-    for (QListWidget *list :
+    for (QListView *list :
          {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
-        QCOMPARE(list->currentRow(), selected);
+        QCOMPARE(CurrentRow(list), selected);
 }
 
 void TestConfiguration::datagramWhileDialogIsOpen_data()
@@ -255,7 +256,7 @@ void TestConfiguration::datagramWhileDialogIsOpen()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
     QStringList rows = TableRows(window);
     if (!newRow.isEmpty())
         rows << newRow;
@@ -277,9 +278,9 @@ void TestConfiguration::datagramWhileDialogIsOpen()
     QVERIFY(driven);
     // Cancel gives the focus to the address list and selects the first row in all four.
     QCOMPARE(window.focusWidget(), window.IPListBox);
-    for (QListWidget *list :
+    for (QListView *list :
          {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
-        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(CurrentRow(list), 0);
 }
 
 // Another PC on the LAN configures the second unconfigured device while ours waits for the first
@@ -302,7 +303,7 @@ void TestConfiguration::anotherPcConfiguresItsDeviceWhileOursWaits()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
     const QStringList rowsBefore = TableRows(window);
 
     SetRequestTexts theirs;
@@ -361,14 +362,13 @@ void TestConfiguration::macTwoDevicesAnswerWithGetsNothing()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
     int unconfigured = -1;
     for (int row = 0; row < 2; ++row) {
-        const QListWidgetItem *mac = window.MACListBox->item(row);
-        QCOMPARE(mac->text(), QStringLiteral("02:5A:4B:00:00:01"));
-        QVERIFY2(mac->toolTip().contains("Another device answers with this MAC address."),
-                 qPrintable(mac->toolTip()));
-        if (window.IPListBox->item(row)->text() == QLatin1String("0.0.0.0"))
+        QCOMPARE(Text(window.MACListBox, row), QStringLiteral("02:5A:4B:00:00:01"));
+        const QString tip = ToolTip(window.MACListBox, row);
+        QVERIFY2(tip.contains("Another device answers with this MAC address."), qPrintable(tip));
+        if (Text(window.IPListBox, row) == QLatin1String("0.0.0.0"))
             unconfigured = row;
     }
     QVERIFY(unconfigured >= 0);
@@ -379,8 +379,8 @@ void TestConfiguration::macTwoDevicesAnswerWithGetsNothing()
         dialogShown = true;
         program.parameters->close();
     });
-    QListWidget *names = window.HostNameListBox;
-    const QPoint at = names->visualItemRect(names->item(unconfigured)).center();
+    QListView *names = window.HostNameListBox;
+    const QPoint at = RowRect(names, unconfigured).center();
     QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTRY_COMPARE(messages.Titles(), QStringList{"Ambiguous MAC Address"});
@@ -427,7 +427,7 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
     QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeSearchReply(slow))));
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
 
     const auto enter = [&dialog](const QString &address, const QString &name) {
         QWindow *keys = dialog.windowHandle();
@@ -475,7 +475,7 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
             QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeAcknowledgement(echo))));
             // The table is emptied and searched again: the simulator hears a second search.
             QTRY_COMPARE_WITH_TIMEOUT(CountCommand(simulator.Received(), Command::Search), 2, 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 2, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
             QCOMPARE(RowOf(window, slowMac), -1); // played by hand: it does not answer again
         }
         // Past the slow request's time-out.

@@ -5,7 +5,7 @@
 // squatted one, and the window's new search lists them so.
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -16,6 +16,7 @@
 #include "app/octetfield.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -47,21 +48,20 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
     QTest::mouseClick(w.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(w.IPListBox->count(), 10, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 10, 10000);
     QList<int> unconfigured;
-    for (int row = 0; row < w.IPListBox->count(); ++row) {
-        if (w.IPListBox->item(row)->text() == QStringLiteral("0.0.0.0"))
+    for (int row = 0; row < Count(w.IPListBox); ++row) {
+        if (Text(w.IPListBox, row) == QStringLiteral("0.0.0.0"))
             unconfigured.append(row);
     }
     QCOMPARE(unconfigured.size(), 8);
     const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
-        QListWidget *list = w.MACListBox;
-        const QPoint at =
-            list->viewport()->mapTo(&w, list->visualItemRect(list->item(row)).center());
+        QListView *list = w.MACListBox;
+        const QPoint at = list->viewport()->mapTo(&w, RowRect(list, row).center());
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, modifiers, at);
     };
     for (int i = 0; i < unconfigured.size(); ++i) {
-        w.MACListBox->scrollToItem(w.MACListBox->item(unconfigured[i]));
+        w.MACListBox->scrollTo(CellIndex(w.MACListBox, unconfigured[i]));
         clickRow(unconfigured[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
     }
     QCOMPARE(w.Panel1->SelectedRows().size(), std::size_t{8});
@@ -95,12 +95,12 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     QVERIFY(messages.Messages().isEmpty());
 
     // The window's new search shows every device with its new address, none with the squatter's.
-    QTRY_COMPARE_WITH_TIMEOUT(w.IPListBox->count(), 10, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 10, 10000);
     QStringList addresses;
-    for (int row = 0; row < w.IPListBox->count(); ++row) {
-        const QString name = w.HostNameListBox->item(row)->text();
+    for (int row = 0; row < Count(w.IPListBox); ++row) {
+        const QString name = Text(w.HostNameListBox, row);
         if (name.startsWith(QStringLiteral("lab")))
-            addresses << w.IPListBox->item(row)->text();
+            addresses << Text(w.IPListBox, row);
     }
     QCOMPARE(addresses.size(), 8);
     QVERIFY(!addresses.contains(QStringLiteral("10.9.0.77")));

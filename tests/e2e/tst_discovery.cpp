@@ -6,7 +6,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -24,6 +24,7 @@
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -172,7 +173,7 @@ void TestDiscovery::repliesBecomeRows()
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
 
     QTest::mouseClick(program.window->Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(program.window->IPListBox->count(), rows.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(program.window->IPListBox), rows.size(), 5000);
     QTest::qWait(300); // room for a reply too many
     QStringList shown = TableRows(*program.window);
     if (!ordered) {
@@ -222,7 +223,7 @@ void TestDiscovery::silenceIsReportedOnce()
     QVERIFY2(shownAt.front() >= 1300, qPrintable(QString::number(shownAt.front())));
     QTest::qWait(2500);
     QCOMPARE(messages.Messages().size(), 1);
-    QCOMPARE(program.window->IPListBox->count(), 0);
+    QCOMPARE(Count(program.window->IPListBox), 0);
     if (simulatorRuns)
         QCOMPARE(simulator.Received().size(), 1);
 }
@@ -275,7 +276,7 @@ void TestDiscovery::datagramThatIsNoReplyLeavesTheWait()
     QTRY_COMPARE_WITH_TIMEOUT(messages.Titles(), QStringList{"No Device Found"}, 5000);
     QTest::qWait(1000);
     QCOMPARE(messages.Titles(), QStringList{"No Device Found"});
-    QCOMPARE(program.window->IPListBox->count(), 0);
+    QCOMPARE(Count(program.window->IPListBox), 0);
 }
 
 void TestDiscovery::configuredRowOpensTheBrowser_data()
@@ -305,21 +306,21 @@ void TestDiscovery::configuredRowOpensTheBrowser()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 4, 5000);
 
-    auto *clicked = window.findChild<QListWidget *>(listName);
+    auto *clicked = window.findChild<QListView *>(listName);
     QVERIFY(clicked != nullptr);
     ClickRow(clicked, row, !byEditButton);
     if (byEditButton) {
         QVERIFY(window.EditButton->isEnabled());
-        QCOMPARE(window.IPListBox->currentRow(), row);
+        QCOMPARE(CurrentRow(window.IPListBox), row);
         QTest::mouseClick(window.EditButton, Qt::LeftButton);
     }
     QCOMPARE(browser.opened, QStringList{QStringLiteral("http://10.9.0.10%1").arg(row + 1)});
     QVERIFY(!program.parameters->isVisible());
-    for (QListWidget *list :
+    for (QListView *list :
          {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
-        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(CurrentRow(list), 0);
     QCOMPARE(messages.Titles(), QStringList{});
 }
 

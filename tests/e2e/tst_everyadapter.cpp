@@ -4,7 +4,7 @@
 // (one unconfigured) and lab1, without any IPv4 address, to two more (one unconfigured). Each
 // fleet is a device simulator in its own namespace (netns-run.sh --layout laptop).
 
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSet>
 #include <QtTest>
@@ -16,6 +16,7 @@
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
 #include "support/app/dialogdriver.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -28,9 +29,8 @@ namespace {
 QMultiMap<QString, QString> AdaptersByPrefix(const TKestrova &window)
 {
     QMultiMap<QString, QString> adapters;
-    for (int row = 0; row < window.MACListBox->count(); ++row)
-        adapters.insert(window.MACListBox->item(row)->text().left(8),
-                        window.IPListBox->item(row)->toolTip());
+    for (int row = 0; row < Count(window.MACListBox); ++row)
+        adapters.insert(Text(window.MACListBox, row).left(8), ToolTip(window.IPListBox, row));
     return adapters;
 }
 
@@ -88,7 +88,7 @@ void TestEveryAdapter::everyDeviceOnceOnEveryAdapter()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 6, 5000);
     QTest::qWait(1000); // past the search's wait: nothing more comes, nothing is listed twice
     const QStringList rows = TableRows(window);
     QCOMPARE(rows.size(), 6);
@@ -113,10 +113,10 @@ void TestEveryAdapter::configureTheDeviceBehindLab0()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 6, 5000);
     const int row = RowOf(window, QStringLiteral("02:5A:4B:00:00:01"));
     QVERIFY(row >= 0);
-    QCOMPARE(window.IPListBox->item(row)->text(), QStringLiteral("0.0.0.0"));
+    QCOMPARE(Text(window.IPListBox, row), QStringLiteral("0.0.0.0"));
 
     bool driven = false;
     WhenDialogShows(dialog, [&] {
@@ -139,7 +139,7 @@ void TestEveryAdapter::configureTheDeviceBehindLab0()
 
     QTRY_VERIFY_WITH_TIMEOUT(
         TableRows(window).contains("10.9.0.50 | 02:5A:4B:00:00:01 | 255.255.255.0 | dev50"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 6, 5000);
     // The set request went out of lab0 only: never on the uplink, nor to the other cable.
     QCOMPARE(CountCommand(m_lab0->Received(), Command::Set), 1);
     QCOMPARE(CountCommand(m_uplink->Received(), Command::Set), 0);

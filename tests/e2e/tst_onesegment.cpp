@@ -2,7 +2,7 @@
 // device hears the search twice and every answer reaches the PC on both adapters, yet each
 // device is listed once.
 
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSet>
 #include <QtTest>
@@ -10,6 +10,7 @@
 #include "app/mainwindow.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -39,7 +40,7 @@ void TestOneSegment::everyDeviceOnce()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.IPListBox->count(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 4, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(simulator.Received().size(), 2, 5000); // one request per adapter
     QTest::qWait(1000);
     const QStringList rows = TableRows(window);

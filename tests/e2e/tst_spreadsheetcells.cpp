@@ -6,7 +6,7 @@
 // exactly. No message box opens on the way.
 
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -82,9 +82,9 @@ QMap<QString, QString> NamesByMac(const QString &path)
 QMap<QString, QStringList> TableByMac(const TKestrova &w)
 {
     QMap<QString, QStringList> rows;
-    for (int row = 0; row < w.MACListBox->count(); ++row)
-        rows.insert(w.MACListBox->item(row)->text(),
-                    {w.IPListBox->item(row)->text(), w.HostNameListBox->item(row)->text()});
+    for (int row = 0; row < Count(w.MACListBox); ++row)
+        rows.insert(Text(w.MACListBox, row),
+                    {Text(w.IPListBox, row), Text(w.HostNameListBox, row)});
     return rows;
 }
 
@@ -126,7 +126,7 @@ void TestSpreadsheetCells::savedListAndResultsShowFormulasAsText()
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
     QTest::mouseClick(w.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(w.IPListBox->count(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 3, 10000);
     QMap<QString, QStringList> table = TableByMac(w);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(table.value(Mac(i + 1)).value(1), FormulaNames()[i]);
@@ -140,14 +140,14 @@ void TestSpreadsheetCells::savedListAndResultsShowFormulasAsText()
 
     // The two new devices, chosen with a click and a Ctrl+click, keep their names.
     const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
-        QListWidget *list = w.MACListBox;
+        QListView *list = w.MACListBox;
         const QPoint at =
-            list->viewport()->mapTo(&w, list->visualItemRect(list->item(row)).center());
+            list->viewport()->mapTo(&w, RowRect(list, row).center());
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, modifiers, at);
     };
     bool first = true;
-    for (int row = 0; row < w.IPListBox->count(); ++row) {
-        if (w.IPListBox->item(row)->text() == QStringLiteral("0.0.0.0")) {
+    for (int row = 0; row < Count(w.IPListBox); ++row) {
+        if (Text(w.IPListBox, row) == QStringLiteral("0.0.0.0")) {
             clickRow(row, first ? Qt::NoModifier : Qt::ControlModifier);
             first = false;
         }

@@ -14,7 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -31,6 +31,7 @@
 
 #include "app/program.h"
 #include "net/winsocksocketops.h"
+#include "support/app/listcells.h"
 #include "support/app/typing.h"
 #include "testnetwork.h"
 
@@ -63,18 +64,16 @@ QString Shown(const QWidget *control)
 QStringList Rows(const QWidget *window)
 {
     QStringList rows;
-    const auto *ip = window->findChild<QListWidget *>(QStringLiteral("IPListBox"));
-    const auto *mac = window->findChild<QListWidget *>(QStringLiteral("MACListBox"));
-    const auto *mask = window->findChild<QListWidget *>(QStringLiteral("SubNetListBox"));
-    const auto *name = window->findChild<QListWidget *>(QStringLiteral("HostNameListBox"));
+    const auto *ip = window->findChild<QListView *>(QStringLiteral("IPListBox"));
+    const auto *mac = window->findChild<QListView *>(QStringLiteral("MACListBox"));
+    const auto *mask = window->findChild<QListView *>(QStringLiteral("SubNetListBox"));
+    const auto *name = window->findChild<QListView *>(QStringLiteral("HostNameListBox"));
     if (!ip || !mac || !mask || !name)
         return rows;
-    for (int row = 0;
-         row < ip->count() && row < mac->count() && row < mask->count() && row < name->count();
+    for (int row = 0; row < Count(ip) && row < Count(mac) && row < Count(mask) && row < Count(name);
          ++row) {
-        rows << QStringList{ip->item(row)->text(), mac->item(row)->text(), mask->item(row)->text(),
-                            name->item(row)->text()}
-                    .join(QStringLiteral(" | "));
+        rows << QStringList{Text(ip, row), Text(mac, row), Text(mask, row), Text(name, row)}.join(
+            QStringLiteral(" | "));
     }
     return rows;
 }
@@ -264,17 +263,17 @@ void TestWindowsWindow::noDevicesFound()
 void TestWindowsWindow::everyDeviceOnceWithItsAdapter()
 {
     Search(m_window);
-    const auto *ip = Named<QListWidget>(m_window, "IPListBox");
-    const auto *mac = Named<QListWidget>(m_window, "MACListBox");
+    const auto *ip = Named<QListView>(m_window, "IPListBox");
+    const auto *mac = Named<QListView>(m_window, "MACListBox");
     QVERIFY(ip && mac);
-    QTRY_COMPARE_WITH_TIMEOUT(ip->count(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(ip), 5, 5000);
     QTest::qWait(1000); // past the search's wait: nothing more comes, nothing is listed twice
     const QStringList rows = Rows(m_window);
     QCOMPARE(rows.size(), 5);
     QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 5);
     QMultiMap<QString, QString> adapters;
-    for (int row = 0; row < mac->count(); ++row)
-        adapters.insert(mac->item(row)->text().left(8), ip->item(row)->toolTip());
+    for (int row = 0; row < Count(mac); ++row)
+        adapters.insert(Text(mac, row).left(8), ToolTip(ip, row));
     QCOMPARE(adapters.values(QStringLiteral("02:5A:4B")), QStringList(3, "on lab0"));
     QCOMPARE(adapters.values(QStringLiteral("02:5B:4B")), QStringList(2, "on lab1"));
 }
@@ -282,14 +281,12 @@ void TestWindowsWindow::everyDeviceOnceWithItsAdapter()
 void TestWindowsWindow::configureTheDeviceBehindLab0()
 {
     Search(m_window);
-    auto *mac = Named<QListWidget>(m_window, "MACListBox");
-    auto *names = Named<QListWidget>(m_window, "HostNameListBox");
+    auto *mac = Named<QListView>(m_window, "MACListBox");
+    auto *names = Named<QListView>(m_window, "HostNameListBox");
     QVERIFY(mac && names);
-    QTRY_COMPARE_WITH_TIMEOUT(mac->count(), 5, 5000);
-    const QList<QListWidgetItem *> found =
-        mac->findItems(QStringLiteral("02:5A:4B:00:00:01"), Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    const int row = mac->row(found.constFirst());
+    QTRY_COMPARE_WITH_TIMEOUT(Count(mac), 5, 5000);
+    const int row = FindRow(mac, QStringLiteral("02:5A:4B:00:00:01"));
+    QVERIFY(row >= 0);
     QVERIFY(Rows(m_window).at(row).startsWith(QLatin1String("0.0.0.0 |")));
 
     bool driven = false;
@@ -320,7 +317,7 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 5000);
         driven = true;
     });
-    const QPoint at = names->visualItemRect(names->item(row)).center();
+    const QPoint at = RowRect(names, row).center();
     QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QVERIFY(driven);
@@ -328,7 +325,7 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
     // Searched again: the device now answers with what it was given, on its adapter.
     QTRY_VERIFY_WITH_TIMEOUT(
         Rows(m_window).contains("10.9.0.50 | 02:5A:4B:00:00:01 | 255.255.255.0 | dev50"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(mac->count(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(mac), 5, 5000);
 }
 
 void TestWindowsWindow::logOffEndsTheProgramCleanly()

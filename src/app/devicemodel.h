@@ -1,0 +1,91 @@
+#pragma once
+// The device table's rows and the order and filter they are shown in. DeviceModel holds the
+// devices of the current search in their order of arrival, with the adapter each answered on and
+// any warning on it, as four columns (address, MAC, mask, host name); cell texts are made when a
+// view asks, so a full table costs little more than its records. DeviceShownRows sorts and
+// filters them for the views by the rules in commission/devicesort.h and devicefilter.h. Both
+// GUI thread only; owned by the device table.
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "commission/devicefilter.h"
+#include "commission/devicesort.h"
+#include "commission/exchange.h"
+
+namespace zendrika {
+
+class DeviceModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column
+    {
+        AddressColumn,
+        MacColumn,
+        MaskColumn,
+        HostNameColumn,
+        ColumnCount
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // Display: the cell's text. Tooltip and accessible description: "on lab0" and the row's
+    // warning, one a line. Foreground: dark red while the device is marked.
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    void Append(const ListedDevice &device, const QString &adapterName);
+    // Drops every row and every mark.
+    void Clear();
+    // Marks every row of that device, now and arriving later, until Clear or an empty warning.
+    void Mark(const MacAddress &mac, const QString &warning);
+
+    const std::vector<ListedDevice> &Devices() const { return m_devices; }
+    const ListedDevice &Device(int row) const { return m_devices[static_cast<std::size_t>(row)]; }
+    // HostNameSortKey of the row's name, made as it arrived.
+    const std::string &NameKey(int row) const { return m_nameKeys[static_cast<std::size_t>(row)]; }
+
+private:
+    QString Where(int row) const;
+    QString Text(int row, int column) const;
+
+    std::vector<ListedDevice> m_devices;
+    // Per row an index into m_adapterNames: a search reaches a handful of adapters.
+    std::vector<std::uint16_t> m_adapterOf;
+    std::vector<std::string> m_nameKeys;
+    QStringList m_adapterNames;
+    std::map<MacAddress, QString> m_marks;
+};
+
+class DeviceShownRows final : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit DeviceShownRows(DeviceModel *devices, QObject *parent = nullptr);
+
+    // Arrival shows the devices as they came; any other key sorts by it, Qt::DescendingOrder
+    // reversed. Equal keys keep their order of arrival.
+    void SortBy(DeviceSortKey key, Qt::SortOrder order);
+    DeviceSortKey Key() const { return m_key; }
+    // The filter field's text.
+    void Filter(const QString &typed);
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    const DeviceModel *m_devices;
+    DeviceSortKey m_key = DeviceSortKey::Arrival;
+    DeviceFilter m_filter;
+};
+
+} // namespace zendrika

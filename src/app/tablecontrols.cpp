@@ -1,0 +1,105 @@
+#include "app/tablecontrols.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <array>
+#include <utility>
+
+#include "app/devicetable.h"
+
+namespace zendrika {
+
+QMenu *AddViewMenu(QMenuBar *bar, QAction *before, DeviceTable *table, QLineEdit *filter)
+{
+    auto *view = new QMenu(QStringLiteral("&View"), bar);
+    bar->insertMenu(before, view);
+    view->setObjectName(QStringLiteral("View1"));
+    QMenu *sortBy = view->addMenu(QStringLiteral("&Sort By"));
+    sortBy->setObjectName(QStringLiteral("SortBy1"));
+    struct Item
+    {
+        DeviceSortKey key;
+        const char *caption;
+        const char *name;
+    };
+    const std::array<Item, 5> items = {{
+        {DeviceSortKey::Address, "&IP Address", "SortByAddress1"},
+        {DeviceSortKey::Mac, "&MAC Address", "SortByMac1"},
+        {DeviceSortKey::Mask, "&Subnet Mask", "SortByMask1"},
+        {DeviceSortKey::HostName, "&Host Name", "SortByHostName1"},
+        {DeviceSortKey::Arrival, "&Order of Arrival", "SortByArrival1"},
+    }};
+    auto *group = new QActionGroup(sortBy);
+    group->setExclusive(true);
+    std::array<QAction *, 5> actions{};
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const DeviceSortKey key = items[k].key;
+        QAction *action = sortBy->addAction(QString::fromLatin1(items[k].caption));
+        action->setObjectName(QString::fromLatin1(items[k].name));
+        action->setCheckable(true);
+        action->setChecked(key == table->SortKey());
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, table,
+                         [table, key] { table->SortBy(key, Qt::AscendingOrder); });
+        actions[k] = action;
+    }
+    QObject::connect(table, &DeviceTable::SortChanged, sortBy, [items, actions](DeviceSortKey key) {
+        for (std::size_t k = 0; k < items.size(); ++k)
+            actions[k]->setChecked(items[k].key == key);
+    });
+    view->addSeparator();
+    QAction *find = view->addAction(QStringLiteral("&Filter"));
+    find->setObjectName(QStringLiteral("Filter1"));
+    find->setShortcut(QKeySequence::Find);
+    QObject::connect(find, &QAction::triggered, filter, [filter] {
+        filter->setFocus(Qt::ShortcutFocusReason);
+        filter->selectAll();
+    });
+    return view;
+}
+
+QLineEdit *AddFilterField(QWidget *parent, DeviceTable *table)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QStringLiteral("FilterEdit"));
+    field->setAccessibleName(QStringLiteral("Filter"));
+    field->setAccessibleDescription(
+        QStringLiteral("Shows the rows that contain the text, the addresses in a subnet such as "
+                       "10.9.0.0/24, or the unconfigured devices"));
+    field->setPlaceholderText(QStringLiteral("Filter (Ctrl+F)"));
+    field->setClearButtonEnabled(true);
+    QObject::connect(field, &QLineEdit::textChanged, table, &DeviceTable::SetFilter);
+    auto *clear = new QShortcut(QKeySequence(Qt::Key_Escape), field, field, &QLineEdit::clear,
+                                Qt::WidgetShortcut);
+    clear->setObjectName(QStringLiteral("FilterClear"));
+    return field;
+}
+
+QString ShownCountText(int shown, int total)
+{
+    return QStringLiteral("%1 of %2 shown").arg(shown).arg(total);
+}
+
+QLabel *AddShownCount(QStatusBar *status, DeviceTable *table)
+{
+    auto *count = new QLabel(status);
+    count->setObjectName(QStringLiteral("ShownCount"));
+    count->setAccessibleName(QStringLiteral("Rows shown"));
+    count->hide();
+    status->addPermanentWidget(count);
+    QObject::connect(table, &DeviceTable::ShownChanged, count, [table, count] {
+        const int total = static_cast<int>(table->Rows().size());
+        const int shown = table->RowCount();
+        count->setText(ShownCountText(shown, total));
+        count->setVisible(shown != total);
+    });
+    return count;
+}
+
+} // namespace zendrika

@@ -1,0 +1,163 @@
+// A searched fleet sorted and filtered as a user does it: the real program in the PC namespace,
+// twelve simulated devices (three unconfigured) on the cable, the View menu by keyboard, the
+// captions and rows by mouse, the filter field by typing. The selected device stays selected
+// through every order, and a new search lands sorted and filtered.
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/devicetable.h"
+#include "app/mainwindow.h"
+#include "e2e/devicesimulator.h"
+#include "e2e/realprogram.h"
+#include "support/app/listcells.h"
+#include "support/app/messageboxrecorder.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+namespace {
+
+QPoint InWindow(const QWidget *widget, QPoint at)
+{
+    return widget->mapTo(widget->window(), at);
+}
+
+void ClickAt(const QWidget *widget, QPoint at, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, modifiers,
+                      InWindow(widget, at));
+}
+
+void ClickCaption(const TKestrova &window, int column)
+{
+    const QHeaderView *header = window.Panel1->HeaderControl1;
+    ClickAt(header->viewport(),
+            {header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+             header->height() / 2});
+}
+
+void SortFromMenu(TKestrova &window, Qt::Key item)
+{
+    QTest::keyClick(window.windowHandle(), Qt::Key_V, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() == window.View1);
+    QTest::keyClick(window.View1, Qt::Key_S);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr &&
+                QApplication::activePopupWidget() != window.View1);
+    QTest::keyClick(QApplication::activePopupWidget(), item);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+}
+
+QStringList Names(const TKestrova &window)
+{
+    return Texts(window.HostNameListBox);
+}
+
+QStringList SelectedNames(const TKestrova &window)
+{
+    QStringList names;
+    for (const int row : window.Panel1->SelectedRows())
+        names.append(Text(window.HostNameListBox, row));
+    return names;
+}
+
+QStringList NodeNames(std::initializer_list<int> numbers)
+{
+    QStringList names;
+    for (const int number : numbers)
+        names.append(QStringLiteral("node%1").arg(number));
+    return names;
+}
+
+} // namespace
+
+class TestSortFilter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sortAndFilterAFleet();
+};
+
+void TestSortFilter::initTestCase()
+{
+    if (!InsideTestNamespaces())
+        QSKIP("needs the private namespaces of tests/support/netns-run.sh");
+}
+
+void TestSortFilter::sortAndFilterAFleet()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "12", "--unconfigured", "3"});
+    MessageBoxRecorder messages;
+    RealProgram program;
+    TKestrova &w = *program.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    ClickAt(w.Button1, w.Button1->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 12, 5000);
+    ClickAt(w.HostNameListBox->viewport(),
+            RowRect(w.HostNameListBox, FindRow(w.HostNameListBox, "node7")).center());
+    QCOMPARE(SelectedNames(w), NodeNames({7}));
+
+    // Host names naturally: node2 before node10.
+    SortFromMenu(w, Qt::Key_H);
+    QCOMPARE(Names(w), NodeNames({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    QCOMPARE(SelectedNames(w), NodeNames({7}));
+
+    // Addresses as numbers, the second click on the caption reversing them; the unconfigured
+    // three keep their order of arrival among themselves.
+    ClickCaption(w, 0);
+    ClickCaption(w, 0);
+    QCOMPARE(Text(w.IPListBox, 0), QStringLiteral("10.9.0.112"));
+    QCOMPARE(Text(w.IPListBox, 8), QStringLiteral("10.9.0.104"));
+    const QStringList reversed = Names(w);
+    QCOMPARE(reversed.mid(0, 9), NodeNames({12, 11, 10, 9, 8, 7, 6, 5, 4}));
+    QCOMPARE(QSet<QString>(reversed.begin() + 9, reversed.end()),
+             QSet<QString>({"node1", "node2", "node3"}));
+    QCOMPARE(SelectedNames(w), NodeNames({7}));
+    QVERIFY(!w.ShownCount->isVisible());
+
+    // The unconfigured ones only: configured node7 leaves the selection.
+    QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(w.FilterEdit, QStringLiteral("Unconfigured"));
+    QCOMPARE(Texts(w.IPListBox), QStringList(3, QStringLiteral("0.0.0.0")));
+    QCOMPARE(w.ShownCount->text(), QStringLiteral("3 of 12 shown"));
+    QVERIFY(SelectedNames(w).isEmpty());
+    ClickAt(w.MACListBox->viewport(), RowRect(w.MACListBox, 0).center());
+    QTest::keyClick(w.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w.Panel1->SelectedRows().size(), std::size_t{3});
+    QVERIFY(w.SeveralButton->isEnabled());
+
+    // A subnet, then text; Esc shows every row again.
+    QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(w.FilterEdit, QStringLiteral("10.9.0.108/30"));
+    QCOMPARE(Names(w), NodeNames({11, 10, 9, 8}));
+    QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(w.FilterEdit, QStringLiteral("NODE1"));
+    QCOMPARE(Names(w), NodeNames({12, 11, 10, 1}));
+    QCOMPARE(w.ShownCount->text(), QStringLiteral("4 of 12 shown"));
+
+    // A new search lands in the same order and through the same filter.
+    ClickAt(w.Button1, w.Button1->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(w.Panel1->Rows().size()), 12, 5000);
+    QCOMPARE(Names(w), NodeNames({12, 11, 10, 1}));
+    QTRY_COMPARE(w.ShownCount->text(), QStringLiteral("4 of 12 shown"));
+
+    w.FilterEdit->setFocus();
+    QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+    QCOMPARE(Count(w.IPListBox), 12);
+    QVERIFY(!w.ShownCount->isVisible());
+    QCOMPARE(messages.Titles(), QStringList{});
+}
+
+QTEST_MAIN(TestSortFilter)
+#include "tst_sortfilter.moc"
