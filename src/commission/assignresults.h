@@ -22,7 +22,10 @@ enum class AssignOutcome
     NoAnswer,     // no acknowledgement within the configure wait
     Disagrees,    // its first acknowledgement echoes something else
     NotSent,      // the run was stopped before its turn
-    SendFailed    // its request could not be sent out of its adapter
+    SendFailed,   // its request could not be sent out of its adapter
+    Interrupted,  // the run was interrupted (a signal) before its turn
+    ConflictWith, // it agreed, but a search afterwards lists another holder of its address
+    ChangedSince  // it agreed, but a search afterwards finds it elsewhere, or not at all
 };
 
 struct AssignResult
@@ -35,10 +38,11 @@ struct AssignResult
     // Disagrees: what came back. LeftOut: DescribeLeftOut's reason (UTF-8).
     std::optional<DeviceRecord> echo;
     std::string reason;
+    MacAddress other{}; // ConflictWith: the other holder of its address
 };
 
 // "planned", "left out", "configured", "in use, skipped", "no answer", "disagrees", "not sent",
-// "send failed".
+// "send failed", "interrupted", "conflict with", "changed since".
 std::string AssignOutcomeText(AssignOutcome outcome);
 
 // One row per device of the plan: Planned, or LeftOut with its reason.
@@ -46,7 +50,8 @@ std::vector<AssignResult> PlanResults(const AssignPlan &plan, const AssignReques
 
 // Columns mac (the device MAC text), ip and mask (dotted, empty when none), name (UTF-8) and
 // result: the outcome's text, followed for a disagreement by what came back and for a device
-// left out by why, e.g. "disagrees: 192.168.1.7 255.255.255.0 \"lab3\"".
+// left out by why, e.g. "disagrees: 192.168.1.7 255.255.255.0 \"lab3\"", and for a conflict by
+// the other holder's MAC, "conflict with 02:5A:4B:00:00:03".
 TextList AssignResultsList(const std::vector<AssignResult> &results);
 
 } // namespace zendrika
