@@ -12,6 +12,7 @@
 #include "cli/batchfile.h"
 #include "cli/commandline.h"
 #include "cli/devicesession.h"
+#include "cli/runcheck.h"
 #include "commission/adapterchoice.h"
 #include "commission/adapterlist.h"
 #include "commission/addresscheck.h"
@@ -58,6 +59,12 @@ private:
                                                const std::vector<Ipv4Address> &addresses,
                                                const std::vector<FoundDevice> &found,
                                                std::optional<MacAddress> device) const;
+    // The device agreed to the set: looks again whether it holds its address alone.
+    int SetAgreed(DeviceSession &session, const FoundDevice &device, const DeviceRecord &sent);
+    // Looks again at the rows that were configured and rewrites those that no longer are; how
+    // many that is.
+    std::size_t CheckBatchRows(DeviceSession &session, const std::vector<AgreedAddress> &agreed,
+                               const std::vector<std::size_t> &rows, TextList &results);
     // Opens the session and searches; an exit code when the command ends here.
     std::optional<int>
     OpenAndSearch(DeviceSession &session, double seconds,
@@ -345,6 +352,10 @@ int Runner::Set()
                                         in.force ? UntilAllAnswered({in.mac}) : nullptr, found)) {
         return *exit;
     }
+    if (session.Interruptions() > 0) {
+        m_err << Prefix << "interrupted during the search; nothing was sent\n";
+        return m_platform.interruption->ExitCode();
+    }
     const FoundDevice *device = FindByMac(found, in.mac);
     if (device == nullptr) {
         m_err << Prefix << "no device " << DeviceMacText(in.mac) << " answered the search\n";
@@ -371,9 +382,7 @@ int Runner::Set()
     const SetResult result = session.Set(*device, fields, Wait(DefaultAcknowledgementWaitSeconds));
     switch (result.outcome) {
     case SetOutcome::Agrees:
-        m_out << DeviceLine(RecordOf(fields, in.mac, in.address, in.mask)) << "  configured on "
-              << TerminalSafeText(device->adapter) << "\n";
-        return ExitSuccess;
+        return SetAgreed(session, *device, RecordOf(fields, in.mac, in.address, in.mask));
     case SetOutcome::Disagrees:
         m_err << Prefix << "the acknowledgement disagrees with what was sent\n"
               << "  sent:     " << DeviceLine(RecordOf(fields, in.mac, in.address, in.mask)) << "\n"
@@ -391,6 +400,30 @@ int Runner::Set()
     }
     m_err << Prefix << "the set request could not be sent\n";
     return ExitFailure;
+}
+
+int Runner::SetAgreed(DeviceSession &session, const FoundDevice &device, const DeviceRecord &sent)
+{
+    if (session.Interruptions() > 0) {
+        m_out << DeviceLine(sent) << "  configured on " << TerminalSafeText(device.adapter) << "\n";
+        return m_platform.interruption->ExitCode();
+    }
+    const RunVerdict verdict =
+        CheckAfterRun(session, m_platform, {{sent.mac, sent.address}}, m_invocation.adapters)
+            .front();
+    if (verdict.kind == RunVerdict::Kind::Configured) {
+        m_out << DeviceLine(sent) << "  configured on " << TerminalSafeText(device.adapter) << "\n";
+        return ExitSuccess;
+    }
+    m_out << DeviceLine(sent) << "  " << RunVerdictText(verdict) << "\n";
+    if (verdict.kind == RunVerdict::Kind::ConflictWith) {
+        m_err << Prefix << "the device agreed, but " << DeviceMacText(verdict.other) << " holds "
+              << Octets(sent.address) << " too\n";
+    } else {
+        m_err << Prefix << "the device agreed, but a search afterwards does not find it at "
+              << Octets(sent.address) << "\n";
+    }
+    return ExitRowsFailed;
 }
 
 int Runner::Free()
@@ -483,6 +516,24 @@ std::string ReadAll(std::istream &stream)
     return buffer.str();
 }
 
+std::size_t Runner::CheckBatchRows(DeviceSession &session, const std::vector<AgreedAddress> &agreed,
+                                   const std::vector<std::size_t> &rows, TextList &results)
+{
+    if (m_platform.errorIsTerminal && !agreed.empty()) {
+        m_err << "\r\x1b[KChecking the configured devices once more..." << std::flush;
+    }
+    const std::vector<RunVerdict> verdicts =
+        CheckAfterRun(session, m_platform, agreed, m_invocation.adapters);
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < verdicts.size(); ++i) {
+        if (verdicts[i].kind != RunVerdict::Kind::Configured) {
+            results.rows[rows[i]].back() = RunVerdictText(verdicts[i]);
+            ++failed;
+        }
+    }
+    return failed;
+}
+
 int Runner::Batch()
 {
     const Invocation &in = m_invocation;
@@ -558,6 +609,8 @@ int Runner::Batch()
     results.keys = {"line", "mac", "ip", "mask", "name", "result"};
     std::size_t failures = 0;
     std::size_t done = 0;
+    std::vector<AgreedAddress> agreed;
+    std::vector<std::size_t> agreedRows; // their rows in results
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const BatchEntry &entry = entries[index];
         ++done;
@@ -569,6 +622,8 @@ int Runner::Batch()
         std::string hostName = entry.hostName;
         if (!entry.error.empty()) {
             result = "invalid: " + entry.error;
+        } else if (session.Interruptions() > 0) {
+            result = "interrupted";
         } else if (const FoundDevice *device = FindByMac(found, entry.mac); device == nullptr) {
             result = "not found";
         } else if (!IsUnconfigured(device->record) && !in.reconfigure) {
@@ -597,6 +652,8 @@ int Runner::Batch()
             switch (outcome.outcome) {
             case SetOutcome::Agrees:
                 result = "configured";
+                agreed.push_back(AgreedAddress{entry.mac, entry.address});
+                agreedRows.push_back(results.rows.size());
                 break;
             case SetOutcome::Disagrees:
                 result = "acknowledgement disagrees: " + Octets(outcome.acknowledgement.address) +
@@ -623,10 +680,18 @@ int Runner::Batch()
                                 checked ? Octets(entry.mask) : std::string(),
                                 Latin1ToUtf8(hostName), result});
     }
+    if (session.Interruptions() == 0) {
+        failures += CheckBatchRows(session, agreed, agreedRows, results);
+    }
     if (m_platform.errorIsTerminal) {
         m_err << "\r\x1b[K" << std::flush;
     }
     m_out << WriteList(results, Format());
+    if (session.Interruptions() > 0) {
+        m_err << Prefix << "interrupted: " << entries.size() - failures << " of " << entries.size()
+              << " rows were configured\n";
+        return m_platform.interruption->ExitCode();
+    }
     if (failures == 0) {
         return ExitSuccess;
     }
@@ -650,7 +715,13 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
         return *parsed.exitCode;
     }
     Runner runner(parsed.invocation, platform, out, err);
-    switch (parsed.invocation.command) {
+    const Command command = parsed.invocation.command;
+    if (platform.interruption != nullptr &&
+        (command == Command::Set || command == Command::Batch || command == Command::Assign)) {
+        // A run interrupted part way still says what it did.
+        platform.interruption->Catch();
+    }
+    switch (command) {
     case Command::Search:
         return runner.Search();
     case Command::Set:
