@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs one command on a private network of scripts/netns-lib.sh, in its "pc" namespace:
-#   netns-run.sh [--layout pair|isolated|laptop|bridged|fanout] COMMAND...
+#   netns-run.sh [--layout pair|isolated|laptop|bridged|twopc|fanout] COMMAND...
 # (pair by default). The command learns the other namespaces from the environment:
 # ZENDRIKA_PC_NETNS, ZENDRIKA_DEVICE_NETNS (the devices' side; behind lab0 on the laptop) and,
 # on the laptop, ZENDRIKA_UPLINK_NETNS (behind wan0) and ZENDRIKA_DEVICE2_NETNS (behind lab1).
 # The fan-out has ZENDRIKA_FANOUT_COUNT adapters (8 unless set), the device namespaces behind
-# them listed by ZENDRIKA_FANOUT_NETNS (blank-separated, in adapter order).
+# them listed by ZENDRIKA_FANOUT_NETNS (blank-separated, in adapter order). On twopc the second
+# PC is ZENDRIKA_PC2_NETNS.
 # ZENDRIKA_NETNS_LAYOUT names the layout. On pair, isolated and laptop the devices' side also holds
 # 10.9.0.77, a squatter that answers ARP but not the discovery protocol. Exit code 77 (CTest skip) where namespaces cannot be
 # made (not root, no iproute2).
@@ -26,14 +27,19 @@ pc="zk-pc-$id"
 dev="zk-dev-$id"
 up="zk-up-$id"
 dev2="zk-dev2-$id"
+pc2="zk-pc2-$id"
 fan="zk-fan$id-"
 fanout=()
-trap 'zk_delete_pair "$pc" "$dev" "$up" "$dev2" "${fanout[@]}"' EXIT
+trap 'zk_delete_pair "$pc" "$dev" "$up" "$dev2" "$pc2" "${fanout[@]}"' EXIT
 case "$layout" in
 pair | isolated | bridged) "zk_make_$layout" "$pc" "$dev" || exit 77 ;;
 laptop)
     zk_make_laptop "$pc" "$up" "$dev" "$dev2" || exit 77
     export ZENDRIKA_UPLINK_NETNS="$up" ZENDRIKA_DEVICE2_NETNS="$dev2"
+    ;;
+twopc)
+    zk_make_twopc "$pc" "$pc2" "$dev" || exit 77
+    export ZENDRIKA_PC2_NETNS="$pc2"
     ;;
 fanout)
     count="${ZENDRIKA_FANOUT_COUNT:-8}"
