@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "cli/commandline.h"
 #include "host/windowsadaptersource.h"
 #include "host/windowsaddressprober.h"
 #include "host/windowsinterfacesource.h"
@@ -43,10 +44,10 @@ BOOL WINAPI CountConsoleEvent(DWORD event)
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-        g_exitCode.compare_exchange_strong(none, 130);
+        g_exitCode.compare_exchange_strong(none, ExitInterrupted);
         break;
     default:
-        g_exitCode.compare_exchange_strong(none, 143);
+        g_exitCode.compare_exchange_strong(none, ExitTerminated);
         break;
     }
     g_events.fetch_add(1);
