@@ -1,6 +1,8 @@
 #include "app/devicetable.h"
 
+#include <QBrush>
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,6 +21,8 @@ namespace zendrika {
 namespace {
 
 constexpr int ColumnWidth = 150;
+// Where a row keeps its description without a warning ("on lab0"), for MarkDevice to append to.
+constexpr int PlainDescriptionRole = Qt::UserRole + 1;
 
 class ChangeGuard
 {
@@ -235,6 +239,7 @@ bool DeviceTable::AppendRow(const ListedDevice &device, const QString &adapterNa
                                               static_cast<qsizetype>(record.hostName.size()))}};
     for (const auto &[list, text] : cells) {
         auto *item = new QListWidgetItem(text);
+        item->setData(PlainDescriptionRole, where);
         if (!where.isEmpty()) {
             item->setToolTip(where);
             item->setData(Qt::AccessibleDescriptionRole, where);
@@ -257,6 +262,27 @@ void DeviceTable::Clear()
     MACListBox->clear();
     SubNetListBox->clear();
     HostNameListBox->clear();
+}
+
+void DeviceTable::MarkDevice(const MacAddress &mac, const QString &warning)
+{
+    // Dark red reads on the light and the dark palettes alike, and is not the selection's colour.
+    static const QColor Warned(0x8B, 0x00, 0x00);
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].record.mac != mac)
+            continue;
+        for (QListWidget *list : {IPListBox, MACListBox, SubNetListBox, HostNameListBox}) {
+            QListWidgetItem *item = list->item(static_cast<int>(row));
+            if (item == nullptr)
+                continue;
+            const QString plain = item->data(PlainDescriptionRole).toString();
+            const QString text =
+                warning.isEmpty() || plain.isEmpty() ? plain + warning : plain + "\n" + warning;
+            item->setToolTip(text);
+            item->setData(Qt::AccessibleDescriptionRole, text);
+            item->setData(Qt::ForegroundRole, warning.isEmpty() ? QVariant() : QBrush(Warned));
+        }
+    }
 }
 
 void DeviceTable::ProgrammaticSelect(QListWidget *list, int row)

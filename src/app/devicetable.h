@@ -41,6 +41,10 @@ public:
     const std::vector<ListedDevice> &Rows() const { return m_rows; }
     // Empties the records and the address, MAC, mask and host-name lists, in that order.
     void Clear();
+    // Draws every row of that device as warned (dark red text) and appends the warning to the
+    // row's tooltip and accessible description; an empty warning takes the mark off. Clear()
+    // drops every mark.
+    void MarkDevice(const MacAddress &mac, const QString &warning);
     // Selects the row in each list given, in that order; a list without that row stays as it is.
     void SelectRow(int row, std::initializer_list<QListWidget *> lists);
     // The rows selected in the list that holds the window's focus, and its current row, copied

@@ -16,6 +16,7 @@
 #include "app/startupsequence.h"
 #include "commission/exchange.h"
 #include "commission/nodevicesreport.h"
+#include "commission/runverify.h"
 #include "host/networkinterfaces.h"
 
 class QAction;
@@ -31,6 +32,7 @@ class AddressWatch;
 class DeviceTable;
 class PcInformationPanel;
 class ResponseTimer;
+class RunCheckWatch;
 class TAboutForm;
 class TConfigureSeveral;
 class TParameters;
@@ -135,12 +137,18 @@ private:
     void ShowFoundStatus();
     // Configure Several is offered while at least one selected row is unconfigured.
     void UpdateConfigureSeveral();
+    // The look after a run: the rows of the devices that failed it are marked; a set from the
+    // dialog says it in a box, a Configure Several run in its rows.
+    void RunChecked(const std::vector<AgreedAddress> &agreed,
+                    const std::vector<RunVerdict> &verdicts, bool single);
 
     Platform m_platform;
     std::unique_ptr<ReceiveWorker> m_receiver;
     std::unique_ptr<AddressWatch> m_addressWatch;
     // Asks the wire who holds an address; null without a prober.
     std::unique_ptr<AddressProbeWorker> m_addressProbe;
+    // Judges what a run configured on the search after it.
+    RunCheckWatch *m_runCheck = nullptr;
     // The check OK started and the entry it is for, and Next Free's search (and whether it
     // began after the entered address); unset when nothing is awaited or the dialog closed.
     std::optional<AddressProbeWorker::Ticket> m_checkTicket;

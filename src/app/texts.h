@@ -78,5 +78,14 @@ inline constexpr const char *AddressQuestionTitle = "IP Address Error";
 inline constexpr const char *HostNameTooLongTitle = "Host Name Too Long";
 inline constexpr const char *InUseQuestionTitle = "Address In Use";
 inline constexpr const char *NextFreeTitle = "Next Free";
+// After a set the device agreed to, the search that follows: the agreed address, and the MAC of
+// the other holder.
+inline constexpr const char *RunConflictTitle = "Address Conflict";
+inline constexpr const char *RunConflictText =
+    "The device agreed to %1, but %2 holds that address too.  Give one of them another address.";
+inline constexpr const char *RunChangedTitle = "Device Changed";
+inline constexpr const char *RunChangedText =
+    "The device agreed to %1, but the search afterwards finds it elsewhere or not at all.  "
+    "Another PC may have configured it meanwhile.";
 
 } // namespace zendrika
