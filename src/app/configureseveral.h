@@ -57,6 +57,8 @@ public:
     // this run's requests, which the window then leaves alone.
     bool TakeEvent(const ExchangeEvent &event);
     bool Running() const { return m_run != nullptr && !m_run->Done(); }
+    // Stop: sends nothing further; what is outstanding still gets its verdict or its deadline.
+    void StopRun();
     // The window's look at the run's configured devices after it (one verdict per configured
     // row, in order): a conflict or a change replaces "configured" in its row, the summary and
     // the saved results.
@@ -99,7 +101,6 @@ private:
     void TakeVerdicts(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts);
     void ShowPlan();
     void StartRun();
-    void StopRun();
     void Pump();
     void ShowResult(std::size_t index);
     void ArmTimer();

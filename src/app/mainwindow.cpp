@@ -365,6 +365,17 @@ void TKestrova::ChangeFocus()
 
 void TKestrova::closeEvent(QCloseEvent *event)
 {
+    // As the command line does on a signal: nothing more is sent, and the requests out are
+    // awaited up to their deadline, their results shown, before the window goes.
+    if (TConfigureSeveral *several = m_several.data();
+        several != nullptr && several->Running() && !m_closeAfterRun) {
+        m_closeAfterRun = true;
+        several->StopRun();
+        if (several->Running()) {
+            event->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
@@ -514,6 +525,11 @@ void TKestrova::OpenConfigureSeveral()
     // One new search once the run has ended, so the table shows the new addresses and what the
     // run configured is looked at again.
     connect(dialog, &TConfigureSeveral::RunEnded, this, [this, dialog] {
+        if (m_closeAfterRun) {
+            // Queued: the dialog is still finishing the run.
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
         if (dialog->Run() != nullptr)
             m_runCheck->Begin(AgreedAddresses(dialog->Run()->Results()), false);
         StartSearch();

@@ -179,6 +179,9 @@ private:
     std::deque<PendingEvent> m_pending;
     bool m_draining = false;
     bool m_shutDown = false;
+    // Closing was asked for during a Configure Several run: the run was stopped, and the window
+    // closes once what was outstanding has its verdict or deadline (or at a second close).
+    bool m_closeAfterRun = false;
     bool m_shown = false;
     // The last window of the program that had the input, to tell where the user comes back from.
     QPointer<QWindow> m_lastFocusWindow;
