@@ -50,6 +50,7 @@ private slots:
     void initTestCase();
     void printsWhatItDid_data();
     void printsWhatItDid();
+    void aSecondSignalStopsWaiting();
 };
 
 void TestCliInterrupt::initTestCase()
@@ -134,6 +135,37 @@ void TestCliInterrupt::printsWhatItDid()
     QCOMPARE(configured + interrupted, Devices);
     // What was sent is what the rows say: one request per configured device, and no more.
     QCOMPARE(CountCommand(simulator.Received(), Command::Set), configured);
+}
+
+void TestCliInterrupt::aSecondSignalStopsWaiting()
+{
+    // Acknowledgements 5 s late: the first signal leaves 16 requests awaited, the second gives
+    // up on them at once.
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", QString::number(Devices), "--unconfigured",
+                     QString::number(Devices), "--ack-delay-ms", "5000"});
+    if (QTest::currentTestFailed())
+        return;
+    QProcess cli;
+    cli.start(qEnvironmentVariable("ZENDRIKA_CLI"),
+              {"assign", "--from", "10.9.0.100", "--mask", "255.255.255.0", "--name", "lab{n}",
+               "--all-unconfigured", "--format", "csv"});
+    QVERIFY(cli.waitForStarted(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(CountCommand(simulator.Received(), Command::Set), 16, 30000);
+    const auto pid = static_cast<pid_t>(cli.processId());
+    ::kill(pid, SIGINT);
+    QTest::qWait(200);
+    QVERIFY(cli.state() == QProcess::Running);
+    ::kill(pid, SIGINT);
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 130);
+
+    // Had it waited, the acknowledgements would have made the 16 configured.
+    QMap<QString, int> counts;
+    const QList<QStringList> rows = ReadCsv(cli.readAllStandardOutput());
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        ++counts[rows[i].value(4)];
+    QCOMPARE(counts, (QMap<QString, int>{{"no answer", 16}, {"interrupted", Devices - 16}}));
 }
 
 QTEST_GUILESS_MAIN(TestCliInterrupt)
