@@ -59,6 +59,9 @@ private:
                                                const std::vector<Ipv4Address> &addresses,
                                                const std::vector<FoundDevice> &found,
                                                std::optional<MacAddress> device) const;
+    // What came of the set request, on standard output or error; the exit code.
+    int ReportSet(DeviceSession &session, const FoundDevice &found, const SetRequestTexts &fields,
+                  const SetResult &result);
     // The device agreed to the set: looks again whether it holds its address alone.
     int SetAgreed(DeviceSession &session, const FoundDevice &device, const DeviceRecord &sent);
     // Looks again at the rows that were configured and rewrites those that no longer are; how
@@ -377,9 +380,23 @@ int Runner::Set()
     } else if (verdict.use == AddressUse::CannotCheck) {
         m_err << Prefix << UncheckedText(verdict, device->adapter) << "; sending it unchecked\n";
     }
+    if (session.Interruptions() > 0) {
+        m_err << Prefix << "interrupted while checking the address; nothing was sent\n";
+        return m_platform.interruption->ExitCode();
+    }
     const SetRequestTexts fields =
         RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
     const SetResult result = session.Set(*device, fields, Wait(DefaultAcknowledgementWaitSeconds));
+    const int exit = ReportSet(session, *device, fields, result);
+    // Interrupted while the acknowledgement was awaited: what came of it is said above.
+    return session.Interruptions() > 0 ? m_platform.interruption->ExitCode() : exit;
+}
+
+int Runner::ReportSet(DeviceSession &session, const FoundDevice &found,
+                      const SetRequestTexts &fields, const SetResult &result)
+{
+    const Invocation &in = m_invocation;
+    const FoundDevice *device = &found;
     switch (result.outcome) {
     case SetOutcome::Agrees:
         return SetAgreed(session, *device, RecordOf(fields, in.mac, in.address, in.mask));
