@@ -40,7 +40,7 @@ private:
     std::optional<int> Search(std::vector<FoundDevice> &found);
     // Sends the plan and looks again at what it configured; the rows, in the plan's order.
     std::vector<AssignResult> Send(const AssignPlan &plan, const AssignRequest &request);
-    // The exit code for rows that were not all configured.
+    // The exit code the rows come to; how many were configured, on standard error, unless all.
     int Report(const std::vector<AssignResult> &results);
     int ExitOnInterruption() const
     {
