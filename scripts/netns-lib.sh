@@ -16,6 +16,8 @@
 #             uplink holds the default route
 #   bridged   pc zkpc 10.9.0.1/24 and zkpc2 10.9.0.3/24, both cabled to bridge zkbr in dev
 #             (10.9.0.2/24): two adapters of the PC on one segment
+#   twopc     pc zkpc 10.9.0.1/24 and pc2 zkpc 10.9.0.3/24, two PCs cabled to bridge zkbr in dev
+#             (10.9.0.2/24): two technicians commissioning one cabinet at once
 #   fanout    pc lan0..lanN-1 10.(100+i).0.1/24 <-> one device namespace each, 10.(100+i).0.2/24
 #   segments  a controller with N jump hosts, one per segment (i from 1 to N): controller
 #             seg<i> 192.168.(70+i).1/24 <-> jump host uplink 192.168.(70+i).2/24, and jump host
@@ -141,6 +143,21 @@ zk_make_bridged() {
     ip -n "$dev" link set zkport2 master zkbr || return 1
     ip -n "$pc" addr add 10.9.0.1/24 dev zkpc || return 1
     ip -n "$pc" addr add 10.9.0.3/24 dev zkpc2 || return 1
+    zk_device_side "$dev" zkbr 10.9.0.2/24
+}
+
+# zk_make_twopc PC PC2 DEV: two PCs on one switched segment with the devices.
+zk_make_twopc() {
+    local pc="$1" pc2="$2" dev="$3"
+    zk_namespace "$pc" "$pc2" "$dev" || return 1
+    ip -n "$dev" link add zkbr type bridge || return 1
+    ip -n "$dev" link set zkbr up || return 1
+    zk_cable "$pc" zkpc "$dev" zkport1 || return 1
+    zk_cable "$pc2" zkpc "$dev" zkport2 || return 1
+    ip -n "$dev" link set zkport1 master zkbr || return 1
+    ip -n "$dev" link set zkport2 master zkbr || return 1
+    ip -n "$pc" addr add 10.9.0.1/24 dev zkpc || return 1
+    ip -n "$pc2" addr add 10.9.0.3/24 dev zkpc || return 1
     zk_device_side "$dev" zkbr 10.9.0.2/24
 }
 

@@ -233,6 +233,7 @@ void TConfigureSeveral::Open(const ConfigureSeveralInputs &inputs)
 {
     m_inputs = inputs;
     m_run.reset();
+    m_checkedResults.reset();
     m_ended = false;
     const QString first = RememberedValue(FirstKey);
     const QString mask = RememberedValue(MaskKey);
@@ -275,6 +276,7 @@ void TConfigureSeveral::Preview()
     if (Running())
         return;
     m_run.reset();
+    m_checkedResults.reset();
     m_request = Request();
     m_checks.clear();
     m_waiting.clear();
@@ -397,6 +399,7 @@ void TConfigureSeveral::StartRun()
     Remember(FirstKey, Dotted(FirstEdits));
     Remember(MaskKey, Dotted(MaskEdits));
     Remember(PatternKey, PatternEdit->text());
+    m_checkedResults.reset();
     m_run = std::make_unique<AssignRun>(
         m_exchange, m_plan, m_request,
         std::chrono::duration_cast<ExchangeClock::duration>(AcknowledgementWait));
@@ -474,11 +477,37 @@ void TConfigureSeveral::ArmTimer()
     m_deadline.start(static_cast<int>(std::max<std::int64_t>(left.count(), 1)));
 }
 
+const std::vector<AssignResult> &TConfigureSeveral::Results() const
+{
+    static const std::vector<AssignResult> none;
+    if (m_checkedResults)
+        return *m_checkedResults;
+    return m_run ? m_run->Results() : none;
+}
+
+void TConfigureSeveral::TakeRunCheck(const std::vector<RunVerdict> &verdicts)
+{
+    if (!m_run || !m_ended || m_checkedResults)
+        return;
+    std::vector<AssignResult> results = m_run->Results();
+    ApplyVerdicts(results, verdicts);
+    m_checkedResults = std::move(results);
+    for (std::size_t i = 0; i < m_checkedResults->size(); ++i)
+        ShowResult(i);
+    const auto configured =
+        std::count_if(m_checkedResults->begin(), m_checkedResults->end(),
+                      [](const AssignResult &r) { return r.outcome == AssignOutcome::Configured; });
+    Summary->setText(QString::fromLatin1(m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText)
+                         .arg(configured)
+                         .arg(m_run->Total()));
+}
+
 void TConfigureSeveral::ShowResult(std::size_t index)
 {
-    if (!m_run || index >= m_run->Results().size())
+    const std::vector<AssignResult> &results = Results();
+    if (index >= results.size())
         return;
-    const AssignResult &result = m_run->Results()[index];
+    const AssignResult &result = results[index];
     const TextList rows = AssignResultsList({result});
     QString text = QString::fromStdString(AssignOutcomeText(result.outcome));
     if (!rows.rows.empty() && !rows.rows.front().empty())
@@ -510,7 +539,7 @@ void TConfigureSeveral::SaveResults()
 {
     if (!m_run)
         return;
-    const std::string csv = WriteList(AssignResultsList(m_run->Results()), ListFormat::Csv);
+    const std::string csv = WriteList(AssignResultsList(Results()), ListFormat::Csv);
     SaveListFile(this, QStringLiteral("Save Results As"), QStringLiteral("results.csv"),
                  QByteArray::fromStdString(csv));
 }

@@ -20,6 +20,7 @@
 #include "app/addressprobeworker.h"
 #include "commission/assignplan.h"
 #include "commission/assignrun.h"
+#include "commission/runverify.h"
 
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,14 @@ public:
     // this run's requests, which the window then leaves alone.
     bool TakeEvent(const ExchangeEvent &event);
     bool Running() const { return m_run != nullptr && !m_run->Done(); }
+    // Stop: sends nothing further; what is outstanding still gets its verdict or its deadline.
+    void StopRun();
+    // The window's look at the run's configured devices after it (one verdict per configured
+    // row, in order): a conflict or a change replaces "configured" in its row, the summary and
+    // the saved results.
+    void TakeRunCheck(const std::vector<RunVerdict> &verdicts);
+    // The run's rows as they stand: after the look, with its verdicts.
+    const std::vector<AssignResult> &Results() const;
     const AssignRun *Run() const { return m_run.get(); }
     const AssignPlan &Plan() const { return m_plan; }
     // The probe rounds for the preview have ended.
@@ -97,7 +106,6 @@ private:
     // are none).
     bool ConfirmUnchecked();
     void StartRun();
-    void StopRun();
     void Pump();
     void ShowResult(std::size_t index);
     void ArmTimer();
@@ -115,6 +123,7 @@ private:
     AssignPlan m_plan;
     bool m_checked = false;
     std::unique_ptr<AssignRun> m_run;
+    std::optional<std::vector<AssignResult>> m_checkedResults; // after TakeRunCheck
     QTimer m_deadline;
     bool m_ended = false;
 };

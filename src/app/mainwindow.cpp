@@ -31,6 +31,7 @@
 #include "app/parameterform.h"
 #include "app/pcpanel.h"
 #include "app/responsetimer.h"
+#include "app/runcheckwatch.h"
 #include "app/searchworker.h"
 #include "app/statustext.h"
 #include "app/tablecontrols.h"
@@ -83,6 +84,15 @@ QString ItemText(const QComboBox *box)
     return box != nullptr && box->count() > 0 ? box->itemText(0) : QString();
 }
 
+// The address a set request carries, its octets read as the request is built.
+Ipv4Address RequestAddress(const SetRequestTexts &fields)
+{
+    Ipv4Address address{};
+    for (std::size_t i = 0; i < address.size(); ++i)
+        address[i] = static_cast<std::uint8_t>(StrToIntDef(fields.address[i], 0));
+    return address;
+}
+
 } // namespace
 
 TKestrova::TKestrova(const Platform &platform, QWidget *parent)
@@ -97,6 +107,14 @@ TKestrova::TKestrova(const Platform &platform, QWidget *parent)
                 &TKestrova::NextFreeFound, Qt::QueuedConnection);
         m_addressProbe->Start();
     }
+    m_runCheck = new RunCheckWatch(
+        m_addressProbe.get(), [this] { return m_exchange.Devices(); },
+        [this] {
+            RefreshAdapters();
+            return m_adapters;
+        },
+        SearchWaitMs, this);
+    connect(m_runCheck, &RunCheckWatch::Judged, this, &TKestrova::RunChecked);
     CreateSocket();
 }
 
@@ -292,6 +310,7 @@ void TKestrova::Shutdown()
     // receive still uses it.
     m_checkTicket.reset();
     m_nextFreeTicket.reset();
+    m_runCheck->Cancel();
     if (m_addressProbe)
         m_addressProbe->Stop();
     if (m_addressWatch)
@@ -366,6 +385,17 @@ void TKestrova::ChangeFocus()
 
 void TKestrova::closeEvent(QCloseEvent *event)
 {
+    // As the command line does on a signal: nothing more is sent, and the requests out are
+    // awaited up to their deadline, their results shown, before the window goes.
+    if (TConfigureSeveral *several = m_several.data();
+        several != nullptr && several->Running() && !m_closeAfterRun) {
+        m_closeAfterRun = true;
+        several->StopRun();
+        if (several->Running()) {
+            event->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
@@ -539,8 +569,18 @@ void TKestrova::OpenConfigureSeveral()
     auto *dialog = new TConfigureSeveral(m_exchange, send, m_platform.addressProber, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_several = dialog;
-    // One new search once the run has ended, so the table shows the new addresses.
-    connect(dialog, &TConfigureSeveral::RunEnded, this, [this] { StartSearch(); });
+    // One new search once the run has ended, so the table shows the new addresses and what the
+    // run configured is looked at again.
+    connect(dialog, &TConfigureSeveral::RunEnded, this, [this, dialog] {
+        if (m_closeAfterRun) {
+            // Queued: the dialog is still finishing the run.
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
+        if (dialog->Run() != nullptr)
+            m_runCheck->Begin(AgreedAddresses(dialog->Run()->Results()), false);
+        StartSearch();
+    });
     dialog->Open(inputs);
     dialog->open();
 }
@@ -676,6 +716,7 @@ void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict
     }
     switch (verdict) {
     case ExchangeEvent::Kind::Agrees:
+        m_runCheck->Begin({AgreedAddress{mac, RequestAddress(request.fields)}}, dialogs);
         StartSearch();
         if (TParameters *dialog = m_parameters.data(); dialogs && dialog != nullptr)
             dialog->close();
@@ -695,6 +736,33 @@ void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict
         if (dialogs)
             ShowNetworkProblem();
         break;
+    }
+}
+
+void TKestrova::RunChecked(const std::vector<AgreedAddress> &agreed,
+                           const std::vector<RunVerdict> &verdicts, bool single)
+{
+    if (m_shutDown)
+        return;
+    for (std::size_t i = 0; i < verdicts.size() && i < agreed.size(); ++i) {
+        if (verdicts[i].kind != RunVerdict::Kind::Configured)
+            Panel1->MarkDevice(agreed[i].mac,
+                               QString::fromStdString(DottedDecimalText(agreed[i].address) + ": " +
+                                                      RunVerdictText(verdicts[i])));
+    }
+    if (TConfigureSeveral *several = m_several.data(); several != nullptr && !single)
+        several->TakeRunCheck(verdicts);
+    if (!single || verdicts.empty() || verdicts.front().kind == RunVerdict::Kind::Configured)
+        return;
+    const QString address = QString::fromStdString(DottedDecimalText(agreed.front().address));
+    if (verdicts.front().kind == RunVerdict::Kind::ConflictWith) {
+        ApplicationMessageBox(
+            QString::fromLatin1(RunConflictText)
+                .arg(address, QString::fromStdString(DeviceMacText(verdicts.front().other))),
+            QString::fromLatin1(RunConflictTitle), MessageButtons::Ok);
+    } else {
+        ApplicationMessageBox(QString::fromLatin1(RunChangedText).arg(address),
+                              QString::fromLatin1(RunChangedTitle), MessageButtons::Ok);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "app/startupsequence.h"
 #include "commission/exchange.h"
 #include "commission/nodevicesreport.h"
+#include "commission/runverify.h"
 #include "host/networkinterfaces.h"
 
 class QAction;
@@ -34,6 +35,7 @@ class AddressWatch;
 class DeviceTable;
 class PcInformationPanel;
 class ResponseTimer;
+class RunCheckWatch;
 class TAboutForm;
 class TConfigureSeveral;
 class TParameters;
@@ -147,12 +149,18 @@ private:
     bool Ambiguous(const MacAddress &mac) const;
     // Says that nothing is sent to those MACs, and why.
     void ShowAmbiguous(const std::vector<MacAddress> &macs);
+    // The look after a run: the rows of the devices that failed it are marked; a set from the
+    // dialog says it in a box, a Configure Several run in its rows.
+    void RunChecked(const std::vector<AgreedAddress> &agreed,
+                    const std::vector<RunVerdict> &verdicts, bool single);
 
     Platform m_platform;
     std::unique_ptr<ReceiveWorker> m_receiver;
     std::unique_ptr<AddressWatch> m_addressWatch;
     // Asks the wire who holds an address; null without a prober.
     std::unique_ptr<AddressProbeWorker> m_addressProbe;
+    // Judges what a run configured on the search after it.
+    RunCheckWatch *m_runCheck = nullptr;
     // The check OK started and the entry it is for, and Next Free's search (and whether it
     // began after the entered address); unset when nothing is awaited or the dialog closed.
     std::optional<AddressProbeWorker::Ticket> m_checkTicket;
@@ -185,6 +193,9 @@ private:
     std::deque<PendingEvent> m_pending;
     bool m_draining = false;
     bool m_shutDown = false;
+    // Closing was asked for during a Configure Several run: the run was stopped, and the window
+    // closes once what was outstanding has its verdict or deadline (or at a second close).
+    bool m_closeAfterRun = false;
     bool m_shown = false;
     // The last window of the program that had the input, to tell where the user comes back from.
     QPointer<QWindow> m_lastFocusWindow;

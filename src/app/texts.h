@@ -94,5 +94,14 @@ inline constexpr const char *InUseQuestionTitle = "Address In Use";
 inline constexpr const char *NextFreeTitle = "Next Free";
 inline constexpr const char *AddressNotCheckedTitle = "Address Not Checked";
 inline constexpr const char *AmbiguousMacTitle = "Ambiguous MAC Address";
+// After a set the device agreed to, the search that follows: the agreed address, and the MAC of
+// the other holder.
+inline constexpr const char *RunConflictTitle = "Address Conflict";
+inline constexpr const char *RunConflictText =
+    "The device agreed to %1, but %2 holds that address too.  Give one of them another address.";
+inline constexpr const char *RunChangedTitle = "Device Changed";
+inline constexpr const char *RunChangedText =
+    "The device agreed to %1, but the search afterwards finds it elsewhere or not at all.  "
+    "Another PC may have configured it meanwhile.";
 
 } // namespace zendrika

@@ -7,6 +7,7 @@
 
 #include "cli/devicesession.h"
 #include "cli/fieldchecks.h"
+#include "cli/runcheck.h"
 #include "commission/assignplan.h"
 #include "commission/assignresults.h"
 #include "commission/assignrun.h"
@@ -40,6 +41,14 @@ private:
     std::optional<int> Search(std::vector<FoundDevice> &found);
     std::map<std::size_t, AssignResult> HeldBack(const AssignPlan &plan,
                                                  const std::set<MacAddress> &ambiguous) const;
+    // Sends the plan and looks again at what it configured; the rows, in the plan's order.
+    std::vector<AssignResult> Send(const AssignPlan &plan, const AssignRequest &request);
+    // The exit code the rows come to; how many were configured, on standard error, unless all.
+    int Report(const std::vector<AssignResult> &results);
+    int ExitOnInterruption() const
+    {
+        return m_platform.interruption != nullptr ? m_platform.interruption->ExitCode() : 0;
+    }
     // A line on a terminal's standard error that the next one overwrites.
     void Progress(const std::string &text)
     {
@@ -121,6 +130,9 @@ int Assignment::Run()
     if (const auto exit = Search(found)) {
         return *exit;
     }
+    if (m_session.Interruptions() > 0) {
+        return Fail(ExitOnInterruption(), "interrupted during the search; nothing was sent");
+    }
 
     AssignRequest request;
     request.first = m_in.address;
@@ -201,7 +213,6 @@ int Assignment::Run()
 
     const std::map<std::size_t, AssignResult> held = HeldBack(plan, AmbiguousMacs(listed));
     std::vector<AssignResult> results;
-    bool allConfigured = missing.empty() && held.empty();
     if (m_in.dryRun) {
         results = PlanResults(plan, request);
         for (std::size_t i = 0; i < results.size(); ++i) {
@@ -213,39 +224,63 @@ int Assignment::Run()
             results[index] = result;
         }
     } else {
-        const auto wait =
-            std::chrono::duration_cast<ExchangeClock::duration>(std::chrono::duration<double>(
-                m_in.waitSeconds.value_or(DefaultAcknowledgementWaitSeconds)));
         AssignPlan sendable = plan;
         for (const auto &[index, result] : held) {
             // Out of the run; its row is the held-back one.
             sendable.devices[index].leftOut = LeftOut::ListedTwice;
         }
-        AssignRun run(m_session.Exchange(), sendable, request, wait);
-        const auto progress = [&] {
-            Progress("[" + std::to_string(run.Finished()) + "/" + std::to_string(run.Total()) +
-                     "] configuring");
-        };
-        progress();
-        m_session.RunAssignment(run, progress);
-        results = run.Results();
+        results = Send(sendable, request);
         for (const auto &[index, result] : held) {
             results[index] = result;
         }
-        allConfigured =
-            allConfigured && std::all_of(results.begin(), results.end(), [](const AssignResult &r) {
-                return r.outcome == AssignOutcome::Configured;
-            });
     }
     Progress("");
     results.insert(results.end(), missing.begin(), missing.end());
     m_out << WriteList(AssignResultsList(results), Format(), m_in.csvCells);
-    if (m_in.dryRun || allConfigured) {
-        return ExitSuccess;
+    return m_in.dryRun ? ExitSuccess : Report(results);
+}
+
+std::vector<AssignResult> Assignment::Send(const AssignPlan &plan, const AssignRequest &request)
+{
+    const auto wait =
+        std::chrono::duration_cast<ExchangeClock::duration>(std::chrono::duration<double>(
+            m_in.waitSeconds.value_or(DefaultAcknowledgementWaitSeconds)));
+    AssignRun run(m_session.Exchange(), plan, request, wait);
+    const auto progress = [&] {
+        Progress("[" + std::to_string(run.Finished()) + "/" + std::to_string(run.Total()) +
+                 "] configuring");
+    };
+    progress();
+    m_session.RunAssignment(run, progress);
+    std::vector<AssignResult> results = run.Results();
+    if (m_session.Interruptions() > 0) {
+        // The user wants out: what the run came to is printed at once, without another search.
+        for (AssignResult &result : results) {
+            if (result.outcome == AssignOutcome::NotSent) {
+                result.outcome = AssignOutcome::Interrupted;
+            }
+        }
+        return results;
     }
+    Progress("Checking the configured devices once more...");
+    ApplyVerdicts(results,
+                  CheckAfterRun(m_session, m_platform, AgreedAddresses(results), m_in.adapters));
+    return results;
+}
+
+int Assignment::Report(const std::vector<AssignResult> &results)
+{
     const auto configured =
         std::count_if(results.begin(), results.end(),
                       [](const AssignResult &r) { return r.outcome == AssignOutcome::Configured; });
+    if (const int interrupted = ExitOnInterruption(); interrupted != 0) {
+        m_err << Prefix << "interrupted: " << configured << " of " << results.size()
+              << " devices were configured\n";
+        return interrupted;
+    }
+    if (static_cast<std::size_t>(configured) == results.size()) {
+        return ExitSuccess;
+    }
     m_err << Prefix << configured << " of " << results.size() << " devices were configured\n";
     return ExitRowsFailed;
 }

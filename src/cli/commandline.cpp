@@ -72,12 +72,18 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     CLI::App app("Finds and commissions Zendrika's network devices from scripts.", "zendrika-cli");
     app.require_subcommand(1);
     app.set_version_flag("--version", VersionText());
-    app.footer("Exit: 0 success, 1 failure on this PC, 2 some batch rows or assign devices not "
-               "configured\n(set: two devices answer with the MAC), 3 device not found (free: none "
-               "free),\n4 acknowledgement disagrees, 5 no acknowledgement, 6 the address is in use "
-               "or cannot\nbe checked (set without --force) or no plan could be made (assign), 7 "
-               "the device already\nhas an address (set without --reconfigure), 64 usage, 66 no "
-               "batch file.");
+    app.footer("set, batch and assign search again after the run: a device another device or "
+               "host\nshares its address with is \"conflict with <MAC>\", one found elsewhere or "
+               "not at all\n\"changed since\". SIGINT or SIGTERM stops sending, awaits what is "
+               "outstanding (a second\nstops waiting) and prints every row, \"interrupted\" for "
+               "those never sent.\n\n"
+               "Exit: 0 success, 1 failure on this PC, 2 some batch rows or assign devices not "
+               "configured\n(set: two devices answer with the MAC, or a conflict or a change found "
+               "afterwards), 3 device\nnot found (free: none free), 4 acknowledgement disagrees, 5 "
+               "no acknowledgement, 6 the\naddress is in use or cannot be checked (set without "
+               "--force) or no plan could be made\n(assign), 7 the device already has an address "
+               "(set without --reconfigure), 64 usage, 66\nno batch file, 130 interrupted by "
+               "SIGINT, 143 interrupted by SIGTERM.");
 
     CLI::App *search = app.add_subcommand("search", "List every device that answers a search.");
     AddWait(*search, invocation.waitSeconds, "how long to wait for answers (default 1.5)");

@@ -13,6 +13,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Waits are cut into slices this long, so that an interruption is seen soon where a signal does
+// not wake the wait (a console's handler runs on a thread of its own).
+constexpr std::chrono::milliseconds WaitSlice{100};
+
 Clock::time_point DeadlineAfter(double seconds)
 {
     return Clock::now() +
@@ -58,14 +62,20 @@ bool DeviceSession::Open(std::string &error)
     return true;
 }
 
+int DeviceSession::Interruptions() const
+{
+    return m_platform.interruption != nullptr ? m_platform.interruption->Count() : 0;
+}
+
 bool DeviceSession::Receive(Clock::time_point deadline, DecodedDatagram &decoded,
-                            InterfaceIndex &arrival)
+                            InterfaceIndex &arrival, int giveUpAt)
 {
     SocketOps &ops = *m_platform.socketOps;
     std::uint8_t buffer[ReceiveBufferSize];
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
+        const auto left = std::min(
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), WaitSlice);
+        if (left.count() <= 0 || Interruptions() >= giveUpAt) {
             return false;
         }
         if (!ops.WaitForDatagram(m_socket, static_cast<int>(left.count()))) {
@@ -132,7 +142,7 @@ DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
     const Clock::time_point deadline = DeadlineAfter(seconds);
     DecodedDatagram decoded;
     InterfaceIndex arrival = 0;
-    while (!(enough && enough(found)) && Receive(deadline, decoded, arrival)) {
+    while (!(enough && enough(found)) && Receive(deadline, decoded, arrival, 1)) {
         const ExchangeEvent event = m_exchange.Take(decoded, arrival);
         if (event.kind != ExchangeEvent::Kind::NewDevice) {
             continue;
@@ -166,7 +176,7 @@ SetResult DeviceSession::Set(const FoundDevice &device, const SetRequestTexts &f
     m_exchange.RequestSent(fields, device.adapterIndex, deadline);
     DecodedDatagram decoded;
     InterfaceIndex arrival = 0;
-    while (Receive(deadline, decoded, arrival)) {
+    while (Receive(deadline, decoded, arrival, 2)) {
         const ExchangeEvent event = m_exchange.Take(decoded, arrival);
         if (event.kind == ExchangeEvent::Kind::Agrees ||
             event.kind == ExchangeEvent::Kind::Disagrees) {
@@ -191,6 +201,15 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
     // the adapters for every request would cost more than sending it.
     std::vector<NetworkInterface> adapters = m_platform.interfaceSource->Interfaces();
     while (!run.Done()) {
+        if (Interruptions() >= 1 && !run.Stopped()) {
+            run.Stop();
+            progress();
+        }
+        if (Interruptions() >= 2) {
+            run.Expire(Clock::time_point::max());
+            progress();
+            break;
+        }
         for (const AssignSend &send : run.NextToSend()) {
             const Bytes request = EncodeSetRequest(send.fields);
             SendOutcome sent;
@@ -214,11 +233,12 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
         if (!deadline) {
             continue; // every send failed: the next devices, or the end
         }
-        if (Receive(*deadline, decoded, arrival)) {
+        const int giveUpAt = run.Stopped() ? 2 : 1;
+        if (Receive(*deadline, decoded, arrival, giveUpAt)) {
             if (run.Take(m_exchange.Take(decoded, arrival))) {
                 progress();
             }
-        } else if (Clock::now() < *deadline) {
+        } else if (Clock::now() < *deadline && Interruptions() < giveUpAt) {
             // The socket failed: nothing more can be heard, so nothing more is sent.
             run.Stop();
             run.Expire(Clock::time_point::max());

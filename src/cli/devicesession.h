@@ -81,19 +81,24 @@ public:
     // and late answers to earlier requests are passed over.
     SetResult Set(const FoundDevice &device, const SetRequestTexts &fields, double seconds);
 
+    // How many interrupting signals have arrived since the command caught them (0 when nothing
+    // can interrupt): a search ends at the first, a wait for acknowledgements at the second.
+    int Interruptions() const;
+
     // The exchange the session's searches and requests go through, for an AssignRun.
     CommissioningExchange &Exchange() { return m_exchange; }
 
     // Drives the run to its end: sends what it hands out, each request out of its device's
     // adapter, and takes acknowledgements until every device has its result. `progress` is
-    // called whenever a device's result is in.
+    // called whenever a device's result is in. An interruption stops the run (nothing more is
+    // sent); a second one gives up on what is outstanding.
     void RunAssignment(AssignRun &run, const std::function<void()> &progress);
 
 private:
     // The next search reply or acknowledgement before the deadline, with the adapter it came in
-    // on; false when the deadline passed or the socket failed.
+    // on; false when the deadline passed, the socket failed or `giveUpAt` interruptions came.
     bool Receive(std::chrono::steady_clock::time_point deadline, DecodedDatagram &decoded,
-                 InterfaceIndex &arrival);
+                 InterfaceIndex &arrival, int giveUpAt);
 
     CliPlatform &m_platform;
     SocketHandle m_socket = InvalidSocket;

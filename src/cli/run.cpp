@@ -12,6 +12,7 @@
 #include "cli/batchfile.h"
 #include "cli/commandline.h"
 #include "cli/devicesession.h"
+#include "cli/runcheck.h"
 #include "commission/adapterchoice.h"
 #include "commission/adapterlist.h"
 #include "commission/addresscheck.h"
@@ -58,6 +59,15 @@ private:
                                                const std::vector<Ipv4Address> &addresses,
                                                const std::vector<FoundDevice> &found,
                                                std::optional<MacAddress> device) const;
+    // What came of the set request, on standard output or error; the exit code.
+    int ReportSet(DeviceSession &session, const FoundDevice &found, const SetRequestTexts &fields,
+                  const SetResult &result);
+    // The device agreed to the set: looks again whether it holds its address alone.
+    int SetAgreed(DeviceSession &session, const FoundDevice &device, const DeviceRecord &sent);
+    // Looks again at the rows that were configured and rewrites those that no longer are; how
+    // many that is.
+    std::size_t CheckBatchRows(DeviceSession &session, const std::vector<AgreedAddress> &agreed,
+                               const std::vector<std::size_t> &rows, TextList &results);
     // Opens the session and searches; an exit code when the command ends here.
     std::optional<int>
     OpenAndSearch(DeviceSession &session, double seconds,
@@ -386,6 +396,10 @@ int Runner::Set()
     if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds, nullptr, found)) {
         return *exit;
     }
+    if (session.Interruptions() > 0) {
+        m_err << Prefix << "interrupted during the search; nothing was sent\n";
+        return m_platform.interruption->ExitCode();
+    }
     const FoundDevice *device = FindByMac(found, in.mac);
     if (device == nullptr) {
         m_err << Prefix << "no device " << DeviceMacText(in.mac) << " answered the search\n";
@@ -418,14 +432,26 @@ int Runner::Set()
         m_err << Prefix << UncheckedText(verdict, device->adapter)
               << "; sending it unchecked (--force)\n";
     }
+    if (session.Interruptions() > 0) {
+        m_err << Prefix << "interrupted while checking the address; nothing was sent\n";
+        return m_platform.interruption->ExitCode();
+    }
     const SetRequestTexts fields =
         RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
     const SetResult result = session.Set(*device, fields, Wait(DefaultAcknowledgementWaitSeconds));
+    const int exit = ReportSet(session, *device, fields, result);
+    // Interrupted while the acknowledgement was awaited: what came of it is said above.
+    return session.Interruptions() > 0 ? m_platform.interruption->ExitCode() : exit;
+}
+
+int Runner::ReportSet(DeviceSession &session, const FoundDevice &found,
+                      const SetRequestTexts &fields, const SetResult &result)
+{
+    const Invocation &in = m_invocation;
+    const FoundDevice *device = &found;
     switch (result.outcome) {
     case SetOutcome::Agrees:
-        m_out << DeviceLine(RecordOf(fields, in.mac, in.address, in.mask)) << "  configured on "
-              << TerminalSafeText(device->adapter) << "\n";
-        return ExitSuccess;
+        return SetAgreed(session, *device, RecordOf(fields, in.mac, in.address, in.mask));
     case SetOutcome::Disagrees:
         m_err << Prefix << "the acknowledgement disagrees with what was sent\n"
               << "  sent:     " << DeviceLine(RecordOf(fields, in.mac, in.address, in.mask)) << "\n"
@@ -443,6 +469,30 @@ int Runner::Set()
     }
     m_err << Prefix << "the set request could not be sent\n";
     return ExitFailure;
+}
+
+int Runner::SetAgreed(DeviceSession &session, const FoundDevice &device, const DeviceRecord &sent)
+{
+    if (session.Interruptions() > 0) {
+        m_out << DeviceLine(sent) << "  configured on " << TerminalSafeText(device.adapter) << "\n";
+        return m_platform.interruption->ExitCode();
+    }
+    const RunVerdict verdict =
+        CheckAfterRun(session, m_platform, {{sent.mac, sent.address}}, m_invocation.adapters)
+            .front();
+    if (verdict.kind == RunVerdict::Kind::Configured) {
+        m_out << DeviceLine(sent) << "  configured on " << TerminalSafeText(device.adapter) << "\n";
+        return ExitSuccess;
+    }
+    m_out << DeviceLine(sent) << "  " << RunVerdictText(verdict) << "\n";
+    if (verdict.kind == RunVerdict::Kind::ConflictWith) {
+        m_err << Prefix << "the device agreed, but " << DeviceMacText(verdict.other) << " holds "
+              << Octets(sent.address) << " too\n";
+    } else {
+        m_err << Prefix << "the device agreed, but a search afterwards does not find it at "
+              << Octets(sent.address) << "\n";
+    }
+    return ExitRowsFailed;
 }
 
 int Runner::Free()
@@ -535,6 +585,24 @@ std::string ReadAll(std::istream &stream)
     return buffer.str();
 }
 
+std::size_t Runner::CheckBatchRows(DeviceSession &session, const std::vector<AgreedAddress> &agreed,
+                                   const std::vector<std::size_t> &rows, TextList &results)
+{
+    if (m_platform.errorIsTerminal && !agreed.empty()) {
+        m_err << "\r\x1b[KChecking the configured devices once more..." << std::flush;
+    }
+    const std::vector<RunVerdict> verdicts =
+        CheckAfterRun(session, m_platform, agreed, m_invocation.adapters);
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < verdicts.size(); ++i) {
+        if (verdicts[i].kind != RunVerdict::Kind::Configured) {
+            results.rows[rows[i]].back() = RunVerdictText(verdicts[i]);
+            ++failed;
+        }
+    }
+    return failed;
+}
+
 int Runner::Batch()
 {
     const Invocation &in = m_invocation;
@@ -614,6 +682,8 @@ int Runner::Batch()
     results.keys = {"line", "mac", "ip", "mask", "name", "result"};
     std::size_t failures = 0;
     std::size_t done = 0;
+    std::vector<AgreedAddress> agreed;
+    std::vector<std::size_t> agreedRows; // their rows in results
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const BatchEntry &entry = entries[index];
         ++done;
@@ -625,6 +695,8 @@ int Runner::Batch()
         std::string hostName = entry.hostName;
         if (!entry.error.empty()) {
             result = "invalid: " + entry.error;
+        } else if (session.Interruptions() > 0) {
+            result = "interrupted";
         } else if (const FoundDevice *device = FindByMac(found, entry.mac); device == nullptr) {
             result = "not found";
         } else if (ambiguous.count(entry.mac) != 0) {
@@ -658,6 +730,8 @@ int Runner::Batch()
             switch (outcome.outcome) {
             case SetOutcome::Agrees:
                 result = "configured";
+                agreed.push_back(AgreedAddress{entry.mac, entry.address});
+                agreedRows.push_back(results.rows.size());
                 break;
             case SetOutcome::Disagrees:
                 result = "acknowledgement disagrees: " + Octets(outcome.acknowledgement.address) +
@@ -684,10 +758,18 @@ int Runner::Batch()
                                 checked ? Octets(entry.mask) : std::string(),
                                 Latin1ToUtf8(hostName), result});
     }
+    if (session.Interruptions() == 0) {
+        failures += CheckBatchRows(session, agreed, agreedRows, results);
+    }
     if (m_platform.errorIsTerminal) {
         m_err << "\r\x1b[K" << std::flush;
     }
     m_out << WriteList(results, Format(), m_invocation.csvCells);
+    if (session.Interruptions() > 0) {
+        m_err << Prefix << "interrupted: " << entries.size() - failures << " of " << entries.size()
+              << " rows were configured\n";
+        return m_platform.interruption->ExitCode();
+    }
     if (failures == 0) {
         return ExitSuccess;
     }
@@ -711,7 +793,13 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
         return *parsed.exitCode;
     }
     Runner runner(parsed.invocation, platform, out, err);
-    switch (parsed.invocation.command) {
+    const Command command = parsed.invocation.command;
+    if (platform.interruption != nullptr &&
+        (command == Command::Set || command == Command::Batch || command == Command::Assign)) {
+        // A run interrupted part way still says what it did.
+        platform.interruption->Catch();
+    }
+    switch (command) {
     case Command::Search:
         return runner.Search();
     case Command::Set:

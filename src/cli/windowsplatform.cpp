@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 
+#include "cli/commandline.h"
 #include "host/windowsadaptersource.h"
 #include "host/windowsaddressprober.h"
 #include "host/windowsinterfacesource.h"
@@ -30,6 +32,36 @@ void RestoreConsoleCodePage()
     ::SetConsoleOutputCP(g_consoleCodePage);
 }
 
+std::atomic<int> g_events{0};
+std::atomic<int> g_exitCode{0};
+
+// Runs on a thread the console starts for the event. Ctrl+C and Ctrl+Break count as SIGINT; a
+// closing console or a logoff as SIGTERM (the system ends the process soon after this returns,
+// so the rows may not all be printed then).
+BOOL WINAPI CountConsoleEvent(DWORD event)
+{
+    int none = 0;
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        g_exitCode.compare_exchange_strong(none, ExitInterrupted);
+        break;
+    default:
+        g_exitCode.compare_exchange_strong(none, ExitTerminated);
+        break;
+    }
+    g_events.fetch_add(1);
+    return TRUE;
+}
+
+class ConsoleInterruption : public Interruption
+{
+public:
+    void Catch() override { ::SetConsoleCtrlHandler(CountConsoleEvent, TRUE); }
+    int Count() const override { return g_events.load(); }
+    int ExitCode() const override { return g_exitCode.load(); }
+};
+
 } // namespace
 
 CliPlatform MakePlatform()
@@ -42,6 +74,7 @@ CliPlatform MakePlatform()
     platform.addressProber = std::make_unique<WindowsAddressProber>();
     platform.outputIsTerminal = IsConsole(STD_OUTPUT_HANDLE);
     platform.errorIsTerminal = IsConsole(STD_ERROR_HANDLE);
+    platform.interruption = std::make_unique<ConsoleInterruption>();
     if (platform.outputIsTerminal || platform.errorIsTerminal) {
         // The program writes UTF-8 (host names, adapter descriptions); a console shows it
         // rightly only in the UTF-8 code page. The console's own is put back at exit, since the

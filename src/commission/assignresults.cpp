@@ -25,6 +25,12 @@ std::string AssignOutcomeText(AssignOutcome outcome)
         return "not checked";
     case AssignOutcome::AmbiguousMac:
         return "ambiguous MAC";
+    case AssignOutcome::Interrupted:
+        return "interrupted";
+    case AssignOutcome::ConflictWith:
+        return "conflict with";
+    case AssignOutcome::ChangedSince:
+        return "changed since";
     case AssignOutcome::NotSent:
         break;
     }
@@ -65,6 +71,8 @@ TextList AssignResultsList(const std::vector<AssignResult> &results)
             text += ": " + DottedDecimalText(result.echo->address) + " " +
                     DottedDecimalText(result.echo->mask) + " \"" +
                     Latin1ToUtf8(result.echo->hostName) + "\"";
+        } else if (result.outcome == AssignOutcome::ConflictWith) {
+            text += " " + DeviceMacText(result.other);
         } else if (!result.reason.empty()) {
             text += ": " + result.reason;
         }

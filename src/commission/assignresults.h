@@ -24,7 +24,10 @@ enum class AssignOutcome
     NotSent,      // the run was stopped before its turn
     SendFailed,   // its request could not be sent out of its adapter
     NotChecked,   // its planned address could not be checked, and unchecked is not free: not sent
-    AmbiguousMac  // another device answered with the same MAC, so a request would reach both
+    AmbiguousMac, // another device answered with the same MAC, so a request would reach both
+    Interrupted,  // the run was interrupted (a signal) before its turn
+    ConflictWith, // it agreed, but a search afterwards lists another holder of its address
+    ChangedSince  // it agreed, but a search afterwards finds it elsewhere, or not at all
 };
 
 struct AssignResult
@@ -37,10 +40,11 @@ struct AssignResult
     // Disagrees: what came back. LeftOut: DescribeLeftOut's reason (UTF-8).
     std::optional<DeviceRecord> echo;
     std::string reason;
+    MacAddress other{}; // ConflictWith: the other holder of its address
 };
 
 // "planned", "left out", "configured", "in use, skipped", "no answer", "disagrees", "not sent",
-// "send failed", "not checked", "ambiguous MAC".
+// "send failed", "not checked", "ambiguous MAC", "interrupted", "conflict with", "changed since".
 std::string AssignOutcomeText(AssignOutcome outcome);
 
 // One row per device of the plan: Planned, or LeftOut with its reason.
@@ -48,7 +52,8 @@ std::vector<AssignResult> PlanResults(const AssignPlan &plan, const AssignReques
 
 // Columns mac (the device MAC text), ip and mask (dotted, empty when none), name (UTF-8) and
 // result: the outcome's text, followed for a disagreement by what came back and for a device
-// left out by why, e.g. "disagrees: 192.168.1.7 255.255.255.0 \"lab3\"".
+// left out by why, e.g. "disagrees: 192.168.1.7 255.255.255.0 \"lab3\"", and for a conflict by
+// the other holder's MAC, "conflict with 02:5A:4B:00:00:03".
 TextList AssignResultsList(const std::vector<AssignResult> &results);
 
 } // namespace zendrika

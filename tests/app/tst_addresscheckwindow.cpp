@@ -48,6 +48,8 @@ private slots:
     void nextFreeFillsTheEntry_data();
     void nextFreeFillsTheEntry();
     void nextFreeDisabledWhileProbing();
+    void theSearchAfterTheSetJudgesIt_data();
+    void theSearchAfterTheSetJudgesIt();
 
 private:
     void Enter(const QString &address);
@@ -294,6 +296,85 @@ void TestAddressCheckWindow::nextFreeDisabledWhileProbing()
     QTRY_VERIFY(m_dialog->NextFreeButton->isEnabled());
     QCOMPARE(m_dialog->IP4Edit->text(), QString("3"));
     QCOMPARE(m_dialog->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestAddressCheckWindow::theSearchAfterTheSetJudgesIt_data()
+{
+    QTest::addColumn<QString>("address"); // agreed to
+    QTest::addColumn<QString>("found");   // where the search after the set finds the device
+    QTest::addColumn<bool>("node7There"); // node7 answers at the agreed address too
+    QTest::addColumn<QString>("title");   // of the box; empty: none
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("still there, alone") << "10.9.0.7"
+                                        << "10.9.0.7" << false << ""
+                                        << "";
+    QTest::newRow("another device listed there")
+        << "10.9.0.7"
+        << "10.9.0.7" << true << "Address Conflict"
+        << "The device agreed to 10.9.0.7, but 00:11:22:33:44:55 holds that address too.  "
+           "Give one of them another address.";
+    QTest::newRow("another host answers for it")
+        << "10.9.0.60"
+        << "10.9.0.60" << false << "Address Conflict"
+        << "The device agreed to 10.9.0.60, but 02:00:00:00:00:60 holds that address too.  "
+           "Give one of them another address.";
+    QTest::newRow("found elsewhere")
+        << "10.9.0.7"
+        << "10.9.0.9" << false << "Device Changed"
+        << "The device agreed to 10.9.0.7, but the search afterwards finds it elsewhere or not at "
+           "all.  Another PC may have configured it meanwhile.";
+}
+
+void TestAddressCheckWindow::theSearchAfterTheSetJudgesIt()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, found);
+    QFETCH(bool, node7There);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    // .60 is held on the wire: the user sends it anyway.
+    m_messages->ScriptAnswers({MessageAnswer::Yes});
+    Enter(address);
+    Click(m_dialog->OKButton);
+    QTRY_COMPARE(SetRequestsSent(), 1);
+    const qsizetype questions = m_messages->Messages().size();
+
+    const auto octets = [](const QString &dotted) {
+        Ipv4Address ip{};
+        const QStringList parts = dotted.split(QLatin1Char('.'));
+        for (std::size_t k = 0; k < ip.size(); ++k)
+            ip[k] = static_cast<std::uint8_t>(parts.value(static_cast<qsizetype>(k)).toUInt());
+        return ip;
+    };
+    const InterfaceIndex eth0 = Fakes::EthernetIndex;
+    const Ipv4Address mask{255, 255, 255, 0};
+    m_fakes->socketOps.PushDatagram(DeviceAnswer('A', NewDevice, octets(address), mask, "new"),
+                                    {{10, 9, 0, 99}, DiscoveryPort}, eth0);
+    // The window searches again: these are its replies.
+    QTRY_COMPARE(Count(m_window->IPListBox), 0);
+    m_fakes->socketOps.PushDatagram(DeviceAnswer('R', NewDevice, octets(found), mask, "new"),
+                                    {octets(found), DiscoveryPort}, eth0);
+    m_fakes->socketOps.PushDatagram(
+        DeviceAnswer('R', Node7, node7There ? octets(address) : Ipv4Address{10, 9, 0, 50}, mask,
+                     "node7"),
+        {{10, 9, 0, 50}, DiscoveryPort}, eth0);
+    QTRY_COMPARE(Count(m_window->IPListBox), 2);
+
+    // The look takes the search's time; its verdict is a box only when something is wrong.
+    QTest::qWait(2500);
+    QStringList titles = m_messages->Titles().mid(questions);
+    QCOMPARE(titles, title.isEmpty() ? QStringList{} : QStringList{title});
+    if (!title.isEmpty())
+        QCOMPARE(m_messages->Messages().back().text, text);
+    // The device's row says it too, in its colour, tooltip and accessible description.
+    const int row = Text(m_window->MACListBox, 0) == "00:0A:95:00:00:01" ? 0 : 1;
+    const QModelIndex cell = CellIndex(m_window->IPListBox, row);
+    const bool marked = cell.data(Qt::ForegroundRole).isValid();
+    QCOMPARE(marked, !title.isEmpty());
+    QCOMPARE(ToolTip(m_window->IPListBox, row).contains(address + ": "), !title.isEmpty());
+    QCOMPARE(AccessibleDescription(m_window->IPListBox, row), ToolTip(m_window->IPListBox, row));
+    QVERIFY(!CellIndex(m_window->IPListBox, 1 - row).data(Qt::ForegroundRole).isValid());
 }
 
 QTEST_MAIN(TestAddressCheckWindow)

@@ -72,6 +72,7 @@ private slots:
     void cleanup();
     void previewSkipsTheSquatterAndTheRunReportsEachDevice();
     void stopSendsNothingFurther();
+    void theLookAfterTheRunRewritesItsRows();
     void badPatternIsRefusedBeforeStart();
     void uncheckedAddressesAskedOnceAtStart_data();
     void uncheckedAddressesAskedOnceAtStart();
@@ -251,6 +252,50 @@ void TestConfigureSeveral::stopSendsNothingFurther()
     QCOMPARE(d.Summary->text(), QStringLiteral("Stopped: 16 of 20 devices configured."));
     QCOMPARE(d.PlanTable->item(19, 4)->text(), QStringLiteral("not sent"));
     QVERIFY(d.CloseButton->isEnabled());
+}
+
+// The window's look after the run finds device 1's address held by another device and device 2
+// elsewhere: their rows, the summary and the saved results say so instead of "configured".
+void TestConfigureSeveral::theLookAfterTheRunRewritesItsRows()
+{
+    TConfigureSeveral &d = *m_dialog;
+    d.Open(Cabinet(3));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(EnterRange(QStringLiteral("10.9.0.100"), QStringLiteral("255.255.255.0"),
+                       QStringLiteral("lab{n}")));
+    Click(d.StartButton);
+    const std::vector<AssignSend> sent = m_sent;
+    for (const AssignSend &send : sent)
+        QVERIFY(Acknowledge(send));
+    QCOMPARE(d.Summary->text(), QStringLiteral("3 of 3 devices configured."));
+
+    RunVerdict conflict;
+    conflict.kind = RunVerdict::Kind::ConflictWith;
+    conflict.other = {0x02, 0x5A, 0x4B, 0x00, 0x00, 0x09};
+    RunVerdict changed;
+    changed.kind = RunVerdict::Kind::ChangedSince;
+    d.TakeRunCheck({conflict, changed, RunVerdict{}});
+    QStringList rows;
+    for (int row = 0; row < d.PlanTable->rowCount(); ++row)
+        rows << d.PlanTable->item(row, 4)->text();
+    QCOMPARE(rows, (QStringList{"conflict with 02:5A:4B:00:00:09", "changed since", "configured"}));
+    QCOMPARE(d.Summary->text(), QStringLiteral("1 of 3 devices configured."));
+
+    QTemporaryDir dir;
+    PathAsker asker;
+    asker.path = dir.filePath(QStringLiteral("results.csv"));
+    SaveFileAsker *previous = SetSaveFileAsker(&asker);
+    Click(d.SaveButton);
+    SetSaveFileAsker(previous);
+    QFile saved(asker.path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = saved.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[1].trimmed(), QByteArray("02:5A:4B:00:00:01,10.9.0.100,255.255.255.0,lab1,"
+                                            "conflict with 02:5A:4B:00:00:09"));
+    QCOMPARE(lines[2].trimmed(),
+             QByteArray("02:5A:4B:00:00:02,10.9.0.101,255.255.255.0,lab2,changed since"));
 }
 
 void TestConfigureSeveral::badPatternIsRefusedBeforeStart()

@@ -398,14 +398,15 @@ void TestCliNetns::batch()
     QCOMPARE(results[5], (QStringList{"8", "02:5A:4B:00:00:04", "10.9.0.54", "255.255.255.0",
                                       "node4", "configured"}));
 
-    // One search for the whole file; nothing was sent for the two bad rows.
+    // One search for the whole file and one to look at what it configured; nothing was sent for
+    // the two bad rows.
     int searches = 0;
     int sets = 0;
     for (const QByteArray &datagram : simulator.Received()) {
         searches += datagram.at(8) == 'q' ? 1 : 0;
         sets += datagram.at(8) == 's' ? 1 : 0;
     }
-    QCOMPARE(searches, 1);
+    QCOMPARE(searches, 2);
     QCOMPARE(sets, 3);
 
     const QMap<QString, QStringList> devices =
@@ -587,27 +588,32 @@ void TestCliNetns::setSendsUncheckedOrForced_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("note"); // on standard error; empty: nothing there
+    QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("free") << QStringList{"10.9.0.50", "255.255.255.0"} << QString();
+    QTest::newRow("free") << QStringList{"10.9.0.50", "255.255.255.0"} << QString() << 0;
     QTest::newRow("outside the adapter's subnet: cannot check, forced")
         << QStringList{"10.50.0.5", "255.255.255.0", "--force"}
         << "could not check whether 10.50.0.5 is free: it is outside zkpc's subnet; sending it "
-           "unchecked (--force)";
-    QTest::newRow("the squatter's, forced")
-        << QStringList{"10.9.0.77", "255.255.255.0", "--force"} << "sending it anyway (--force)";
+           "unchecked (--force)"
+        << 0;
+    // Sent, and the look afterwards finds the squatter answering for it beside the device.
+    QTest::newRow("the squatter's, forced") << QStringList{"10.9.0.77", "255.255.255.0", "--force"}
+                                            << "sending it anyway (--force)" << 2;
 }
 
 void TestCliNetns::setSendsUncheckedOrForced()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, note);
+    QFETCH(int, exitCode);
     DeviceSimulator simulator;
     simulator.Start({"--devices", "3", "--unconfigured", "2"});
     if (QTest::currentTestFailed())
         return;
 
     const Run run = RunCli(QStringList{"set", "02:5A:4B:00:00:01"} + arguments);
-    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QVERIFY2(run.exitCode == exitCode, run.error.constData());
+    QCOMPARE(run.output.contains("conflict with "), exitCode != 0);
     if (note.isEmpty())
         QVERIFY2(run.error.isEmpty(), run.error.constData());
     else

@@ -251,7 +251,9 @@ void TestCommandLine::helpAndVersion()
           QStringLiteral("no plan could be made (assign)"),
           QStringLiteral("%1 the device already has an address").arg(ExitHasAddress),
           QStringLiteral("%1 usage").arg(ExitUsage),
-          QStringLiteral("%1 no batch file").arg(ExitNoInput)})
+          QStringLiteral("%1 no batch file").arg(ExitNoInput),
+          QStringLiteral("%1 interrupted by SIGINT").arg(ExitInterrupted),
+          QStringLiteral("%1 interrupted by SIGTERM").arg(ExitTerminated)})
         QVERIFY2(help.contains(code), qPrintable(code));
 
     parsed = Parse({"set", "--help"});

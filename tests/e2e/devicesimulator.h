@@ -114,11 +114,12 @@ private:
     QProcess m_process;
 };
 
-// A UDP socket of the device namespace, with broadcasting allowed; -1 on failure. Only the
-// creating thread enters the namespace, and a socket stays in the namespace it was made in.
-inline int OpenDeviceSideSocket()
+// A UDP socket of the namespace the environment variable names (the device namespace unless
+// told), with broadcasting allowed; -1 on failure. Only the creating thread enters the namespace,
+// and a socket stays in the namespace it was made in.
+inline int OpenDeviceSideSocket(const char *namespaceVariable = "ZENDRIKA_DEVICE_NETNS")
 {
-    const QByteArray path = "/run/netns/" + qgetenv("ZENDRIKA_DEVICE_NETNS");
+    const QByteArray path = "/run/netns/" + qgetenv(namespaceVariable);
     int fd = -1;
     std::thread enter([&] {
         const int ns = ::open(path.constData(), O_RDONLY | O_CLOEXEC);

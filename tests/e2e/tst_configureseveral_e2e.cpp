@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "app/configureseveral.h"
@@ -29,6 +30,12 @@ class TestConfigureSeveralEndToEnd : public QObject
 private slots:
     void initTestCase();
     void everyChosenDeviceConfiguredPastTheSquatter();
+    void closingDuringARunAwaitsWhatIsOutstanding();
+
+private:
+    // Searches, chooses every unconfigured row with Ctrl+clicks and opens Configure Several on
+    // them with a checked preview of 10.9.0.100 on, lab{n}; nullptr on failure.
+    TConfigureSeveral *PreviewAll(TKestrova &w, int devices);
 };
 
 void TestConfigureSeveralEndToEnd::initTestCase()
@@ -108,6 +115,72 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     addresses.removeDuplicates();
     QCOMPARE(addresses.size(), 8);
     QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
+}
+
+TConfigureSeveral *TestConfigureSeveralEndToEnd::PreviewAll(TKestrova &w, int devices)
+{
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return Count(w.IPListBox) == devices; }, 10000))
+        return nullptr;
+    QListView *list = w.MACListBox;
+    for (int row = 0; row < Count(list); ++row) {
+        list->scrollTo(CellIndex(list, row));
+        const QPoint at = list->viewport()->mapTo(&w, RowRect(list, row).center());
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton,
+                          row == 0 ? Qt::NoModifier : Qt::ControlModifier, at);
+    }
+    QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
+    auto *dialog = w.findChild<TConfigureSeveral *>();
+    if (dialog == nullptr || !QTest::qWaitForWindowActive(dialog))
+        return nullptr;
+    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
+    QWindow *window = dialog->windowHandle();
+    QTest::mouseClick(dialog->FirstEdits[0], Qt::LeftButton);
+    PressKey(window, Qt::Key_A, Qt::ControlModifier);
+    TypeText(window, QStringLiteral("10.9.0.100"));
+    PressKey(window, Qt::Key_Tab);
+    TypeText(window, QStringLiteral("255.255.255.0"));
+    PressKey(window, Qt::Key_Tab);
+    PressKey(window, Qt::Key_A, Qt::ControlModifier);
+    TypeText(window, QStringLiteral("lab{n}"));
+    PressKey(window, Qt::Key_Tab);
+    PressKey(window, Qt::Key_Space);
+    if (!(ready.wait(30000) || dialog->Checked()) || !dialog->Plan().Ready())
+        return nullptr;
+    return dialog;
+}
+
+void TestConfigureSeveralEndToEnd::closingDuringARunAwaitsWhatIsOutstanding()
+{
+    // 20 devices, each answering after 1.5 s: the first 16 requests are out when the window is
+    // closed, the last 4 never go.
+    MessageBoxRecorder messages;
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "20", "--unconfigured", "20", "--ack-delay-ms", "1500"});
+    RealProgram program(false);
+    TKestrova &w = *program.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    TConfigureSeveral *dialog = PreviewAll(w, 20);
+    QVERIFY(dialog != nullptr);
+    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QTest::mouseClick(dialog->StartButton, Qt::LeftButton);
+    QTRY_COMPARE(CountCommand(simulator.Received(), Command::Set), 16);
+
+    // Closed as Exit and the termination signals close it: the window stays while the 16 are
+    // awaited, the dialog shows them come in, and then it goes.
+    w.close();
+    QVERIFY(w.isVisible());
+    QVERIFY(dialog->Running());
+    QVERIFY(ended.wait(10000));
+    QTRY_VERIFY(!w.isVisible());
+    QStringList results;
+    for (int row = 0; row < dialog->PlanTable->rowCount(); ++row)
+        results << dialog->PlanTable->item(row, dialog->PlanTable->columnCount() - 1)->text();
+    QCOMPARE(results.count(QStringLiteral("configured")), 16);
+    QCOMPARE(results.count(QStringLiteral("not sent")), 4);
+    QCOMPARE(CountCommand(simulator.Received(), Command::Set), 16);
+    QCOMPARE(messages.Titles().join(QLatin1Char('|')), QString());
 }
 
 QTEST_MAIN(TestConfigureSeveralEndToEnd)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs one command on a private network of scripts/netns-lib.sh, in its "pc" namespace:
-#   netns-run.sh [--layout pair|isolated|laptop|bridged|fanout|segments] COMMAND...
+#   netns-run.sh [--layout pair|isolated|laptop|bridged|twopc|fanout|segments] COMMAND...
 # (pair by default). The command learns the other namespaces from the environment:
 # ZENDRIKA_PC_NETNS, ZENDRIKA_DEVICE_NETNS (the devices' side; behind lab0 on the laptop) and,
 # on the laptop, ZENDRIKA_UPLINK_NETNS (behind wan0) and ZENDRIKA_DEVICE2_NETNS (behind lab1).
 # The fan-out has ZENDRIKA_FANOUT_COUNT adapters (8 unless set), the device namespaces behind
-# them listed by ZENDRIKA_FANOUT_NETNS (blank-separated, in adapter order).
+# them listed by ZENDRIKA_FANOUT_NETNS (blank-separated, in adapter order). On twopc the second
+# PC is ZENDRIKA_PC2_NETNS.
 # On segments the command runs in the controller; ZENDRIKA_SEGMENT_COUNT segments (2 unless set),
 # their jump hosts listed by ZENDRIKA_JUMP_NETNS and their devices' namespaces by
 # ZENDRIKA_SEGMENT_NETNS (blank-separated, segment 1 first).
@@ -29,17 +30,22 @@ pc="zk-pc-$id"
 dev="zk-dev-$id"
 up="zk-up-$id"
 dev2="zk-dev2-$id"
+pc2="zk-pc2-$id"
 fan="zk-fan$id-"
 fanout=()
 jumps=()
 segments=()
 # The device namespaces before the jump hosts they hang off.
-trap 'zk_delete_pair "$pc" "$dev" "$up" "$dev2" "${fanout[@]}" "${segments[@]}" "${jumps[@]}"' EXIT
+trap 'zk_delete_pair "$pc" "$dev" "$up" "$dev2" "$pc2" "${fanout[@]}" "${segments[@]}" "${jumps[@]}"' EXIT
 case "$layout" in
 pair | isolated | bridged) "zk_make_$layout" "$pc" "$dev" || exit 77 ;;
 laptop)
     zk_make_laptop "$pc" "$up" "$dev" "$dev2" || exit 77
     export ZENDRIKA_UPLINK_NETNS="$up" ZENDRIKA_DEVICE2_NETNS="$dev2"
+    ;;
+twopc)
+    zk_make_twopc "$pc" "$pc2" "$dev" || exit 77
+    export ZENDRIKA_PC2_NETNS="$pc2"
     ;;
 fanout)
     count="${ZENDRIKA_FANOUT_COUNT:-8}"
