@@ -23,10 +23,13 @@ using Mac = std::array<std::uint8_t, 6>;
 class Assignment
 {
 public:
-    Assignment(const Invocation &invocation, CliPlatform &platform, std::ostream &out,
-               std::ostream &err)
-        : m_in(invocation), m_platform(platform), m_out(out), m_err(err), m_session(platform)
-    {}
+    Assignment(const Invocation &invocation, CliPlatform &platform, Recording &recording,
+               std::ostream &out, std::ostream &err)
+        : m_in(invocation), m_platform(platform), m_recording(recording), m_out(out), m_err(err),
+          m_session(platform)
+    {
+        m_session.RecordTo(&recording);
+    }
 
     int Run();
 
@@ -53,6 +56,7 @@ private:
 
     const Invocation &m_in;
     CliPlatform &m_platform;
+    Recording &m_recording;
     std::ostream &m_out;
     std::ostream &m_err;
     DeviceSession m_session;
@@ -183,6 +187,10 @@ int Assignment::Run()
         const auto wait =
             std::chrono::duration_cast<ExchangeClock::duration>(std::chrono::duration<double>(
                 m_in.waitSeconds.value_or(DefaultAcknowledgementWaitSeconds)));
+        for (const PlannedDevice &device : plan.devices) {
+            m_recording.NoteCheck(device.device.record.mac,
+                                  device.check == AddressUse::Free ? "free" : "not checked");
+        }
         AssignRun run(m_session.Exchange(), plan, request, wait);
         const auto progress = [&] {
             Progress("[" + std::to_string(run.Finished()) + "/" + std::to_string(run.Total()) +
@@ -211,10 +219,10 @@ int Assignment::Run()
 
 } // namespace
 
-int RunAssign(const Invocation &invocation, CliPlatform &platform, std::ostream &out,
-              std::ostream &err)
+int RunAssign(const Invocation &invocation, CliPlatform &platform, Recording &recording,
+              std::ostream &out, std::ostream &err)
 {
-    return Assignment(invocation, platform, out, err).Run();
+    return Assignment(invocation, platform, recording, out, err).Run();
 }
 
 } // namespace zendrika::cli

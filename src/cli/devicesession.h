@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/platform.h"
+#include "cli/recording.h"
 #include "commission/assignrun.h"
 #include "commission/exchange.h"
 #include "commission/nodevicesreport.h"
@@ -81,6 +82,9 @@ public:
     // and late answers to earlier requests are passed over.
     SetResult Set(const FoundDevice &device, const SetRequestTexts &fields, double seconds);
 
+    // Where every search round and every set request is recorded; none: nowhere.
+    void RecordTo(Recording *recording) { m_recording = recording; }
+
     // The exchange the session's searches and requests go through, for an AssignRun.
     CommissioningExchange &Exchange() { return m_exchange; }
 
@@ -90,6 +94,7 @@ public:
     void RunAssignment(AssignRun &run, const std::function<void()> &progress);
 
 private:
+    SetResult SendAndWait(const FoundDevice &device, const SetRequestTexts &fields, double seconds);
     // The next search reply or acknowledgement before the deadline, with the adapter it came in
     // on; false when the deadline passed or the socket failed.
     bool Receive(std::chrono::steady_clock::time_point deadline, DecodedDatagram &decoded,
@@ -100,6 +105,7 @@ private:
     CommissioningExchange m_exchange;
     std::vector<NetworkInterface> m_searched;
     std::vector<AdapterSendFailure> m_searchFailures;
+    Recording *m_recording = nullptr;
 };
 
 } // namespace zendrika::cli
