@@ -7,18 +7,6 @@ namespace zendrika::record {
 
 namespace {
 
-// Days from 1970-01-01 to a civil date (Howard Hinnant's algorithm): gmtime_r and timegm are not
-// on every platform, and std::chrono's calendar is C++20.
-long long DaysFromCivil(int year, unsigned month, unsigned day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const auto yoe = static_cast<unsigned>(year - era * 400);
-    const unsigned doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<long long>(era) * 146097 + static_cast<long long>(doe) - 719468;
-}
-
 struct Civil
 {
     int year;
@@ -114,9 +102,11 @@ std::optional<std::string> SinceTime(std::string_view text)
             return std::nullopt;
         }
     }
-    const long long days = DaysFromCivil(static_cast<int>(year), month, day);
-    const SystemTime time{std::chrono::seconds(days * 86400 + hour * 3600 + minute * 60 + second)};
-    return IsoTime(time);
+    // Written out, not through a time_point: the system clock's nanoseconds end in 2262.
+    char iso[32];
+    std::snprintf(iso, sizeof iso, "%04u-%02u-%02uT%02u:%02u:%02u.000Z", year, month, day, hour,
+                  minute, second);
+    return std::string(iso);
 }
 
 std::string ClockTime(std::string_view isoTime)
