@@ -119,16 +119,26 @@ bool Record::WriteDevices(const std::vector<Sighting> &devices, const std::strin
 
 bool Record::DropOldest()
 {
+    Statement count(m_db, "SELECT count(*) FROM devices");
+    const int counted = count.Prepared() == SQLITE_OK ? count.Step() : count.Prepared();
+    if (counted != SQLITE_ROW) {
+        Failed(counted, "write");
+        return false;
+    }
+    const std::int64_t over =
+        count.ColumnInteger(0) - static_cast<std::int64_t>(m_options.deviceLimit);
+    if (over <= 0) {
+        return true;
+    }
     // A flood of invented MACs must not fill the disk: beyond the bound, the devices unseen the
-    // longest go.
+    // longest go. Rare, so last_seen has no index that every round would have to keep up.
     Statement drop(m_db, "DELETE FROM devices WHERE mac IN (SELECT mac FROM devices"
-                         " ORDER BY last_seen, mac"
-                         " LIMIT max(0, (SELECT count(*) FROM devices) - ?1))");
+                         " ORDER BY last_seen, mac LIMIT ?1)");
     if (drop.Prepared() != SQLITE_OK) {
         Failed(drop.Prepared(), "write");
         return false;
     }
-    drop.Integer(1, static_cast<std::int64_t>(m_options.deviceLimit));
+    drop.Integer(1, over);
     const int code = drop.Step();
     if (code != SQLITE_DONE) {
         Failed(code, "write");

@@ -206,7 +206,10 @@ bool Record::Prepare(bool &damaged)
     m_readable = version == newest;
     // WAL lets a reader (zendrika-cli log) look while a search writes; FULL makes an act that
     // was written survive a power cut, at one sync per transaction.
-    if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=FULL") || !Migrate()) {
+    // A round of 65,536 devices touches some 8 MB of table and index: with a cache that holds
+    // them, it is written without spilling pages half way.
+    if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=FULL") ||
+        !Execute("PRAGMA cache_size=-32768") || !Migrate()) {
         return m_readable;
     }
     m_readable = true;

@@ -11,7 +11,6 @@ const std::vector<SchemaStep> &CurrentSchema()
             " mac TEXT PRIMARY KEY NOT NULL, ip TEXT NOT NULL, mask TEXT NOT NULL,"
             " name BLOB NOT NULL, adapter BLOB NOT NULL, first_seen TEXT NOT NULL,"
             " last_seen TEXT NOT NULL, times_seen INTEGER NOT NULL) WITHOUT ROWID;"
-            "CREATE INDEX devices_by_last_seen ON devices(last_seen);"
             "CREATE TABLE acts("
             " id INTEGER PRIMARY KEY, time TEXT NOT NULL, pc TEXT NOT NULL, user TEXT NOT NULL,"
             " face TEXT NOT NULL, adapter BLOB NOT NULL, mac TEXT NOT NULL,"

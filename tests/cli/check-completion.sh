@@ -38,8 +38,8 @@ expect() { # expect "CANDIDATES" WORD...
 }
 
 expect "search set" zendrika-cli se
-expect "adapters assign batch free search set" zendrika-cli ""
-expect "--help --version" zendrika-cli --
+expect "adapters assign batch devices free log search set watch" zendrika-cli ""
+expect "--help --no-record --record --version" zendrika-cli --
 expect "csv json table" zendrika-cli search --format ""
 expect "json" zendrika-cli adapters --format = j # --format=j, split at "=" as bash does
 expect "lab0 lab1 wan0" zendrika-cli search --adapter ""
@@ -47,7 +47,12 @@ expect "lab0 lab1" zendrika-cli search --wait 2 --adapter l
 expect "wan0" zendrika-cli set 02:5A:4B:00:00:01 --adapter w
 expect "--adapter --all-unconfigured" zendrika-cli assign --a
 expect "--count" zendrika-cli free --c
-expect "--reconfigure" zendrika-cli batch line3.csv --rec
+expect "--reconfigure --record" zendrika-cli batch line3.csv --rec
 expect "" zendrika-cli free --from ""
+expect "jsonl table" zendrika-cli watch --format ""
+expect "--interval" zendrika-cli watch --i
+expect "--mac" zendrika-cli log --m
+expect "--record" zendrika-cli search --wait 2 --re
+expect "--no-record" zendrika-cli devices --n
 ((failures == 0)) || exit 1
 echo "check-completion: all completions as expected"
