@@ -101,6 +101,28 @@ CLI::App *AddRecordCommands(CLI::App &app, Invocation &invocation, std::string &
     return watch;
 }
 
+// devices and log: what they read, checked; the usage error, if any.
+std::string ReadRecordFilters(Invocation &invocation, const std::string &sinceText,
+                              const std::string &logMacText)
+{
+    if (invocation.noRecord) {
+        return std::string(invocation.command == Command::Devices ? "devices" : "log") +
+               " reads the record; --no-record leaves nothing to read";
+    }
+    if (!sinceText.empty()) {
+        invocation.since = record::SinceTime(sinceText);
+        if (!invocation.since) {
+            return "--since takes a date or time such as 2027-01-02 or 2027-01-02T08:30, not \"" +
+                   TerminalSafeText(sinceText) + "\"";
+        }
+    }
+    std::string error;
+    if (!logMacText.empty()) {
+        invocation.logMac = ReadMac(logMacText, error);
+    }
+    return error;
+}
+
 } // namespace
 
 const char *VersionText()
@@ -319,22 +341,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     } else if (const std::string used = app.get_subcommands().front()->get_name();
                used == "devices" || used == "log") {
         invocation.command = used == "devices" ? Command::Devices : Command::Log;
-        if (invocation.noRecord) {
-            return usageError(used + " reads the record; --no-record leaves nothing to read");
-        }
-        if (!sinceText.empty()) {
-            invocation.since = record::SinceTime(sinceText);
-            if (!invocation.since) {
-                return usageError("--since takes a date or time such as 2027-01-02 or "
-                                  "2027-01-02T08:30, not \"" +
-                                  TerminalSafeText(sinceText) + "\"");
-            }
-        }
-        if (!logMacText.empty()) {
-            invocation.logMac = ReadMac(logMacText, error);
-            if (!invocation.logMac) {
-                return usageError(error);
-            }
+        if (const std::string problem = ReadRecordFilters(invocation, sinceText, logMacText);
+            !problem.empty()) {
+            return usageError(problem);
         }
     } else {
         invocation.command = Command::Adapters;
