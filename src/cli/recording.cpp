@@ -164,6 +164,7 @@ void Recording::Judged(ActId act, const SetResult &result)
     switch (result.outcome) {
     case SetOutcome::Agrees:
         Judged(act, "configured");
+        Acknowledged(result.acknowledgement);
         return;
     case SetOutcome::Disagrees:
         Judged(act, "disagrees: " + DeviceText(result.acknowledgement));
@@ -187,6 +188,23 @@ void Recording::Judged(ActId act, const AssignResult &result)
         verdict += ": " + DeviceText(*result.echo);
     }
     Judged(act, verdict);
+    if (result.outcome == AssignOutcome::Configured && result.address && result.mask) {
+        Acknowledged(DeviceRecord{result.mac, *result.address, *result.mask, result.hostName});
+    }
+}
+
+void Recording::Acknowledged(const DeviceRecord &device)
+{
+    // The acknowledgement is the device's own word on what it now holds: the record follows it
+    // at once, as the next search would.
+    const auto before = m_lastRound.find(device.mac);
+    const std::string adapter = before != m_lastRound.end() ? before->second.adapter : "";
+    if (m_record != nullptr) {
+        m_record->WriteRound(
+            {record::Sighting{device.mac, device.address, device.mask, device.hostName, adapter}},
+            record::IsoNow());
+        Say();
+    }
 }
 
 void Recording::Refused(const MacAddress &mac, const SetRequestTexts &fields,

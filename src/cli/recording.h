@@ -57,6 +57,8 @@ public:
     void Say();
 
 private:
+    void Acknowledged(const DeviceRecord &device);
+
     std::unique_ptr<record::Record> m_record;
     record::Face m_face;
     std::ostream &m_err;

@@ -269,6 +269,12 @@ void CliRecordTest::everyCommandsSetIsInTheLog()
     QCOMPARE(acts[3].toObject().value("name").toString(), QString("press-1"));
     QCOMPARE(acts[3].toObject().value("name_before").toString(), QString("node1"));
     QCOMPARE(acts[3].toObject().value("check").toString(), QString("free"));
+    // The acknowledgements are the devices' word: the record knows their new addresses.
+    const QJsonArray devices =
+        JsonList(RunCli(QStringList{"devices", "--format", "json"} + Rec()).output);
+    QCOMPARE(ByMac(devices, "02:5A:4B:00:00:01").value("ip").toString(), QString("10.9.0.50"));
+    QCOMPARE(ByMac(devices, "02:5A:4B:00:00:04").value("ip").toString(), QString("10.9.0.70"));
+    QCOMPARE(ByMac(devices, "02:5A:4B:00:00:03").value("ip").toString(), QString("0.0.0.0"));
 
     const Run one =
         RunCli(QStringList{"log", "--mac", "02:5A:4B:00:00:02", "--format", "csv"} + Rec());
