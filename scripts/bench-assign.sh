@@ -41,6 +41,8 @@ probe="$build/bench/bench_addressprobe"
 pc="zk-apc-$$"
 dev="zk-adev-$$"
 work="$(mktemp -d)"
+# The simulated fleet goes into a record of the run's own, never the user's.
+export XDG_DATA_HOME="$work/data"
 simpid=""
 stop_simulator() {
     if [ -n "$simpid" ]; then

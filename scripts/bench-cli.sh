@@ -34,6 +34,8 @@ sim="$build/tools/devicesim/zendrika-devicesim"
 pc="zk-bpc-$$"
 dev="zk-bdev-$$"
 work="$(mktemp -d)"
+# The simulated fleet goes into a record of the run's own, never the user's.
+export XDG_DATA_HOME="$work/data"
 simpid=""
 cleanup() {
     [ -n "$simpid" ] && kill "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null

@@ -5,6 +5,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libcli11-dev nlohmann-json3-dev  # the command line's parser and JSON writer (header-only)
+    libsqlite3-dev            # the record of devices and acts (the Windows build compiles shared/sqlite)
     iproute2                  # private network namespaces for the demo and the end-to-end tests
     clang libclang-rt-14-dev  # libFuzzer and sanitizer runtimes
     fonts-liberation fonts-dejavu-core

@@ -25,10 +25,13 @@ using Mac = std::array<std::uint8_t, 6>;
 class Assignment
 {
 public:
-    Assignment(const Invocation &invocation, CliPlatform &platform, std::ostream &out,
-               std::ostream &err)
-        : m_in(invocation), m_platform(platform), m_out(out), m_err(err), m_session(platform)
-    {}
+    Assignment(const Invocation &invocation, CliPlatform &platform, Recording &recording,
+               std::ostream &out, std::ostream &err)
+        : m_in(invocation), m_platform(platform), m_recording(recording), m_out(out), m_err(err),
+          m_session(platform)
+    {
+        m_session.RecordTo(&recording);
+    }
 
     int Run();
 
@@ -65,6 +68,7 @@ private:
 
     const Invocation &m_in;
     CliPlatform &m_platform;
+    Recording &m_recording;
     std::ostream &m_out;
     std::ostream &m_err;
     DeviceSession m_session;
@@ -224,6 +228,10 @@ int Assignment::Run()
             results[index] = result;
         }
     } else {
+        for (const PlannedDevice &device : plan.devices) {
+            m_recording.NoteCheck(device.device.record.mac,
+                                  device.check == AddressUse::Free ? "free" : "not checked");
+        }
         AssignPlan sendable = plan;
         for (const auto &[index, result] : held) {
             // Out of the run; its row is the held-back one.
@@ -287,10 +295,10 @@ int Assignment::Report(const std::vector<AssignResult> &results)
 
 } // namespace
 
-int RunAssign(const Invocation &invocation, CliPlatform &platform, std::ostream &out,
-              std::ostream &err)
+int RunAssign(const Invocation &invocation, CliPlatform &platform, Recording &recording,
+              std::ostream &out, std::ostream &err)
 {
-    return Assignment(invocation, platform, out, err).Run();
+    return Assignment(invocation, platform, recording, out, err).Run();
 }
 
 } // namespace zendrika::cli

@@ -7,10 +7,11 @@
 
 #include "cli/commandline.h"
 #include "cli/platform.h"
+#include "cli/recording.h"
 
 namespace zendrika::cli {
 
-int RunAssign(const Invocation &invocation, CliPlatform &platform, std::ostream &out,
-              std::ostream &err);
+int RunAssign(const Invocation &invocation, CliPlatform &platform, Recording &recording,
+              std::ostream &out, std::ostream &err);
 
 } // namespace zendrika::cli

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/fieldchecks.h"
+#include "record/recordtime.h"
 #include "version/version.h"
 
 namespace zendrika::cli {
@@ -57,6 +58,76 @@ void AddFormat(CLI::App &command, Invocation &invocation)
         "gets a leading ', so that a spreadsheet shows it as text)");
 }
 
+CLI::App *AddRecordCommands(CLI::App &app, Invocation &invocation, std::string &logMacText,
+                            std::string &sinceText)
+{
+    app.add_option("--record", invocation.recordFile,
+                   "the record's file (default: $XDG_DATA_HOME/Zendrika/record.sqlite)")
+        ->type_name("FILE");
+    app.add_flag("--no-record", invocation.noRecord, "record nothing, read no record")
+        ->excludes("--record");
+
+    CLI::App *devices =
+        app.add_subcommand("devices", "List the devices the record remembers, with when seen.");
+    AddFormat(*devices, invocation);
+
+    CLI::App *log = app.add_subcommand("log", "List the set requests sent, newest first.");
+    log->add_option("--since", sinceText, "only from this date or time on (UTC), e.g. 2027-01-02")
+        ->type_name("DATE");
+    log->add_option("--mac", logMacText, "only this device's")->type_name("MAC");
+    AddFormat(*log, invocation);
+
+    CLI::App *watch = app.add_subcommand(
+        "watch", "Search again and again and report devices new, changed, missing and back.");
+    watch
+        ->add_option("--interval", invocation.intervalSeconds,
+                     "seconds from one search to the next (default 10)")
+        ->type_name("S")
+        ->check(CLI::Range(1.0, 3600.0));
+    watch
+        ->add_option_function<std::size_t>(
+            "--count", [&invocation](std::size_t n) { invocation.rounds = n; },
+            "stop after N searches (default: at SIGINT or SIGTERM)")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1000000}));
+    watch->add_option("--adapter", invocation.adapters, "search only out of this adapter")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
+    watch
+        ->add_option_function<std::string>(
+            "--format",
+            [&invocation](const std::string &name) {
+                invocation.watchFormat =
+                    name == "table" ? WatchFormat::Table : WatchFormat::JsonLines;
+            },
+            "jsonl or table (default: table on a terminal, else jsonl)")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"jsonl", "table"}));
+    return watch;
+}
+
+// devices and log: what they read, checked; the usage error, if any.
+std::string ReadRecordFilters(Invocation &invocation, const std::string &sinceText,
+                              const std::string &logMacText)
+{
+    if (invocation.noRecord) {
+        return std::string(invocation.command == Command::Devices ? "devices" : "log") +
+               " reads the record; --no-record leaves nothing to read";
+    }
+    if (!sinceText.empty()) {
+        invocation.since = record::SinceTime(sinceText);
+        if (!invocation.since) {
+            return "--since takes a date or time such as 2027-01-02 or 2027-01-02T08:30, not \"" +
+                   TerminalSafeText(sinceText) + "\"";
+        }
+    }
+    std::string error;
+    if (!logMacText.empty()) {
+        invocation.logMac = ReadMac(logMacText, error);
+    }
+    return error;
+}
+
 } // namespace
 
 const char *VersionText()
@@ -72,6 +143,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     CLI::App app("Finds and commissions Zendrika's network devices from scripts.", "zendrika-cli");
     app.require_subcommand(1);
     app.set_version_flag("--version", VersionText());
+    // --record and --no-record may stand after the command too.
+    app.fallthrough();
     app.footer("set, batch and assign search again after the run: a device another device or "
                "host\nshares its address with is \"conflict with <MAC>\", one found elsewhere or "
                "not at all\n\"changed since\". SIGINT or SIGTERM stops sending, awaits what is "
@@ -181,6 +254,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         "adapters", "Show this PC's host name, operating system and network adapters.");
     AddFormat(*adapters, invocation);
 
+    std::string logMacText;
+    std::string sinceText;
+    CLI::App *watch = AddRecordCommands(app, invocation, logMacText, sinceText);
+
     const auto usageError = [&](const std::string &message) {
         parsed.exitCode = ExitUsage;
         parsed.error = "zendrika-cli: " + message + "\nRun \"zendrika-cli --help\" for usage.\n";
@@ -191,9 +268,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     if (argc > 1 && argv[1][0] != '-') {
         const std::string name = argv[1];
         if (name != "search" && name != "set" && name != "batch" && name != "assign" &&
-            name != "adapters" && name != "free") {
+            name != "adapters" && name != "free" && name != "devices" && name != "log" &&
+            name != "watch") {
             return usageError("unknown command \"" + TerminalSafeText(name) +
-                              "\"; the commands are search, set, batch, assign, free and adapters");
+                              "\"; the commands are search, set, batch, assign, free, adapters, "
+                              "devices, log and watch");
         }
     }
 
@@ -213,7 +292,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
         const std::string what = error.what();
         if (dynamic_cast<const CLI::RequiredError *>(&error) != nullptr &&
             app.get_subcommands().empty()) {
-            return usageError("name a command: search, set, batch, assign, free or adapters");
+            return usageError("name a command: search, set, batch, assign, free, adapters, "
+                              "devices, log or watch");
         }
         return usageError(what);
     }
@@ -270,6 +350,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
             if (!invocation.from) {
                 return usageError(error);
             }
+        }
+    } else if (watch->parsed()) {
+        invocation.command = Command::Watch;
+    } else if (const std::string used = app.get_subcommands().front()->get_name();
+               used == "devices" || used == "log") {
+        invocation.command = used == "devices" ? Command::Devices : Command::Log;
+        if (const std::string problem = ReadRecordFilters(invocation, sinceText, logMacText);
+            !problem.empty()) {
+            return usageError(problem);
         }
     } else {
         invocation.command = Command::Adapters;

@@ -38,12 +38,22 @@ enum class Command
     Batch,
     Assign,
     Adapters,
-    Free
+    Free,
+    Devices, // the record's devices
+    Log,     // the record's acts
+    Watch
+};
+
+enum class WatchFormat
+{
+    JsonLines,
+    Table
 };
 
 inline constexpr double DefaultSearchWaitSeconds = 1.5;
 inline constexpr double DefaultAcknowledgementWaitSeconds = 6.0;
 inline constexpr std::size_t DefaultFreeCount = 10;
+inline constexpr double DefaultWatchIntervalSeconds = 10.0;
 
 struct Invocation
 {
@@ -71,6 +81,17 @@ struct Invocation
     bool dryRun = false;
     bool allUnconfigured = false;
     std::vector<std::array<std::uint8_t, 6>> macs;
+    // Every command: the record's file (absent: the default place), or none at all.
+    std::optional<std::string> recordFile;
+    bool noRecord = false;
+    // log: acts from this record time on, of this device only
+    std::optional<std::string> since;
+    std::optional<std::array<std::uint8_t, 6>> logMac;
+    // watch: seconds from one round's start to the next, how many rounds (absent: until a
+    // signal), and the output (absent: table on a terminal, JSON lines otherwise)
+    double intervalSeconds = DefaultWatchIntervalSeconds;
+    std::optional<std::size_t> rounds;
+    std::optional<WatchFormat> watchFormat;
 };
 
 struct ParsedCommandLine

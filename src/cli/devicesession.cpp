@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <set>
 
 #include "commission/adapterchoice.h"
@@ -153,11 +154,27 @@ DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
     }
     // Devices that answer later (another PC's search) are no part of this command's list.
     m_exchange.EndSearch();
+    if (m_recording != nullptr) {
+        m_recording->Round(found);
+    }
     return SearchStatus::Sent;
 }
 
 SetResult DeviceSession::Set(const FoundDevice &device, const SetRequestTexts &fields,
                              double seconds)
+{
+    // The act is on the disk before the request leaves.
+    const ActId act =
+        m_recording != nullptr ? m_recording->Sending(device.record.mac, fields) : std::nullopt;
+    const SetResult result = SendAndWait(device, fields, seconds);
+    if (m_recording != nullptr) {
+        m_recording->Judged(act, result);
+    }
+    return result;
+}
+
+SetResult DeviceSession::SendAndWait(const FoundDevice &device, const SetRequestTexts &fields,
+                                     double seconds)
 {
     SetResult result;
     const Bytes request = EncodeSetRequest(fields);
@@ -200,17 +217,28 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
     // Read once for the run, and again only when a device's adapter is not among them: reading
     // the adapters for every request would cost more than sending it.
     std::vector<NetworkInterface> adapters = m_platform.interfaceSource->Interfaces();
+    std::map<std::size_t, ActId> acts; // by the device's index in the run
+    const auto judged = [&](std::size_t index) {
+        if (m_recording != nullptr) {
+            m_recording->Judged(acts[index], run.Results()[index]);
+        }
+    };
     while (!run.Done()) {
         if (Interruptions() >= 1 && !run.Stopped()) {
             run.Stop();
             progress();
         }
         if (Interruptions() >= 2) {
-            run.Expire(Clock::time_point::max());
+            for (const std::size_t ended : run.Expire(Clock::time_point::max())) {
+                judged(ended);
+            }
             progress();
             break;
         }
         for (const AssignSend &send : run.NextToSend()) {
+            if (m_recording != nullptr) {
+                acts[send.index] = m_recording->Sending(run.Results()[send.index].mac, send.fields);
+            }
             const Bytes request = EncodeSetRequest(send.fields);
             SendOutcome sent;
             if (!request.empty()) {
@@ -226,6 +254,7 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
                 run.Sent(send.index, Clock::now());
             } else {
                 run.SendFailed(send.index);
+                judged(send.index);
                 progress();
             }
         }
@@ -235,16 +264,23 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
         }
         const int giveUpAt = run.Stopped() ? 2 : 1;
         if (Receive(*deadline, decoded, arrival, giveUpAt)) {
-            if (run.Take(m_exchange.Take(decoded, arrival))) {
+            if (const auto ended = run.Take(m_exchange.Take(decoded, arrival))) {
+                judged(*ended);
                 progress();
             }
         } else if (Clock::now() < *deadline && Interruptions() < giveUpAt) {
             // The socket failed: nothing more can be heard, so nothing more is sent.
             run.Stop();
-            run.Expire(Clock::time_point::max());
+            for (const std::size_t ended : run.Expire(Clock::time_point::max())) {
+                judged(ended);
+            }
             progress();
         }
-        if (!run.Expire(Clock::now()).empty()) {
+        const std::vector<std::size_t> expired = run.Expire(Clock::now());
+        for (const std::size_t ended : expired) {
+            judged(ended);
+        }
+        if (!expired.empty()) {
             progress();
         }
     }

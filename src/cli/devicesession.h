@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/platform.h"
+#include "cli/recording.h"
 #include "commission/assignrun.h"
 #include "commission/exchange.h"
 #include "commission/nodevicesreport.h"
@@ -84,6 +85,8 @@ public:
     // How many interrupting signals have arrived since the command caught them (0 when nothing
     // can interrupt): a search ends at the first, a wait for acknowledgements at the second.
     int Interruptions() const;
+    // Where every search round and every set request is recorded; none: nowhere.
+    void RecordTo(Recording *recording) { m_recording = recording; }
 
     // The exchange the session's searches and requests go through, for an AssignRun.
     CommissioningExchange &Exchange() { return m_exchange; }
@@ -95,6 +98,7 @@ public:
     void RunAssignment(AssignRun &run, const std::function<void()> &progress);
 
 private:
+    SetResult SendAndWait(const FoundDevice &device, const SetRequestTexts &fields, double seconds);
     // The next search reply or acknowledgement before the deadline, with the adapter it came in
     // on; false when the deadline passed, the socket failed or `giveUpAt` interruptions came.
     bool Receive(std::chrono::steady_clock::time_point deadline, DecodedDatagram &decoded,
@@ -105,6 +109,7 @@ private:
     CommissioningExchange m_exchange;
     std::vector<NetworkInterface> m_searched;
     std::vector<AdapterSendFailure> m_searchFailures;
+    Recording *m_recording = nullptr;
 };
 
 } // namespace zendrika::cli

@@ -12,6 +12,8 @@
 #include "cli/batchfile.h"
 #include "cli/commandline.h"
 #include "cli/devicesession.h"
+#include "cli/recordcommands.h"
+#include "cli/recording.h"
 #include "cli/runcheck.h"
 #include "commission/adapterchoice.h"
 #include "commission/adapterlist.h"
@@ -33,9 +35,10 @@ constexpr const char *NoDevicesFound = "No devices found.";
 class Runner
 {
 public:
-    Runner(const Invocation &invocation, CliPlatform &platform, std::ostream &out,
-           std::ostream &err)
-        : m_invocation(invocation), m_platform(platform), m_out(out), m_err(err)
+    Runner(const Invocation &invocation, CliPlatform &platform, Recording &recording,
+           std::ostream &out, std::ostream &err)
+        : m_invocation(invocation), m_platform(platform), m_recording(recording), m_out(out),
+          m_err(err)
     {}
 
     int Adapters();
@@ -76,6 +79,7 @@ private:
 
     const Invocation &m_invocation;
     CliPlatform &m_platform;
+    Recording &m_recording;
     std::ostream &m_out;
     std::ostream &m_err;
 };
@@ -334,6 +338,7 @@ Runner::OpenAndSearch(DeviceSession &session, double seconds,
         m_err << Prefix << error << "\n";
         return ExitFailure;
     }
+    session.RecordTo(&m_recording);
     switch (session.Search(seconds, m_invocation.adapters, enough, found, error)) {
     case DeviceSession::SearchStatus::Sent:
         return std::nullopt;
@@ -416,8 +421,12 @@ int Runner::Set()
     }
     const AddressVerdict verdict =
         CheckOnAdapter(device->adapterIndex, {in.address}, found, in.mac).front();
+    const SetRequestTexts fields =
+        RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
+    m_recording.NoteCheck(in.mac, CheckText(verdict, device->adapter));
     if (const std::string refusal = RefusalText(verdict); !refusal.empty()) {
         if (!in.force) {
+            m_recording.Refused(in.mac, fields, refusal);
             m_err << Prefix << refusal << "; nothing was sent (--force sends it anyway)\n";
             return ExitInUse;
         }
@@ -436,8 +445,6 @@ int Runner::Set()
         m_err << Prefix << "interrupted while checking the address; nothing was sent\n";
         return m_platform.interruption->ExitCode();
     }
-    const SetRequestTexts fields =
-        RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
     const SetResult result = session.Set(*device, fields, Wait(DefaultAcknowledgementWaitSeconds));
     const int exit = ReportSet(session, *device, fields, result);
     // Interrupted while the acknowledgement was awaited: what came of it is said above.
@@ -707,10 +714,23 @@ int Runner::Batch()
         } else if (const auto refusal = BatchRefusal(verdicts.at(index), entry, givenOnLine);
                    !refusal.empty() && !in.force) {
             result = "refused: " + refusal + " (--force sends it anyway)";
+            m_recording.NoteCheck(entry.mac, CheckText(verdicts.at(index), device->adapter));
+            m_recording.Refused(
+                entry.mac,
+                RequestFields(entry.mac, entry.address, entry.mask,
+                              entry.hasHostName ? hostName : device->record.hostName),
+                refusal);
         } else if (verdicts.at(index).use == AddressUse::CannotCheck && !in.force) {
             result = "not checked: " + UncheckedReason(verdicts.at(index), device->adapter) +
                      " (--force sends it unchecked)";
+            m_recording.NoteCheck(entry.mac, CheckText(verdicts.at(index), device->adapter));
+            m_recording.Refused(
+                entry.mac,
+                RequestFields(entry.mac, entry.address, entry.mask,
+                              entry.hasHostName ? hostName : device->record.hostName),
+                "not checked");
         } else {
+            m_recording.NoteCheck(entry.mac, CheckText(verdicts.at(index), device->adapter));
             if (!refusal.empty()) {
                 m_err << Prefix << "line " << entry.line << ": " << refusal
                       << "; sending it anyway (--force)\n";
@@ -792,14 +812,27 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
         err << parsed.error;
         return *parsed.exitCode;
     }
-    Runner runner(parsed.invocation, platform, out, err);
-    const Command command = parsed.invocation.command;
+    const Invocation &in = parsed.invocation;
+    if (in.command == Command::Devices) {
+        return RunDevices(in, platform, out, err);
+    }
+    if (in.command == Command::Log) {
+        return RunLog(in, platform, out, err);
+    }
+    const record::Face face = in.command == Command::Batch    ? record::Face::Batch
+                              : in.command == Command::Assign ? record::Face::Assign
+                                                              : record::Face::Set;
+    // The adapters command finds no device, so it has nothing to record.
+    const bool records = !in.noRecord && in.command != Command::Adapters;
+    Recording recording(records ? Recording::Open(in.recordFile, false, err) : nullptr, face, err);
+    Runner runner(in, platform, recording, out, err);
     if (platform.interruption != nullptr &&
-        (command == Command::Set || command == Command::Batch || command == Command::Assign)) {
+        (in.command == Command::Set || in.command == Command::Batch ||
+         in.command == Command::Assign)) {
         // A run interrupted part way still says what it did.
         platform.interruption->Catch();
     }
-    switch (command) {
+    switch (in.command) {
     case Command::Search:
         return runner.Search();
     case Command::Set:
@@ -807,10 +840,14 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
     case Command::Batch:
         return runner.Batch();
     case Command::Assign:
-        return RunAssign(parsed.invocation, platform, out, err);
+        return RunAssign(in, platform, recording, out, err);
     case Command::Free:
         return runner.Free();
+    case Command::Watch:
+        return RunWatch(in, platform, recording, out, err);
     case Command::Adapters:
+    case Command::Devices:
+    case Command::Log:
         break;
     }
     return runner.Adapters();

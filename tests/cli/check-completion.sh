@@ -42,7 +42,7 @@ expect() { # expect "CANDIDATES" WORD...
 }
 
 expect "search set" zendrika-cli se
-expect "--help --version" zendrika-cli --
+expect "--help --no-record --record --version" zendrika-cli --
 expect "csv json table" zendrika-cli search --format ""
 expect "json" zendrika-cli adapters --format = j # --format=j, split at "=" as bash does
 expect "lab0 lab1 wan0" zendrika-cli search --adapter ""
@@ -51,7 +51,7 @@ expect "wan0" zendrika-cli set 02:5A:4B:00:00:01 --adapter w
 expect "lab0 lab1 wan0" zendrika-cli batch line3.csv --adapter ""
 expect "--adapter --all-unconfigured" zendrika-cli assign --a
 expect "--count" zendrika-cli free --c
-expect "--reconfigure" zendrika-cli batch line3.csv --rec
+expect "--reconfigure --record" zendrika-cli batch line3.csv --rec
 expect "" zendrika-cli free --from ""
 
 # What the program accepts, from its own help: the commands under "Subcommands:", each one's
@@ -67,9 +67,11 @@ commands="$("$cli" --help | section Subcommands | sorted)"
 [ -n "$commands" ] || { echo "FAIL: no commands in zendrika-cli --help" >&2; exit 1; }
 expect "$commands" zendrika-cli ""
 expect "$("$cli" --help | section Options | sorted)" zendrika-cli -
+# The program's own options but --help and --version stand after a command too.
+everywhere="$("$cli" --help | section Options | grep -vx -e --help -e --version)"
 for command in $commands; do
     help="$("$cli" "$command" --help)"
-    expect "$(section Options <<<"$help" | sorted)" zendrika-cli "$command" -
+    expect "$({ section Options <<<"$help"; echo "$everywhere"; } | sorted)" zendrika-cli "$command" -
     # The values --format takes, listed as FORMAT:{table,csv,json}.
     formats="$(sed -n 's/^  --format [A-Z]*:{\([^}]*\)}.*/\1/p' <<<"$help" | tr ',' '\n' | sorted)"
     if [ -n "$formats" ]; then
@@ -95,5 +97,10 @@ if [ -n "$left" ]; then
     echo "FAIL: completing adapter names ran them, leaving $left" >&2
     failures=$((failures + 1))
 fi
+expect "jsonl table" zendrika-cli watch --format ""
+expect "--interval" zendrika-cli watch --i
+expect "--mac" zendrika-cli log --m
+expect "--record" zendrika-cli search --wait 2 --re
+expect "--no-record" zendrika-cli devices --n
 ((failures == 0)) || exit 1
 echo "check-completion: all completions as expected"

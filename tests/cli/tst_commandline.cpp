@@ -35,6 +35,8 @@ private slots:
     void readsSet();
     void readsSearchBatchAndFree();
     void readsAssign();
+    void readsTheRecordsOptions_data();
+    void readsTheRecordsOptions();
     void helpAndVersion();
 };
 
@@ -96,6 +98,18 @@ void TestCommandLine::refusesBadCommandLine_data()
     QTest::newRow("free from a bad address") << QStringList{"free", "--from", "10.9.0.256"} << "IP";
     QTest::newRow("free none") << QStringList{"free", "--count", "0"} << "--count";
     QTest::newRow("free a fraction") << QStringList{"free", "--count", "1.5"} << "--count";
+    QTest::newRow("record and no record")
+        << QStringList{"search", "--record", "r.sqlite", "--no-record"} << "excludes";
+    QTest::newRow("record without file") << QStringList{"search", "--record"} << "--record";
+    QTest::newRow("log without a record") << QStringList{"log", "--no-record"} << "--no-record";
+    QTest::newRow("log since no date") << QStringList{"log", "--since", "yesterday"} << "yesterday";
+    QTest::newRow("log since a day that is none")
+        << QStringList{"log", "--since", "2027-02-29"} << "2027-02-29";
+    QTest::newRow("log of a bad MAC") << QStringList{"log", "--mac", "02:5A"} << "02:5A";
+    QTest::newRow("devices of a MAC") << QStringList{"devices", "--mac", mac} << "--mac";
+    QTest::newRow("watch without pause") << QStringList{"watch", "--interval", "0"} << "--interval";
+    QTest::newRow("watch as CSV") << QStringList{"watch", "--format", "csv"} << "csv";
+    QTest::newRow("watch no rounds") << QStringList{"watch", "--count", "0"} << "--count";
 }
 
 void TestCommandLine::refusesBadCommandLine()
@@ -108,6 +122,50 @@ void TestCommandLine::refusesBadCommandLine()
     QVERIFY2(error.startsWith(QStringLiteral("zendrika-cli: ")), qPrintable(error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(parsed.output.empty());
+}
+
+void TestCommandLine::readsTheRecordsOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("record"); // empty: the default place
+    QTest::addColumn<bool>("noRecord");
+    QTest::addColumn<QString>("since");
+    QTest::newRow("before the command") << QStringList{"--record", "site.sqlite", "search"}
+                                        << int(Command::Search) << "site.sqlite" << false << "";
+    QTest::newRow("after the command's own")
+        << QStringList{"set", "02:5A:4B:00:00:01", "10.9.0.50", "255.255.255.0", "--no-record"}
+        << int(Command::Set) << "" << true << "";
+    QTest::newRow("log since a day")
+        << QStringList{"log", "--since", "2027-01-02", "--record", "r.sqlite"} << int(Command::Log)
+        << "r.sqlite" << false << "2027-01-02T00:00:00.000Z";
+    QTest::newRow("log since a minute, UTC")
+        << QStringList{"log", "--since", "2028-02-29T08:30Z"} << int(Command::Log) << "" << false
+        << "2028-02-29T08:30:00.000Z";
+    QTest::newRow("watch") << QStringList{"watch", "--interval", "2.5", "--count", "3"}
+                           << int(Command::Watch) << "" << false << "";
+    QTest::newRow("devices") << QStringList{"devices", "--format", "json"} << int(Command::Devices)
+                             << "" << false << "";
+}
+
+void TestCommandLine::readsTheRecordsOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, command);
+    QFETCH(QString, record);
+    QFETCH(bool, noRecord);
+    QFETCH(QString, since);
+    const ParsedCommandLine parsed = Parse(arguments);
+    QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    const Invocation &in = parsed.invocation;
+    QCOMPARE(int(in.command), command);
+    QCOMPARE(QString::fromStdString(in.recordFile.value_or("")), record);
+    QCOMPARE(in.noRecord, noRecord);
+    QCOMPARE(QString::fromStdString(in.since.value_or("")), since);
+    if (in.command == Command::Watch) {
+        QCOMPARE(in.intervalSeconds, 2.5);
+        QCOMPARE(in.rounds, std::optional<std::size_t>(3));
+    }
 }
 
 void TestCommandLine::readsSet_data()

@@ -157,6 +157,10 @@ for size in 48 128 256; do
         grep -q "$size x $size" || fail "the ${size}px icon is not ${size}x${size}"
 done
 
+# The record is SQLite: the system library, as dpkg-shlibdeps finds it linked.
+dpkg-deb -f "$deb" Depends | grep -q 'libsqlite3-0' ||
+    fail "the package does not depend on libsqlite3-0: $(dpkg-deb -f "$deb" Depends)"
+
 version="$(dpkg-deb -f "$deb" Version)"
 check_version() { # check_version PROGRAM NAME
     local out

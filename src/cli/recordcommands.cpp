@@ -1,0 +1,209 @@
+#include "cli/recordcommands.h"
+
+#include <chrono>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/devicesession.h"
+#include "commission/listwriters.h"
+#include "protocol/textforms.h"
+#include "record/marks.h"
+#include "record/recordtime.h"
+
+namespace zendrika::cli {
+
+namespace {
+
+constexpr const char *Prefix = "zendrika-cli: ";
+
+ListFormat FormatOf(const Invocation &invocation, const CliPlatform &platform)
+{
+    return invocation.format.value_or(platform.outputIsTerminal ? ListFormat::Table
+                                                                : ListFormat::Csv);
+}
+
+// Adapter names come from the system, which allows almost any bytes: as UTF-8 where they are,
+// else each byte as the Latin-1 character it would be.
+std::string AdapterText(const std::string &bytes)
+{
+    const std::string safe = TerminalSafeText(bytes);
+    return safe.find("\\x") == std::string::npos ? bytes : Latin1ToUtf8(bytes);
+}
+
+std::unique_ptr<record::Record> OpenForReading(const Invocation &invocation, std::ostream &err)
+{
+    auto record = Recording::Open(invocation.recordFile, true, err);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    for (const std::string &message : record->TakeMessages()) {
+        // Reading needs none of the writing the message is about.
+        if (message.rfind("Not recording: ", 0) != 0 || !record->CanRead()) {
+            err << Prefix << TerminalSafeText(message) << "\n";
+        }
+    }
+    return record;
+}
+
+} // namespace
+
+int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::ostream &out,
+               std::ostream &err)
+{
+    TextList list;
+    list.titles = {"MAC Address", "IP Address", "Subnet Mask", "Host Name",
+                   "Adapter",     "First Seen", "Last Seen",   "Times Seen"};
+    list.keys = {"mac", "ip", "mask", "name", "adapter", "first_seen", "last_seen", "times_seen"};
+    const auto record = OpenForReading(invocation, err);
+    if (record != nullptr && !record->CanRead()) {
+        return ExitFailure;
+    }
+    if (record != nullptr) {
+        for (const record::KnownDevice &device : record->Devices()) {
+            const record::Sighting &last = device.last;
+            list.rows.push_back({DeviceMacText(last.mac), DottedDecimalText(last.address),
+                                 DottedDecimalText(last.mask), Latin1ToUtf8(last.hostName),
+                                 AdapterText(last.adapter), device.firstSeen, device.lastSeen,
+                                 std::to_string(device.timesSeen)});
+        }
+    }
+    out << WriteList(list, FormatOf(invocation, platform));
+    return ExitSuccess;
+}
+
+TextList ActsList(const std::vector<record::Act> &acts)
+{
+    TextList list;
+    list.titles = {"Time",        "PC",        "User",        "Face",        "Adapter",
+                   "MAC Address", "IP Before", "Mask Before", "Name Before", "IP Address",
+                   "Subnet Mask", "Host Name", "Check",       "Result"};
+    list.keys = {"time",        "pc",          "user", "face", "adapter", "mac",   "ip_before",
+                 "mask_before", "name_before", "ip",   "mask", "name",    "check", "result"};
+    list.rows.reserve(acts.size());
+    for (const record::Act &act : acts) {
+        list.rows.push_back({act.time, act.pc, act.user, act.face, AdapterText(act.adapter),
+                             DeviceMacText(act.mac), DottedDecimalText(act.addressBefore),
+                             DottedDecimalText(act.maskBefore), Latin1ToUtf8(act.nameBefore),
+                             DottedDecimalText(act.address), DottedDecimalText(act.mask),
+                             Latin1ToUtf8(act.hostName), act.check,
+                             act.verdict.value_or(record::NoVerdictText)});
+    }
+    return list;
+}
+
+int RunLog(const Invocation &invocation, const CliPlatform &platform, std::ostream &out,
+           std::ostream &err)
+{
+    std::vector<record::Act> acts;
+    const auto record = OpenForReading(invocation, err);
+    if (record != nullptr && !record->CanRead()) {
+        return ExitFailure;
+    }
+    if (record != nullptr) {
+        acts = record->Acts(record::ActFilter{invocation.since, invocation.logMac});
+    }
+    out << WriteList(ActsList(acts), FormatOf(invocation, platform));
+    return ExitSuccess;
+}
+
+namespace {
+
+// One event as a JSON object on one line, or as a line of the table.
+std::string EventLine(const record::WatchEvent &event, const std::string &time, bool json)
+{
+    const record::Sighting &d = event.device;
+    const std::string kind = record::WatchEventName(event.kind);
+    if (!json) {
+        std::string line = time + "  " + kind + "  " + DeviceMacText(d.mac) + "  " +
+                           DottedDecimalText(d.address) + "  " + DottedDecimalText(d.mask) + "  " +
+                           Latin1ToUtf8(d.hostName) + "  " + AdapterText(d.adapter);
+        if (event.was) {
+            line += "  was " + DottedDecimalText(event.was->address) + " " +
+                    DottedDecimalText(event.was->mask) + " " + Latin1ToUtf8(event.was->hostName);
+        }
+        return TerminalSafeText(line);
+    }
+    nlohmann::ordered_json object{{"event", kind},
+                                  {"time", time},
+                                  {"mac", DeviceMacText(d.mac)},
+                                  {"ip", DottedDecimalText(d.address)},
+                                  {"mask", DottedDecimalText(d.mask)},
+                                  {"name", Latin1ToUtf8(d.hostName)},
+                                  {"adapter", AdapterText(d.adapter)}};
+    if (event.was) {
+        object["was"] = {{"ip", DottedDecimalText(event.was->address)},
+                         {"mask", DottedDecimalText(event.was->mask)},
+                         {"name", Latin1ToUtf8(event.was->hostName)},
+                         {"until", event.wasUntil}};
+    }
+    if (event.kind == record::WatchEventKind::Missing) {
+        object["last_seen"] = event.wasUntil;
+    }
+    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
+
+int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &recording,
+             std::ostream &out, std::ostream &err)
+{
+    using Clock = std::chrono::steady_clock;
+    DeviceSession session(platform);
+    std::string error;
+    if (!session.Open(error)) {
+        err << Prefix << error << "\n";
+        return ExitFailure;
+    }
+    record::Record *record = recording.Get();
+    record::Presence presence(record != nullptr && record->CanRead()
+                                  ? record->DevicesByMac()
+                                  : std::map<record::Mac, record::KnownDevice>{});
+    const bool json =
+        invocation.watchFormat.value_or(platform.outputIsTerminal
+                                            ? WatchFormat::Table
+                                            : WatchFormat::JsonLines) == WatchFormat::JsonLines;
+    session.RecordTo(&recording);
+    // SIGINT and SIGTERM end the watch between rounds, and cut a round's search short.
+    const auto stopped = [&platform] {
+        return platform.interruption != nullptr && platform.interruption->Count() > 0;
+    };
+    if (platform.interruption != nullptr) {
+        platform.interruption->Catch();
+    }
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(invocation.intervalSeconds));
+    const double wait = std::min(DefaultSearchWaitSeconds, invocation.intervalSeconds);
+    std::string lastError;
+    for (std::size_t round = 0; !stopped() && (!invocation.rounds || round < *invocation.rounds);
+         ++round) {
+        const Clock::time_point start = Clock::now();
+        std::vector<FoundDevice> found;
+        const auto status = session.Search(wait, invocation.adapters, nullptr, found, error);
+        if (status == DeviceSession::SearchStatus::UnknownAdapter) {
+            err << Prefix << error << "\n";
+            return ExitUsage;
+        }
+        // An adapter may come back: the watch goes on, saying so once per new fault.
+        if (status == DeviceSession::SearchStatus::NothingSent && error != lastError) {
+            err << Prefix << error << "\n";
+        }
+        lastError = status == DeviceSession::SearchStatus::Sent ? "" : error;
+        std::vector<record::Sighting> answered;
+        for (const FoundDevice &device : found) {
+            const DeviceRecord &r = device.record;
+            answered.push_back({r.mac, r.address, r.mask, r.hostName, device.adapter});
+        }
+        const std::string time = record::IsoNow();
+        for (const record::WatchEvent &event : presence.Round(answered, time)) {
+            out << EventLine(event, time, json) << std::endl; // a pipe sees it now
+        }
+        const bool last = invocation.rounds && round + 1 == *invocation.rounds;
+        while (!last && !stopped() && Clock::now() < start + interval) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    return ExitSuccess;
+}
+
+} // namespace zendrika::cli

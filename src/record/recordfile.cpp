@@ -1,0 +1,265 @@
+// Opening the record: the folder, the file, its schema version and its health.
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "record/record.h"
+#include "record/recordtime.h"
+#include "record/statement.h"
+
+namespace zendrika::record {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Damaged(int code)
+{
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+} // namespace
+
+std::unique_ptr<Record> Record::Open(const RecordOptions &options)
+{
+    std::unique_ptr<Record> record(new Record(options));
+    record->OpenFile();
+    return record;
+}
+
+Record::~Record()
+{
+    sqlite3_close_v2(m_db);
+}
+
+std::vector<std::string> Record::TakeMessages()
+{
+    std::vector<std::string> messages;
+    messages.swap(m_messages);
+    return messages;
+}
+
+void Record::TurnOff(const std::string &reason)
+{
+    if (m_off) {
+        return;
+    }
+    m_off = true;
+    m_writable = false;
+    m_messages.push_back("Not recording: " + reason);
+}
+
+void Record::Failed(int code, const std::string &doing)
+{
+    const std::string &path = m_options.path;
+    const int errorNumber = m_db != nullptr ? sqlite3_system_errno(m_db) : 0;
+    const std::string system = errorNumber != 0 ? std::strerror(errorNumber) : "";
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        TurnOff(path + " is locked by another program");
+        return;
+    case SQLITE_READONLY:
+        TurnOff(path + " is read-only");
+        return;
+    case SQLITE_FULL:
+        TurnOff("the disk is full (" + path + ")");
+        return;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        TurnOff(path + " is damaged");
+        return;
+    default:
+        break;
+    }
+    TurnOff("cannot " + doing + " " + path + ": " +
+            (system.empty() ? std::string(sqlite3_errstr(code)) : system));
+}
+
+bool Record::Execute(const char *sql)
+{
+    const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        Failed(code, "write");
+        return false;
+    }
+    return true;
+}
+
+bool Record::OpenFile()
+{
+    const fs::path path = fs::u8path(m_options.path);
+    const fs::path folder = path.parent_path();
+    std::error_code error;
+    if (!folder.empty() && !fs::is_directory(folder, error)) {
+        if (!m_options.createFolder) {
+            TurnOff("the folder " + folder.u8string() + " does not exist");
+            return false;
+        }
+        fs::create_directories(folder, error);
+        if (error) {
+            TurnOff("cannot create the folder " + folder.u8string() + ": " + error.message());
+            return false;
+        }
+    }
+    bool damaged = false;
+    if (OpenAndCheck(damaged) || !damaged) {
+        return CanRead();
+    }
+    MoveAside();
+    return !m_off && OpenAndCheck(damaged);
+}
+
+bool Record::OpenAndCheck(bool &damaged)
+{
+    if (OpenConnection(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_options.path) &&
+        Prepare(damaged)) {
+        return true;
+    }
+    // A WAL file on a read-only medium cannot be read the usual way, which needs its index of
+    // shared memory beside it: as an immutable file it can.
+    if (m_db != nullptr && !damaged && sqlite3_db_readonly(m_db, "main") == 1) {
+        std::string uri = "file:";
+        for (const char c : m_options.path) {
+            uri += c == '%' ? "%25" : c == '?' ? "%3f" : c == '#' ? "%23" : std::string(1, c);
+        }
+        if (OpenConnection(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, uri + "?immutable=1") &&
+            Prepare(damaged)) {
+            return true;
+        }
+    }
+    if (!m_readable) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    return false;
+}
+
+bool Record::OpenConnection(int flags, const std::string &name)
+{
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    const bool existed = std::filesystem::exists(fs::u8path(m_options.path));
+    const int code = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
+    if (code != SQLITE_OK) {
+        if (existed) {
+            Failed(code, "open");
+        } else {
+            TurnOff("cannot create " + m_options.path);
+        }
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_options.busyMilliseconds);
+    return true;
+}
+
+bool Record::ReadVersion(int &version, bool &damaged)
+{
+    Statement read(m_db, "PRAGMA user_version");
+    int code = read.Prepared();
+    if (code == SQLITE_OK) {
+        code = read.Step();
+    }
+    if (code == SQLITE_ROW) {
+        version = static_cast<int>(read.ColumnInteger(0));
+        Statement check(m_db, "PRAGMA quick_check(1)");
+        code = check.Prepared() == SQLITE_OK ? check.Step() : check.Prepared();
+        if (code == SQLITE_ROW && check.Column(0) == "ok") {
+            return true;
+        }
+        damaged = code == SQLITE_ROW || Damaged(code);
+    }
+    damaged = damaged || Damaged(code);
+    if (!damaged) {
+        Failed(code, "open");
+    }
+    return false;
+}
+
+bool Record::Prepare(bool &damaged)
+{
+    int version = 0;
+    if (!ReadVersion(version, damaged)) {
+        return false;
+    }
+    const int newest = m_options.schema.empty() ? 0 : m_options.schema.back().version;
+    if (version > newest) {
+        // Written by a newer program: read as it is, never touched.
+        m_readable = true;
+        TurnOff(m_options.path + " was written by a newer Zendrika (record version " +
+                std::to_string(version) + "; this one knows up to " + std::to_string(newest) +
+                "), so it is only read");
+        return true;
+    }
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        m_readable = version == newest;
+        TurnOff(m_options.path + " is read-only");
+        return m_readable;
+    }
+    // A file of this version can still be read when it cannot be written (locked).
+    m_readable = version == newest;
+    // WAL lets a reader (zendrika-cli log) look while a search writes; FULL makes an act that
+    // was written survive a power cut, at one sync per transaction.
+    // A round of 65,536 devices touches some 8 MB of table and index: with a cache that holds
+    // them, it is written without spilling pages half way.
+    if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=FULL") ||
+        !Execute("PRAGMA cache_size=-32768") || !Migrate()) {
+        return m_readable;
+    }
+    m_readable = true;
+    m_writable = true;
+    return true;
+}
+
+bool Record::Migrate()
+{
+    if (!Execute("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    // Again inside the transaction: another process may have moved the file on meanwhile.
+    Statement read(m_db, "PRAGMA user_version");
+    const int code = read.Prepared() == SQLITE_OK ? read.Step() : read.Prepared();
+    if (code != SQLITE_ROW) {
+        Failed(code, "read");
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    const int version = static_cast<int>(read.ColumnInteger(0));
+    for (const SchemaStep &step : m_options.schema) {
+        if (step.version <= version) {
+            continue;
+        }
+        const std::string setVersion = "PRAGMA user_version=" + std::to_string(step.version);
+        if (!Execute(step.sql) || !Execute(setVersion.c_str())) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    return Execute("COMMIT");
+}
+
+void Record::MoveAside()
+{
+    const std::string aside =
+        m_options.path + ".corrupt-" + FileNameTime(std::chrono::system_clock::now());
+    std::error_code error;
+    fs::rename(fs::u8path(m_options.path), fs::u8path(aside), error);
+    if (error) {
+        TurnOff(m_options.path + " is damaged and cannot be moved aside: " + error.message());
+        return;
+    }
+    // The journal belongs to the damaged file; the index of shared memory is rebuilt.
+    std::error_code ignored;
+    fs::rename(fs::u8path(m_options.path + "-wal"), fs::u8path(aside + "-wal"), ignored);
+    fs::remove(fs::u8path(m_options.path + "-shm"), ignored);
+    m_messages.push_back("The record " + m_options.path + " was damaged: it was moved aside as " +
+                         aside + " and a fresh record started.");
+}
+
+} // namespace zendrika::record

@@ -1,0 +1,329 @@
+// zendrika-cli and its record end to end: the real program in the "pc" namespace, the device
+// simulator in the "dev" namespace, real broadcasts, the record in a file of the test's own.
+// A fleet searched twice keeps its first sighting, a device off the wire goes missing and comes
+// back in watch, a device re-addressed by another PC shows as changed, every command's set
+// request is in the log with its verdict, and one killed while it waits keeps its act.
+
+#include <signal.h>
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "cli/clirun.h"
+#include "e2e/devicesimulator.h"
+
+using namespace zendrika;
+using namespace zendrika::test;
+
+namespace {
+
+QJsonArray JsonList(const QByteArray &output)
+{
+    return QJsonDocument::fromJson(output).array();
+}
+
+QJsonObject ByMac(const QJsonArray &list, const QString &mac)
+{
+    for (const QJsonValue &value : list) {
+        if (value.toObject().value("mac").toString() == mac)
+            return value.toObject();
+    }
+    return {};
+}
+
+// The devices' cable, down or up on the devices' side. The kernel drops the side's routes with
+// the link; up again, its default route (the layout's own) is put back as it was.
+bool SetDeviceLink(bool up)
+{
+    const QString ns = qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS");
+    if (QProcess::execute("ip", {"-n", ns, "link", "set", "zkdev", up ? "up" : "down"}) != 0)
+        return false;
+    return !up ||
+           QProcess::execute("ip", {"-n", ns, "route", "replace", "default", "dev", "zkdev"}) == 0;
+}
+
+// zendrika-cli watch running in the background, read line by line as its events come.
+class Watch
+{
+public:
+    void Start(const QStringList &arguments)
+    {
+        m_process.start(qEnvironmentVariable("ZENDRIKA_CLI"), QStringList{"watch"} + arguments);
+        QVERIFY(m_process.waitForStarted(5000));
+    }
+    ~Watch()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Waits up to `ms` for the next event; an empty object when none came.
+    QJsonObject Next(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_process.canReadLine() && timer.elapsed() < ms &&
+               m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(100);
+        if (!m_process.canReadLine())
+            return {};
+        const QByteArray line = m_process.readLine();
+        return QJsonDocument::fromJson(line).object();
+    }
+    // Events until `count` of `kind` came, or `ms` passed; the ones of that kind.
+    QList<QJsonObject> Until(const QString &kind, int count, int ms)
+    {
+        QList<QJsonObject> found;
+        QElapsedTimer timer;
+        timer.start();
+        while (found.size() < count && timer.elapsed() < ms) {
+            const QJsonObject event = Next(ms - int(timer.elapsed()));
+            if (event.isEmpty())
+                break;
+            if (event.value("event").toString() == kind)
+                found << event;
+        }
+        return found;
+    }
+    int Stop()
+    {
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+        if (!m_process.waitForFinished(10000))
+            return -1;
+        m_error = m_process.readAllStandardError();
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    QByteArray Error() const { return m_error; }
+
+private:
+    QProcess m_process;
+    QByteArray m_error;
+};
+
+} // namespace
+
+class CliRecordTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!InsideTestNamespaces())
+            QSKIP("needs the private network namespaces (tests/support/netns-run.sh)");
+    }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_record = m_dir->filePath("record.sqlite");
+    }
+
+    void fleetSearchedTwiceKeepsFirstSeen();
+    void deviceOffTheWireGoesMissingAndComesBack();
+    void deviceReaddressedByAnotherPcIsChanged();
+    void everyCommandsSetIsInTheLog();
+    void killedWhileWaitingLeavesTheActWithoutVerdict();
+    void unwritableRecordNeverStopsCommissioning();
+
+private:
+    QStringList Rec() const { return {"--record", m_record}; }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_record;
+};
+
+void CliRecordTest::fleetSearchedTwiceKeepsFirstSeen()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "3", "--unconfigured", "1"});
+    QCOMPARE(RunCli(QStringList{"search", "--wait", "1"} + Rec()).exitCode, 0);
+    const QJsonArray first =
+        JsonList(RunCli(QStringList{"devices", "--format", "json"} + Rec()).output);
+    QCOMPARE(first.size(), 3);
+    const Run second = RunCli(QStringList{"search", "--wait", "1"} + Rec());
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.error, QByteArray());
+    const QJsonArray again =
+        JsonList(RunCli(QStringList{"devices", "--format", "json"} + Rec()).output);
+    QCOMPARE(again.size(), 3);
+    for (const QJsonValue &value : first) {
+        const QJsonObject before = value.toObject();
+        const QJsonObject after = ByMac(again, before.value("mac").toString());
+        QCOMPARE(after.value("first_seen"), before.value("first_seen"));
+        QVERIFY(after.value("last_seen").toString() > before.value("last_seen").toString());
+        QCOMPARE(after.value("times_seen").toString(), QString("2"));
+        QCOMPARE(after.value("ip"), before.value("ip"));
+        QCOMPARE(after.value("adapter").toString(), QString("zkpc"));
+    }
+}
+
+void CliRecordTest::deviceOffTheWireGoesMissingAndComesBack()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "2", "--unconfigured", "0"});
+    Watch watch;
+    watch.Start(QStringList{"--interval", "1", "--format", "jsonl"} + Rec());
+    QCOMPARE(watch.Until("new", 2, 5000).size(), 2);
+
+    QVERIFY(SetDeviceLink(false));
+    const qint64 down = QDateTime::currentMSecsSinceEpoch();
+    const QList<QJsonObject> missing = watch.Until("missing", 2, 8000);
+    SetDeviceLink(true);
+    QCOMPARE(missing.size(), 2);
+    // Missing after two silent rounds, so by the third round since the cable went.
+    const qint64 at = QDateTime::fromString(missing[0].value("time").toString(), Qt::ISODateWithMs)
+                          .toMSecsSinceEpoch();
+    QVERIFY2(at - down < 3 * 1000 + 500, qPrintable(QString::number(at - down)));
+    QVERIFY(!missing[0].value("last_seen").toString().isEmpty());
+    QCOMPARE(missing[0].value("ip").toString(), QString("10.9.0.101"));
+
+    const QList<QJsonObject> back = watch.Until("back", 2, 8000);
+    QCOMPARE(back.size(), 2);
+    QCOMPARE(watch.Stop(), 0);
+}
+
+void CliRecordTest::deviceReaddressedByAnotherPcIsChanged()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "2", "--unconfigured", "0"});
+    QCOMPARE(RunCli(QStringList{"search", "--wait", "1"} + Rec()).exitCode, 0);
+    // Another PC, with a record of its own, gives the second device another address.
+    const Run other = RunCli({"set", "02:5A:4B:00:00:02", "10.9.0.60", "255.255.255.0",
+                              "--reconfigure", "--record", m_dir->filePath("other.sqlite")});
+    QCOMPARE(other.exitCode, 0);
+
+    const Run watch = RunCli(
+        QStringList{"watch", "--interval", "1", "--count", "1", "--format", "jsonl"} + Rec());
+    QCOMPARE(watch.exitCode, 0);
+    QList<QJsonObject> events;
+    for (const QByteArray &line : watch.output.split('\n')) {
+        if (!line.isEmpty())
+            events << QJsonDocument::fromJson(line).object();
+    }
+    QCOMPARE(events.size(), 2);
+    std::sort(events.begin(), events.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("mac").toString() < b.value("mac").toString();
+    });
+    QCOMPARE(events[0].value("event").toString(), QString("seen"));
+    QCOMPARE(events[1].value("event").toString(), QString("changed"));
+    QCOMPARE(events[1].value("ip").toString(), QString("10.9.0.60"));
+    const QJsonObject was = events[1].value("was").toObject();
+    QCOMPARE(was.value("ip").toString(), QString("10.9.0.102"));
+    QCOMPARE(was.value("name").toString(), QString("node2"));
+    QVERIFY(!was.value("until").toString().isEmpty());
+}
+
+void CliRecordTest::everyCommandsSetIsInTheLog()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "4", "--unconfigured", "4"});
+    QCOMPARE(
+        RunCli(QStringList{"set", "02:5A:4B:00:00:01", "10.9.0.50", "255.255.255.0", "press-1"} +
+               Rec())
+            .exitCode,
+        0);
+    QFile batch(m_dir->filePath("line3.csv"));
+    QVERIFY(batch.open(QIODevice::WriteOnly));
+    batch.write("mac,ip,mask,name\n02:5A:4B:00:00:02,10.9.0.51,255.255.255.0,press-2\n"
+                "02:5A:4B:00:00:03,10.9.0.77,255.255.255.0,press-3\n");
+    batch.close();
+    QCOMPARE(RunCli(QStringList{"batch", batch.fileName()} + Rec()).exitCode, 2);
+    QCOMPARE(RunCli(QStringList{"assign", "--from", "10.9.0.70", "--mask", "255.255.255.0",
+                                "02:5A:4B:00:00:04"} +
+                    Rec())
+                 .exitCode,
+             0);
+
+    const Run log = RunCli(QStringList{"log", "--format", "json"} + Rec());
+    QCOMPARE(log.exitCode, 0);
+    const QJsonArray acts = JsonList(log.output);
+    QCOMPARE(acts.size(), 4);
+    // Newest first: assign, the batch's refused row and its configured one, set.
+    const QStringList faces{"assign", "batch", "batch", "set"};
+    const QStringList macs{"02:5A:4B:00:00:04", "02:5A:4B:00:00:03", "02:5A:4B:00:00:02",
+                           "02:5A:4B:00:00:01"};
+    const QStringList ips{"10.9.0.70", "10.9.0.77", "10.9.0.51", "10.9.0.50"};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject act = acts[i].toObject();
+        QCOMPARE(act.value("face").toString(), faces[i]);
+        QCOMPARE(act.value("mac").toString(), macs[i]);
+        QCOMPARE(act.value("ip").toString(), ips[i]);
+        QCOMPARE(act.value("ip_before").toString(), QString("0.0.0.0"));
+        QCOMPARE(act.value("adapter").toString(), QString("zkpc"));
+        QVERIFY(!act.value("user").toString().isEmpty());
+        QVERIFY(!act.value("pc").toString().isEmpty());
+    }
+    QCOMPARE(acts[0].toObject().value("result").toString(), QString("configured"));
+    QCOMPARE(acts[0].toObject().value("check").toString(), QString("free"));
+    QVERIFY(acts[1].toObject().value("result").toString().startsWith(
+        "refused: 10.9.0.77 is already used by "));
+    QVERIFY(acts[1].toObject().value("check").toString().startsWith("in use by "));
+    QCOMPARE(acts[2].toObject().value("result").toString(), QString("configured"));
+    QCOMPARE(acts[3].toObject().value("result").toString(), QString("configured"));
+    QCOMPARE(acts[3].toObject().value("name").toString(), QString("press-1"));
+    QCOMPARE(acts[3].toObject().value("name_before").toString(), QString("node1"));
+    QCOMPARE(acts[3].toObject().value("check").toString(), QString("free"));
+    // The acknowledgements are the devices' word: the record knows their new addresses.
+    const QJsonArray devices =
+        JsonList(RunCli(QStringList{"devices", "--format", "json"} + Rec()).output);
+    QCOMPARE(ByMac(devices, "02:5A:4B:00:00:01").value("ip").toString(), QString("10.9.0.50"));
+    QCOMPARE(ByMac(devices, "02:5A:4B:00:00:04").value("ip").toString(), QString("10.9.0.70"));
+    QCOMPARE(ByMac(devices, "02:5A:4B:00:00:03").value("ip").toString(), QString("0.0.0.0"));
+
+    const Run one =
+        RunCli(QStringList{"log", "--mac", "02:5A:4B:00:00:02", "--format", "csv"} + Rec());
+    QCOMPARE(one.output.count('\n'), 2);
+    QVERIFY(one.output.contains(",batch,zkpc,02:5A:4B:00:00:02,"));
+    const Run none =
+        RunCli(QStringList{"log", "--since", "2999-01-01", "--format", "json"} + Rec());
+    QCOMPARE(JsonList(none.output).size(), 0);
+}
+
+void CliRecordTest::killedWhileWaitingLeavesTheActWithoutVerdict()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "1", "--unconfigured", "1", "--on-set", "silent"});
+    QProcess set;
+    set.start(
+        qEnvironmentVariable("ZENDRIKA_CLI"),
+        QStringList{"set", "02:5A:4B:00:00:01", "10.9.0.50", "255.255.255.0", "--wait", "60"} +
+            Rec());
+    QVERIFY(set.waitForStarted(5000));
+    // The request is out once the simulator has it; the act was written before.
+    const auto setRequests = [&simulator] {
+        const QList<QByteArray> received = simulator.Received();
+        return std::count_if(received.begin(), received.end(),
+                             [](const QByteArray &d) { return d.size() > 8 && d.at(8) == 's'; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(setRequests() > 0, 15000);
+    ::kill(static_cast<pid_t>(set.processId()), SIGKILL);
+    QVERIFY(set.waitForFinished(5000));
+    QCOMPARE(set.exitStatus(), QProcess::CrashExit);
+
+    const QJsonArray acts = JsonList(RunCli(QStringList{"log", "--format", "json"} + Rec()).output);
+    QCOMPARE(acts.size(), 1);
+    QCOMPARE(acts[0].toObject().value("result").toString(), QString("sent, no verdict recorded"));
+    QCOMPARE(acts[0].toObject().value("ip").toString(), QString("10.9.0.50"));
+}
+
+void CliRecordTest::unwritableRecordNeverStopsCommissioning()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "1", "--unconfigured", "1"});
+    const QString nowhere = m_dir->filePath("gone/record.sqlite");
+    const Run set =
+        RunCli({"set", "02:5A:4B:00:00:01", "10.9.0.50", "255.255.255.0", "--record", nowhere});
+    QCOMPARE(set.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(set.error), "zendrika-cli: Not recording: the folder " +
+                                               m_dir->filePath("gone") + " does not exist\n");
+    QVERIFY(set.output.contains("configured on zkpc"));
+}
+
+QTEST_GUILESS_MAIN(CliRecordTest)
+#include "tst_cli_record.moc"
