@@ -516,6 +516,8 @@ void TKestrova::Exit1Click()
 
 void TKestrova::ProcessTimer()
 {
+    if (!m_shutDown && SystemTimer->Tag() == TimerTag::NoDevices && SearchAnsweredMeanwhile())
+        return;
     SystemTimer->SetEnabled(false);
     if (m_shutDown)
         return;
@@ -541,6 +543,26 @@ void TKestrova::ProcessTimer()
             Conclude(request, ExchangeEvent::Kind::Nothing);
     }
     ArmForRequests();
+}
+
+bool TKestrova::SearchAnsweredMeanwhile()
+{
+    // This thread may have been held up past the search's wait while the replies came in; the
+    // timer's event can then be taken before the hand-over's (Windows does so). What the
+    // receive worker has handed over is taken first, and a reply among it, or among what a box
+    // further up the stack holds back, answers the wait as it would have in time.
+    const ReceivedBatch waiting = m_receiver ? m_receiver->TakeWaiting() : ReceivedBatch{};
+    const auto isReply = [](const ReceivedDatagram &datagram) {
+        return datagram.datagram.kind == DatagramKind::SearchReply;
+    };
+    const bool replied =
+        std::any_of(waiting.begin(), waiting.end(), isReply) ||
+        std::any_of(m_pending.begin(), m_pending.end(), [&](const PendingEvent &event) {
+            return !event.failure && isReply(event.datagram);
+        });
+    if (!waiting.isEmpty())
+        TakeReceived(waiting);
+    return replied;
 }
 
 void TKestrova::TakeReceived(const ReceivedBatch &batch)
@@ -625,9 +647,12 @@ void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict
     }
     switch (verdict) {
     case ExchangeEvent::Kind::Agrees:
-        StartSearch();
+        // The dialog closes before the search starts: Wine holds this thread for up to two
+        // seconds while a window closes on a display without a window manager, which would
+        // spend the search's whole wait and report a search with replies as unanswered.
         if (TParameters *dialog = m_parameters.data(); dialogs && dialog != nullptr)
             dialog->close();
+        StartSearch();
         break;
     case ExchangeEvent::Kind::Disagrees:
         // The dialog stays open with the entry for another try. A request the user walked

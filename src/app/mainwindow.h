@@ -107,6 +107,8 @@ private:
     void Conclude(const SentRequest &request, ExchangeEvent::Kind verdict);
     // Ends the wait of that kind, if it is the one running.
     void EndWait(TimerTag tag);
+    // Whether the search's wait is answered by what was received but not yet taken.
+    bool SearchAnsweredMeanwhile();
     // Points the timer at the earliest deadline of the set requests still outstanding, unless
     // the wait for search replies holds it; that wait hands it on when it ends.
     void ArmForRequests();

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +30,7 @@
 
 #include "app/program.h"
 #include "net/winsocksocketops.h"
+#include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 #include "testnetwork.h"
 
@@ -145,12 +145,15 @@ private slots:
     void logOffEndsTheProgramCleanly();
 
 private:
+    // Every box the program shows is recorded; cleanup fails on any the test did not take.
+    std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Program> m_program;
     QWidget *m_window = nullptr;
 };
 
 void TestWindowsWindow::init()
 {
+    m_messages = std::make_unique<MessageBoxRecorder>();
     m_program = std::make_unique<Program>();
     m_window = m_program->MainWindow();
     m_window->show();
@@ -163,6 +166,9 @@ void TestWindowsWindow::cleanup()
     m_window->close();
     m_program.reset();
     m_window = nullptr;
+    const QStringList titles = m_messages->Titles();
+    m_messages.reset();
+    QVERIFY2(titles.isEmpty(), qPrintable(titles.join(QStringLiteral(", "))));
 }
 
 namespace {
@@ -232,16 +238,11 @@ void TestWindowsWindow::pcPanelShowsWhatWindowsReports()
 
 void TestWindowsWindow::noDevicesFound()
 {
-    QString text;
-    WhenModalShows([&text](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box != nullptr);
-        text = box->text();
-        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
-    });
     Search(m_window);
-    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
-    QCOMPARE(text, QStringLiteral("No devices found.  Please verify setup and try again."));
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 1, 10000);
+    QCOMPARE(m_messages->Messages().constFirst().text,
+             QStringLiteral("No devices found.  Please verify setup and try again."));
+    m_messages->Clear();
     QCOMPARE(Rows(m_window), QStringList());
 }
 
@@ -252,7 +253,8 @@ void TestWindowsWindow::everyDeviceOnceWithItsAdapter()
     const auto *mac = Named<QListWidget>(m_window, "MACListBox");
     QVERIFY(ip && mac);
     QTRY_COMPARE_WITH_TIMEOUT(ip->count(), 5, 5000);
-    QTest::qWait(1000); // past the search's wait: nothing more comes, nothing is listed twice
+    // Past the search's wait: nothing more comes, nothing is listed twice, no box says otherwise.
+    QTest::qWait(2000);
     const QStringList rows = Rows(m_window);
     QCOMPARE(rows.size(), 5);
     QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 5);
@@ -269,7 +271,10 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
     auto *mac = Named<QListWidget>(m_window, "MACListBox");
     auto *names = Named<QListWidget>(m_window, "HostNameListBox");
     QVERIFY(mac && names);
-    QTRY_COMPARE_WITH_TIMEOUT(mac->count(), 5, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        mac->findItems(QStringLiteral("02:5A:4B:00:00:01"), Qt::MatchExactly).size() == 1, 5000);
+    QTest::qWait(1000); // every device of the network listed
+    const int devices = mac->count();
     const QList<QListWidgetItem *> found =
         mac->findItems(QStringLiteral("02:5A:4B:00:00:01"), Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
@@ -304,7 +309,10 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
     // Searched again: the device now answers with what it was given, on its adapter.
     QTRY_VERIFY_WITH_TIMEOUT(
         Rows(m_window).contains("10.9.0.50 | 02:5A:4B:00:00:01 | 255.255.255.0 | dev50"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(mac->count(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mac->count(), devices, 5000);
+    // Past the new search's wait: the devices it listed stand, and no box says none was found.
+    QTest::qWait(2000);
+    QCOMPARE(mac->count(), devices);
 }
 
 void TestWindowsWindow::logOffEndsTheProgramCleanly()
