@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -189,6 +190,14 @@ void TKestrova::BuildWindow()
     StatusBar1->setAccessibleName(QStringLiteral("Status"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 467, ClientWidth, 19);
+    // The bar's own message is painted, never exposed to accessibility: a label carries the text
+    // instead, so a screen reader reads it. It lies where the bar paints its message (6 pixels in,
+    // 12 short of the right edge), outside the bar's layout, which would frame it as an item.
+    StatusText = new QLabel(StatusBar1);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    StatusText->setTextFormat(Qt::PlainText);
+    StatusText->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    StatusText->setGeometry(6, 0, ClientWidth - 18, 19);
 
     // PC panel, Search, the lists in their own order, Edit.
     setTabOrder(Button1, SubNetListBox);
@@ -386,7 +395,10 @@ void TKestrova::StartSearch()
 void TKestrova::ShowStatus(const std::string &text)
 {
     // Adapter names and device counts only: nothing a device sent reaches the line.
-    StatusBar1->showMessage(QString::fromStdString(text));
+    const QString line = QString::fromStdString(text);
+    StatusText->setText(line);
+    // Set explicitly, so the change is announced as the name's, not only drawn.
+    StatusText->setAccessibleName(line);
 }
 
 void TKestrova::ShowFoundStatus()

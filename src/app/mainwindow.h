@@ -19,6 +19,7 @@
 #include "host/networkinterfaces.h"
 
 class QAction;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -86,6 +87,7 @@ public:
     QPushButton *SeveralButton = nullptr;
     PcInformationPanel *PCPanel = nullptr;
     QStatusBar *StatusBar1 = nullptr;
+    QLabel *StatusText = nullptr; // the status line's text, inside StatusBar1
     QMenu *File1 = nullptr;
     QAction *SaveListAs1 = nullptr;
     QAction *ConfigureSeveral1 = nullptr;
