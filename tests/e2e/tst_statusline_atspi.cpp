@@ -203,6 +203,14 @@ void TestStatusLineThroughAtspi::searchResultReadByAScreenReader()
     QCOMPARE(read.value(QStringLiteral("status")).toString(), found);
     QCOMPARE(Windows(read), QStringLiteral("frame Zendrika"));
     QCOMPARE(program.Process().state(), QProcess::Running);
+
+    // Ends as on a log-out, with accessibility's bus thread running: cleanly (and, under
+    // ThreadSanitizer, without a report, which would change the exit code).
+    program.Process().terminate();
+    QVERIFY2(program.Process().waitForFinished(15000), "the program did not end on SIGTERM");
+    QCOMPARE(program.Process().exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.Process().exitCode() == 0,
+             program.Process().readAllStandardError().constData());
 }
 
 QTEST_MAIN(TestStatusLineThroughAtspi)
