@@ -119,7 +119,7 @@ void TestStatusLineThroughAtspi::initTestCase()
 {
     if (!InsideTestNamespaces())
         QSKIP("needs the private network namespaces of tests/support/netns-run.sh");
-    for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon"}) {
+    for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon", "dbus-send"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("needs %1").arg(QLatin1String(tool))));
     }
@@ -167,6 +167,13 @@ void TestStatusLineThroughAtspi::searchResultReadByAScreenReader()
     launcher.Process().setProcessEnvironment(environment);
     launcher.Process().start(BusLauncher, {QStringLiteral("--launch-immediately")});
     QVERIFY(launcher.Process().waitForStarted(5000));
+    // Qt asks for the accessibility bus once, at start-up: a program started before the
+    // launcher answers stays off it for good.
+    QTRY_VERIFY_WITH_TIMEOUT(RunTool(QStringLiteral("dbus-send"),
+                                     {"--session", "--print-reply", "--dest=org.a11y.Bus",
+                                      "/org/a11y/bus", "org.a11y.Bus.GetAddress"},
+                                     environment),
+                             10000);
 
     Background program;
     QProcessEnvironment programEnvironment = environment;
