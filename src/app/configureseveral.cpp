@@ -86,6 +86,7 @@ TConfigureSeveral::TConfigureSeveral(CommissioningExchange &exchange, Sender sen
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &TConfigureSeveral::Pump);
     BuildDialog();
+    connect(PatternEdit, &QLineEdit::textChanged, this, &TConfigureSeveral::EntryEdited);
 }
 
 TConfigureSeveral::~TConfigureSeveral()
@@ -132,7 +133,6 @@ void TConfigureSeveral::BuildDialog()
     PatternEdit->setToolTip(Text(NamePatternHint));
     PatternEdit->setPlaceholderText(Text(NamePatternHint));
     patternLabel->setBuddy(PatternEdit);
-    connect(PatternEdit, &QLineEdit::textChanged, this, &TConfigureSeveral::EntryEdited);
     fields->addWidget(patternLabel, 2, 0);
     fields->addWidget(PatternEdit, 2, 1);
 

@@ -106,6 +106,23 @@ TKestrova::~TKestrova()
     Shutdown();
 }
 
+void TKestrova::BuildStatusLine()
+{
+    StatusBar1 = new QStatusBar(ClientArea);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setAccessibleName(QStringLiteral("Status"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, 467, ClientWidth, 19);
+    // The bar's own message is painted, never exposed to accessibility: a label carries the text
+    // instead, so a screen reader reads it. It lies where the bar paints its message (6 pixels in,
+    // 12 short of the right edge), outside the bar's layout, which would frame it as an item.
+    StatusText = new QLabel(StatusBar1);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    StatusText->setTextFormat(Qt::PlainText);
+    StatusText->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    StatusText->setGeometry(6, 0, ClientWidth - 18, 19);
+}
+
 void TKestrova::BuildWindow()
 {
     setObjectName(QStringLiteral("Kestrova"));
@@ -185,19 +202,7 @@ void TKestrova::BuildWindow()
     SeveralButton->setAutoDefault(true);
     connect(SeveralButton, &QPushButton::clicked, this, &TKestrova::OpenConfigureSeveral);
 
-    StatusBar1 = new QStatusBar(ClientArea);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setAccessibleName(QStringLiteral("Status"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(0, 467, ClientWidth, 19);
-    // The bar's own message is painted, never exposed to accessibility: a label carries the text
-    // instead, so a screen reader reads it. It lies where the bar paints its message (6 pixels in,
-    // 12 short of the right edge), outside the bar's layout, which would frame it as an item.
-    StatusText = new QLabel(StatusBar1);
-    StatusText->setObjectName(QStringLiteral("StatusText"));
-    StatusText->setTextFormat(Qt::PlainText);
-    StatusText->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    StatusText->setGeometry(6, 0, ClientWidth - 18, 19);
+    BuildStatusLine();
 
     // PC panel, Search, the lists in their own order, Edit.
     setTabOrder(Button1, SubNetListBox);

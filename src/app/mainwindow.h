@@ -101,6 +101,7 @@ protected:
 
 private:
     void BuildWindow();
+    void BuildStatusLine();
     void FocusWindowChanged(QWindow *now);
     void TakeReceived(const ReceivedBatch &batch);
     void DrainReceived();
