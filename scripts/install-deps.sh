@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev  # libFuzzer and sanitizer runtimes
     fonts-liberation fonts-dejavu-core
     xvfb xauth imagemagick xdotool  # screenshots and real-window tests under a virtual display
+    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0  # the status line read through AT-SPI
     librsvg2-bin              # the icon's PNG sizes, drawn from its SVG at build time
     lintian desktop-file-utils appstream file  # the Debian package's checks
     devscripts                # hardening-check over the packaged programs

@@ -20,6 +20,7 @@
 #include "app/octetfield.h"
 #include "app/settingsstore.h"
 #include "app/texts.h"
+#include "commission/hostnametext.h"
 #include "commission/subnet.h"
 #include "protocol/textforms.h"
 
@@ -93,6 +94,7 @@ TConfigureSeveral::TConfigureSeveral(CommissioningExchange &exchange, Sender sen
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &TConfigureSeveral::Pump);
     BuildDialog();
+    connect(PatternEdit, &QLineEdit::textChanged, this, &TConfigureSeveral::EntryEdited);
 }
 
 TConfigureSeveral::~TConfigureSeveral()
@@ -219,6 +221,8 @@ void TConfigureSeveral::BuildDialog()
 void TConfigureSeveral::ConnectOctets(std::array<OctetField *, 4> &row)
 {
     ConnectOctetRow(this, row);
+    for (OctetField *field : row)
+        connect(field, &QLineEdit::textChanged, this, &TConfigureSeveral::EntryEdited);
     if (&row == &FirstEdits) {
         // Leaving the first octet fills in its class's mask, as the parameter dialog does.
         connect(row[0], &QLineEdit::editingFinished, this, [this] {
@@ -263,7 +267,7 @@ AssignRequest TConfigureSeveral::Request() const
     request.adapters = m_inputs.adapters;
     request.first = Read(FirstEdits);
     request.mask = Read(MaskEdits);
-    request.namePattern = PatternEdit->text().toLatin1().toStdString();
+    // The pattern's Latin-1 text is read by Preview, which refuses what Latin-1 cannot carry.
     for (const ListedDevice &device : m_inputs.listed) {
         if (!IsUnconfigured(device.record))
             request.inUse.insert(device.record.address);
@@ -281,9 +285,66 @@ void TConfigureSeveral::Preview()
     m_checks.clear();
     m_waiting.clear();
     m_checked = false;
+    m_previewed = true;
+    m_previewFirst = m_request.first;
+    m_previewMask = m_request.mask;
+    m_previewPattern = PatternEdit->text();
     StartButton->setEnabled(false);
+    // Refused as the command line refuses it: a character Latin-1 lacks would reach the device
+    // as another one.
+    std::string refusal;
+    const std::optional<std::string> pattern =
+        ReadNamePattern(m_previewPattern.toUtf8().toStdString(), refusal);
+    if (!pattern) {
+        m_plan = AssignPlan{};
+        m_plan.error = PlanError::NothingToAssign;
+        ShowDevicesOnly();
+        Summary->setText(QString::fromStdString(refusal));
+        return;
+    }
+    m_request.namePattern = *pattern;
     Summary->setText(Text(CheckingText));
     NextProbeRound();
+}
+
+bool TConfigureSeveral::EntryChanged() const
+{
+    return !m_previewed || Read(FirstEdits) != m_previewFirst || Read(MaskEdits) != m_previewMask ||
+           PatternEdit->text() != m_previewPattern;
+}
+
+void TConfigureSeveral::EntryEdited()
+{
+    // A run's plan stands until it ends; the fields are locked meanwhile.
+    if (m_run || !m_previewed || !EntryChanged())
+        return;
+    DiscardPlan(Text(PreviewAgainText));
+}
+
+void TConfigureSeveral::DiscardPlan(const QString &reason)
+{
+    // Verdicts still on their way belong to the old entry: TakeVerdicts drops them.
+    m_previewed = false;
+    m_plan = AssignPlan{};
+    m_plan.error = PlanError::NothingToAssign; // an empty plan would count as ready
+    m_checks.clear();
+    m_waiting.clear();
+    m_checked = false;
+    StartButton->setEnabled(false);
+    ShowDevicesOnly();
+    Summary->setText(reason);
+}
+
+void TConfigureSeveral::ShowDevicesOnly()
+{
+    PlanTable->setRowCount(static_cast<int>(m_inputs.devices.size()));
+    for (std::size_t i = 0; i < m_inputs.devices.size(); ++i) {
+        const DeviceRecord &record = m_inputs.devices[i].record;
+        const QString cells[] = {QString::fromStdString(DeviceMacText(record.mac)),
+                                 Latin1(record.hostName), QString(), QString(), QString()};
+        for (int column = 0; column < 5; ++column)
+            PlanTable->setItem(static_cast<int>(i), column, new QTableWidgetItem(cells[column]));
+    }
 }
 
 void TConfigureSeveral::NextProbeRound()
@@ -391,7 +452,7 @@ bool TConfigureSeveral::ConfirmUnchecked()
 
 void TConfigureSeveral::StartRun()
 {
-    if (!m_plan.Ready() || !m_checked || m_run)
+    if (!m_plan.Ready() || !m_checked || m_run || EntryChanged())
         return;
     // The question runs an event loop: the plan is taken as it stands after it.
     if (!ConfirmUnchecked() || m_run || !m_plan.Ready() || !m_checked)

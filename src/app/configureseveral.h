@@ -1,11 +1,12 @@
 #pragma once
 // The dialog that commissions several devices at once: the first address, the mask and a host-name
 // pattern are entered, the wire is asked which candidate addresses are free (on its own address
-// probe worker), the plan is shown row by row, and Start sends it. The run itself is the
-// commissioning run state machine over the main window's exchange: the window pushes in every
-// exchange event its receive path produces (TakeEvent) and sends each request through its own
-// socket (the sender it hands in); the deadlines are this dialog's timer. During the run Close is
-// disabled and Stop sends nothing further. At the end the results may be saved and RunEnded asks
+// probe worker), the plan is shown row by row, and Start sends it. Any edit of the entry after
+// Preview discards the plan: Start sends only a plan previewed from what the fields show. The run
+// itself is the commissioning run state machine over the main window's exchange: the window pushes
+// in every exchange event its receive path produces (TakeEvent) and sends each request through its
+// own socket (the sender it hands in); the deadlines are this dialog's timer. During the run Close
+// is disabled and Stop sends nothing further. At the end the results may be saved and RunEnded asks
 // the window for one new search. GUI thread only; owned by the main window, which must outlive it.
 
 #include <QDialog>
@@ -97,6 +98,10 @@ private:
     void BuildDialog();
     void ConnectOctets(std::array<OctetField *, 4> &row);
     void Preview();
+    // The entry was edited: a plan previewed from another entry is discarded.
+    void EntryEdited();
+    bool EntryChanged() const;
+    void DiscardPlan(const QString &reason);
     void NextProbeRound();
     void TakeVerdicts(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts);
     void ShowPlan();
@@ -112,6 +117,7 @@ private:
     void Finish();
     void SaveResults();
     AssignRequest Request() const;
+    void ShowDevicesOnly();
 
     CommissioningExchange &m_exchange;
     Sender m_sender;
@@ -122,6 +128,11 @@ private:
     std::map<AddressProbeWorker::Ticket, std::vector<ProbeTarget>> m_waiting;
     AssignPlan m_plan;
     bool m_checked = false;
+    // The entry the plan was previewed from; empty pattern text and no plan before a preview.
+    bool m_previewed = false;
+    Ipv4Address m_previewFirst{};
+    Ipv4Address m_previewMask{};
+    QString m_previewPattern;
     std::unique_ptr<AssignRun> m_run;
     std::optional<std::vector<AssignResult>> m_checkedResults; // after TakeRunCheck
     QTimer m_deadline;

@@ -125,6 +125,29 @@ TKestrova::~TKestrova()
     Shutdown();
 }
 
+void TKestrova::BuildStatusLine()
+{
+    StatusBar1 = new QStatusBar(ClientArea);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setAccessibleName(QStringLiteral("Status"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, 467, ClientWidth, 19);
+    // The bar's own message is painted, never exposed to accessibility: a label carries the text
+    // instead, so a screen reader reads it. It lies where the bar paints its message (6 pixels in,
+    // 12 short of the right edge), outside the bar's layout, which would frame it as an item.
+    StatusText = new QLabel(StatusBar1);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    StatusText->setTextFormat(Qt::PlainText);
+    StatusText->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    StatusText->setGeometry(6, 0, ClientWidth - 18, 19);
+    ShownCount = AddShownCount(StatusBar1, Panel1);
+    // While the filter hides rows, the count stands at the bar's end and the text ends before it.
+    connect(Panel1, &DeviceTable::ShownChanged, StatusText, [this] {
+        const int count = ShownCount->isVisibleTo(StatusBar1) ? ShownCount->sizeHint().width() : 0;
+        StatusText->setFixedWidth(ClientWidth - 18 - (count > 0 ? count + 6 : 0));
+    });
+}
+
 void TKestrova::BuildWindow()
 {
     setObjectName(QStringLiteral("Kestrova"));
@@ -178,12 +201,7 @@ void TKestrova::BuildWindow()
     SeveralButton->setAutoDefault(true);
     connect(SeveralButton, &QPushButton::clicked, this, &TKestrova::OpenConfigureSeveral);
 
-    StatusBar1 = new QStatusBar(ClientArea);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setAccessibleName(QStringLiteral("Status"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(0, 467, ClientWidth, 19);
-    ShownCount = AddShownCount(StatusBar1, Panel1);
+    BuildStatusLine();
     // The selection may have lost its unconfigured rows to the filter.
     connect(Panel1, &DeviceTable::ShownChanged, this, &TKestrova::UpdateConfigureSeveral);
 
@@ -437,7 +455,10 @@ void TKestrova::StartSearch()
 void TKestrova::ShowStatus(const std::string &text)
 {
     // Adapter names and device counts only: nothing a device sent reaches the line.
-    StatusBar1->showMessage(QString::fromStdString(text));
+    const QString line = QString::fromStdString(text);
+    StatusText->setText(line);
+    // Set explicitly, so the change is announced as the name's, not only drawn.
+    StatusText->setAccessibleName(line);
 }
 
 void TKestrova::ShowFoundStatus()
@@ -603,6 +624,8 @@ void TKestrova::Exit1Click()
 
 void TKestrova::ProcessTimer()
 {
+    if (!m_shutDown && SystemTimer->Tag() == TimerTag::NoDevices && SearchAnsweredMeanwhile())
+        return;
     SystemTimer->SetEnabled(false);
     if (m_shutDown)
         return;
@@ -628,6 +651,26 @@ void TKestrova::ProcessTimer()
             Conclude(request, ExchangeEvent::Kind::Nothing);
     }
     ArmForRequests();
+}
+
+bool TKestrova::SearchAnsweredMeanwhile()
+{
+    // This thread may have been held up past the search's wait while the replies came in; the
+    // timer's event can then be taken before the hand-over's (Windows does so). What the
+    // receive worker has handed over is taken first, and a reply among it, or among what a box
+    // further up the stack holds back, answers the wait as it would have in time.
+    const ReceivedBatch waiting = m_receiver ? m_receiver->TakeWaiting() : ReceivedBatch{};
+    const auto isReply = [](const ReceivedDatagram &datagram) {
+        return datagram.datagram.kind == DatagramKind::SearchReply;
+    };
+    const bool replied =
+        std::any_of(waiting.begin(), waiting.end(), isReply) ||
+        std::any_of(m_pending.begin(), m_pending.end(), [&](const PendingEvent &event) {
+            return !event.failure && isReply(event.datagram);
+        });
+    if (!waiting.isEmpty())
+        TakeReceived(waiting);
+    return replied;
 }
 
 void TKestrova::TakeReceived(const ReceivedBatch &batch)
@@ -717,9 +760,12 @@ void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict
     switch (verdict) {
     case ExchangeEvent::Kind::Agrees:
         m_runCheck->Begin({AgreedAddress{mac, RequestAddress(request.fields)}}, dialogs);
-        StartSearch();
+        // The dialog closes before the search starts: Wine holds this thread for up to two
+        // seconds while a window closes on a display without a window manager, which would
+        // spend the search's whole wait and report a search with replies as unanswered.
         if (TParameters *dialog = m_parameters.data(); dialogs && dialog != nullptr)
             dialog->close();
+        StartSearch();
         break;
     case ExchangeEvent::Kind::Disagrees:
         // The dialog stays open with the entry for another try. A request the user walked

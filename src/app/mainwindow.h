@@ -93,6 +93,7 @@ public:
     QPushButton *SeveralButton = nullptr;
     PcInformationPanel *PCPanel = nullptr;
     QStatusBar *StatusBar1 = nullptr;
+    QLabel *StatusText = nullptr; // the status line's text, inside StatusBar1
     QMenu *File1 = nullptr;
     QAction *SaveListAs1 = nullptr;
     QAction *ConfigureSeveral1 = nullptr;
@@ -109,6 +110,7 @@ private:
     void BuildWindow();
     void BuildMenus();
     void BuildTable();
+    void BuildStatusLine();
     void FocusWindowChanged(QWindow *now);
     void TakeReceived(const ReceivedBatch &batch);
     void DrainReceived();
@@ -117,6 +119,8 @@ private:
     void Conclude(const SentRequest &request, ExchangeEvent::Kind verdict);
     // Ends the wait of that kind, if it is the one running.
     void EndWait(TimerTag tag);
+    // Whether the search's wait is answered by what was received but not yet taken.
+    bool SearchAnsweredMeanwhile();
     // Points the timer at the earliest deadline of the set requests still outstanding, unless
     // the wait for search replies holds it; that wait hands it on when it ends.
     void ArmForRequests();

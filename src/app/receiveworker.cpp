@@ -120,6 +120,19 @@ void ReceiveWorker::TakeHandedOver()
         emit Failed(failure);
 }
 
+ReceivedBatch ReceiveWorker::TakeWaiting()
+{
+    QVector<ReceivedBatch> batches;
+    {
+        const std::lock_guard lock(m_handOverMutex);
+        batches.swap(m_handedOver);
+    }
+    ReceivedBatch waiting;
+    for (const ReceivedBatch &batch : std::as_const(batches))
+        waiting += batch;
+    return waiting;
+}
+
 void ReceiveWorker::Loop()
 {
     std::array<std::uint8_t, ReceiveBufferSize> buffer{};

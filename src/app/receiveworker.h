@@ -59,6 +59,9 @@ public:
     static constexpr int MaxBacklog = 16384;
     // The GUI thread has acted on that many of the datagrams handed over.
     void Consumed(int count);
+    // On the GUI thread: the datagrams handed over and not yet emitted, taken now instead of
+    // through Received, in their order; a failure after them is still emitted as Failed.
+    ReceivedBatch TakeWaiting();
 
 signals:
     // Emitted on the GUI thread, in the order the worker handed them over.

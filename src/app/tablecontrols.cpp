@@ -90,13 +90,14 @@ QLabel *AddShownCount(QStatusBar *status, DeviceTable *table)
 {
     auto *count = new QLabel(status);
     count->setObjectName(QStringLiteral("ShownCount"));
-    count->setAccessibleName(QStringLiteral("Rows shown"));
     count->hide();
     status->addPermanentWidget(count);
     QObject::connect(table, &DeviceTable::ShownChanged, count, [table, count] {
         const int total = static_cast<int>(table->Rows().size());
         const int shown = table->RowCount();
         count->setText(ShownCountText(shown, total));
+        // As the status text does: a screen reader reads the count as what the label says.
+        count->setAccessibleName(count->text());
         count->setVisible(shown != total);
     });
     return count;

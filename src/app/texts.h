@@ -72,6 +72,7 @@ inline constexpr const char *StopText = "S&top";
 inline constexpr const char *SaveResultsText = "Save &Results As...";
 inline constexpr const char *CloseText = "Close";
 inline constexpr const char *CheckingText = "Checking the addresses...";
+inline constexpr const char *PreviewAgainText = "Changed since the preview: press Preview again.";
 inline constexpr const char *NotCheckedText = "not checked";
 inline constexpr const char *FreeText = "free";
 // Counts of configured and of all devices.

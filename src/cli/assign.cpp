@@ -189,9 +189,10 @@ int Assignment::Run()
     }
 
     std::string error;
-    const std::optional<std::string> pattern = ReadHostName(m_in.namePattern, error);
+    // The pattern's characters here; each name it produces is measured by the plan.
+    const std::optional<std::string> pattern = ReadNamePattern(m_in.namePattern, error);
     if (!pattern) {
-        return Fail(ExitNoPlan, "the name pattern is refused: " + TerminalSafeText(error));
+        return Fail(ExitNoPlan, TerminalSafeText(error));
     }
     request.namePattern = *pattern;
     request.adapters = m_platform.interfaceSource->Interfaces();

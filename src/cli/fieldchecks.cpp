@@ -1,7 +1,6 @@
 #include "cli/fieldchecks.h"
 
 #include "commission/listwriters.h"
-#include "protocol/datagram.h"
 #include "protocol/textforms.h"
 
 namespace zendrika::cli {
@@ -90,37 +89,6 @@ std::optional<std::array<std::uint8_t, 4>> ReadMask(std::string_view text, std::
         return std::nullopt;
     }
     return octets;
-}
-
-std::optional<std::string> ReadHostName(std::string_view utf8, std::string &error)
-{
-    std::string latin1;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<std::uint8_t>(utf8[i]);
-        std::uint32_t character = byte;
-        if (byte >= 0x80) {
-            // Latin-1 reaches only U+00FF: two-byte sequences led by 0xC2 or 0xC3.
-            const bool twoByteLatin1 = (byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size() &&
-                                       (static_cast<std::uint8_t>(utf8[i + 1]) & 0xC0U) == 0x80;
-            if (!twoByteLatin1) {
-                error = "the host name " + Quoted(utf8) +
-                        " has characters beyond Latin-1 (or is not UTF-8)";
-                return std::nullopt;
-            }
-            character = ((byte & 0x1FU) << 6) | (static_cast<std::uint8_t>(utf8[++i]) & 0x3FU);
-        }
-        if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) {
-            error = "the host name has a control character";
-            return std::nullopt;
-        }
-        latin1 += static_cast<char>(character);
-    }
-    if (latin1.size() > MaxHostNameBytes) {
-        error = "the host name is " + std::to_string(latin1.size()) + " characters long; at most " +
-                std::to_string(MaxHostNameBytes) + " fit";
-        return std::nullopt;
-    }
-    return latin1;
 }
 
 } // namespace zendrika::cli

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "commission/hostnametext.h"
+
 namespace zendrika::cli {
 
 // Each gives the value, or nullopt with `error` set to a sentence naming the text.
@@ -18,8 +20,6 @@ std::optional<std::array<std::uint8_t, 6>> ReadMac(std::string_view text, std::s
 std::optional<std::array<std::uint8_t, 4>> ReadAddress(std::string_view text, std::string &error);
 // A dotted quad whose ones all stand before its zeros.
 std::optional<std::array<std::uint8_t, 4>> ReadMask(std::string_view text, std::string &error);
-// UTF-8 text of Latin-1 characters, no control characters, at most 230 bytes once in Latin-1:
-// the name's bytes as the device will get them.
-std::optional<std::string> ReadHostName(std::string_view utf8, std::string &error);
+// Host names: ReadHostName of commission/hostnametext.h, which the window shares.
 
 } // namespace zendrika::cli

@@ -76,10 +76,19 @@ private slots:
     void badPatternIsRefusedBeforeStart();
     void uncheckedAddressesAskedOnceAtStart_data();
     void uncheckedAddressesAskedOnceAtStart();
+    void editAfterPreviewDiscardsThePlan_data();
+    void editAfterPreviewDiscardsThePlan();
+    void verdictsForAnEditedEntryAreDropped();
+    void patternTheWireCannotCarry_data();
+    void patternTheWireCannotCarry();
 
 private:
     // Types the range and the pattern as a user does, then waits for the checked preview.
     bool EnterRange(const QString &first, const QString &mask, const QString &pattern);
+    // Ctrl+A in the field and the text typed over it, as a user edits it.
+    void TypeOver(const char *field, const QString &text);
+    // The first request's address, mask and host name, as sent.
+    QStringList FirstSent() const;
     // The device's own acknowledgement of what it was sent, through the exchange.
     bool Acknowledge(const AssignSend &send, const char *storedName = nullptr);
 
@@ -136,6 +145,31 @@ bool TestConfigureSeveral::EnterRange(const QString &first, const QString &mask,
     QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
     Click(d.PreviewButton);
     return ready.wait(5000) || d.Checked();
+}
+
+void TestConfigureSeveral::TypeOver(const char *field, const QString &text)
+{
+    auto *edit = m_dialog->findChild<QLineEdit *>(QString::fromLatin1(field));
+    QVERIFY(edit != nullptr);
+    ClickBehindText(edit);
+    QTRY_VERIFY(edit->hasFocus());
+    PressKey(m_dialog->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    TypeText(m_dialog->windowHandle(), text);
+}
+
+QStringList TestConfigureSeveral::FirstSent() const
+{
+    if (m_sent.empty())
+        return {};
+    const SetRequestTexts &fields = m_sent.front().fields;
+    QStringList address;
+    QStringList mask;
+    for (std::size_t k = 0; k < 4; ++k) {
+        address << QString::fromStdString(fields.address[k]);
+        mask << QString::fromStdString(fields.mask[k]);
+    }
+    return {address.join(QLatin1Char('.')), mask.join(QLatin1Char('.')),
+            QString::fromLatin1(fields.hostName.c_str())};
 }
 
 bool TestConfigureSeveral::Acknowledge(const AssignSend &send, const char *storedName)
@@ -360,6 +394,122 @@ void TestConfigureSeveral::uncheckedAddressesAskedOnceAtStart()
     QCOMPARE(d.Running(), yes);
     if (!yes)
         QVERIFY(d.StartButton->isEnabled());
+}
+
+void TestConfigureSeveral::editAfterPreviewDiscardsThePlan_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("sent"); // the first device's request after a new preview
+
+    QTest::newRow("first address") << "FirstEdit4"
+                                   << "200" << QStringList{"10.9.0.200", "255.255.255.0", "lab1"};
+    QTest::newRow("mask") << "MaskEdit4"
+                          << "128" << QStringList{"10.9.0.10", "255.255.255.128", "lab1"};
+    QTest::newRow("pattern") << "PatternEdit"
+                             << "cab2-{n:03}"
+                             << QStringList{"10.9.0.10", "255.255.255.0", "cab2-001"};
+}
+
+// Whatever is edited after Preview, Start sends nothing until the new entry is previewed, and
+// then sends the new plan, never the old one.
+void TestConfigureSeveral::editAfterPreviewDiscardsThePlan()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, sent);
+    TConfigureSeveral &d = *m_dialog;
+    d.Open(Cabinet(2));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(EnterRange(QStringLiteral("10.9.0.10"), QStringLiteral("255.255.255.0"),
+                       QStringLiteral("lab{n}")));
+    QVERIFY(d.StartButton->isEnabled());
+
+    TypeOver(field.toLatin1().constData(), typed);
+    QVERIFY(!d.StartButton->isEnabled());
+    QVERIFY(!d.Plan().Ready());
+    QCOMPARE(d.Summary->text(), QStringLiteral("Changed since the preview: press Preview again."));
+    QCOMPARE(d.PlanTable->item(0, 2)->text(), QString()); // the old address is shown no more
+    Click(d.StartButton);
+    QVERIFY(m_sent.empty());
+
+    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    Click(d.PreviewButton);
+    QVERIFY(ready.wait(5000) || d.Checked());
+    QVERIFY(d.StartButton->isEnabled());
+    Click(d.StartButton);
+    QCOMPARE(m_sent.size(), std::size_t{2});
+    QCOMPARE(FirstSent(), sent);
+    QVERIFY(m_messages->Messages().isEmpty());
+}
+
+// An edit while the preview's check is still on the wire: its verdicts, which come after, are for
+// the old entry and enable nothing.
+void TestConfigureSeveral::verdictsForAnEditedEntryAreDropped()
+{
+    TConfigureSeveral &d = *m_dialog;
+    m_settings->values.insert(QStringLiteral("configureSeveral/firstAddress"),
+                              QStringLiteral("10.9.0.10"));
+    m_settings->values.insert(QStringLiteral("configureSeveral/mask"),
+                              QStringLiteral("255.255.255.0"));
+    m_wire->Close();
+    d.Open(Cabinet(2));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(m_wire->WaitUntilProbing());
+    TypeOver("PatternEdit", QStringLiteral("cab{n}"));
+    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    m_wire->Open();
+    QTRY_VERIFY(m_wire->CallCount() > 0);
+    QTest::qWait(200); // the verdicts' way back to the GUI thread
+    QCOMPARE(ready.count(), 0);
+    QVERIFY(!d.Checked());
+    QVERIFY(!d.StartButton->isEnabled());
+    Click(d.StartButton);
+    QVERIFY(m_sent.empty());
+}
+
+void TestConfigureSeveral::patternTheWireCannotCarry_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("characters beyond Latin-1")
+        << QStringLiteral("\u8282\u70b9-{n}")
+        << QStringLiteral("the name pattern is refused: the host name \"\u8282\u70b9-{n}\" has "
+                          "characters beyond Latin-1 (or is not UTF-8)");
+    // 230 bytes of pattern, 233 of name: each name produced is measured.
+    QTest::newRow("a name over 230 bytes")
+        << QString(224, QLatin1Char('x')) + QStringLiteral("{n:09}")
+        << QStringLiteral("The name for 02:5A:4B:00:00:01 is refused: the name is 233 bytes long; "
+                          "at most 230 fit.");
+}
+
+// Refused with the command line's words, before anything can be started, never sent changed.
+void TestConfigureSeveral::patternTheWireCannotCarry()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, summary);
+    TConfigureSeveral &d = *m_dialog;
+    d.Open(Cabinet(2));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // A refused pattern leaves nothing for the wire to check: only the name over 230 bytes has
+    // the check's verdicts to wait for.
+    EnterRange(QStringLiteral("10.9.0.10"), QStringLiteral("255.255.255.0"), pattern);
+    QTRY_COMPARE(d.Summary->text(), summary);
+    QVERIFY(!d.StartButton->isEnabled());
+    Click(d.StartButton);
+    QVERIFY(m_sent.empty());
+
+    // A longer pattern is taken when every name it produces fits: here 227 bytes.
+    TypeOver("PatternEdit", QString(226, QLatin1Char('x')) + QStringLiteral("{n:01}"));
+    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    Click(d.PreviewButton);
+    QVERIFY(ready.wait(5000) || d.Checked());
+    QVERIFY2(d.StartButton->isEnabled(), qPrintable(d.Summary->text()));
+    QCOMPARE(d.PlanTable->item(1, 3)->text(), QString(226, QLatin1Char('x')) + QLatin1Char('2'));
 }
 
 QTEST_MAIN(TestConfigureSeveral)

@@ -255,7 +255,7 @@ void TestMainWindow::layoutAndFrame()
     QCOMPARE(w.EditButton->geometry(), QRect(367, 272, 75, 25));
     QCOMPARE(w.PCPanel->geometry(), QRect(8, 304, 616, 161));
     QCOMPARE(w.StatusBar1->geometry(), QRect(0, 467, 634, 19));
-    QVERIFY(w.StatusBar1->currentMessage().isEmpty());
+    QVERIFY(w.StatusText->text().isEmpty());
     QCOMPARE(w.Button1->text(), QStringLiteral("Search"));
     QCOMPARE(w.EditButton->text(), QStringLiteral("Edit"));
     QVERIFY(!w.EditButton->isEnabled());
@@ -349,6 +349,7 @@ void TestMainWindow::controlsFoundByName_data()
     row(false, "EditButton", "QPushButton");
     row(false, "PCPanel", "zendrika::PcInformationPanel");
     row(false, "StatusBar1", "QStatusBar");
+    row(false, "StatusText", "QLabel");
     row(false, "MainMenu1", "QMenuBar");
     row(false, "File1", "QMenu");
     row(false, "Exit1", "QAction");

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <thread>
 
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
@@ -91,6 +92,7 @@ private slots:
 
     void repliesBecomeRows();
     void secondSearchDoesNotRestartTheWait();
+    void repliesWaitingWhenTheWaitRunsOut();
     void processTimerByTag_data();
     void processTimerByTag();
     void waitEndsOnItsAnswerOnly_data();
@@ -191,6 +193,28 @@ void TestResponses::secondSearchDoesNotRestartTheWait()
     QVERIFY(!w.SystemTimer->Enabled());
     QTest::qWait(1700);
     QCOMPARE(m_messages->Messages().size(), 1);
+}
+
+// The GUI thread held up past the search's wait while the reply came (as Wine holds it while a
+// window closes), so the wait's time-out is taken before the reply's hand-over: the reply is
+// listed and nothing says no device answered.
+void TestResponses::repliesWaitingWhenTheWaitRunsOut()
+{
+    TKestrova &w = *m_window;
+    w.Button1->click();
+    Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
+    // No event is processed meanwhile: the worker takes the reply and hands it over.
+    for (int waited = 0; m_fakes->socketOps.QueuedCount() > 0 && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QCOMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
+    QVERIFY(w.SystemTimer->Enabled());
+    w.ProcessTimer();
+    QCOMPARE(Column(w.HostNameListBox), QStringList{"dev1"});
+    QVERIFY(!w.SystemTimer->Enabled());
+    QTest::qWait(1700);
+    QVERIFY(m_messages->Messages().isEmpty());
+    QCOMPARE(Count(w.IPListBox), 1);
 }
 
 void TestResponses::processTimerByTag_data()

@@ -2,6 +2,8 @@
 // search runs, after it, when nothing answered, and while a device's acknowledgement is awaited.
 // Real widgets over the scripted socket and adapter list.
 
+#include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -40,6 +42,7 @@ private slots:
     void searchThenFound();
     void nothingAnsweredExplainsItself();
     void waitingForTheAcknowledgement();
+    void drawnAsTheBarsOwnMessage();
 
 private:
     struct Window
@@ -51,7 +54,16 @@ private:
             window = std::make_unique<TKestrova>(fakes.platform());
             window->show();
         }
-        QString Status() const { return window->StatusBar1->currentMessage(); }
+        // What a screen reader is given for the line, which must be what is drawn.
+        QString Status() const
+        {
+            QAccessibleInterface *line = QAccessible::queryAccessibleInterface(window->StatusText);
+            const QString spoken = line != nullptr ? line->text(QAccessible::Name) : QString();
+            const QString drawn = window->StatusText->text();
+            return spoken == drawn
+                       ? drawn
+                       : QStringLiteral("drawn \"%1\", spoken \"%2\"").arg(drawn, spoken);
+        }
 
         MessageBoxRecorder messages;
         Fakes fakes;
@@ -148,6 +160,24 @@ void TestStatusLine::waitingForTheAcknowledgement()
         field->setText(QString::fromLatin1(text));
     dialog.OKButton->click();
     QCOMPARE(w.Status(), QString("Waiting for 00:0A:95:00:00:00 (up to 6 s)..."));
+}
+
+// The text is drawn where, and as, the bar paints a message of its own: the line looks as before.
+void TestStatusLine::drawnAsTheBarsOwnMessage()
+{
+    Window w;
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    QTest::mouseClick(w.window->Button1, Qt::LeftButton);
+    const QString text = w.Status();
+    QVERIFY(text.startsWith(QLatin1String("Searching")));
+    QStatusBar plain(w.window->ClientArea);
+    plain.setSizeGripEnabled(false);
+    plain.setGeometry(w.window->StatusBar1->geometry());
+    plain.showMessage(text);
+    plain.show();
+    const QImage expected = plain.grab().toImage();
+    plain.hide();
+    QCOMPARE(w.window->StatusBar1->grab().toImage(), expected);
 }
 
 QTEST_MAIN(TestStatusLine)

@@ -97,6 +97,7 @@ private slots:
     void initTestCase();
     void assignsEveryUnconfiguredDevice();
     void dryRunSendsNothing();
+    void eachNameIsMeasuredNotThePattern();
     void namedDevicesInTheirOrder();
     void refused_data();
     void refused();
@@ -200,6 +201,25 @@ void TestCliAssign::dryRunSendsNothing()
         QCOMPARE(datagram, ToQByteArray(EncodeSearchRequest()));
 }
 
+// 232 bytes of pattern give names of 227: the limit of a set request is on what each device gets.
+void TestCliAssign::eachNameIsMeasuredNotThePattern()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "3", "--unconfigured", "3"});
+    if (QTest::currentTestFailed())
+        return;
+    const QString pattern = QString(226, QLatin1Char('x')) + QStringLiteral("{n:01}");
+    const Run run = RunCli({"assign", "--from", "10.9.0.20", "--mask", "255.255.255.0", "--name",
+                            pattern, "--all-unconfigured", "--dry-run", "--format", "json"});
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    const QJsonArray plan = QJsonDocument::fromJson(run.output).array();
+    QCOMPARE(plan.size(), 3);
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        QCOMPARE(plan[i].toObject().value("name").toString(),
+                 QString(226, QLatin1Char('x')) + QString::number(i + 1));
+    }
+}
+
 void TestCliAssign::namedDevicesInTheirOrder()
 {
     // Device 5 is configured already; 02:5A:4B:00:00:99 is not on the cable at all.
@@ -239,6 +259,17 @@ void TestCliAssign::refused_data()
     QTest::newRow("an unknown field")
         << cabinet << (QStringList{"--from", "10.9.0.20", "--name", "lab{x}"} << all) << 6
         << "no field \"{x}\"";
+    QTest::newRow("a pattern beyond Latin-1")
+        << cabinet << (QStringList{"--from", "10.9.0.20", "--name", "\u8282\u70b9-{n}"} << all) << 6
+        << "the name pattern is refused: the host name \"\u8282\u70b9-{n}\" has characters beyond "
+           "Latin-1 (or is not UTF-8)";
+    // 230 bytes of pattern, 233 of name.
+    QTest::newRow("a name over 230 bytes")
+        << cabinet
+        << (QStringList{"--from", "10.9.0.20", "--name",
+                        QString(224, QLatin1Char('x')) + QStringLiteral("{n:09}")}
+            << all)
+        << 6 << "is refused: the name is 233 bytes long; at most 230 fit";
     QTest::newRow("one name for all")
         << cabinet << (QStringList{"--from", "10.9.0.20", "--name", "lab"} << all) << 6
         << "the name \"lab\" is planned for";

@@ -2,7 +2,8 @@
 // 10.9.0.77: the real window and dialog over the real socket layer and the kernel's ARP, eight
 // unconfigured devices from the simulator chosen with Ctrl+clicks, the range typed and started
 // with real keys and clicks. Every chosen device takes its planned address and name, none the
-// squatted one, and the window's new search lists them so.
+// squatted one, and the window's new search lists them so. An entry edited after Preview sends
+// nothing until it is previewed again, and then only the new plan.
 
 #include <QLabel>
 #include <QListView>
@@ -18,6 +19,7 @@
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "support/app/listcells.h"
+#include "protocol/datagram.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -31,12 +33,83 @@ private slots:
     void initTestCase();
     void everyChosenDeviceConfiguredPastTheSquatter();
     void closingDuringARunAwaitsWhatIsOutstanding();
+    void editAfterPreviewSendsOnlyTheNewPlan();
 
 private:
     // Searches, chooses every unconfigured row with Ctrl+clicks and opens Configure Several on
     // them with a checked preview of 10.9.0.100 on, lab{n}; nullptr on failure.
     TConfigureSeveral *PreviewAll(TKestrova &w, int devices);
 };
+
+namespace {
+
+// Searches, chooses every unconfigured device with a click and Ctrl+clicks, and opens Configure
+// Several; null on a failure.
+TConfigureSeveral *OpenForUnconfigured(TKestrova &w, int listed, int unconfigured)
+{
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return Count(w.IPListBox) == listed; }, 10000))
+        return nullptr;
+    QList<int> rows;
+    for (int row = 0; row < Count(w.IPListBox); ++row) {
+        if (Text(w.IPListBox, row) == QStringLiteral("0.0.0.0"))
+            rows.append(row);
+    }
+    if (rows.size() != unconfigured)
+        return nullptr;
+    QListView *list = w.MACListBox;
+    for (int i = 0; i < rows.size(); ++i) {
+        list->scrollTo(CellIndex(list, rows[i]));
+        const QPoint at = list->viewport()->mapTo(&w, RowRect(list, rows[i]).center());
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton,
+                          i == 0 ? Qt::NoModifier : Qt::ControlModifier, at);
+    }
+    if (w.Panel1->SelectedRows().size() != static_cast<std::size_t>(unconfigured))
+        return nullptr;
+    QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
+    auto *dialog = w.findChild<TConfigureSeveral *>();
+    return dialog != nullptr && QTest::qWaitForWindowActive(dialog) ? dialog : nullptr;
+}
+
+// Ctrl+A in the first octet, the address, Tab, the mask, Tab, Ctrl+A, the pattern.
+void TypeEntry(TConfigureSeveral &dialog, const QString &first, const QString &mask,
+               const QString &pattern)
+{
+    QWindow *window = dialog.windowHandle();
+    QTest::mouseClick(dialog.FirstEdits[0], Qt::LeftButton);
+    QTRY_VERIFY(dialog.FirstEdits[0]->hasFocus());
+    PressKey(window, Qt::Key_A, Qt::ControlModifier);
+    TypeText(window, first);
+    PressKey(window, Qt::Key_Tab);
+    TypeText(window, mask);
+    PressKey(window, Qt::Key_Tab);
+    PressKey(window, Qt::Key_A, Qt::ControlModifier);
+    TypeText(window, pattern);
+}
+
+// The address and host name of every set request the simulator received.
+QStringList SetRequestsReceived(const DeviceSimulator &simulator)
+{
+    QStringList requests;
+    for (const QByteArray &datagram : simulator.Received()) {
+        const auto *bytes = reinterpret_cast<const std::uint8_t *>(datagram.constData());
+        const auto size = static_cast<std::size_t>(datagram.size());
+        if (ClassifyRequest(bytes, size) != RequestKind::Set || size < 25)
+            continue;
+        // After the magic, the letter, the length and the MAC: the address, the mask, the name
+        // and its terminating zero.
+        requests << QStringLiteral("%1.%2.%3.%4 %5")
+                        .arg(bytes[16])
+                        .arg(bytes[17])
+                        .arg(bytes[18])
+                        .arg(bytes[19])
+                        .arg(QString::fromLatin1(datagram.mid(24).chopped(1)));
+    }
+    requests.sort();
+    return requests;
+}
+
+} // namespace
 
 void TestConfigureSeveralEndToEnd::initTestCase()
 {
@@ -181,6 +254,50 @@ void TestConfigureSeveralEndToEnd::closingDuringARunAwaitsWhatIsOutstanding()
     QCOMPARE(results.count(QStringLiteral("not sent")), 4);
     QCOMPARE(CountCommand(simulator.Received(), Command::Set), 16);
     QCOMPARE(messages.Titles().join(QLatin1Char('|')), QString());
+}
+
+// Preview 10.9.0.70 and lab{n}, then 10.9.0.200 and cab2-{n:03} typed over them: Start stays
+// disabled and sends nothing, and after a new Preview only the new plan goes out.
+void TestConfigureSeveralEndToEnd::editAfterPreviewSendsOnlyTheNewPlan()
+{
+    MessageBoxRecorder messages;
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "3", "--unconfigured", "3"});
+    RealProgram program(true);
+    TKestrova &w = *program.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    TConfigureSeveral *dialog = OpenForUnconfigured(w, 3, 3);
+    QVERIFY(dialog);
+    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    TypeEntry(*dialog, QStringLiteral("10.9.0.70"), QStringLiteral("255.255.255.0"),
+              QStringLiteral("lab{n}"));
+    QTest::mouseClick(dialog->PreviewButton, Qt::LeftButton);
+    QVERIFY(ready.wait(30000) || dialog->Checked());
+    QVERIFY(dialog->StartButton->isEnabled());
+
+    TypeEntry(*dialog, QStringLiteral("10.9.0.200"), QStringLiteral("255.255.255.0"),
+              QStringLiteral("cab2-{n:03}"));
+    QVERIFY(!dialog->StartButton->isEnabled());
+    QTest::mouseClick(dialog->StartButton, Qt::LeftButton);
+    QTest::qWait(500);
+    QCOMPARE(SetRequestsReceived(simulator), QStringList());
+    QCOMPARE(ended.count(), 0);
+
+    ready.clear();
+    QTest::mouseClick(dialog->PreviewButton, Qt::LeftButton);
+    QVERIFY(ready.wait(30000) || dialog->Checked());
+    QVERIFY(dialog->StartButton->isEnabled());
+    QTest::mouseClick(dialog->StartButton, Qt::LeftButton);
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(dialog->Summary->text(), QStringLiteral("3 of 3 devices configured."));
+    QCOMPARE(SetRequestsReceived(simulator),
+             (QStringList{"10.9.0.200 cab2-001", "10.9.0.201 cab2-002", "10.9.0.202 cab2-003"}));
+    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(FindRow(w.HostNameListBox, QStringLiteral("cab2-003")) >= 0, 10000);
+    QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
+    QVERIFY2(messages.Messages().isEmpty(), qPrintable(messages.Titles().join(", ")));
 }
 
 QTEST_MAIN(TestConfigureSeveralEndToEnd)

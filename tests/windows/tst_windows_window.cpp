@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +31,7 @@
 #include "app/program.h"
 #include "net/winsocksocketops.h"
 #include "support/app/listcells.h"
+#include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 #include "testnetwork.h"
 
@@ -97,22 +97,6 @@ void WhenModalShows(std::function<void(QWidget *)> drive)
     poll->start();
 }
 
-// Runs `answer` once a message box is the modal window (not the dialog under it).
-void WhenMessageBoxShows(std::function<void(QMessageBox *)> answer)
-{
-    auto *poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        answer(box);
-    });
-    poll->start();
-}
-
 void Search(QWidget *window)
 {
     QTest::mouseClick(Named<QPushButton>(window, "Button1"), Qt::LeftButton);
@@ -160,12 +144,15 @@ private slots:
     void logOffEndsTheProgramCleanly();
 
 private:
+    // Every box the program shows is recorded; cleanup fails on any the test did not take.
+    std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Program> m_program;
     QWidget *m_window = nullptr;
 };
 
 void TestWindowsWindow::init()
 {
+    m_messages = std::make_unique<MessageBoxRecorder>();
     m_program = std::make_unique<Program>();
     m_window = m_program->MainWindow();
     m_window->show();
@@ -178,6 +165,9 @@ void TestWindowsWindow::cleanup()
     m_window->close();
     m_program.reset();
     m_window = nullptr;
+    const QStringList titles = m_messages->Titles();
+    m_messages.reset();
+    QVERIFY2(titles.isEmpty(), qPrintable(titles.join(QStringLiteral(", "))));
 }
 
 namespace {
@@ -247,16 +237,11 @@ void TestWindowsWindow::pcPanelShowsWhatWindowsReports()
 
 void TestWindowsWindow::noDevicesFound()
 {
-    QString text;
-    WhenModalShows([&text](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box != nullptr);
-        text = box->text();
-        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
-    });
     Search(m_window);
-    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
-    QCOMPARE(text, QStringLiteral("No devices found.  Please verify setup and try again."));
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 1, 10000);
+    QCOMPARE(m_messages->Messages().constFirst().text,
+             QStringLiteral("No devices found.  Please verify setup and try again."));
+    m_messages->Clear();
     QCOMPARE(Rows(m_window), QStringList());
 }
 
@@ -267,7 +252,8 @@ void TestWindowsWindow::everyDeviceOnceWithItsAdapter()
     const auto *mac = Named<QListView>(m_window, "MACListBox");
     QVERIFY(ip && mac);
     QTRY_COMPARE_WITH_TIMEOUT(Count(ip), 5, 5000);
-    QTest::qWait(1000); // past the search's wait: nothing more comes, nothing is listed twice
+    // Past the search's wait: nothing more comes, nothing is listed twice, no box says otherwise.
+    QTest::qWait(2000);
     const QStringList rows = Rows(m_window);
     QCOMPARE(rows.size(), 5);
     QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 5);
@@ -284,14 +270,15 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
     auto *mac = Named<QListView>(m_window, "MACListBox");
     auto *names = Named<QListView>(m_window, "HostNameListBox");
     QVERIFY(mac && names);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(mac), 5, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(FindRow(mac, QStringLiteral("02:5A:4B:00:00:01")) >= 0, 5000);
+    QTest::qWait(1000); // every device of the network listed
+    const int devices = Count(mac);
+    QCOMPARE(Texts(mac).count(QStringLiteral("02:5A:4B:00:00:01")), 1);
     const int row = FindRow(mac, QStringLiteral("02:5A:4B:00:00:01"));
-    QVERIFY(row >= 0);
     QVERIFY(Rows(m_window).at(row).startsWith(QLatin1String("0.0.0.0 |")));
 
     bool driven = false;
-    QString asked;
-    WhenModalShows([&driven, &asked](QWidget *dialog) {
+    WhenModalShows([&driven](QWidget *dialog) {
         QVERIFY(qobject_cast<QDialog *>(dialog) != nullptr);
         QWindow *keys = dialog->windowHandle();
         QVERIFY(keys != nullptr);
@@ -306,12 +293,6 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
                 ok = button;
         }
         QVERIFY(ok != nullptr);
-        // Wine's stub probe can check no address: the one question is whether to send it
-        // unchecked, and Yes sends it.
-        WhenMessageBoxShows([&asked](QMessageBox *box) {
-            asked = box->windowTitle();
-            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-        });
         QTest::mouseClick(ok, Qt::LeftButton);
         // The device agrees: the dialog closes.
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 5000);
@@ -321,11 +302,17 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
     QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QVERIFY(driven);
-    QCOMPARE(asked, QStringLiteral("Address Not Checked"));
+    // Wine's stub probe can check no address: the one question is whether to send it unchecked,
+    // and the recorder's Yes sends it.
+    QCOMPARE(m_messages->Titles(), QStringList{QStringLiteral("Address Not Checked")});
+    m_messages->Clear();
     // Searched again: the device now answers with what it was given, on its adapter.
     QTRY_VERIFY_WITH_TIMEOUT(
         Rows(m_window).contains("10.9.0.50 | 02:5A:4B:00:00:01 | 255.255.255.0 | dev50"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(mac), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(mac), devices, 5000);
+    // Past the new search's wait: the devices it listed stand, and no box says none was found.
+    QTest::qWait(2000);
+    QCOMPARE(Count(mac), devices);
 }
 
 void TestWindowsWindow::logOffEndsTheProgramCleanly()
