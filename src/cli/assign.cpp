@@ -42,6 +42,22 @@ private:
                                                                 : ListFormat::Csv);
     }
     std::optional<int> Search(std::vector<FoundDevice> &found);
+    // The devices the request names, from those that answered; rows for named ones that did not.
+    std::optional<int> Choose(const std::vector<FoundDevice> &found,
+                              std::vector<ListedDevice> &listed, AssignRequest &request,
+                              std::vector<AssignResult> &missing);
+    std::optional<int> ChooseUnconfigured(const std::vector<FoundDevice> &found,
+                                          const std::vector<ListedDevice> &listed,
+                                          AssignRequest &request);
+    std::optional<int> ChooseNamed(const std::vector<ListedDevice> &listed, AssignRequest &request,
+                                   std::vector<AssignResult> &missing);
+    // Checks the candidate addresses on the wire and plans with what the checks found.
+    std::optional<int> Plan(AssignRequest &request, const std::vector<ListedDevice> &listed,
+                            AssignPlan &plan);
+    std::vector<AssignResult> DryRun(const AssignPlan &plan, const AssignRequest &request,
+                                     const std::map<std::size_t, AssignResult> &held) const;
+    std::vector<AssignResult> SendSendable(const AssignPlan &plan, const AssignRequest &request,
+                                           const std::map<std::size_t, AssignResult> &held);
     std::map<std::size_t, AssignResult> HeldBack(const AssignPlan &plan,
                                                  const std::set<MacAddress> &ambiguous) const;
     // Sends the plan and looks again at what it configured; the rows, in the plan's order.
@@ -128,66 +144,72 @@ Assignment::HeldBack(const AssignPlan &plan, const std::set<MacAddress> &ambiguo
     return held;
 }
 
-int Assignment::Run()
+std::optional<int> Assignment::Choose(const std::vector<FoundDevice> &found,
+                                      std::vector<ListedDevice> &listed, AssignRequest &request,
+                                      std::vector<AssignResult> &missing)
 {
-    std::vector<FoundDevice> found;
-    if (const auto exit = Search(found)) {
-        return *exit;
-    }
-    if (m_session.Interruptions() > 0) {
-        return Fail(ExitOnInterruption(), "interrupted during the search; nothing was sent");
-    }
-
-    AssignRequest request;
     request.first = m_in.address;
     request.mask = m_in.mask;
-    std::vector<ListedDevice> listed;
     for (const FoundDevice &device : found) {
         listed.push_back(ListedDevice{device.record, device.adapterIndex});
         if (!IsUnconfigured(device.record)) {
             request.inUse.insert(device.record.address);
         }
     }
-    // Rows for named devices that did not answer, after the plan's own.
-    std::vector<AssignResult> missing;
-    if (m_in.allUnconfigured) {
-        for (const ListedDevice &device : listed) {
-            if (IsUnconfigured(device.record)) {
-                request.devices.push_back(device);
-            }
-        }
-        // Answers come in any order; in MAC order the plan is the same from one run to the
-        // next, so what --dry-run showed is what is sent.
-        std::stable_sort(request.devices.begin(), request.devices.end(),
-                         [](const ListedDevice &a, const ListedDevice &b) {
-                             return a.record.mac < b.record.mac;
-                         });
-        if (request.devices.empty()) {
-            return Fail(ExitNotFound, found.empty() ? "no device answered the search"
-                                                    : "no unconfigured device answered the search");
-        }
-    } else {
-        for (const Mac &mac : m_in.macs) {
-            const auto device =
-                std::find_if(listed.begin(), listed.end(),
-                             [&](const ListedDevice &d) { return d.record.mac == mac; });
-            if (device != listed.end()) {
-                request.devices.push_back(*device);
-                continue;
-            }
-            AssignResult result;
-            result.mac = mac;
-            result.outcome = AssignOutcome::LeftOut;
-            result.reason = "it did not answer the search";
-            missing.push_back(result);
-        }
-        if (request.devices.empty()) {
-            return Fail(ExitNotFound, m_in.macs.size() == 1
-                                          ? "the device did not answer the search"
-                                          : "none of the devices answered the search");
+    return m_in.allUnconfigured ? ChooseUnconfigured(found, listed, request)
+                                : ChooseNamed(listed, request, missing);
+}
+
+std::optional<int> Assignment::ChooseUnconfigured(const std::vector<FoundDevice> &found,
+                                                  const std::vector<ListedDevice> &listed,
+                                                  AssignRequest &request)
+{
+    for (const ListedDevice &device : listed) {
+        if (IsUnconfigured(device.record)) {
+            request.devices.push_back(device);
         }
     }
+    // Answers come in any order; in MAC order the plan is the same from one run to the
+    // next, so what --dry-run showed is what is sent.
+    std::stable_sort(
+        request.devices.begin(), request.devices.end(),
+        [](const ListedDevice &a, const ListedDevice &b) { return a.record.mac < b.record.mac; });
+    if (request.devices.empty()) {
+        return Fail(ExitNotFound, found.empty() ? "no device answered the search"
+                                                : "no unconfigured device answered the search");
+    }
+    return std::nullopt;
+}
 
+std::optional<int> Assignment::ChooseNamed(const std::vector<ListedDevice> &listed,
+                                           AssignRequest &request,
+                                           std::vector<AssignResult> &missing)
+{
+    for (const Mac &mac : m_in.macs) {
+        const auto device = std::find_if(listed.begin(), listed.end(), [&](const ListedDevice &d) {
+            return d.record.mac == mac;
+        });
+        if (device != listed.end()) {
+            request.devices.push_back(*device);
+            continue;
+        }
+        AssignResult result;
+        result.mac = mac;
+        result.outcome = AssignOutcome::LeftOut;
+        result.reason = "it did not answer the search";
+        missing.push_back(result);
+    }
+    if (request.devices.empty()) {
+        return Fail(ExitNotFound, m_in.macs.size() == 1
+                                      ? "the device did not answer the search"
+                                      : "none of the devices answered the search");
+    }
+    return std::nullopt;
+}
+
+std::optional<int> Assignment::Plan(AssignRequest &request, const std::vector<ListedDevice> &listed,
+                                    AssignPlan &plan)
+{
     std::string error;
     // The pattern's characters here; each name it produces is measured by the plan.
     const std::optional<std::string> pattern = ReadNamePattern(m_in.namePattern, error);
@@ -211,38 +233,71 @@ int Assignment::Run()
         m_err << Prefix << "this PC cannot check addresses on the wire; only its own and the "
               << "devices' are skipped\n";
     }
-    const AssignPlan plan = PlanAssignment(request, checks);
+    plan = PlanAssignment(request, checks);
     if (!plan.Ready()) {
         return Fail(ExitNoPlan, TerminalSafeText(DescribePlanError(plan, request)));
     }
+    return std::nullopt;
+}
 
-    const std::map<std::size_t, AssignResult> held = HeldBack(plan, AmbiguousMacs(listed));
-    std::vector<AssignResult> results;
-    if (m_in.dryRun) {
-        results = PlanResults(plan, request);
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            if (plan.devices[i].Planned() && plan.devices[i].check != AddressUse::Free) {
-                results[i].reason = "its address could not be checked (sent with --force)";
-            }
-        }
-        for (const auto &[index, result] : held) {
-            results[index] = result;
-        }
-    } else {
-        for (const PlannedDevice &device : plan.devices) {
-            m_recording.NoteCheck(device.device.record.mac,
-                                  device.check == AddressUse::Free ? "free" : "not checked");
-        }
-        AssignPlan sendable = plan;
-        for (const auto &[index, result] : held) {
-            // Out of the run; its row is the held-back one.
-            sendable.devices[index].leftOut = LeftOut::ListedTwice;
-        }
-        results = Send(sendable, request);
-        for (const auto &[index, result] : held) {
-            results[index] = result;
+std::vector<AssignResult> Assignment::DryRun(const AssignPlan &plan, const AssignRequest &request,
+                                             const std::map<std::size_t, AssignResult> &held) const
+{
+    std::vector<AssignResult> results = PlanResults(plan, request);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (plan.devices[i].Planned() && plan.devices[i].check != AddressUse::Free) {
+            results[i].reason = "its address could not be checked (sent with --force)";
         }
     }
+    for (const auto &[index, result] : held) {
+        results[index] = result;
+    }
+    return results;
+}
+
+std::vector<AssignResult> Assignment::SendSendable(const AssignPlan &plan,
+                                                   const AssignRequest &request,
+                                                   const std::map<std::size_t, AssignResult> &held)
+{
+    for (const PlannedDevice &device : plan.devices) {
+        m_recording.NoteCheck(device.device.record.mac,
+                              device.check == AddressUse::Free ? "free" : "not checked");
+    }
+    AssignPlan sendable = plan;
+    for (const auto &[index, result] : held) {
+        // Out of the run; its row is the held-back one.
+        sendable.devices[index].leftOut = LeftOut::ListedTwice;
+    }
+    std::vector<AssignResult> results = Send(sendable, request);
+    for (const auto &[index, result] : held) {
+        results[index] = result;
+    }
+    return results;
+}
+
+int Assignment::Run()
+{
+    std::vector<FoundDevice> found;
+    if (const auto exit = Search(found)) {
+        return *exit;
+    }
+    if (m_session.Interruptions() > 0) {
+        return Fail(ExitOnInterruption(), "interrupted during the search; nothing was sent");
+    }
+    AssignRequest request;
+    std::vector<ListedDevice> listed;
+    // Rows for named devices that did not answer, after the plan's own.
+    std::vector<AssignResult> missing;
+    if (const auto exit = Choose(found, listed, request, missing)) {
+        return *exit;
+    }
+    AssignPlan plan;
+    if (const auto exit = Plan(request, listed, plan)) {
+        return *exit;
+    }
+    const std::map<std::size_t, AssignResult> held = HeldBack(plan, AmbiguousMacs(listed));
+    std::vector<AssignResult> results =
+        m_in.dryRun ? DryRun(plan, request, held) : SendSendable(plan, request, held);
     Progress("");
     results.insert(results.end(), missing.begin(), missing.end());
     m_out << WriteList(AssignResultsList(results), Format(), m_in.csvCells);

@@ -204,17 +204,15 @@ std::optional<Columns> HeaderColumns(const Record &record)
     return columns;
 }
 
-} // namespace
-
-std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed, BatchLines *skipped)
+// Takes off a byte order mark and a header, whose columns go to `columns`.
+std::vector<Record> RowRecords(std::string_view text, std::optional<Columns> &columns,
+                               BatchLines &unread)
 {
-    BatchLines unread;
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
         text.remove_prefix(ByteOrderMark.size());
     }
     std::vector<Record> records = SplitRecords(text, unread);
-    std::optional<Columns> columns;
     if (!records.empty()) {
         columns = HeaderColumns(records.front());
         if (columns) {
@@ -222,69 +220,82 @@ std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed, Ba
             unread.header = true;
         }
     }
-    if (skipped != nullptr) {
-        *skipped = unread;
+    return records;
+}
+
+// Fills `entry` from a row as far as its fields can be read; why the row cannot run, empty when
+// it can.
+std::string ReadEntry(const Record &record, const std::optional<Columns> &columns,
+                      BatchEntry &entry)
+{
+    if (!record.error.empty()) {
+        return record.error;
     }
     const std::size_t expected = columns ? columns->count : 0;
     const Columns at = columns.value_or(Columns{});
+    const std::size_t found = record.fields.size();
+    const std::string foundText = std::to_string(found) + (found == 1 ? " field" : " fields");
+    // Under a header a row may leave out trailing columns it does not need (the name).
+    if (columns && (found > expected || found <= std::max({at.mac, at.ip, at.mask}))) {
+        return "the header names " + std::to_string(expected) + " columns but the row has " +
+               foundText;
+    }
+    if (!columns && (found < 3 || found > 4)) {
+        return "expected mac,ip,mask[,name] but found " + foundText;
+    }
+    const std::string &macField = record.fields[at.mac].text;
+    std::string error;
+    entry.macText = macField;
+    const auto mac = ReadMac(macField, error);
+    const auto address = mac ? ReadAddress(record.fields[at.ip].text, error) : std::nullopt;
+    const auto mask = address ? ReadMask(record.fields[at.mask].text, error) : std::nullopt;
+    if (!mask) {
+        return error;
+    }
+    entry.mac = *mac;
+    entry.address = *address;
+    entry.mask = *mask;
+    if (at.name < found && !record.fields[at.name].text.empty()) {
+        // A list this program saved marks a name a spreadsheet would run as a formula with a
+        // leading '; that mark is no part of the name.
+        const auto name = ReadHostName(SpreadsheetCellText(record.fields[at.name].text), error);
+        if (!name) {
+            return error;
+        }
+        entry.hasHostName = true;
+        entry.hostName = *name;
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed, BatchLines *skipped)
+{
+    BatchLines unread;
+    std::optional<Columns> columns;
+    const std::vector<Record> records = RowRecords(text, columns, unread);
+    if (skipped != nullptr) {
+        *skipped = unread;
+    }
 
     std::vector<BatchEntry> entries;
     std::map<std::array<std::uint8_t, 6>, int> firstLines; // of the rows that can run
     for (const Record &record : records) {
         BatchEntry entry;
         entry.line = record.line;
-        const auto fail = [&](const std::string &why) {
-            entry.error = why;
+        entry.error = ReadEntry(record, columns, entry);
+        if (!entry.error.empty()) {
             entries.push_back(entry);
-        };
-        if (!record.error.empty()) {
-            fail(record.error);
             continue;
-        }
-        const std::size_t found = record.fields.size();
-        const std::string foundText = std::to_string(found) + (found == 1 ? " field" : " fields");
-        // Under a header a row may leave out trailing columns it does not need (the name).
-        if (columns && (found > expected || found <= std::max({at.mac, at.ip, at.mask}))) {
-            fail("the header names " + std::to_string(expected) + " columns but the row has " +
-                 foundText);
-            continue;
-        }
-        if (!columns && (found < 3 || found > 4)) {
-            fail("expected mac,ip,mask[,name] but found " + foundText);
-            continue;
-        }
-        const std::string &macField = record.fields[at.mac].text;
-        std::string error;
-        entry.macText = macField;
-        const auto mac = ReadMac(macField, error);
-        const auto address = mac ? ReadAddress(record.fields[at.ip].text, error) : std::nullopt;
-        const auto mask = address ? ReadMask(record.fields[at.mask].text, error) : std::nullopt;
-        if (!mask) {
-            fail(error);
-            continue;
-        }
-        entry.mac = *mac;
-        entry.address = *address;
-        entry.mask = *mask;
-        if (at.name < found && !record.fields[at.name].text.empty()) {
-            // A list this program saved marks a name a spreadsheet would run as a formula with a
-            // leading '; that mark is no part of the name.
-            const auto name = ReadHostName(SpreadsheetCellText(record.fields[at.name].text), error);
-            if (!name) {
-                fail(error);
-                continue;
-            }
-            entry.hasHostName = true;
-            entry.hostName = *name;
         }
         // Each row is checked against the one search before the batch, so a second row for a
         // device would give it other settings although the device was unconfigured only when
         // the first row ran.
         const auto [first, isFirst] = firstLines.emplace(entry.mac, entry.line);
         if (!isFirst && !repeatsAllowed) {
-            fail("the MAC is listed on line " + std::to_string(first->second) +
-                 " already (--reconfigure allows it)");
-            continue;
+            entry.error = "the MAC is listed on line " + std::to_string(first->second) +
+                          " already (--reconfigure allows it)";
         }
         entries.push_back(entry);
     }

@@ -128,19 +128,35 @@ std::string ReadRecordFilters(Invocation &invocation, const std::string &sinceTe
     return error;
 }
 
-} // namespace
-
-const char *VersionText()
+// What the commands' options read as text, checked once the command is known.
+struct OptionTexts
 {
-    return "zendrika-cli " ZENDRIKA_VERSION "\n" ZENDRIKA_LICENSE_NOTICE;
-}
+    std::string setMac;
+    std::string setAddress;
+    std::string setMask;
+    std::optional<std::string> setName;
+    std::string setAdapter;
+    std::string assignFrom;
+    std::string assignMask;
+    std::vector<std::string> assignMacs;
+    std::string freeFrom;
+    std::string logMac;
+    std::string since;
+};
 
-ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
+// The commands whose options are read after parsing; devices, log and adapters are told by name.
+struct Commands
 {
-    ParsedCommandLine parsed;
-    Invocation &invocation = parsed.invocation;
+    CLI::App *search = nullptr;
+    CLI::App *set = nullptr;
+    CLI::App *batch = nullptr;
+    CLI::App *assign = nullptr;
+    CLI::App *free = nullptr;
+    CLI::App *watch = nullptr;
+};
 
-    CLI::App app("Finds and commissions Zendrika's network devices from scripts.", "zendrika-cli");
+void DescribeApp(CLI::App &app)
+{
     app.require_subcommand(1);
     app.set_version_flag("--version", VersionText());
     // --record and --no-record may stand after the command too.
@@ -157,27 +173,30 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
                "--force) or no plan could be made\n(assign), 7 the device already has an address "
                "(set without --reconfigure), 64 usage, 66\nno batch file, 130 interrupted by "
                "SIGINT, 143 interrupted by SIGTERM.");
+}
 
+CLI::App *AddSearchCommand(CLI::App &app, Invocation &invocation)
+{
     CLI::App *search = app.add_subcommand("search", "List every device that answers a search.");
     AddWait(*search, invocation.waitSeconds, "how long to wait for answers (default 1.5)");
     search->add_option("--adapter", invocation.adapters, "search only out of this adapter")
         ->type_name("NAME")
         ->allow_extra_args(false);
     AddFormat(*search, invocation);
+    return search;
+}
 
-    std::string macText;
-    std::string addressText;
-    std::string maskText;
-    std::optional<std::string> nameText;
+CLI::App *AddSetCommand(CLI::App &app, Invocation &invocation, OptionTexts &texts)
+{
     CLI::App *set = app.add_subcommand("set", "Give one device an address, mask and host name.");
-    set->add_option("MAC", macText, "the device's MAC address, e.g. 02:5A:4B:00:00:01")->required();
-    set->add_option("IP", addressText, "the address to give it, e.g. 10.9.0.50")->required();
-    set->add_option("MASK", maskText, "its subnet mask, e.g. 255.255.255.0")->required();
+    set->add_option("MAC", texts.setMac, "the device's MAC address, e.g. 02:5A:4B:00:00:01")
+        ->required();
+    set->add_option("IP", texts.setAddress, "the address to give it, e.g. 10.9.0.50")->required();
+    set->add_option("MASK", texts.setMask, "its subnet mask, e.g. 255.255.255.0")->required();
     set->add_option_function<std::string>(
-        "NAME", [&nameText](const std::string &name) { nameText = name; },
+        "NAME", [&texts](const std::string &name) { texts.setName = name; },
         "its host name (default: the name it has)");
-    std::string setAdapter;
-    set->add_option("--adapter", setAdapter, "search for the device only out of this adapter")
+    set->add_option("--adapter", texts.setAdapter, "search for the device only out of this adapter")
         ->type_name("NAME");
     set->add_flag("--reconfigure", invocation.reconfigure,
                   "also configure a device that already has an address");
@@ -185,7 +204,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
                   "send even when the address is in use (by this PC, a listed device or another "
                   "host), is its subnet's network or broadcast address, or cannot be checked");
     AddWait(*set, invocation.waitSeconds, "how long to wait for the acknowledgement (default 6)");
+    return set;
+}
 
+CLI::App *AddBatchCommand(CLI::App &app, Invocation &invocation)
+{
     CLI::App *batch =
         app.add_subcommand("batch", "Configure every device a CSV file lists (mac,ip,mask,name).");
     batch->add_option("FILE", invocation.batchFile, "the CSV file; - for standard input")
@@ -202,16 +225,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
                     "send even to addresses in use, given by an earlier row, or that cannot be "
                     "checked");
     AddFormat(*batch, invocation);
+    return batch;
+}
 
+CLI::App *AddAssignCommand(CLI::App &app, Invocation &invocation, OptionTexts &texts)
+{
     CLI::App *assign = app.add_subcommand(
         "assign", "Give many devices addresses from a range, skipping every address in use.");
-    std::string assignFromText;
-    std::string assignMaskText;
-    std::vector<std::string> assignMacTexts;
-    assign->add_option("--from", assignFromText, "the first address to give, e.g. 10.9.0.20")
+    assign->add_option("--from", texts.assignFrom, "the first address to give, e.g. 10.9.0.20")
         ->type_name("ADDRESS")
         ->required();
-    assign->add_option("--mask", assignMaskText, "the devices' subnet mask, e.g. 255.255.255.0")
+    assign->add_option("--mask", texts.assignMask, "the devices' subnet mask, e.g. 255.255.255.0")
         ->type_name("MASK")
         ->required();
     assign
@@ -230,17 +254,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     AddFormat(*assign, invocation);
     CLI::Option *all = assign->add_flag("--all-unconfigured", invocation.allUnconfigured,
                                         "every device that answers with 0.0.0.0");
-    assign->add_option("MAC", assignMacTexts, "the devices to configure, in this order")
+    assign->add_option("MAC", texts.assignMacs, "the devices to configure, in this order")
         ->excludes(all);
+    return assign;
+}
 
-    std::string fromText;
+CLI::App *AddFreeCommand(CLI::App &app, Invocation &invocation, OptionTexts &texts)
+{
     CLI::App *freeCommand = app.add_subcommand(
         "free", "List the next free addresses on each adapter's subnet, after a search.");
     freeCommand->add_option("--adapter", invocation.adapters, "only this adapter's subnet")
         ->type_name("NAME")
         ->allow_extra_args(false);
     freeCommand
-        ->add_option("--from", fromText,
+        ->add_option("--from", texts.freeFrom,
                      "the first address to consider (default: the one after the adapter's own)")
         ->type_name("ADDRESS");
     freeCommand->add_option("--count", invocation.count, "how many per adapter (default 10)")
@@ -249,33 +276,50 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
     AddWait(*freeCommand, invocation.waitSeconds,
             "how long the search for devices waits for answers (default 1.5)");
     AddFormat(*freeCommand, invocation);
+    return freeCommand;
+}
 
+Commands AddCommands(CLI::App &app, Invocation &invocation, OptionTexts &texts)
+{
+    Commands commands;
+    commands.search = AddSearchCommand(app, invocation);
+    commands.set = AddSetCommand(app, invocation, texts);
+    commands.batch = AddBatchCommand(app, invocation);
+    commands.assign = AddAssignCommand(app, invocation, texts);
+    commands.free = AddFreeCommand(app, invocation, texts);
     CLI::App *adapters = app.add_subcommand(
         "adapters", "Show this PC's host name, operating system and network adapters.");
     AddFormat(*adapters, invocation);
+    commands.watch = AddRecordCommands(app, invocation, texts.logMac, texts.since);
+    return commands;
+}
 
-    std::string logMacText;
-    std::string sinceText;
-    CLI::App *watch = AddRecordCommands(app, invocation, logMacText, sinceText);
+ParsedCommandLine UsageError(ParsedCommandLine parsed, const std::string &message)
+{
+    parsed.exitCode = ExitUsage;
+    parsed.error = "zendrika-cli: " + message + "\nRun \"zendrika-cli --help\" for usage.\n";
+    return parsed;
+}
 
-    const auto usageError = [&](const std::string &message) {
-        parsed.exitCode = ExitUsage;
-        parsed.error = "zendrika-cli: " + message + "\nRun \"zendrika-cli --help\" for usage.\n";
-        return parsed;
-    };
-
-    // CLI11 reports an unknown command as a missing one; say what was typed instead.
+// CLI11 reports an unknown command as a missing one; the message says what was typed instead.
+std::string UnknownCommand(int argc, const char *const *argv)
+{
     if (argc > 1 && argv[1][0] != '-') {
         const std::string name = argv[1];
         if (name != "search" && name != "set" && name != "batch" && name != "assign" &&
             name != "adapters" && name != "free" && name != "devices" && name != "log" &&
             name != "watch") {
-            return usageError("unknown command \"" + TerminalSafeText(name) +
-                              "\"; the commands are search, set, batch, assign, free, adapters, "
-                              "devices, log and watch");
+            return "unknown command \"" + TerminalSafeText(name) +
+                   "\"; the commands are search, set, batch, assign, free, adapters, "
+                   "devices, log and watch";
         }
     }
+    return {};
+}
 
+// False when `parsed` is complete already: help, the version or a usage error.
+bool Parse(CLI::App &app, int argc, const char *const *argv, ParsedCommandLine &parsed)
+{
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success &success) {
@@ -287,81 +331,134 @@ ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
             parsed.output.empty()) {
             parsed.output = err.str();
         }
-        return parsed;
+        return false;
     } catch (const CLI::ParseError &error) {
         const std::string what = error.what();
         if (dynamic_cast<const CLI::RequiredError *>(&error) != nullptr &&
             app.get_subcommands().empty()) {
-            return usageError("name a command: search, set, batch, assign, free, adapters, "
-                              "devices, log or watch");
+            parsed = UsageError(parsed, "name a command: search, set, batch, assign, free, "
+                                        "adapters, devices, log or watch");
+            return false;
         }
-        return usageError(what);
+        parsed = UsageError(parsed, what);
+        return false;
     }
+    return true;
+}
 
+// Each of the Read…Texts below gives the usage error, if any.
+std::string ReadSetTexts(Invocation &invocation, const OptionTexts &texts)
+{
     std::string error;
-    if (search->parsed()) {
+    invocation.macText = texts.setMac;
+    const auto mac = ReadMac(texts.setMac, error);
+    const auto address = mac ? ReadAddress(texts.setAddress, error) : std::nullopt;
+    const auto mask = address ? ReadMask(texts.setMask, error) : std::nullopt;
+    if (!mask) {
+        return error;
+    }
+    invocation.mac = *mac;
+    invocation.address = *address;
+    invocation.mask = *mask;
+    if (texts.setName) {
+        invocation.hostName = ReadHostName(*texts.setName, error);
+        if (!invocation.hostName) {
+            return error;
+        }
+    }
+    if (!texts.setAdapter.empty()) {
+        invocation.adapters.push_back(texts.setAdapter);
+    }
+    return {};
+}
+
+std::string ReadAssignTexts(Invocation &invocation, const OptionTexts &texts)
+{
+    std::string error;
+    const auto from = ReadAddress(texts.assignFrom, error);
+    const auto mask = from ? ReadMask(texts.assignMask, error) : std::nullopt;
+    if (!mask) {
+        return error;
+    }
+    invocation.address = *from;
+    invocation.mask = *mask;
+    if (texts.assignMacs.empty() && !invocation.allUnconfigured) {
+        return "assign needs the devices' MAC addresses or --all-unconfigured";
+    }
+    for (const std::string &text : texts.assignMacs) {
+        const auto mac = ReadMac(text, error);
+        if (!mac) {
+            return error;
+        }
+        invocation.macs.push_back(*mac);
+    }
+    return {};
+}
+
+std::string ReadFreeTexts(Invocation &invocation, const OptionTexts &texts)
+{
+    std::string error;
+    if (!texts.freeFrom.empty()) {
+        invocation.from = ReadAddress(texts.freeFrom, error);
+        if (!invocation.from) {
+            return error;
+        }
+    }
+    return {};
+}
+
+// Sets the command that was parsed and checks what its options read; the usage error, if any.
+std::string ReadCommand(const CLI::App &app, const Commands &commands, const OptionTexts &texts,
+                        Invocation &invocation)
+{
+    if (commands.search->parsed()) {
         invocation.command = Command::Search;
-    } else if (set->parsed()) {
+    } else if (commands.set->parsed()) {
         invocation.command = Command::Set;
-        invocation.macText = macText;
-        const auto mac = ReadMac(macText, error);
-        const auto address = mac ? ReadAddress(addressText, error) : std::nullopt;
-        const auto mask = address ? ReadMask(maskText, error) : std::nullopt;
-        if (!mask) {
-            return usageError(error);
-        }
-        invocation.mac = *mac;
-        invocation.address = *address;
-        invocation.mask = *mask;
-        if (nameText) {
-            invocation.hostName = ReadHostName(*nameText, error);
-            if (!invocation.hostName) {
-                return usageError(error);
-            }
-        }
-        if (!setAdapter.empty()) {
-            invocation.adapters.push_back(setAdapter);
-        }
-    } else if (batch->parsed()) {
+        return ReadSetTexts(invocation, texts);
+    } else if (commands.batch->parsed()) {
         invocation.command = Command::Batch;
-    } else if (assign->parsed()) {
+    } else if (commands.assign->parsed()) {
         invocation.command = Command::Assign;
-        const auto from = ReadAddress(assignFromText, error);
-        const auto mask = from ? ReadMask(assignMaskText, error) : std::nullopt;
-        if (!mask) {
-            return usageError(error);
-        }
-        invocation.address = *from;
-        invocation.mask = *mask;
-        if (assignMacTexts.empty() && !invocation.allUnconfigured) {
-            return usageError("assign needs the devices' MAC addresses or --all-unconfigured");
-        }
-        for (const std::string &text : assignMacTexts) {
-            const auto mac = ReadMac(text, error);
-            if (!mac) {
-                return usageError(error);
-            }
-            invocation.macs.push_back(*mac);
-        }
-    } else if (freeCommand->parsed()) {
+        return ReadAssignTexts(invocation, texts);
+    } else if (commands.free->parsed()) {
         invocation.command = Command::Free;
-        if (!fromText.empty()) {
-            invocation.from = ReadAddress(fromText, error);
-            if (!invocation.from) {
-                return usageError(error);
-            }
-        }
-    } else if (watch->parsed()) {
+        return ReadFreeTexts(invocation, texts);
+    } else if (commands.watch->parsed()) {
         invocation.command = Command::Watch;
     } else if (const std::string used = app.get_subcommands().front()->get_name();
                used == "devices" || used == "log") {
         invocation.command = used == "devices" ? Command::Devices : Command::Log;
-        if (const std::string problem = ReadRecordFilters(invocation, sinceText, logMacText);
-            !problem.empty()) {
-            return usageError(problem);
-        }
+        return ReadRecordFilters(invocation, texts.since, texts.logMac);
     } else {
         invocation.command = Command::Adapters;
+    }
+    return {};
+}
+
+} // namespace
+
+const char *VersionText()
+{
+    return "zendrika-cli " ZENDRIKA_VERSION "\n" ZENDRIKA_LICENSE_NOTICE;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
+{
+    ParsedCommandLine parsed;
+    CLI::App app("Finds and commissions Zendrika's network devices from scripts.", "zendrika-cli");
+    DescribeApp(app);
+    OptionTexts texts;
+    const Commands commands = AddCommands(app, parsed.invocation, texts);
+    if (const std::string unknown = UnknownCommand(argc, argv); !unknown.empty()) {
+        return UsageError(parsed, unknown);
+    }
+    if (!Parse(app, argc, argv, parsed)) {
+        return parsed;
+    }
+    if (const std::string problem = ReadCommand(app, commands, texts, parsed.invocation);
+        !problem.empty()) {
+        return UsageError(parsed, problem);
     }
     return parsed;
 }

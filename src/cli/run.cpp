@@ -32,6 +32,16 @@ namespace {
 constexpr const char *Prefix = "zendrika-cli: ";
 constexpr const char *NoDevicesFound = "No devices found.";
 
+// What every row of a batch is judged against; the addresses earlier rows gave grow row by row.
+struct BatchRows
+{
+    const std::vector<BatchEntry> &entries;
+    const std::vector<FoundDevice> &found;
+    std::map<std::size_t, AddressVerdict> verdicts; // by index into entries
+    std::set<MacAddress> ambiguous;
+    std::map<Ipv4Address, int> givenOnLine;
+};
+
 class Runner
 {
 public:
@@ -71,6 +81,18 @@ private:
     // many that is.
     std::size_t CheckBatchRows(DeviceSession &session, const std::vector<AgreedAddress> &agreed,
                                const std::vector<std::size_t> &rows, TextList &results);
+    // Reads the batch file, noting the lines that are no rows; an exit code when there is none.
+    std::optional<int> LoadBatch(std::vector<BatchEntry> &entries);
+    std::map<std::size_t, AddressVerdict>
+    CheckBatchAddresses(const std::vector<BatchEntry> &entries,
+                        const std::vector<FoundDevice> &found) const;
+    // The row's result; `hostName` becomes the name sent when the device keeps its own.
+    std::string BatchRowResult(DeviceSession &session, BatchRows &rows, std::size_t index,
+                               std::string &hostName);
+    std::string SendBatchRow(DeviceSession &session, BatchRows &rows, const BatchEntry &entry,
+                             const FoundDevice &device, const AddressVerdict &verdict,
+                             const std::string &refusal, std::string &hostName);
+    int BatchExit(bool interrupted, std::size_t rows, std::size_t failures, bool noneFound);
     // Opens the session and searches; an exit code when the command ends here.
     std::optional<int>
     OpenAndSearch(DeviceSession &session, double seconds,
@@ -610,7 +632,7 @@ std::size_t Runner::CheckBatchRows(DeviceSession &session, const std::vector<Agr
     return failed;
 }
 
-int Runner::Batch()
+std::optional<int> Runner::LoadBatch(std::vector<BatchEntry> &entries)
 {
     const Invocation &in = m_invocation;
     std::string text;
@@ -629,7 +651,7 @@ int Runner::Batch()
         }
     }
     BatchLines unread;
-    const std::vector<BatchEntry> entries = ReadBatch(text, in.reconfigure, &unread);
+    entries = ReadBatch(text, in.reconfigure, &unread);
     if (entries.empty()) {
         m_err << Prefix << TerminalSafeText(in.batchFile) << " lists no devices\n";
         return ExitNoInput;
@@ -637,32 +659,22 @@ int Runner::Batch()
     if (const std::string note = UnreadLinesText(entries.size(), unread); !note.empty()) {
         m_err << Prefix << TerminalSafeText(in.batchFile) << ": " << note << "\n";
     }
+    return std::nullopt;
+}
 
-    std::set<std::array<std::uint8_t, 6>> wanted;
-    for (const BatchEntry &entry : entries) {
-        if (entry.error.empty()) {
-            wanted.insert(entry.mac);
-        }
-    }
-    DeviceSession session(m_platform);
-    std::vector<FoundDevice> found;
-    if (!wanted.empty()) {
-        // The search runs its full time, --force or not: the addresses are checked against
-        // every device that answers, and a MAC that two devices answer with is sent nothing.
-        if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds, nullptr, found)) {
-            return *exit;
-        }
-    }
-
-    // Every row that would be sent is checked before the first is sent: one probe round per
-    // adapter, against the devices as the search found them. A row may give a device the address
-    // it holds; it may not give one that an earlier row gives.
-    std::map<std::size_t, AddressVerdict> verdicts; // by index into entries
+// Every row that would be sent is checked before the first is sent: one probe round per
+// adapter, against the devices as the search found them. A row may give a device the address
+// it holds; it may not give one that an earlier row gives.
+std::map<std::size_t, AddressVerdict>
+Runner::CheckBatchAddresses(const std::vector<BatchEntry> &entries,
+                            const std::vector<FoundDevice> &found) const
+{
+    std::map<std::size_t, AddressVerdict> verdicts;
     std::map<InterfaceIndex, std::vector<std::size_t>> rowsByAdapter;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const BatchEntry &entry = entries[i];
         const FoundDevice *device = entry.error.empty() ? FindByMac(found, entry.mac) : nullptr;
-        if (device != nullptr && (IsUnconfigured(device->record) || in.reconfigure)) {
+        if (device != nullptr && (IsUnconfigured(device->record) || m_invocation.reconfigure)) {
             rowsByAdapter[device->adapterIndex].push_back(i);
         }
     }
@@ -681,95 +693,153 @@ int Runner::Batch()
             verdicts.emplace(rows[k], verdict);
         }
     }
-    std::map<Ipv4Address, int> givenOnLine;
-    const std::set<MacAddress> ambiguous = AmbiguousMacs(Listed(found));
+    return verdicts;
+}
+
+std::string BatchSetText(const SetResult &outcome, const FoundDevice &device)
+{
+    switch (outcome.outcome) {
+    case SetOutcome::Agrees:
+        return "configured";
+    case SetOutcome::Disagrees:
+        return "acknowledgement disagrees: " + Octets(outcome.acknowledgement.address) + " " +
+               Octets(outcome.acknowledgement.mask) + " " +
+               Latin1ToUtf8(outcome.acknowledgement.hostName);
+    case SetOutcome::NoAnswer:
+        return "no acknowledgement";
+    case SetOutcome::AdapterGone:
+        return "adapter " + device.adapter + " gone";
+    case SetOutcome::SendFailed:
+        return "network problem";
+    }
+    return {};
+}
+
+std::string Runner::BatchRowResult(DeviceSession &session, BatchRows &rows, std::size_t index,
+                                   std::string &hostName)
+{
+    const Invocation &in = m_invocation;
+    const BatchEntry &entry = rows.entries[index];
+    if (!entry.error.empty()) {
+        return "invalid: " + entry.error;
+    }
+    if (session.Interruptions() > 0) {
+        return "interrupted";
+    }
+    const FoundDevice *device = FindByMac(rows.found, entry.mac);
+    if (device == nullptr) {
+        return "not found";
+    }
+    if (rows.ambiguous.count(entry.mac) != 0) {
+        return "ambiguous MAC: " + AmbiguousText(rows.found, entry.mac);
+    }
+    if (!IsUnconfigured(device->record) && !in.reconfigure) {
+        return "refused: has the address " + Octets(device->record.address) +
+               " (--reconfigure changes it)";
+    }
+    const AddressVerdict &verdict = rows.verdicts.at(index);
+    const auto refusal = BatchRefusal(verdict, entry, rows.givenOnLine);
+    if (!refusal.empty() && !in.force) {
+        m_recording.NoteCheck(entry.mac, CheckText(verdict, device->adapter));
+        m_recording.Refused(entry.mac,
+                            RequestFields(entry.mac, entry.address, entry.mask,
+                                          entry.hasHostName ? hostName : device->record.hostName),
+                            refusal);
+        return "refused: " + refusal + " (--force sends it anyway)";
+    }
+    if (verdict.use == AddressUse::CannotCheck && !in.force) {
+        m_recording.NoteCheck(entry.mac, CheckText(verdict, device->adapter));
+        m_recording.Refused(entry.mac,
+                            RequestFields(entry.mac, entry.address, entry.mask,
+                                          entry.hasHostName ? hostName : device->record.hostName),
+                            "not checked");
+        return "not checked: " + UncheckedReason(verdict, device->adapter) +
+               " (--force sends it unchecked)";
+    }
+    return SendBatchRow(session, rows, entry, *device, verdict, refusal, hostName);
+}
+
+std::string Runner::SendBatchRow(DeviceSession &session, BatchRows &rows, const BatchEntry &entry,
+                                 const FoundDevice &device, const AddressVerdict &verdict,
+                                 const std::string &refusal, std::string &hostName)
+{
+    m_recording.NoteCheck(entry.mac, CheckText(verdict, device.adapter));
+    if (!refusal.empty()) {
+        m_err << Prefix << "line " << entry.line << ": " << refusal
+              << "; sending it anyway (--force)\n";
+    } else if (verdict.use == AddressUse::CannotCheck) {
+        m_err << Prefix << "line " << entry.line << ": " << UncheckedText(verdict, device.adapter)
+              << "; sending it unchecked (--force)\n";
+    }
+    rows.givenOnLine.emplace(entry.address, entry.line);
+    if (!entry.hasHostName) {
+        hostName = device.record.hostName;
+    }
+    const SetRequestTexts fields = RequestFields(entry.mac, entry.address, entry.mask, hostName);
+    return BatchSetText(session.Set(device, fields, Wait(DefaultAcknowledgementWaitSeconds)),
+                        device);
+}
+
+int Runner::BatchExit(bool interrupted, std::size_t rows, std::size_t failures, bool noneFound)
+{
+    if (interrupted) {
+        m_err << Prefix << "interrupted: " << rows - failures << " of " << rows
+              << " rows were configured\n";
+        return m_platform.interruption->ExitCode();
+    }
+    if (failures == 0) {
+        return ExitSuccess;
+    }
+    m_err << Prefix << failures << " of " << rows << " rows did not succeed\n";
+    if (noneFound) {
+        m_err << NoDevicesFound << "\n";
+        return ExitNotFound;
+    }
+    return ExitRowsFailed;
+}
+
+int Runner::Batch()
+{
+    std::vector<BatchEntry> entries;
+    if (const auto exit = LoadBatch(entries)) {
+        return *exit;
+    }
+    std::set<std::array<std::uint8_t, 6>> wanted;
+    for (const BatchEntry &entry : entries) {
+        if (entry.error.empty()) {
+            wanted.insert(entry.mac);
+        }
+    }
+    DeviceSession session(m_platform);
+    std::vector<FoundDevice> found;
+    if (!wanted.empty()) {
+        // The search runs its full time, --force or not: the addresses are checked against
+        // every device that answers, and a MAC that two devices answer with is sent nothing.
+        if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds, nullptr, found)) {
+            return *exit;
+        }
+    }
+    BatchRows rows{
+        entries, found, CheckBatchAddresses(entries, found), AmbiguousMacs(Listed(found)), {}};
 
     TextList results;
     results.titles = {"Line", "MAC Address", "IP Address", "Subnet Mask", "Host Name", "Result"};
     results.keys = {"line", "mac", "ip", "mask", "name", "result"};
     std::size_t failures = 0;
-    std::size_t done = 0;
     std::vector<AgreedAddress> agreed;
     std::vector<std::size_t> agreedRows; // their rows in results
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const BatchEntry &entry = entries[index];
-        ++done;
         if (m_platform.errorIsTerminal) {
-            m_err << "\r\x1b[K[" << done << "/" << entries.size() << "] "
+            m_err << "\r\x1b[K[" << index + 1 << "/" << entries.size() << "] "
                   << TerminalSafeText(entry.macText) << std::flush;
         }
-        std::string result;
         std::string hostName = entry.hostName;
-        if (!entry.error.empty()) {
-            result = "invalid: " + entry.error;
-        } else if (session.Interruptions() > 0) {
-            result = "interrupted";
-        } else if (const FoundDevice *device = FindByMac(found, entry.mac); device == nullptr) {
-            result = "not found";
-        } else if (ambiguous.count(entry.mac) != 0) {
-            result = "ambiguous MAC: " + AmbiguousText(found, entry.mac);
-        } else if (!IsUnconfigured(device->record) && !in.reconfigure) {
-            result = "refused: has the address " + Octets(device->record.address) +
-                     " (--reconfigure changes it)";
-        } else if (const auto refusal = BatchRefusal(verdicts.at(index), entry, givenOnLine);
-                   !refusal.empty() && !in.force) {
-            result = "refused: " + refusal + " (--force sends it anyway)";
-            m_recording.NoteCheck(entry.mac, CheckText(verdicts.at(index), device->adapter));
-            m_recording.Refused(
-                entry.mac,
-                RequestFields(entry.mac, entry.address, entry.mask,
-                              entry.hasHostName ? hostName : device->record.hostName),
-                refusal);
-        } else if (verdicts.at(index).use == AddressUse::CannotCheck && !in.force) {
-            result = "not checked: " + UncheckedReason(verdicts.at(index), device->adapter) +
-                     " (--force sends it unchecked)";
-            m_recording.NoteCheck(entry.mac, CheckText(verdicts.at(index), device->adapter));
-            m_recording.Refused(
-                entry.mac,
-                RequestFields(entry.mac, entry.address, entry.mask,
-                              entry.hasHostName ? hostName : device->record.hostName),
-                "not checked");
+        const std::string result = BatchRowResult(session, rows, index, hostName);
+        if (result == "configured") {
+            agreed.push_back(AgreedAddress{entry.mac, entry.address});
+            agreedRows.push_back(results.rows.size());
         } else {
-            m_recording.NoteCheck(entry.mac, CheckText(verdicts.at(index), device->adapter));
-            if (!refusal.empty()) {
-                m_err << Prefix << "line " << entry.line << ": " << refusal
-                      << "; sending it anyway (--force)\n";
-            } else if (verdicts.at(index).use == AddressUse::CannotCheck) {
-                m_err << Prefix << "line " << entry.line << ": "
-                      << UncheckedText(verdicts.at(index), device->adapter)
-                      << "; sending it unchecked (--force)\n";
-            }
-            givenOnLine.emplace(entry.address, entry.line);
-            if (!entry.hasHostName) {
-                hostName = device->record.hostName;
-            }
-            const SetRequestTexts fields =
-                RequestFields(entry.mac, entry.address, entry.mask, hostName);
-            const SetResult outcome =
-                session.Set(*device, fields, Wait(DefaultAcknowledgementWaitSeconds));
-            switch (outcome.outcome) {
-            case SetOutcome::Agrees:
-                result = "configured";
-                agreed.push_back(AgreedAddress{entry.mac, entry.address});
-                agreedRows.push_back(results.rows.size());
-                break;
-            case SetOutcome::Disagrees:
-                result = "acknowledgement disagrees: " + Octets(outcome.acknowledgement.address) +
-                         " " + Octets(outcome.acknowledgement.mask) + " " +
-                         Latin1ToUtf8(outcome.acknowledgement.hostName);
-                break;
-            case SetOutcome::NoAnswer:
-                result = "no acknowledgement";
-                break;
-            case SetOutcome::AdapterGone:
-                result = "adapter " + device->adapter + " gone";
-                break;
-            case SetOutcome::SendFailed:
-                result = "network problem";
-                break;
-            }
-        }
-        if (result != "configured") {
             ++failures;
         }
         const bool checked = entry.error.empty();
@@ -785,20 +855,8 @@ int Runner::Batch()
         m_err << "\r\x1b[K" << std::flush;
     }
     m_out << WriteList(results, Format(), m_invocation.csvCells);
-    if (session.Interruptions() > 0) {
-        m_err << Prefix << "interrupted: " << entries.size() - failures << " of " << entries.size()
-              << " rows were configured\n";
-        return m_platform.interruption->ExitCode();
-    }
-    if (failures == 0) {
-        return ExitSuccess;
-    }
-    m_err << Prefix << failures << " of " << entries.size() << " rows did not succeed\n";
-    if (!wanted.empty() && found.empty()) {
-        m_err << NoDevicesFound << "\n";
-        return ExitNotFound;
-    }
-    return ExitRowsFailed;
+    return BatchExit(session.Interruptions() > 0, entries.size(), failures,
+                     !wanted.empty() && found.empty());
 }
 
 } // namespace
