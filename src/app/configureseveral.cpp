@@ -1,6 +1,7 @@
 #include "app/configureseveral.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,7 +32,7 @@ const QString PatternKey = QStringLiteral("configureSeveral/pattern");
 
 QString Text(const char *text)
 {
-    return QString::fromLatin1(text);
+    return Translated(text);
 }
 
 QString Latin1(const std::string &text)
@@ -109,9 +110,8 @@ void TConfigureSeveral::BuildDialog()
         for (std::size_t k = 0; k < 4; ++k) {
             row[k] = new OctetField(3, this);
             row[k]->setObjectName(name + QString::number(k + 1));
-            row[k]->setAccessibleName(QStringLiteral("%1 octet %2")
-                                          .arg(QString(Text(label)).remove(QLatin1Char('&')))
-                                          .arg(k + 1));
+            row[k]->setAccessibleName(
+                tr("%1 octet %2").arg(QString(Text(label)).remove(QLatin1Char('&'))).arg(k + 1));
             row[k]->setFixedWidth(40);
             box->addWidget(row[k]);
             if (k < 3)
@@ -127,7 +127,7 @@ void TConfigureSeveral::BuildDialog()
     auto *patternLabel = new QLabel(Text(NamePatternLabel), this);
     PatternEdit = new QLineEdit(this);
     PatternEdit->setObjectName(QStringLiteral("PatternEdit"));
-    PatternEdit->setAccessibleName(QStringLiteral("Host name pattern"));
+    PatternEdit->setAccessibleName(tr("Host name pattern"));
     PatternEdit->setToolTip(Text(NamePatternHint));
     PatternEdit->setPlaceholderText(Text(NamePatternHint));
     patternLabel->setBuddy(PatternEdit);
@@ -136,16 +136,15 @@ void TConfigureSeveral::BuildDialog()
 
     PreviewButton = new QPushButton(Text(PreviewText), this);
     PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
-    PreviewButton->setAccessibleName(QStringLiteral("Preview"));
+    PreviewButton->setAccessibleName(tr("Preview"));
     connect(PreviewButton, &QPushButton::clicked, this, &TConfigureSeveral::Preview);
 
     PlanTable = new QTableWidget(0, 5, this);
     PlanTable->setObjectName(QStringLiteral("PlanTable"));
-    PlanTable->setAccessibleName(QStringLiteral("Plan"));
-    PlanTable->setHorizontalHeaderLabels(
-        {QStringLiteral("MAC Address"), QStringLiteral("Present Name"),
-         QStringLiteral("Planned Address"), QStringLiteral("Planned Name"),
-         QStringLiteral("Verdict")});
+    PlanTable->setAccessibleName(tr("Plan"));
+    PlanTable->setHorizontalHeaderLabels({tr("MAC Address"), tr("Present Name"),
+                                          tr("Planned Address"), tr("Planned Name"),
+                                          tr("Verdict")});
     PlanTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PlanTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     PlanTable->horizontalHeader()->setStretchLastSection(true);
@@ -155,31 +154,31 @@ void TConfigureSeveral::BuildDialog()
 
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setAccessibleName(QStringLiteral("Progress"));
+    Progress->setAccessibleName(tr("Progress"));
     Progress->setValue(0);
     Summary = new QLabel(this);
     Summary->setObjectName(QStringLiteral("Summary"));
-    Summary->setAccessibleName(QStringLiteral("Summary"));
+    Summary->setAccessibleName(tr("Summary"));
     Summary->setTextFormat(Qt::PlainText);
 
     StartButton = new QPushButton(Text(StartText), this);
     StartButton->setObjectName(QStringLiteral("StartButton"));
-    StartButton->setAccessibleName(QStringLiteral("Start"));
+    StartButton->setAccessibleName(tr("Start"));
     StartButton->setEnabled(false);
     connect(StartButton, &QPushButton::clicked, this, &TConfigureSeveral::StartRun);
     StopButton = new QPushButton(Text(StopText), this);
     StopButton->setObjectName(QStringLiteral("StopButton"));
-    StopButton->setAccessibleName(QStringLiteral("Stop"));
+    StopButton->setAccessibleName(tr("Stop"));
     StopButton->setEnabled(false);
     connect(StopButton, &QPushButton::clicked, this, &TConfigureSeveral::StopRun);
     SaveButton = new QPushButton(Text(SaveResultsText), this);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    SaveButton->setAccessibleName(QStringLiteral("Save Results As"));
+    SaveButton->setAccessibleName(tr("Save Results As"));
     SaveButton->setEnabled(false);
     connect(SaveButton, &QPushButton::clicked, this, &TConfigureSeveral::SaveResults);
     CloseButton = new QPushButton(Text(CloseText), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setAccessibleName(QStringLiteral("Close"));
+    CloseButton->setAccessibleName(tr("Close"));
     connect(CloseButton, &QPushButton::clicked, this, &TConfigureSeveral::reject);
     for (QPushButton *button : {PreviewButton, StartButton, StopButton, SaveButton, CloseButton})
         button->setAutoDefault(false);
@@ -457,9 +456,10 @@ void TConfigureSeveral::Finish()
         return r.outcome == AssignOutcome::Configured;
     });
     Progress->setValue(Progress->maximum());
-    Summary->setText(QString::fromLatin1(m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText)
-                         .arg(configured)
-                         .arg(m_run->Total()));
+    Summary->setText(QCoreApplication::translate(
+                         "Texts", m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText,
+                         nullptr, static_cast<int>(m_run->Total()))
+                         .arg(configured));
     StopButton->setEnabled(false);
     SaveButton->setEnabled(true);
     CloseButton->setEnabled(true);
@@ -472,7 +472,7 @@ void TConfigureSeveral::SaveResults()
     if (!m_run)
         return;
     const std::string csv = WriteList(AssignResultsList(m_run->Results()), ListFormat::Csv);
-    SaveListFile(this, QStringLiteral("Save Results As"), QStringLiteral("results.csv"),
+    SaveListFile(this, tr("Save Results As"), QStringLiteral("results.csv"),
                  QByteArray::fromStdString(csv));
 }
 

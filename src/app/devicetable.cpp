@@ -134,14 +134,13 @@ bool HoldsWindowFocus(const QListWidget *list)
 DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("Panel1"));
-    setAccessibleName(QStringLiteral("Devices"));
+    setAccessibleName(tr("Devices"));
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
     setGeometry(8, 8, 616, 258);
 
-    const std::array<QString, 4> headers = {
-        QStringLiteral("IP Address"), QStringLiteral("MAC Address"), QStringLiteral("Subnet Mask"),
-        QStringLiteral("Host Name")};
+    const std::array<QString, 4> headers = {tr("IP Address"), tr("MAC Address"), tr("Subnet Mask"),
+                                            tr("Host Name")};
     m_headerModel = new QStandardItemModel(0, 4, this);
     for (int column = 0; column < 4; ++column)
         m_headerModel->setHorizontalHeaderItem(
@@ -149,7 +148,7 @@ DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
 
     HeaderControl1 = new QHeaderView(Qt::Horizontal, this);
     HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
-    HeaderControl1->setAccessibleName(QStringLiteral("Device table columns"));
+    HeaderControl1->setAccessibleName(tr("Device table columns"));
     HeaderControl1->setModel(m_headerModel);
     HeaderControl1->setGeometry(1, 1, 614, 17);
     HeaderControl1->setDefaultSectionSize(ColumnWidth);
@@ -166,7 +165,7 @@ DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setAccessibleName(QStringLiteral("Device table"));
+    ScrollBox1->setAccessibleName(tr("Device table"));
     ScrollBox1->setGeometry(0, 16, 618, 240);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
@@ -226,7 +225,7 @@ bool DeviceTable::AppendRow(const ListedDevice &device, const QString &adapterNa
     const ChangeGuard guard(m_changing);
     m_rows.push_back(device);
     const DeviceRecord &record = device.record;
-    const QString where = adapterName.isEmpty() ? QString() : QStringLiteral("on ") + adapterName;
+    const QString where = adapterName.isEmpty() ? QString() : tr("on %1").arg(adapterName);
     const std::pair<QListWidget *, QString> cells[] = {
         {MACListBox, QString::fromStdString(DeviceMacText(record.mac))},
         {IPListBox, QString::fromStdString(DottedDecimalText(record.address))},

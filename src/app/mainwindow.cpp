@@ -54,26 +54,26 @@ QString InUseQuestion(const AddressVerdict &verdict)
     QString first;
     switch (verdict.use) {
     case AddressUse::ThisPc:
-        first = address + QString::fromLatin1(InUseByThisPcText);
+        first = address + Translated(InUseByThisPcText);
         break;
     case AddressUse::ListedDevice: {
         QString holder = mac;
         if (!verdict.holderName.empty())
             holder += QStringLiteral(" (%1)").arg(QString::fromLatin1(
                 verdict.holderName.data(), static_cast<qsizetype>(verdict.holderName.size())));
-        first = address + QString::fromLatin1(InUseByDeviceText).arg(holder);
+        first = address + Translated(InUseByDeviceText).arg(holder);
         break;
     }
     default:
-        first = address + QString::fromLatin1(InUseOnTheWireText).arg(mac);
+        first = address + Translated(InUseOnTheWireText).arg(mac);
         break;
     }
-    return first + QLatin1Char('\n') + QString::fromLatin1(InUseQuestionText);
+    return first + QLatin1Char('\n') + Translated(InUseQuestionText);
 }
 
 void ShowNetworkProblem()
 {
-    ApplicationMessageBox(QString::fromLatin1(NetworkProblemText), QString::fromLatin1(ErrorTitle));
+    ApplicationMessageBox(Translated(NetworkProblemText), Translated(ErrorTitle));
 }
 
 QString ItemText(const QComboBox *box)
@@ -117,24 +117,24 @@ void TKestrova::BuildWindow()
     connect(SystemTimer, &ResponseTimer::Expired, this, &TKestrova::ProcessTimer);
 
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    File1 = menuBar()->addMenu(tr("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    ConfigureSeveral1 = File1->addAction(QString::fromLatin1(ConfigureSeveralText));
+    ConfigureSeveral1 = File1->addAction(Translated(ConfigureSeveralText));
     ConfigureSeveral1->setObjectName(QStringLiteral("ConfigureSeveral1"));
     ConfigureSeveral1->setEnabled(false);
     connect(ConfigureSeveral1, &QAction::triggered, this, &TKestrova::OpenConfigureSeveral);
-    SaveListAs1 = File1->addAction(QStringLiteral("Save List &As..."));
+    SaveListAs1 = File1->addAction(tr("Save List &As..."));
     SaveListAs1->setObjectName(QStringLiteral("SaveListAs1"));
     SaveListAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(SaveListAs1, &QAction::triggered, this,
             [this] { SaveDeviceList(this, Panel1->Rows()); });
     File1->addSeparator();
-    Exit1 = File1->addAction(QStringLiteral("E&xit"));
+    Exit1 = File1->addAction(tr("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     connect(Exit1, &QAction::triggered, this, &TKestrova::Exit1Click);
-    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+    Help1 = menuBar()->addMenu(tr("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = Help1->addAction(QStringLiteral("&About"));
+    About1 = Help1->addAction(tr("&About"));
     About1->setObjectName(QStringLiteral("About1"));
     connect(About1, &QAction::triggered, this, &TKestrova::OpenAboutBox);
 
@@ -149,11 +149,11 @@ void TKestrova::BuildWindow()
     PCPanel->setObjectName(QStringLiteral("PCPanel"));
     PCPanel->setGeometry(8, 304, 616, 161);
     if (PCPanel->accessibleName().isEmpty())
-        PCPanel->setAccessibleName(QStringLiteral("PC Information"));
+        PCPanel->setAccessibleName(tr("PC Information"));
 
-    Button1 = new QPushButton(QStringLiteral("Search"), ClientArea);
+    Button1 = new QPushButton(tr("Search"), ClientArea);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAccessibleName(QStringLiteral("Search"));
+    Button1->setAccessibleName(tr("Search"));
     Button1->setGeometry(176, 272, 75, 25);
     // The window has no default button, so this only lets Enter press the button that has the
     // focus, as Space does.
@@ -168,17 +168,17 @@ void TKestrova::BuildWindow()
     connect(Panel1, &DeviceTable::UserSelectionChanged, this, &TKestrova::HighlightData);
     connect(Panel1, &DeviceTable::RowDoubleClicked, this, &TKestrova::Execute);
 
-    EditButton = new QPushButton(QStringLiteral("Edit"), ClientArea);
+    EditButton = new QPushButton(tr("Edit"), ClientArea);
     EditButton->setObjectName(QStringLiteral("EditButton"));
-    EditButton->setAccessibleName(QStringLiteral("Edit"));
+    EditButton->setAccessibleName(tr("Edit"));
     EditButton->setGeometry(367, 272, 75, 25);
     EditButton->setEnabled(false);
     EditButton->setAutoDefault(true);
     connect(EditButton, &QPushButton::clicked, this, &TKestrova::Execute);
 
-    SeveralButton = new QPushButton(QString::fromLatin1(ConfigureSeveralText), ClientArea);
+    SeveralButton = new QPushButton(Translated(ConfigureSeveralText), ClientArea);
     SeveralButton->setObjectName(QStringLiteral("SeveralButton"));
-    SeveralButton->setAccessibleName(QStringLiteral("Configure Several"));
+    SeveralButton->setAccessibleName(tr("Configure Several"));
     SeveralButton->setGeometry(452, 272, 120, 25);
     SeveralButton->setEnabled(false);
     SeveralButton->setAutoDefault(true);
@@ -186,7 +186,7 @@ void TKestrova::BuildWindow()
 
     StatusBar1 = new QStatusBar(ClientArea);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setAccessibleName(QStringLiteral("Status"));
+    StatusBar1->setAccessibleName(tr("Status"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 467, ClientWidth, 19);
 
@@ -526,9 +526,8 @@ void TKestrova::ProcessTimer()
         QStringList details;
         for (const std::string &line : NoDevicesDetails(m_adapters, m_searchFailures))
             details << QString::fromStdString(line);
-        ApplicationMessageBox(QString::fromLatin1(NoDevicesText),
-                              QString::fromLatin1(NoDeviceFoundTitle), MessageButtons::Ok,
-                              details.join(QLatin1Char('\n')));
+        ApplicationMessageBox(Translated(NoDevicesText), Translated(NoDeviceFoundTitle),
+                              MessageButtons::Ok, details.join(QLatin1Char('\n')));
         ArmForRequests();
         return;
     }
@@ -723,8 +722,7 @@ void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressV
     // Cannot check, free or no address for a device at all: the request goes as entered, as it
     // did before addresses were checked.
     if (!verdicts.empty() && verdicts.front().InUse()) {
-        if (ApplicationMessageBox(InUseQuestion(verdicts.front()),
-                                  QString::fromLatin1(InUseQuestionTitle),
+        if (ApplicationMessageBox(InUseQuestion(verdicts.front()), Translated(InUseQuestionTitle),
                                   MessageButtons::YesNo) == MessageAnswer::No) {
             if ((dialog = m_parameters.data()) != nullptr)
                 dialog->EndWait();
@@ -767,10 +765,10 @@ void TKestrova::NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddre
         return;
     }
     dialog->NextFreeFound(std::nullopt);
-    ApplicationMessageBox(QString::fromLatin1(result.unsearchable == CannotCheckReason::None
-                                                  ? NoFreeAddressText
-                                                  : CannotSearchFreeText),
-                          QString::fromLatin1(NextFreeTitle));
+    ApplicationMessageBox(Translated(result.unsearchable == CannotCheckReason::None
+                                         ? NoFreeAddressText
+                                         : CannotSearchFreeText),
+                          Translated(NextFreeTitle));
 }
 
 void TKestrova::SendSetRequest(const SetRequestTexts &fields)
