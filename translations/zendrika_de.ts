@@ -309,7 +309,7 @@ Möchten Sie fortfahren?</translation>
     </message>
     <message>
         <source>PC Information</source>
-        <translation>PC-Informationen</translation>
+        <translation>Dieser PC</translation>
     </message>
     <message>
         <source>HostName</source>

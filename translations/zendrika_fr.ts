@@ -309,7 +309,7 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
     <message>
         <source>PC Information</source>
-        <translation>Informations sur le PC</translation>
+        <translation>Ce PC</translation>
     </message>
     <message>
         <source>HostName</source>
