@@ -57,6 +57,8 @@ class TestLanguages : public QObject
 private slots:
     void init();
     void cleanup();
+    void languageChosen_data();
+    void languageChosen();
     void everyWindowWhole_data();
     void everyWindowWhole();
     void noDevicesMessageWhole_data();
@@ -77,14 +79,42 @@ void TestLanguages::cleanup()
     m_settings.reset();
 }
 
+void TestLanguages::languageChosen_data()
+{
+    QTest::addColumn<QStringList>("system"); // the user's languages, most preferred first
+    QTest::addColumn<Language>("chosen");
+    QTest::newRow("German, Germany") << QStringList{"de-DE", "de"} << Language::German;
+    QTest::newRow("German, Austria, as LANG writes it") << QStringList{"de_AT"} << Language::German;
+    QTest::newRow("French, Switzerland") << QStringList{"fr-CH", "fr"} << Language::French;
+    QTest::newRow("Italian first, then French")
+        << QStringList{"it-IT", "fr-FR"} << Language::French;
+    QTest::newRow("English before German") << QStringList{"en-GB", "de-DE"} << Language::English;
+    QTest::newRow("Dutch only") << QStringList{"nl-NL"} << Language::English;
+    QTest::newRow("C locale") << QStringList{"C"} << Language::English;
+    QTest::newRow("nothing") << QStringList{} << Language::English;
+}
+
+void TestLanguages::languageChosen()
+{
+    QFETCH(QStringList, system);
+    QFETCH(Language, chosen);
+    QCOMPARE(PreferredLanguage(system), chosen);
+    // --lang takes the code in any case and nothing else.
+    QCOMPARE(LanguageFromCode(LanguageCode(chosen).toUpper()), std::optional<Language>(chosen));
+    QCOMPARE(LanguageFromCode(QStringLiteral("de-DE")), std::nullopt);
+}
+
 void TestLanguages::everyWindowWhole_data()
 {
     QTest::addColumn<Language>("language");
     QTest::addColumn<QString>("search"); // the Search button's caption: the translation is in
     QTest::addColumn<QString>("mask");   // the parameter dialog's caption
-    QTest::newRow("en") << Language::English << "Search" << "SubNet Mask";
-    QTest::newRow("de") << Language::German << "Suchen" << "Subnetzmaske";
-    QTest::newRow("fr") << Language::French << "Rechercher" << "Masque de sous-réseau";
+    QTest::newRow("en") << Language::English << "Search"
+                        << "SubNet Mask";
+    QTest::newRow("de") << Language::German << "Suchen"
+                        << "Subnetzmaske";
+    QTest::newRow("fr") << Language::French << "Rechercher"
+                        << "Masque de sous-réseau";
 }
 
 void TestLanguages::everyWindowWhole()
@@ -118,7 +148,8 @@ void TestLanguages::everyWindowWhole()
     parameters.close();
 
     CommissioningExchange exchange;
-    TConfigureSeveral several(exchange, [](const AssignSend &) { return true; }, nullptr);
+    TConfigureSeveral several(
+        exchange, [](const AssignSend &) { return true; }, nullptr);
     ConfigureSeveralInputs cabinet;
     cabinet.adapters = {FakeInterfaceSource::Adapter(Fakes::EthernetIndex, "eth0", "10.9.0.1")};
     for (std::uint8_t serial = 1; serial <= 3; ++serial)
