@@ -137,11 +137,11 @@ Möchten Sie fortfahren?</translation>
     </message>
     <message>
         <source>Configure Several Devices</source>
-        <translation>Mehrere Geräte konfigurieren</translation>
+        <translation>Mehrere Geräte einrichten</translation>
     </message>
     <message>
         <source>Configure Several...</source>
-        <translation>Mehrere konfigurieren...</translation>
+        <translation>Mehrere einrichten...</translation>
     </message>
     <message>
         <source>&amp;First address:</source>
@@ -458,7 +458,7 @@ Möchten Sie fortfahren?</translation>
     </message>
     <message>
         <source>Configure Several</source>
-        <translation>Mehrere konfigurieren</translation>
+        <translation>Mehrere einrichten</translation>
     </message>
     <message>
         <source>Status</source>

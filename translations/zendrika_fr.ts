@@ -137,11 +137,11 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
     <message>
         <source>Configure Several Devices</source>
-        <translation>Configurer plusieurs appareils</translation>
+        <translation>Configurer un lot d&apos;appareils</translation>
     </message>
     <message>
         <source>Configure Several...</source>
-        <translation>Configurer plusieurs...</translation>
+        <translation>Configurer un lot...</translation>
     </message>
     <message>
         <source>&amp;First address:</source>
@@ -458,7 +458,7 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
     <message>
         <source>Configure Several</source>
-        <translation>Configurer plusieurs</translation>
+        <translation>Configurer un lot</translation>
     </message>
     <message>
         <source>Status</source>

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
@@ -169,15 +170,20 @@ void TestLanguages::noDevicesMessageWhole_data()
 {
     QTest::addColumn<Language>("language");
     QTest::addColumn<QString>("title");
-    QTest::newRow("en") << Language::English << "No Device Found";
-    QTest::newRow("de") << Language::German << "Kein Gerät gefunden";
-    QTest::newRow("fr") << Language::French << "Aucun appareil trouvé";
+    QTest::addColumn<QString>("details"); // Qt's own text, from Qt's translations
+    QTest::newRow("en") << Language::English << "No Device Found"
+                        << "Show Details...";
+    QTest::newRow("de") << Language::German << "Kein Gerät gefunden"
+                        << "Details einblenden...";
+    QTest::newRow("fr") << Language::French << "Aucun appareil trouvé"
+                        << "Montrer les détails...";
 }
 
 void TestLanguages::noDevicesMessageWhole()
 {
     QFETCH(Language, language);
     QFETCH(QString, title);
+    QFETCH(QString, details);
     UseLanguage(language);
 
     Fakes fakes;
@@ -193,12 +199,19 @@ void TestLanguages::noDevicesMessageWhole()
         if (box == nullptr || !box->isVisible())
             return;
         poll.stop();
+        // Answered also when a check below fails, so that the test goes on.
+        const auto answer = qScopeGuard([box] {
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->close();
+        });
         seen = box->windowTitle();
+        QStringList buttons;
+        for (const QAbstractButton *button : box->findChildren<QAbstractButton *>())
+            buttons << button->text();
+        QVERIFY2(buttons.contains(details), qPrintable(buttons.join(QLatin1String(", "))));
         CheckWindow(box);
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            ok->click();
-        else
-            box->close();
     });
     poll.start();
     QTest::mouseClick(window.Button1, Qt::LeftButton);
