@@ -35,27 +35,27 @@
         <translation>Keine Geräte gefunden</translation>
     </message>
     <message numerus="yes">
-        <source>%n adapter(s)</source>
-        <comment>on how many adapters</comment>
-        <translation>
-            <numerusform>%n Adapter</numerusform>
-            <numerusform>%n Adaptern</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n device(s) on %1, %2 unconfigured</source>
-        <extracomment>%1 is &quot;N adapter(s)&quot;, %2 the number of unconfigured devices.</extracomment>
-        <translation>
-            <numerusform>%n Gerät an %1, %2 nicht konfiguriert</numerusform>
-            <numerusform>%n Geräte an %1, %2 nicht konfiguriert</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>Waiting for %1 (up to %n s)...</source>
         <extracomment>%1 is the device&apos;s MAC address.</extracomment>
         <translation>
             <numerusform>Warte auf %1 (bis zu %n s)...</numerusform>
             <numerusform>Warte auf %1 (bis zu %n s)...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln adapter(s)</source>
+        <comment>on how many adapters</comment>
+        <translation>
+            <numerusform>%Ln Adapter</numerusform>
+            <numerusform>%Ln Adaptern</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln device(s) on %1, %2 unconfigured</source>
+        <extracomment>%1 is &quot;N adapter(s)&quot;, %2 the number of unconfigured devices.</extracomment>
+        <translation>
+            <numerusform>%Ln Gerät an %1, %2 nicht konfiguriert</numerusform>
+            <numerusform>%Ln Geräte an %1, %2 nicht konfiguriert</numerusform>
         </translation>
     </message>
 </context>
@@ -191,20 +191,6 @@ Möchten Sie fortfahren?</translation>
         <source>free</source>
         <translation>frei</translation>
     </message>
-    <message numerus="yes">
-        <source>%1 of %n devices configured.</source>
-        <translation>
-            <numerusform>%1 von %n Gerät konfiguriert.</numerusform>
-            <numerusform>%1 von %n Geräten konfiguriert.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Stopped: %1 of %n devices configured.</source>
-        <translation>
-            <numerusform>Angehalten: %1 von %n Gerät konfiguriert.</numerusform>
-            <numerusform>Angehalten: %1 von %n Geräten konfiguriert.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Error</source>
         <translation>Fehler</translation>
@@ -260,6 +246,20 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Next Free</source>
         <translation>Nächste freie</translation>
+    </message>
+    <message numerus="yes">
+        <source>%L1 of %Ln devices configured.</source>
+        <translation>
+            <numerusform>%L1 von %Ln Gerät konfiguriert.</numerusform>
+            <numerusform>%L1 von %Ln Geräten konfiguriert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped: %L1 of %Ln devices configured.</source>
+        <translation>
+            <numerusform>Angehalten: %L1 von %Ln Gerät konfiguriert.</numerusform>
+            <numerusform>Angehalten: %L1 von %Ln Geräten konfiguriert.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

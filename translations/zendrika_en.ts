@@ -4,22 +4,6 @@
 <context>
     <name>StatusText</name>
     <message numerus="yes">
-        <source>%n adapter(s)</source>
-        <comment>on how many adapters</comment>
-        <translation>
-            <numerusform>%n adapter</numerusform>
-            <numerusform>%n adapters</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n device(s) on %1, %2 unconfigured</source>
-        <extracomment>%1 is &quot;N adapter(s)&quot;, %2 the number of unconfigured devices.</extracomment>
-        <translation>
-            <numerusform>%n device on %1, %2 unconfigured</numerusform>
-            <numerusform>%n devices on %1, %2 unconfigured</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>Waiting for %1 (up to %n s)...</source>
         <extracomment>%1 is the device&apos;s MAC address.</extracomment>
         <translation>
@@ -27,21 +11,37 @@
             <numerusform>Waiting for %1 (up to %n s)...</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln adapter(s)</source>
+        <comment>on how many adapters</comment>
+        <translation>
+            <numerusform>%Ln adapter</numerusform>
+            <numerusform>%Ln adapters</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln device(s) on %1, %2 unconfigured</source>
+        <extracomment>%1 is &quot;N adapter(s)&quot;, %2 the number of unconfigured devices.</extracomment>
+        <translation>
+            <numerusform>%Ln device on %1, %2 unconfigured</numerusform>
+            <numerusform>%Ln devices on %1, %2 unconfigured</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Texts</name>
     <message numerus="yes">
-        <source>%1 of %n devices configured.</source>
+        <source>%L1 of %Ln devices configured.</source>
         <translation>
-            <numerusform>%1 of %n devices configured.</numerusform>
-            <numerusform>%1 of %n devices configured.</numerusform>
+            <numerusform>%L1 of %Ln devices configured.</numerusform>
+            <numerusform>%L1 of %Ln devices configured.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>Stopped: %1 of %n devices configured.</source>
+        <source>Stopped: %L1 of %Ln devices configured.</source>
         <translation>
-            <numerusform>Stopped: %1 of %n devices configured.</numerusform>
-            <numerusform>Stopped: %1 of %n devices configured.</numerusform>
+            <numerusform>Stopped: %L1 of %Ln devices configured.</numerusform>
+            <numerusform>Stopped: %L1 of %Ln devices configured.</numerusform>
         </translation>
     </message>
 </context>

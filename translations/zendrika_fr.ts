@@ -35,27 +35,27 @@
         <translation>Aucun appareil trouvé</translation>
     </message>
     <message numerus="yes">
-        <source>%n adapter(s)</source>
-        <comment>on how many adapters</comment>
-        <translation>
-            <numerusform>%n carte réseau</numerusform>
-            <numerusform>%n cartes réseau</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n device(s) on %1, %2 unconfigured</source>
-        <extracomment>%1 is &quot;N adapter(s)&quot;, %2 the number of unconfigured devices.</extracomment>
-        <translation>
-            <numerusform>%n appareil sur %1, non configurés&#xa0;: %2</numerusform>
-            <numerusform>%n appareils sur %1, non configurés&#xa0;: %2</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>Waiting for %1 (up to %n s)...</source>
         <extracomment>%1 is the device&apos;s MAC address.</extracomment>
         <translation>
             <numerusform>Attente de %1 (jusqu&apos;à %n s)...</numerusform>
             <numerusform>Attente de %1 (jusqu&apos;à %n s)...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln adapter(s)</source>
+        <comment>on how many adapters</comment>
+        <translation>
+            <numerusform>%Ln carte réseau</numerusform>
+            <numerusform>%Ln cartes réseau</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln device(s) on %1, %2 unconfigured</source>
+        <extracomment>%1 is &quot;N adapter(s)&quot;, %2 the number of unconfigured devices.</extracomment>
+        <translation>
+            <numerusform>%Ln appareil sur %1, non configurés&#xa0;: %2</numerusform>
+            <numerusform>%Ln appareils sur %1, non configurés&#xa0;: %2</numerusform>
         </translation>
     </message>
 </context>
@@ -191,20 +191,6 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>free</source>
         <translation>libre</translation>
     </message>
-    <message numerus="yes">
-        <source>%1 of %n devices configured.</source>
-        <translation>
-            <numerusform>%1 sur %n appareil configuré.</numerusform>
-            <numerusform>%1 sur %n appareils configurés.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Stopped: %1 of %n devices configured.</source>
-        <translation>
-            <numerusform>Arrêté&#xa0;: %1 sur %n appareil configuré.</numerusform>
-            <numerusform>Arrêté&#xa0;: %1 sur %n appareils configurés.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Error</source>
         <translation>Erreur</translation>
@@ -260,6 +246,20 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>Next Free</source>
         <translation>Prochaine libre</translation>
+    </message>
+    <message numerus="yes">
+        <source>%L1 of %Ln devices configured.</source>
+        <translation>
+            <numerusform>%L1 sur %Ln appareil configuré.</numerusform>
+            <numerusform>%L1 sur %Ln appareils configurés.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped: %L1 of %Ln devices configured.</source>
+        <translation>
+            <numerusform>Arrêté&#xa0;: %L1 sur %Ln appareil configuré.</numerusform>
+            <numerusform>Arrêté&#xa0;: %L1 sur %Ln appareils configurés.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -55,11 +55,11 @@ std::string FoundStatus(std::size_t devices, std::size_t adapters, std::size_t u
     if (devices == 0)
         return WithFailures(QCoreApplication::translate("StatusText", "No devices found"),
                             failures);
-    const QString on = QCoreApplication::translate("StatusText", "%n adapter(s)",
+    const QString on = QCoreApplication::translate("StatusText", "%Ln adapter(s)",
                                                    "on how many adapters", Count(adapters));
     //: %1 is "N adapter(s)", %2 the number of unconfigured devices.
     return WithFailures(QCoreApplication::translate("StatusText",
-                                                    "%n device(s) on %1, %2 unconfigured", nullptr,
+                                                    "%Ln device(s) on %1, %2 unconfigured", nullptr,
                                                     Count(devices))
                             .arg(on)
                             .arg(QLocale().toString(static_cast<qulonglong>(unconfigured))),

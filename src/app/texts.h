@@ -69,11 +69,11 @@ inline constexpr const char *CloseText = QT_TRANSLATE_NOOP("Texts", "Close");
 inline constexpr const char *CheckingText = QT_TRANSLATE_NOOP("Texts", "Checking the addresses...");
 inline constexpr const char *NotCheckedText = QT_TRANSLATE_NOOP("Texts", "not checked");
 inline constexpr const char *FreeText = QT_TRANSLATE_NOOP("Texts", "free");
-// Counts of configured (%1) and of all devices (%n).
+// Counts of configured (%L1) and of all devices (%Ln), as the window's language writes them.
 inline constexpr const char *SeveralSummaryText =
-    QT_TRANSLATE_N_NOOP("Texts", "%1 of %n devices configured.");
+    QT_TRANSLATE_N_NOOP("Texts", "%L1 of %Ln devices configured.");
 inline constexpr const char *SeveralStoppedText =
-    QT_TRANSLATE_N_NOOP("Texts", "Stopped: %1 of %n devices configured.");
+    QT_TRANSLATE_N_NOOP("Texts", "Stopped: %L1 of %Ln devices configured.");
 
 inline constexpr const char *ErrorTitle = QT_TRANSLATE_NOOP("Texts", "Error");
 inline constexpr const char *NoDeviceFoundTitle = QT_TRANSLATE_NOOP("Texts", "No Device Found");

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -19,6 +20,7 @@
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
 #include "app/statustext.h"
+#include "app/texts.h"
 #include "commission/exchange.h"
 #include "kestrovafixture.h"
 #include "support/app/captions.h"
@@ -60,6 +62,8 @@ private slots:
     void cleanup();
     void languageChosen_data();
     void languageChosen();
+    void countedTexts_data();
+    void countedTexts();
     void everyWindowWhole_data();
     void everyWindowWhole();
     void noDevicesMessageWhole_data();
@@ -103,6 +107,43 @@ void TestLanguages::languageChosen()
     // --lang takes the code in any case and nothing else.
     QCOMPARE(LanguageFromCode(LanguageCode(chosen).toUpper()), std::optional<Language>(chosen));
     QCOMPARE(LanguageFromCode(QStringLiteral("de-DE")), std::nullopt);
+}
+
+void TestLanguages::countedTexts_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("one");
+    QTest::addColumn<QString>("many");
+    QTest::addColumn<QString>("summary");
+    const QString frenchThousands =
+        QStringLiteral("1") + QLocale(QLocale::French).groupSeparator() + QStringLiteral("200");
+    QTest::newRow("en") << Language::English << "1 device on 1 adapter, 1 unconfigured"
+                        << "1,200 devices on 2 adapters, 0 unconfigured"
+                        << "1 of 1,200 devices configured.";
+    QTest::newRow("de") << Language::German << "1 Gerät an 1 Adapter, 1 nicht konfiguriert"
+                        << "1.200 Geräte an 2 Adaptern, 0 nicht konfiguriert"
+                        << "1 von 1.200 Geräten konfiguriert.";
+    QTest::newRow("fr") << Language::French
+                        << QStringLiteral("1 appareil sur 1 carte réseau, non configurés\u00a0: 1")
+                        << frenchThousands + QStringLiteral(" appareils sur 2 cartes réseau, non "
+                                                            "configurés\u00a0: 0")
+                        << QStringLiteral("1 sur %1 appareils configurés.").arg(frenchThousands);
+}
+
+void TestLanguages::countedTexts()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, one);
+    QFETCH(QString, many);
+    QFETCH(QString, summary);
+    UseLanguage(language);
+    // Numbers as the window's language writes them (--lang sets the default locale likewise).
+    QLocale::setDefault(QLocale(LanguageCode(language)));
+    const auto system = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    QCOMPARE(QString::fromStdString(FoundStatus(1, 1, 1, {})), one);
+    QCOMPARE(QString::fromStdString(FoundStatus(1200, 2, 0, {})), many);
+    QCOMPARE(QCoreApplication::translate("Texts", SeveralSummaryText, nullptr, 1200).arg(1),
+             summary);
 }
 
 void TestLanguages::everyWindowWhole_data()
