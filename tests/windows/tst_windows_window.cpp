@@ -161,16 +161,21 @@ bool PortFree()
 void TestWindowsWindow::captionsShowWhole_data()
 {
     QTest::addColumn<Language>("language");
-    QTest::addColumn<QString>("search"); // the Search button's caption: the translation is in
-    QTest::newRow("en") << Language::English << "Search";
-    QTest::newRow("de") << Language::German << "Suchen";
-    QTest::newRow("fr") << Language::French << "Rechercher";
+    QTest::addColumn<QString>("search");  // the Search button's caption: the translation is in
+    QTest::addColumn<QString>("details"); // Qt's own, built into the program for Windows
+    QTest::newRow("en") << Language::English << "Search"
+                        << "Show Details...";
+    QTest::newRow("de") << Language::German << "Suchen"
+                        << "Details einblenden...";
+    QTest::newRow("fr") << Language::French << "Rechercher"
+                        << "Montrer les détails...";
 }
 
 void TestWindowsWindow::captionsShowWhole()
 {
     QFETCH(Language, language);
     QFETCH(QString, search);
+    QFETCH(QString, details);
     if (language != Language::English) {
         // The program as it starts in that language: every window made after the choice.
         cleanup();
@@ -179,6 +184,7 @@ void TestWindowsWindow::captionsShowWhole()
     }
     const auto english = qScopeGuard([] { UseLanguage(Language::English); });
     QCOMPARE(Named<QPushButton>(m_window, "Button1")->text(), search);
+    QCOMPARE(QCoreApplication::translate("QMessageBox", "Show Details..."), details);
     int captions = 0;
     for (const QWidget *top : QApplication::topLevelWidgets()) {
         int shown = 0;
