@@ -216,8 +216,8 @@ void TKestrova::CreateSocket()
     AdapterFound = result.adapterFound;
     if (result.failed) {
         // The window is not shown yet; CheckAdapter ends the program when it would be.
-        ApplicationMessageBox(QString::fromStdString(result.failureText),
-                              QString::fromStdString(result.failureTitle));
+        ApplicationMessageBox(Translated(result.failureText.c_str()),
+                              Translated(result.failureTitle.c_str()));
         return;
     }
     m_receiver = std::make_unique<ReceiveWorker>(*m_platform.socketOps, DeviceSocket);

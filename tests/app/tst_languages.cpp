@@ -25,6 +25,7 @@
 #include "kestrovafixture.h"
 #include "support/app/captions.h"
 #include "support/app/memorysettings.h"
+#include "support/app/messageboxrecorder.h"
 #include "support/host/fakeinterfacesource.h"
 
 using namespace zendrika;
@@ -68,6 +69,7 @@ private slots:
     void everyWindowWhole();
     void noDevicesMessageWhole_data();
     void noDevicesMessageWhole();
+    void startupFailureInTheLanguage();
 
 private:
     std::unique_ptr<MemorySettings> m_settings;
@@ -257,6 +259,20 @@ void TestLanguages::noDevicesMessageWhole()
     poll.start();
     QTest::mouseClick(window.Button1, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(seen, title, 10000);
+}
+
+void TestLanguages::startupFailureInTheLanguage()
+{
+    // The start-up's words reach the box translated, though they are made below the window.
+    UseLanguage(Language::German);
+    MessageBoxRecorder messages;
+    Fakes fakes;
+    fakes.socketOps.FailBind();
+    TKestrova window(fakes.platform());
+    QCOMPARE(messages.Messages().size(), 1);
+    QCOMPARE(messages.Messages().front().title, QStringLiteral("Bind-Fehler"));
+    QCOMPARE(messages.Messages().front().text,
+             QStringLiteral("Netzwerkproblem.  Bitte versuchen Sie es erneut."));
 }
 
 QTEST_MAIN(TestLanguages)
