@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-tools-dev qt6-l10n-tools  # lupdate and lrelease with their CMake functions
+    qt6-translations-l10n     # Qt's own texts (standard buttons, file dialog) in German and French
     libcli11-dev nlohmann-json3-dev  # the command line's parser and JSON writer (header-only)
     libsqlite3-dev            # the record of devices and acts (the Windows build compiles shared/sqlite)
     iproute2                  # private network namespaces for the demo and the end-to-end tests

@@ -4,6 +4,8 @@
 # network namespaces), Xvfb, xdotool and ImageMagick's import.
 #   scripts/screenshot.sh              builds the release build (build/release) and uses it
 #   scripts/screenshot.sh BUILD_DIR    uses an existing build
+#   scripts/screenshot.sh --lang de|fr [BUILD_DIR]
+#                                      docs/screenshot-de.png (-fr): the window in that language
 #   scripts/screenshot.sh --windows [BUILD_DIR]
 #                                      docs/screenshot-windows.png: zendrika.exe of the
 #                                      windows-cross build under Wine with the windows platform,
@@ -67,6 +69,7 @@ if [ "${1:-}" = --inside ]; then
     # Second stage, inside the "pc" namespace made by netns-run.sh.
     build="$2"
     out="$3"
+    language=("${@:4}") # the program's --lang option, when given
     work="$(mktemp -d)"
     pids=()
     cleanup() {
@@ -103,7 +106,7 @@ if [ "${1:-}" = --inside ]; then
     export DISPLAY=":$display"
     unset XAUTHORITY
 
-    QT_QPA_PLATFORM=xcb "$build/zendrika" 2>"$work/program.log" &
+    QT_QPA_PLATFORM=xcb "$build/zendrika" "${language[@]}" 2>"$work/program.log" &
     pids+=($!)
     window="$(xdotool search --sync --onlyvisible --name '^Zendrika$' | head -n 1)"
     # No window manager: the focus is given directly. The activated window puts the focus on
@@ -140,6 +143,20 @@ for tool in Xvfb xdotool import; do
         exit 1
     fi
 done
+out=docs/screenshot.png
+language=()
+if [ "${1:-}" = --lang ]; then
+    case "${2:-}" in
+    de | fr) ;;
+    *)
+        echo "screenshot.sh: --lang takes de or fr" >&2
+        exit 2
+        ;;
+    esac
+    out="docs/screenshot-$2.png"
+    language=(--lang "$2")
+    shift 2
+fi
 if [ $# -gt 0 ]; then
     build="$1"
 else
@@ -149,4 +166,4 @@ else
 fi
 build="$(cd "$build" && pwd)"
 mkdir -p docs
-exec tests/support/netns-run.sh "$0" --inside "$build" "$PWD/docs/screenshot.png"
+exec tests/support/netns-run.sh "$0" --inside "$build" "$PWD/$out" "${language[@]}"

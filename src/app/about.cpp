@@ -11,8 +11,8 @@ namespace zendrika {
 TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::Dialog))
 {
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("About"));
-    setAccessibleName(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
+    setAccessibleName(tr("About"));
     setModal(false);
     setFont(ClassicFont(ClassicFace::Sans, 11));
     setFixedSize(266, 233);
@@ -32,15 +32,15 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::D
     StaticText2->setTextFormat(Qt::PlainText);
 
     // Between the version and OK, where the box has room for one more line.
-    LicenseText = new QLabel(QStringLiteral("Licence: " ZENDRIKA_LICENSE), this);
+    LicenseText = new QLabel(tr("Licence: %1").arg(QStringLiteral(ZENDRIKA_LICENSE)), this);
     LicenseText->setObjectName(QStringLiteral("LicenseText"));
     LicenseText->setGeometry(0, 140, 265, 18);
     LicenseText->setAlignment(Qt::AlignCenter);
     LicenseText->setTextFormat(Qt::PlainText);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1 = new QPushButton(tr("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAccessibleName(QStringLiteral("OK"));
+    Button1->setAccessibleName(tr("OK"));
     Button1->setGeometry(100, 176, 75, 25);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TAboutForm::CloseProgram);

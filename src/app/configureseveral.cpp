@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QCloseEvent>
 #include <QColor>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,7 +35,7 @@ const QString PatternKey = QStringLiteral("configureSeveral/pattern");
 
 QString Text(const char *text)
 {
-    return QString::fromLatin1(text);
+    return Translated(text);
 }
 
 QString Latin1(const std::string &text)
@@ -119,9 +120,8 @@ void TConfigureSeveral::BuildDialog()
         for (std::size_t k = 0; k < 4; ++k) {
             row[k] = new OctetField(3, this);
             row[k]->setObjectName(name + QString::number(k + 1));
-            row[k]->setAccessibleName(QStringLiteral("%1 octet %2")
-                                          .arg(QString(Text(label)).remove(QLatin1Char('&')))
-                                          .arg(k + 1));
+            row[k]->setAccessibleName(
+                tr("%1 octet %2").arg(QString(Text(label)).remove(QLatin1Char('&'))).arg(k + 1));
             row[k]->setFixedWidth(40);
             box->addWidget(row[k]);
             if (k < 3)
@@ -137,7 +137,7 @@ void TConfigureSeveral::BuildDialog()
     auto *patternLabel = new QLabel(Text(NamePatternLabel), this);
     PatternEdit = new QLineEdit(this);
     PatternEdit->setObjectName(QStringLiteral("PatternEdit"));
-    PatternEdit->setAccessibleName(QStringLiteral("Host name pattern"));
+    PatternEdit->setAccessibleName(tr("Host name pattern"));
     PatternEdit->setToolTip(Text(NamePatternHint));
     PatternEdit->setPlaceholderText(Text(NamePatternHint));
     patternLabel->setBuddy(PatternEdit);
@@ -146,16 +146,15 @@ void TConfigureSeveral::BuildDialog()
 
     PreviewButton = new QPushButton(Text(PreviewText), this);
     PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
-    PreviewButton->setAccessibleName(QStringLiteral("Preview"));
+    PreviewButton->setAccessibleName(tr("Preview"));
     connect(PreviewButton, &QPushButton::clicked, this, &TConfigureSeveral::Preview);
 
     PlanTable = new QTableWidget(0, 5, this);
     PlanTable->setObjectName(QStringLiteral("PlanTable"));
-    PlanTable->setAccessibleName(QStringLiteral("Plan"));
-    PlanTable->setHorizontalHeaderLabels(
-        {QStringLiteral("MAC Address"), QStringLiteral("Present Name"),
-         QStringLiteral("Planned Address"), QStringLiteral("Planned Name"),
-         QStringLiteral("Verdict")});
+    PlanTable->setAccessibleName(tr("Plan"));
+    PlanTable->setHorizontalHeaderLabels({tr("MAC Address"), tr("Present Name"),
+                                          tr("Planned Address"), tr("Planned Name"),
+                                          tr("Verdict")});
     PlanTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PlanTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     PlanTable->horizontalHeader()->setStretchLastSection(true);
@@ -165,31 +164,31 @@ void TConfigureSeveral::BuildDialog()
 
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setAccessibleName(QStringLiteral("Progress"));
+    Progress->setAccessibleName(tr("Progress"));
     Progress->setValue(0);
     Summary = new QLabel(this);
     Summary->setObjectName(QStringLiteral("Summary"));
-    Summary->setAccessibleName(QStringLiteral("Summary"));
+    Summary->setAccessibleName(tr("Summary"));
     Summary->setTextFormat(Qt::PlainText);
 
     StartButton = new QPushButton(Text(StartText), this);
     StartButton->setObjectName(QStringLiteral("StartButton"));
-    StartButton->setAccessibleName(QStringLiteral("Start"));
+    StartButton->setAccessibleName(tr("Start"));
     StartButton->setEnabled(false);
     connect(StartButton, &QPushButton::clicked, this, &TConfigureSeveral::StartRun);
     StopButton = new QPushButton(Text(StopText), this);
     StopButton->setObjectName(QStringLiteral("StopButton"));
-    StopButton->setAccessibleName(QStringLiteral("Stop"));
+    StopButton->setAccessibleName(tr("Stop"));
     StopButton->setEnabled(false);
     connect(StopButton, &QPushButton::clicked, this, &TConfigureSeveral::StopRun);
     SaveButton = new QPushButton(Text(SaveResultsText), this);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    SaveButton->setAccessibleName(QStringLiteral("Save Results As"));
+    SaveButton->setAccessibleName(tr("Save Results As"));
     SaveButton->setEnabled(false);
     connect(SaveButton, &QPushButton::clicked, this, &TConfigureSeveral::SaveResults);
     CloseButton = new QPushButton(Text(CloseText), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setAccessibleName(QStringLiteral("Close"));
+    CloseButton->setAccessibleName(tr("Close"));
     connect(CloseButton, &QPushButton::clicked, this, &TConfigureSeveral::reject);
     for (QPushButton *button : {PreviewButton, StartButton, StopButton, SaveButton, CloseButton})
         button->setAutoDefault(false);
@@ -445,8 +444,8 @@ bool TConfigureSeveral::ConfirmUnchecked()
     if (unchecked == 0)
         return true;
     // Asked once for all of them: unchecked is not free, and the answer covers the whole plan.
-    return ApplicationMessageBox(QString::fromLatin1(SeveralNotCheckedText).arg(unchecked),
-                                 QString::fromLatin1(AddressNotCheckedTitle),
+    return ApplicationMessageBox(Translated(SeveralNotCheckedText).arg(unchecked),
+                                 Translated(AddressNotCheckedTitle),
                                  MessageButtons::YesNo) != MessageAnswer::No;
 }
 
@@ -558,9 +557,10 @@ void TConfigureSeveral::TakeRunCheck(const std::vector<RunVerdict> &verdicts)
     const auto configured =
         std::count_if(m_checkedResults->begin(), m_checkedResults->end(),
                       [](const AssignResult &r) { return r.outcome == AssignOutcome::Configured; });
-    Summary->setText(QString::fromLatin1(m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText)
-                         .arg(configured)
-                         .arg(m_run->Total()));
+    Summary->setText(QCoreApplication::translate(
+                         "Texts", m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText,
+                         nullptr, static_cast<int>(m_run->Total()))
+                         .arg(configured));
 }
 
 void TConfigureSeveral::ShowResult(std::size_t index)
@@ -586,9 +586,10 @@ void TConfigureSeveral::Finish()
         return r.outcome == AssignOutcome::Configured;
     });
     Progress->setValue(Progress->maximum());
-    Summary->setText(QString::fromLatin1(m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText)
-                         .arg(configured)
-                         .arg(m_run->Total()));
+    Summary->setText(QCoreApplication::translate(
+                         "Texts", m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText,
+                         nullptr, static_cast<int>(m_run->Total()))
+                         .arg(configured));
     StopButton->setEnabled(false);
     SaveButton->setEnabled(true);
     CloseButton->setEnabled(true);
@@ -601,7 +602,7 @@ void TConfigureSeveral::SaveResults()
     if (!m_run)
         return;
     const std::string csv = WriteList(AssignResultsList(Results()), ListFormat::Csv);
-    SaveListFile(this, QStringLiteral("Save Results As"), QStringLiteral("results.csv"),
+    SaveListFile(this, tr("Save Results As"), QStringLiteral("results.csv"),
                  QByteArray::fromStdString(csv));
 }
 

@@ -1,5 +1,6 @@
 #include "app/devicelistexport.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 #include <QStringList>
 #include <string>
@@ -52,17 +53,19 @@ QString DeviceRowText(const ListedDevice &device)
 bool SaveListFile(QWidget *parent, const QString &caption, const QString &suggestedName,
                   const QByteArray &csv)
 {
-    const QString path = AskSaveFileName(parent, caption, suggestedName,
-                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString path = AskSaveFileName(
+        parent, caption, suggestedName,
+        QCoreApplication::translate("DeviceListExport", "CSV files (*.csv);;All files (*)"));
     if (path.isEmpty())
         return false;
     // Written beside the target and renamed over it only when complete, so a failure midway
     // leaves no half list behind.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        ApplicationMessageBox(
-            QStringLiteral("The list could not be saved to %1: %2.").arg(path, file.errorString()),
-            caption);
+        ApplicationMessageBox(QCoreApplication::translate("DeviceListExport",
+                                                          "The list could not be saved to %1: %2.")
+                                  .arg(path, file.errorString()),
+                              caption);
         return false;
     }
     return true;
@@ -70,8 +73,8 @@ bool SaveListFile(QWidget *parent, const QString &caption, const QString &sugges
 
 bool SaveDeviceList(QWidget *parent, const std::vector<ListedDevice> &devices)
 {
-    return SaveListFile(parent, QStringLiteral("Save List As"), QStringLiteral("devices.csv"),
-                        DeviceListCsv(devices));
+    return SaveListFile(parent, QCoreApplication::translate("DeviceListExport", "Save List As"),
+                        QStringLiteral("devices.csv"), DeviceListCsv(devices));
 }
 
 } // namespace zendrika

@@ -58,7 +58,7 @@ QString DeviceModel::Text(int row, int column) const
 QString DeviceModel::Where(int row) const
 {
     const QString &adapter = m_adapterNames[m_adapterOf[static_cast<std::size_t>(row)]];
-    QString where = adapter.isEmpty() ? QString() : QStringLiteral("on ") + adapter;
+    QString where = adapter.isEmpty() ? QString() : tr("on %1").arg(adapter);
     if (!m_marks.empty()) {
         if (const auto mark = m_marks.find(Device(row).record.mac); mark != m_marks.end())
             where += (where.isEmpty() ? QString() : QStringLiteral("\n")) + mark->second;

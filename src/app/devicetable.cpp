@@ -155,7 +155,7 @@ private:
 DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("Panel1"));
-    setAccessibleName(QStringLiteral("Devices"));
+    setAccessibleName(tr("Devices"));
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
     setGeometry(8, 8, 616, 258);
@@ -168,13 +168,13 @@ DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
             emit UserSelectionChanged();
     });
 
-    const QStringList headers = {QStringLiteral("IP Address"), QStringLiteral("MAC Address"),
-                                 QStringLiteral("Subnet Mask"), QStringLiteral("Host Name")};
+    const QStringList headers = {tr("IP Address"), tr("MAC Address"), tr("Subnet Mask"),
+                                 tr("Host Name")};
     BuildHeader(headers);
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setAccessibleName(QStringLiteral("Device table"));
+    ScrollBox1->setAccessibleName(tr("Device table"));
     ScrollBox1->setGeometry(0, 16, 618, 240);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
@@ -211,7 +211,7 @@ void DeviceTable::BuildHeader(const QStringList &headers)
 
     HeaderControl1 = new QHeaderView(Qt::Horizontal, this);
     HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
-    HeaderControl1->setAccessibleName(QStringLiteral("Device table columns"));
+    HeaderControl1->setAccessibleName(tr("Device table columns"));
     HeaderControl1->setModel(m_headerModel);
     HeaderControl1->setGeometry(1, 1, 614, 17);
     HeaderControl1->setDefaultSectionSize(ColumnWidth);

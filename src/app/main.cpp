@@ -1,14 +1,17 @@
-// The entry point: answers --help and --version, then starts the program (app/program.h) and runs
-// the event loop. Everything the program does starts in the main window's construction and its
-// handlers.
+// The entry point: answers --help and --version, picks the window's language, then starts the
+// program (app/program.h) and runs the event loop. Everything the program does starts in the main
+// window's construction and its handlers.
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QStringList>
 #include <QWidget>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
+#include "app/language.h"
 #include "app/messagebox.h"
 #include "app/program.h"
 #include "version/version.h"
@@ -50,6 +53,12 @@ int main(int argc, char *argv[])
                        "configured device's web page."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption languageOption(
+        QStringLiteral("lang"),
+        QStringLiteral("Shows the window in <language> (de, fr or en) instead of the system's "
+                       "language."),
+        QStringLiteral("language"));
+    parser.addOption(languageOption);
 
     // --help and --version are answered before QApplication exists: it needs a display, and a
     // terminal or a package check asks without one. Qt's own options (-platform, -style) are
@@ -71,6 +80,19 @@ int main(int argc, char *argv[])
                      qPrintable(parser.positionalArguments().constFirst()));
         return 1;
     }
+    std::optional<zendrika::Language> language =
+        zendrika::PreferredLanguage(QLocale::system().uiLanguages());
+    if (parser.isSet(languageOption)) {
+        language = zendrika::LanguageFromCode(parser.value(languageOption));
+        if (!language) {
+            std::fprintf(stderr, "%s: --lang takes de, fr or en, not '%s'\n", argv[0],
+                         qPrintable(parser.value(languageOption)));
+            return 1;
+        }
+        // Numbers and times as the chosen language writes them, not the system's.
+        QLocale::setDefault(QLocale(zendrika::LanguageCode(*language)));
+    }
+    zendrika::UseLanguage(*language);
     try {
         return Run();
     } catch (const std::exception &error) {

@@ -57,26 +57,26 @@ QString InUseQuestion(const AddressVerdict &verdict)
     QString first;
     switch (verdict.use) {
     case AddressUse::ThisPc:
-        first = address + QString::fromLatin1(InUseByThisPcText);
+        first = address + Translated(InUseByThisPcText);
         break;
     case AddressUse::ListedDevice: {
         QString holder = mac;
         if (!verdict.holderName.empty())
             holder += QStringLiteral(" (%1)").arg(QString::fromLatin1(
                 verdict.holderName.data(), static_cast<qsizetype>(verdict.holderName.size())));
-        first = address + QString::fromLatin1(InUseByDeviceText).arg(holder);
+        first = address + Translated(InUseByDeviceText).arg(holder);
         break;
     }
     default:
-        first = address + QString::fromLatin1(InUseOnTheWireText).arg(mac);
+        first = address + Translated(InUseOnTheWireText).arg(mac);
         break;
     }
-    return first + QLatin1Char('\n') + QString::fromLatin1(InUseQuestionText);
+    return first + QLatin1Char('\n') + Translated(InUseQuestionText);
 }
 
 void ShowNetworkProblem()
 {
-    ApplicationMessageBox(QString::fromLatin1(NetworkProblemText), QString::fromLatin1(ErrorTitle));
+    ApplicationMessageBox(Translated(NetworkProblemText), Translated(ErrorTitle));
 }
 
 QString ItemText(const QComboBox *box)
@@ -129,7 +129,7 @@ void TKestrova::BuildStatusLine()
 {
     StatusBar1 = new QStatusBar(ClientArea);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setAccessibleName(QStringLiteral("Status"));
+    StatusBar1->setAccessibleName(tr("Status"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 467, ClientWidth, 19);
     // The bar's own message is painted, never exposed to accessibility: a label carries the text
@@ -172,11 +172,11 @@ void TKestrova::BuildWindow()
     PCPanel->setObjectName(QStringLiteral("PCPanel"));
     PCPanel->setGeometry(8, 304, 616, 161);
     if (PCPanel->accessibleName().isEmpty())
-        PCPanel->setAccessibleName(QStringLiteral("PC Information"));
+        PCPanel->setAccessibleName(tr("PC Information"));
 
-    Button1 = new QPushButton(QStringLiteral("Search"), ClientArea);
+    Button1 = new QPushButton(tr("Search"), ClientArea);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAccessibleName(QStringLiteral("Search"));
+    Button1->setAccessibleName(tr("Search"));
     Button1->setGeometry(176, 272, 75, 25);
     // The window has no default button, so this only lets Enter press the button that has the
     // focus, as Space does.
@@ -185,17 +185,17 @@ void TKestrova::BuildWindow()
 
     BuildTable();
 
-    EditButton = new QPushButton(QStringLiteral("Edit"), ClientArea);
+    EditButton = new QPushButton(tr("Edit"), ClientArea);
     EditButton->setObjectName(QStringLiteral("EditButton"));
-    EditButton->setAccessibleName(QStringLiteral("Edit"));
+    EditButton->setAccessibleName(tr("Edit"));
     EditButton->setGeometry(367, 272, 75, 25);
     EditButton->setEnabled(false);
     EditButton->setAutoDefault(true);
     connect(EditButton, &QPushButton::clicked, this, &TKestrova::Execute);
 
-    SeveralButton = new QPushButton(QString::fromLatin1(ConfigureSeveralText), ClientArea);
+    SeveralButton = new QPushButton(Translated(ConfigureSeveralText), ClientArea);
     SeveralButton->setObjectName(QStringLiteral("SeveralButton"));
-    SeveralButton->setAccessibleName(QStringLiteral("Configure Several"));
+    SeveralButton->setAccessibleName(tr("Configure Several"));
     SeveralButton->setGeometry(452, 272, 120, 25);
     SeveralButton->setEnabled(false);
     SeveralButton->setAutoDefault(true);
@@ -224,24 +224,24 @@ void TKestrova::BuildWindow()
 void TKestrova::BuildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    File1 = menuBar()->addMenu(tr("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    ConfigureSeveral1 = File1->addAction(QString::fromLatin1(ConfigureSeveralText));
+    ConfigureSeveral1 = File1->addAction(Translated(ConfigureSeveralText));
     ConfigureSeveral1->setObjectName(QStringLiteral("ConfigureSeveral1"));
     ConfigureSeveral1->setEnabled(false);
     connect(ConfigureSeveral1, &QAction::triggered, this, &TKestrova::OpenConfigureSeveral);
-    SaveListAs1 = File1->addAction(QStringLiteral("Save List &As..."));
+    SaveListAs1 = File1->addAction(tr("Save List &As..."));
     SaveListAs1->setObjectName(QStringLiteral("SaveListAs1"));
     SaveListAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(SaveListAs1, &QAction::triggered, this,
             [this] { SaveDeviceList(this, Panel1->ShownRows()); });
     File1->addSeparator();
-    Exit1 = File1->addAction(QStringLiteral("E&xit"));
+    Exit1 = File1->addAction(tr("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     connect(Exit1, &QAction::triggered, this, &TKestrova::Exit1Click);
-    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+    Help1 = menuBar()->addMenu(tr("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = Help1->addAction(QStringLiteral("&About"));
+    About1 = Help1->addAction(tr("&About"));
     About1->setObjectName(QStringLiteral("About1"));
     connect(About1, &QAction::triggered, this, &TKestrova::OpenAboutBox);
 }
@@ -272,8 +272,8 @@ void TKestrova::CreateSocket()
     AdapterFound = result.adapterFound;
     if (result.failed) {
         // The window is not shown yet; CheckAdapter ends the program when it would be.
-        ApplicationMessageBox(QString::fromStdString(result.failureText),
-                              QString::fromStdString(result.failureTitle));
+        ApplicationMessageBox(Translated(result.failureText.c_str()),
+                              Translated(result.failureTitle.c_str()));
         return;
     }
     m_receiver = std::make_unique<ReceiveWorker>(*m_platform.socketOps, DeviceSocket);
@@ -532,9 +532,8 @@ void TKestrova::ShowAmbiguous(const std::vector<MacAddress> &macs)
 {
     QStringList texts;
     for (const MacAddress &mac : macs)
-        texts << QString::fromLatin1(AmbiguousMacText)
-                     .arg(QString::fromStdString(DeviceMacText(mac)));
-    ApplicationMessageBox(texts.join(QLatin1Char('\n')), QString::fromLatin1(AmbiguousMacTitle));
+        texts << Translated(AmbiguousMacText).arg(QString::fromStdString(DeviceMacText(mac)));
+    ApplicationMessageBox(texts.join(QLatin1Char('\n')), Translated(AmbiguousMacTitle));
 }
 
 void TKestrova::HighlightData()
@@ -636,9 +635,8 @@ void TKestrova::ProcessTimer()
         QStringList details;
         for (const std::string &line : NoDevicesDetails(m_adapters, m_searchFailures))
             details << QString::fromStdString(line);
-        ApplicationMessageBox(QString::fromLatin1(NoDevicesText),
-                              QString::fromLatin1(NoDeviceFoundTitle), MessageButtons::Ok,
-                              details.join(QLatin1Char('\n')));
+        ApplicationMessageBox(Translated(NoDevicesText), Translated(NoDeviceFoundTitle),
+                              MessageButtons::Ok, details.join(QLatin1Char('\n')));
         ArmForRequests();
         return;
     }
@@ -725,8 +723,7 @@ void TKestrova::DrainReceived()
             Panel1->AppendRow(outcome.device, AdapterName(outcome.device.adapter));
             // A second row of one MAC: two devices answer with it (rows differ in a field).
             if (++m_rowsPerMac[outcome.device.record.mac] == 2)
-                Panel1->MarkDevice(outcome.device.record.mac,
-                                   QString::fromLatin1(AmbiguousMarkText));
+                Panel1->MarkDevice(outcome.device.record.mac, Translated(AmbiguousMarkText));
             // The wait for the dialog's acknowledgement keeps the line until its verdict.
             if (!m_dialogRequest)
                 ShowFoundStatus();
@@ -803,12 +800,12 @@ void TKestrova::RunChecked(const std::vector<AgreedAddress> &agreed,
     const QString address = QString::fromStdString(DottedDecimalText(agreed.front().address));
     if (verdicts.front().kind == RunVerdict::Kind::ConflictWith) {
         ApplicationMessageBox(
-            QString::fromLatin1(RunConflictText)
+            Translated(RunConflictText)
                 .arg(address, QString::fromStdString(DeviceMacText(verdicts.front().other))),
-            QString::fromLatin1(RunConflictTitle), MessageButtons::Ok);
+            Translated(RunConflictTitle), MessageButtons::Ok);
     } else {
-        ApplicationMessageBox(QString::fromLatin1(RunChangedText).arg(address),
-                              QString::fromLatin1(RunChangedTitle), MessageButtons::Ok);
+        ApplicationMessageBox(Translated(RunChangedText).arg(address), Translated(RunChangedTitle),
+                              MessageButtons::Ok);
     }
 }
 
@@ -891,10 +888,10 @@ void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressV
     if (!verdicts.empty() && (verdicts.front().InUse() || unchecked)) {
         const QString question =
             unchecked ? QString::fromStdString(DottedDecimalText(verdicts.front().address)) +
-                            QString::fromLatin1(AddressNotCheckedText)
+                            Translated(AddressNotCheckedText)
                       : InUseQuestion(verdicts.front());
         const char *title = unchecked ? AddressNotCheckedTitle : InUseQuestionTitle;
-        if (ApplicationMessageBox(question, QString::fromLatin1(title), MessageButtons::YesNo) ==
+        if (ApplicationMessageBox(question, Translated(title), MessageButtons::YesNo) ==
             MessageAnswer::No) {
             if ((dialog = m_parameters.data()) != nullptr)
                 dialog->EndWait();
@@ -937,10 +934,10 @@ void TKestrova::NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddre
         return;
     }
     dialog->NextFreeFound(std::nullopt);
-    ApplicationMessageBox(QString::fromLatin1(result.unsearchable == CannotCheckReason::None
-                                                  ? NoFreeAddressText
-                                                  : CannotSearchFreeText),
-                          QString::fromLatin1(NextFreeTitle));
+    ApplicationMessageBox(Translated(result.unsearchable == CannotCheckReason::None
+                                         ? NoFreeAddressText
+                                         : CannotSearchFreeText),
+                          Translated(NextFreeTitle));
 }
 
 void TKestrova::SendSetRequest(const SetRequestTexts &fields)

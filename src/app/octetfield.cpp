@@ -19,7 +19,7 @@ int DigitCount(int value)
 
 void RefuseCharacter()
 {
-    ApplicationMessageBox(QString::fromLatin1(InvalidEntryText), QString::fromLatin1(ErrorTitle));
+    ApplicationMessageBox(Translated(InvalidEntryText), Translated(ErrorTitle));
 }
 
 bool TypedInLeadingField(OctetField &field, OctetField &next, char32_t c)
@@ -55,8 +55,7 @@ void CheckRange(OctetField &field)
 {
     if (OctetValue(field) < 256)
         return;
-    ApplicationMessageBox(field.text() + QString::fromLatin1(OutOfRangeText),
-                          QString::fromLatin1(ErrorTitle));
+    ApplicationMessageBox(field.text() + Translated(OutOfRangeText), Translated(ErrorTitle));
     // Read again: the text is what stands once the box is closed.
     QString text = field.text();
     if (text.size() >= 3) {

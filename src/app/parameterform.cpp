@@ -26,7 +26,7 @@ namespace {
 
 QString Text(const char *text)
 {
-    return QString::fromLatin1(text);
+    return Translated(text);
 }
 
 void PaintWhite(QWidget *widget)
@@ -73,7 +73,7 @@ bool GoesOn(MessageAnswer answer)
 
 TParameters::TParameters(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Change Parameters"));
+    setWindowTitle(tr("Change Parameters"));
     setWindowFlags(FixedWindowFlags(Qt::Dialog));
     setFixedSize(391, 312);
     setFont(ClassicFont(ClassicFace::Sans, 11));
@@ -85,10 +85,10 @@ void TParameters::BuildLayout()
 {
     // Strips first, fields on them, dots last and on top.
     // Captions as wide as the strips below them: narrower boxes clip their texts here.
-    MakeLabel(QStringLiteral("IP Address"), QRect(136, 16, 125, 13), this);
-    MakeStrip(QStringLiteral("IP address"), 34, this);
-    MakeLabel(QStringLiteral("SubNet Mask"), QRect(136, 80, 125, 13), this);
-    MakeStrip(QStringLiteral("Subnet mask"), 98, this);
+    MakeLabel(tr("IP Address"), QRect(136, 16, 125, 13), this);
+    MakeStrip(tr("IP address"), 34, this);
+    MakeLabel(tr("SubNet Mask"), QRect(136, 80, 125, 13), this);
+    MakeStrip(tr("Subnet mask"), 98, this);
 
     const int lefts[] = {144, 174, 204, 234};
     for (std::size_t k = 0; k < 4; ++k) {
@@ -96,11 +96,11 @@ void TParameters::BuildLayout()
         const int number = static_cast<int>(k) + 1;
         m_address[k] = new OctetField(maxLength, this);
         m_address[k]->setGeometry(lefts[k], 40, 25, 17);
-        m_address[k]->setAccessibleName(QStringLiteral("IP address octet %1").arg(number));
+        m_address[k]->setAccessibleName(tr("IP address octet %1").arg(number));
         m_address[k]->setText(QStringLiteral("0"));
         m_mask[k] = new OctetField(maxLength, this);
         m_mask[k]->setGeometry(lefts[k], 104, 25, 17);
-        m_mask[k]->setAccessibleName(QStringLiteral("Subnet mask octet %1").arg(number));
+        m_mask[k]->setAccessibleName(tr("Subnet mask octet %1").arg(number));
         m_mask[k]->setText(k == 0 ? QStringLiteral("255") : QStringLiteral("0"));
         for (OctetField *field : {m_address[k], m_mask[k]}) {
             field->setFont(ClassicFont(ClassicFace::Serif, 13));
@@ -120,26 +120,26 @@ void TParameters::BuildLayout()
 
     HostNameEdit = new QLineEdit(this);
     HostNameEdit->setGeometry(136, 152, 125, 21);
-    HostNameEdit->setAccessibleName(QStringLiteral("Host name"));
+    HostNameEdit->setAccessibleName(tr("Host name"));
     // Room for any name a one-byte length can bring, so that the device's own name is shown
     // whole; OK refuses a name longer than a set request carries (MaxHostNameBytes).
     HostNameEdit->setMaxLength(HostNameFieldLength);
     HostNameEdit->setValidator(new HostNameValidator(HostNameEdit));
-    MakeLabel(QStringLiteral("Host Name"), QRect(136, 136, 125, 13), this)->setBuddy(HostNameEdit);
+    MakeLabel(tr("Host Name"), QRect(136, 136, 125, 13), this)->setBuddy(HostNameEdit);
 
     MACAddrEdit = new QLineEdit(this);
     MACAddrEdit->setGeometry(136, 201, 125, 21);
-    MACAddrEdit->setAccessibleName(QStringLiteral("MAC address"));
+    MACAddrEdit->setAccessibleName(tr("MAC address"));
     MACAddrEdit->setReadOnly(true);
     MACAddrEdit->setMaxLength(32);
-    MakeLabel(QStringLiteral("MAC Address"), QRect(136, 185, 125, 13), this)->setBuddy(MACAddrEdit);
+    MakeLabel(tr("MAC Address"), QRect(136, 185, 125, 13), this)->setBuddy(MACAddrEdit);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setGeometry(88, 264, 75, 25);
-    OKButton->setAccessibleName(QStringLiteral("OK"));
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    OKButton->setAccessibleName(tr("OK"));
+    CancelButton = new QPushButton(tr("Cancel"), this);
     CancelButton->setGeometry(237, 264, 75, 25);
-    CancelButton->setAccessibleName(QStringLiteral("Cancel"));
+    CancelButton->setAccessibleName(tr("Cancel"));
     // A dialog makes its first auto-default button the default one when shown; Enter is to
     // press neither button.
     for (QPushButton *button : {OKButton, CancelButton}) {
@@ -147,9 +147,9 @@ void TParameters::BuildLayout()
         button->setDefault(false);
     }
 
-    NextFreeButton = new QPushButton(QStringLiteral("&Next Free"), this);
+    NextFreeButton = new QPushButton(tr("&Next Free"), this);
     NextFreeButton->setGeometry(280, 36, 85, 25);
-    NextFreeButton->setAccessibleName(QStringLiteral("Next Free"));
+    NextFreeButton->setAccessibleName(tr("Next Free"));
     NextFreeButton->setAutoDefault(false);
 
     // Next Free comes last, so Tab through the entry runs as it always has.

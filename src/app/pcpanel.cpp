@@ -1,5 +1,6 @@
 #include "app/pcpanel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,8 +11,12 @@
 #include "app/classiclook.h"
 
 namespace zendrika {
-
 namespace {
+
+// The adapter source's words for the address type, shown in the window's language.
+[[maybe_unused]] constexpr const char *AddressTypes[] = {
+    QT_TRANSLATE_NOOP("zendrika::PcInformationPanel", "DHCP"),
+    QT_TRANSLATE_NOOP("zendrika::PcInformationPanel", "Static IP")};
 
 // A caption centred above its control.
 QLabel *MakeCaption(const QString &name, const QString &text, const QRect &geometry,
@@ -39,27 +44,27 @@ PcInformationPanel::PcInformationPanel(QWidget *parent) : QFrame(parent)
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setFixedSize(616, 161);
     setFont(ClassicFont(ClassicFace::Sans, 11));
-    setAccessibleName(QStringLiteral("PC Information"));
+    setAccessibleName(tr("PC Information"));
 
-    InfoLabel = MakeCaption(QStringLiteral("InfoLabel"), QStringLiteral("PC Information"),
-                            {241, 8, 136, 21}, this);
+    InfoLabel =
+        MakeCaption(QStringLiteral("InfoLabel"), tr("PC Information"), {241, 8, 136, 21}, this);
     InfoLabel->setFont(ClassicFont(ClassicFace::Serif, 19));
-    HostNameLabel = MakeCaption(QStringLiteral("HostNameLabel"), QStringLiteral("HostName"),
-                                {56, 22, 121, 13}, this);
-    IPAddressLabel = MakeCaption(QStringLiteral("IPAddressLabel"), QStringLiteral("IP Address"),
-                                 {432, 22, 121, 13}, this);
-    OSLabel = MakeCaption(QStringLiteral("OSLabel"), QStringLiteral("Operating System"),
-                          {216, 38, 185, 13}, this);
+    HostNameLabel =
+        MakeCaption(QStringLiteral("HostNameLabel"), tr("HostName"), {56, 22, 121, 13}, this);
+    IPAddressLabel =
+        MakeCaption(QStringLiteral("IPAddressLabel"), tr("IP Address"), {432, 22, 121, 13}, this);
+    OSLabel =
+        MakeCaption(QStringLiteral("OSLabel"), tr("Operating System"), {216, 38, 185, 13}, this);
     AdapterMACAddressLabel = MakeCaption(QStringLiteral("AdapterMACAddressLabel"),
-                                         QStringLiteral("MAC Address"), {56, 64, 121, 13}, this);
-    IPSubnetLabel = MakeCaption(QStringLiteral("IPSubnetLabel"), QStringLiteral("Subnet Mask"),
-                                {432, 64, 121, 17}, this);
-    GatewayLabel = MakeCaption(QStringLiteral("GatewayLabel"), QStringLiteral("Gateway"),
-                               {56, 104, 121, 17}, this);
-    AdapterLabel = MakeCaption(QStringLiteral("AdapterLabel"),
-                               QStringLiteral("Adapter Description"), {216, 104, 185, 17}, this);
-    DHCPLabel = MakeCaption(QStringLiteral("DHCPLabel"), QStringLiteral("Address Type"),
-                            {432, 104, 121, 13}, this);
+                                         tr("MAC Address"), {56, 64, 121, 13}, this);
+    IPSubnetLabel =
+        MakeCaption(QStringLiteral("IPSubnetLabel"), tr("Subnet Mask"), {432, 64, 121, 17}, this);
+    GatewayLabel =
+        MakeCaption(QStringLiteral("GatewayLabel"), tr("Gateway"), {56, 104, 121, 17}, this);
+    AdapterLabel = MakeCaption(QStringLiteral("AdapterLabel"), tr("Adapter Description"),
+                               {216, 104, 185, 17}, this);
+    DHCPLabel =
+        MakeCaption(QStringLiteral("DHCPLabel"), tr("Address Type"), {432, 104, 121, 13}, this);
 
     HostNameEdit = new QLineEdit(this);
     HostNameEdit->setReadOnly(true);
@@ -125,7 +130,8 @@ void PcInformationPanel::ShowInventory(const InventoryResult &inventory)
         SubnetComboBox->addItem(QString::fromStdString(row.ipMask));
         GatewayComboBox->addItem(QString::fromStdString(row.gateway));
         AdapterComboBox->addItem(QString::fromStdString(row.description));
-        DHCPComboBox->addItem(QString::fromStdString(row.addressType));
+        DHCPComboBox->addItem(
+            QCoreApplication::translate("zendrika::PcInformationPanel", row.addressType.c_str()));
     }
     for (AdapterSelector *box : boxes)
         box->setCurrentIndex(inventory.adapters.empty() ? -1 : 0);

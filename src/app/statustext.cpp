@@ -1,26 +1,37 @@
 #include "app/statustext.h"
 
-#include "app/texts.h"
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
 #include "protocol/textforms.h"
 
 namespace zendrika {
 namespace {
 
-std::string Counted(std::size_t count, const char *singular, const char *plural)
+QString Std(const std::string &text)
 {
-    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+    return QString::fromStdString(text);
 }
 
-std::string WithFailures(std::string text, const std::vector<AdapterSendFailure> &failures)
+int Count(std::size_t count)
+{
+    return static_cast<int>(std::min<std::size_t>(count, 1U << 30U));
+}
+
+std::string WithFailures(QString text, const std::vector<AdapterSendFailure> &failures)
 {
     for (const AdapterSendFailure &failure : failures) {
-        text += "; " + failure.adapter;
-        if (!failure.reason.empty())
-            text += ": " + failure.reason;
-        else
-            text += StatusSendFailed;
+        // The system's reason comes in the system's words, as the search's details give it.
+        text +=
+            QStringLiteral("; ") + Std(failure.adapter) + QStringLiteral(": ") +
+            (failure.reason.empty() ? QCoreApplication::translate("StatusText", "could not send")
+                                    : Std(failure.reason));
     }
-    return text;
+    return text.toStdString();
 }
 
 } // namespace
@@ -28,27 +39,40 @@ std::string WithFailures(std::string text, const std::vector<AdapterSendFailure>
 std::string SearchingStatus(const std::vector<std::string> &sentVia,
                             const std::vector<AdapterSendFailure> &failures)
 {
-    std::string text = StatusSearching;
-    for (std::size_t i = 0; i < sentVia.size(); ++i)
-        text += (i == 0 ? " " : ", ") + sentVia[i];
-    return WithFailures(text + "...", failures);
+    if (sentVia.empty())
+        return WithFailures(QCoreApplication::translate("StatusText", "Searching..."), failures);
+    QStringList names;
+    for (const std::string &name : sentVia)
+        names << Std(name);
+    return WithFailures(QCoreApplication::translate("StatusText", "Searching %1...")
+                            .arg(names.join(QStringLiteral(", "))),
+                        failures);
 }
 
 std::string FoundStatus(std::size_t devices, std::size_t adapters, std::size_t unconfigured,
                         const std::vector<AdapterSendFailure> &failures)
 {
     if (devices == 0)
-        return WithFailures(StatusNoDevices, failures);
-    return WithFailures(Counted(devices, "device", "devices") + " on " +
-                            Counted(adapters, "adapter", "adapters") + ", " +
-                            std::to_string(unconfigured) + " unconfigured",
+        return WithFailures(QCoreApplication::translate("StatusText", "No devices found"),
+                            failures);
+    const QString on = QCoreApplication::translate("StatusText", "%Ln adapter(s)",
+                                                   "on how many adapters", Count(adapters));
+    //: %1 is "N adapter(s)", %2 the number of unconfigured devices.
+    return WithFailures(QCoreApplication::translate("StatusText",
+                                                    "%Ln device(s) on %1, %2 unconfigured", nullptr,
+                                                    Count(devices))
+                            .arg(on)
+                            .arg(QLocale().toString(static_cast<qulonglong>(unconfigured))),
                         failures);
 }
 
 std::string WaitingStatus(const std::array<std::uint8_t, 6> &mac, int seconds)
 {
-    return std::string(StatusWaitingFor) + DeviceMacText(mac) + " (up to " +
-           std::to_string(seconds) + " s)...";
+    //: %1 is the device's MAC address.
+    return QCoreApplication::translate("StatusText", "Waiting for %1 (up to %n s)...", nullptr,
+                                       seconds)
+        .arg(Std(DeviceMacText(mac)))
+        .toStdString();
 }
 
 } // namespace zendrika

@@ -1,7 +1,7 @@
 #pragma once
 // What the main window's status line says: the adapters a search left by, what the search found,
-// and the wait for a device's acknowledgement. Plain functions over plain values, no Qt; the
-// window only shows what they return.
+// and the wait for a device's acknowledgement, in the window's language (UTF-8). Plain functions
+// over plain values; the window only shows what they return.
 
 #include <array>
 #include <cstddef>

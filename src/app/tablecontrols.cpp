@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,12 +16,22 @@
 
 namespace zendrika {
 
+namespace {
+
+// The controls are built by free functions: their texts share one translation context.
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("TableControls", text);
+}
+
+} // namespace
+
 QMenu *AddViewMenu(QMenuBar *bar, QAction *before, DeviceTable *table, QLineEdit *filter)
 {
-    auto *view = new QMenu(QStringLiteral("&View"), bar);
+    auto *view = new QMenu(Tr(QT_TRANSLATE_NOOP("TableControls", "&View")), bar);
     bar->insertMenu(before, view);
     view->setObjectName(QStringLiteral("View1"));
-    QMenu *sortBy = view->addMenu(QStringLiteral("&Sort By"));
+    QMenu *sortBy = view->addMenu(Tr(QT_TRANSLATE_NOOP("TableControls", "&Sort By")));
     sortBy->setObjectName(QStringLiteral("SortBy1"));
     struct Item
     {
@@ -29,18 +40,21 @@ QMenu *AddViewMenu(QMenuBar *bar, QAction *before, DeviceTable *table, QLineEdit
         const char *name;
     };
     const std::array<Item, 5> items = {{
-        {DeviceSortKey::Address, "&IP Address", "SortByAddress1"},
-        {DeviceSortKey::Mac, "&MAC Address", "SortByMac1"},
-        {DeviceSortKey::Mask, "&Subnet Mask", "SortByMask1"},
-        {DeviceSortKey::HostName, "&Host Name", "SortByHostName1"},
-        {DeviceSortKey::Arrival, "&Order of Arrival", "SortByArrival1"},
+        {DeviceSortKey::Address, QT_TRANSLATE_NOOP("TableControls", "&IP Address"),
+         "SortByAddress1"},
+        {DeviceSortKey::Mac, QT_TRANSLATE_NOOP("TableControls", "&MAC Address"), "SortByMac1"},
+        {DeviceSortKey::Mask, QT_TRANSLATE_NOOP("TableControls", "&Subnet Mask"), "SortByMask1"},
+        {DeviceSortKey::HostName, QT_TRANSLATE_NOOP("TableControls", "&Host Name"),
+         "SortByHostName1"},
+        {DeviceSortKey::Arrival, QT_TRANSLATE_NOOP("TableControls", "&Order of Arrival"),
+         "SortByArrival1"},
     }};
     auto *group = new QActionGroup(sortBy);
     group->setExclusive(true);
     std::array<QAction *, 5> actions{};
     for (std::size_t k = 0; k < items.size(); ++k) {
         const DeviceSortKey key = items[k].key;
-        QAction *action = sortBy->addAction(QString::fromLatin1(items[k].caption));
+        QAction *action = sortBy->addAction(Tr(items[k].caption));
         action->setObjectName(QString::fromLatin1(items[k].name));
         action->setCheckable(true);
         action->setChecked(key == table->SortKey());
@@ -54,7 +68,7 @@ QMenu *AddViewMenu(QMenuBar *bar, QAction *before, DeviceTable *table, QLineEdit
             actions[k]->setChecked(items[k].key == key);
     });
     view->addSeparator();
-    QAction *find = view->addAction(QStringLiteral("&Filter"));
+    QAction *find = view->addAction(Tr(QT_TRANSLATE_NOOP("TableControls", "&Filter")));
     find->setObjectName(QStringLiteral("Filter1"));
     find->setShortcut(QKeySequence::Find);
     QObject::connect(find, &QAction::triggered, filter, [filter] {
@@ -68,11 +82,11 @@ QLineEdit *AddFilterField(QWidget *parent, DeviceTable *table)
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(QStringLiteral("FilterEdit"));
-    field->setAccessibleName(QStringLiteral("Filter"));
-    field->setAccessibleDescription(
-        QStringLiteral("Shows the rows that contain the text, the addresses in a subnet such as "
-                       "10.9.0.0/24, or the unconfigured devices"));
-    field->setPlaceholderText(QStringLiteral("Filter (Ctrl+F)"));
+    field->setAccessibleName(Tr(QT_TRANSLATE_NOOP("TableControls", "Filter")));
+    field->setAccessibleDescription(Tr(QT_TRANSLATE_NOOP(
+        "TableControls", "Shows the rows that contain the text, the addresses in a subnet "
+                         "such as 10.9.0.0/24, or the unconfigured devices")));
+    field->setPlaceholderText(Tr(QT_TRANSLATE_NOOP("TableControls", "Filter (Ctrl+F)")));
     field->setClearButtonEnabled(true);
     QObject::connect(field, &QLineEdit::textChanged, table, &DeviceTable::SetFilter);
     auto *clear = new QShortcut(QKeySequence(Qt::Key_Escape), field, field, &QLineEdit::clear,
@@ -83,7 +97,9 @@ QLineEdit *AddFilterField(QWidget *parent, DeviceTable *table)
 
 QString ShownCountText(int shown, int total)
 {
-    return QStringLiteral("%1 of %2 shown").arg(shown).arg(total);
+    // Counted in the number shown, which the words agree with ("2 affichés sur 6").
+    return QCoreApplication::translate("TableControls", "%Ln of %L1 shown", nullptr, shown)
+        .arg(total);
 }
 
 QLabel *AddShownCount(QStatusBar *status, DeviceTable *table)

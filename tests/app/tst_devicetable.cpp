@@ -268,7 +268,8 @@ void TestDeviceTable::filterShowsWhatItKeeps()
             {{192, 168, 7, 1}, "Lab-b", 0x03},
             {{0, 0, 0, 0}, "spare", 0x04},
             {{10, 9, 0, 77}, "office", 0x05}});
-    const QString found = w.StatusBar1->currentMessage();
+    const QString found = w.StatusText->text();
+    QVERIFY(!found.isEmpty());
     QVERIFY(!w.ShownCount->isVisible());
     ClickRow(w.IPListBox, 1);
     ClickRow(w.IPListBox, 3, Qt::ControlModifier);
@@ -285,7 +286,7 @@ void TestDeviceTable::filterShowsWhatItKeeps()
     // What the filter hides is no longer chosen: nothing unconfigured is left to configure.
     QVERIFY(SelectedNames(w).isEmpty());
     QVERIFY(!w.SeveralButton->isEnabled());
-    QCOMPARE(w.StatusBar1->currentMessage(), found);
+    QCOMPARE(w.StatusText->text(), found);
 
     // Ctrl+F again selects the text, so typing replaces it.
     QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);

@@ -10,14 +10,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
-#include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSysInfo>
 #include <QTimer>
@@ -28,8 +26,10 @@
 
 #include <windows.h>
 
+#include "app/language.h"
 #include "app/program.h"
 #include "net/winsocksocketops.h"
+#include "support/app/captions.h"
 #include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
@@ -102,32 +102,6 @@ void Search(QWidget *window)
     QTest::mouseClick(Named<QPushButton>(window, "Button1"), Qt::LeftButton);
 }
 
-// Whether each character other than a blank leaves ink when drawn in the font: a face that lacks
-// a glyph, or draws it empty, loses letters of a caption that its metrics still say fits.
-QString MissingGlyphs(const QString &text, const QFont &font)
-{
-    QString missing;
-    for (const QChar character : text) {
-        if (character.isSpace())
-            continue;
-        QImage image(64, 64, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, QString(character));
-        painter.end();
-        bool inked = false;
-        for (int y = 0; y < image.height() && !inked; ++y) {
-            for (int x = 0; x < image.width() && !inked; ++x)
-                inked = qGray(image.pixel(x, y)) < 128;
-        }
-        if (!inked)
-            missing += character;
-    }
-    return missing;
-}
-
 } // namespace
 
 class TestWindowsWindow : public QObject
@@ -136,6 +110,7 @@ class TestWindowsWindow : public QObject
 private slots:
     void init();
     void cleanup();
+    void captionsShowWhole_data();
     void captionsShowWhole();
     void pcPanelShowsWhatWindowsReports();
     void noDevicesFound();
@@ -189,31 +164,41 @@ bool PortFree()
 
 } // namespace
 
+void TestWindowsWindow::captionsShowWhole_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("search");  // the Search button's caption: the translation is in
+    QTest::addColumn<QString>("details"); // Qt's own, built into the program for Windows
+    QTest::newRow("en") << Language::English << "Search"
+                        << "Show Details...";
+    QTest::newRow("de") << Language::German << "Suchen"
+                        << "Details einblenden...";
+    QTest::newRow("fr") << Language::French << "Rechercher"
+                        << "Montrer les détails...";
+}
+
 void TestWindowsWindow::captionsShowWhole()
 {
+    QFETCH(Language, language);
+    QFETCH(QString, search);
+    QFETCH(QString, details);
+    if (language != Language::English) {
+        // The program as it starts in that language: every window made after the choice.
+        cleanup();
+        UseLanguage(language);
+        init();
+    }
+    const auto english = qScopeGuard([] { UseLanguage(Language::English); });
+    QCOMPARE(Named<QPushButton>(m_window, "Button1")->text(), search);
+    QCOMPARE(QCoreApplication::translate("QMessageBox", "Show Details..."), details);
     int captions = 0;
     for (const QWidget *top : QApplication::topLevelWidgets()) {
-        for (const QLabel *label : top->findChildren<QLabel *>()) {
-            if (label->text().isEmpty())
-                continue;
-            ++captions;
-            const QString what =
-                label->text() + QStringLiteral(" in ") + QFontInfo(label->font()).family();
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
-                         label->contentsRect().width(),
-                     qPrintable(what));
-            QVERIFY2(MissingGlyphs(label->text(), label->font()).isEmpty(), qPrintable(what));
-        }
-    }
-    const QHeaderView *header = Named<QHeaderView>(m_window, "HeaderControl1");
-    QVERIFY(header != nullptr);
-    for (int column = 0; column < header->count(); ++column) {
-        const QString text = header->model()->headerData(column, Qt::Horizontal).toString();
-        ++captions;
-        const QString what = text + QStringLiteral(" in ") + QFontInfo(header->font()).family();
-        QVERIFY2(header->fontMetrics().horizontalAdvance(text) < header->sectionSize(column),
-                 qPrintable(what));
-        QVERIFY2(MissingGlyphs(text, header->font()).isEmpty(), qPrintable(what));
+        int shown = 0;
+        const QStringList cut = CutCaptions(top, &shown);
+        captions += shown;
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        const QStringList twice = DuplicateAccelerators(top);
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QLatin1Char('\n'))));
     }
     // The main window's, the dialog's and the About box's.
     QVERIFY2(captions >= 20, qPrintable(QString::number(captions)));

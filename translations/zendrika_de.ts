@@ -1,0 +1,636 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>DeviceListExport</name>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The list could not be saved to %1: %2.</source>
+        <translation>Die Liste konnte nicht unter %1 gespeichert werden: %2.</translation>
+    </message>
+    <message>
+        <source>Save List As</source>
+        <translation>Liste speichern unter</translation>
+    </message>
+</context>
+<context>
+    <name>StatusText</name>
+    <message>
+        <source>could not send</source>
+        <translation>Senden fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Searching...</source>
+        <translation>Suche...</translation>
+    </message>
+    <message>
+        <source>Searching %1...</source>
+        <translation>Suche über %1...</translation>
+    </message>
+    <message>
+        <source>No devices found</source>
+        <translation>Keine Geräte gefunden</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for %1 (up to %n s)...</source>
+        <extracomment>%1 is the device&apos;s MAC address.</extracomment>
+        <translation>
+            <numerusform>Warte auf %1 (bis zu %n s)...</numerusform>
+            <numerusform>Warte auf %1 (bis zu %n s)...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln adapter(s)</source>
+        <comment>on how many adapters</comment>
+        <translation>
+            <numerusform>%Ln Adapter</numerusform>
+            <numerusform>%Ln Adaptern</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln device(s) on %1, %2 unconfigured</source>
+        <extracomment>%1 is &quot;N adapter(s)&quot;, %2 the number of unconfigured devices.</extracomment>
+        <translation>
+            <numerusform>%Ln Gerät an %1, %2 nicht konfiguriert</numerusform>
+            <numerusform>%Ln Geräte an %1, %2 nicht konfiguriert</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TableControls</name>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Sort By</source>
+        <translation>&amp;Sortieren nach</translation>
+    </message>
+    <message>
+        <source>&amp;IP Address</source>
+        <translation>&amp;IP-Adresse</translation>
+    </message>
+    <message>
+        <source>&amp;MAC Address</source>
+        <translation>&amp;MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>&amp;Subnet Mask</source>
+        <translation>&amp;Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>&amp;Host Name</source>
+        <translation>&amp;Hostname</translation>
+    </message>
+    <message>
+        <source>&amp;Order of Arrival</source>
+        <translation>&amp;Eingangsreihenfolge</translation>
+    </message>
+    <message>
+        <source>&amp;Filter</source>
+        <translation>&amp;Filter</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Shows the rows that contain the text, the addresses in a subnet such as 10.9.0.0/24, or the unconfigured devices</source>
+        <translation>Zeigt die Zeilen, die den Text enthalten, die Adressen in einem Subnetz wie 10.9.0.0/24 oder mit „unconfigured“ die nicht konfigurierten Geräte</translation>
+    </message>
+    <message>
+        <source>Filter (Ctrl+F)</source>
+        <translation>Filter (Strg+F)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln of %L1 shown</source>
+        <translation>
+            <numerusform>%Ln von %L1 angezeigt</numerusform>
+            <numerusform>%Ln von %L1 angezeigt</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Texts</name>
+    <message>
+        <source>Network problem.  Please try again.</source>
+        <translation>Netzwerkproblem.  Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>No devices found.  Please verify setup and try again.</source>
+        <translation>Keine Geräte gefunden.  Bitte prüfen Sie den Aufbau und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>No valid network adapter found.  Please try again.</source>
+        <translation>Kein gültiger Netzwerkadapter gefunden.  Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>No Adapter found.  Please try again.</source>
+        <translation>Kein Adapter gefunden.  Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>This version of Windows is not supported.</source>
+        <translation>Diese Windows-Version wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>Not a valid entry.</source>
+        <translation>Kein gültiger Eintrag.</translation>
+    </message>
+    <message>
+        <source> is not a valid entry.  Must be less than 256</source>
+        <translation> ist kein gültiger Eintrag.  Muss kleiner als 256 sein</translation>
+    </message>
+    <message>
+        <source>The Subnet Mask entered is not the same subnet mask set for this PC.
+Once this subnet mask is set, this PC will be unable to communicate with the device.
+Do you wish to continue?</source>
+        <translation>Die eingegebene Subnetzmaske ist nicht die Subnetzmaske dieses PCs.
+Sobald diese Subnetzmaske gesetzt ist, kann dieser PC nicht mehr mit dem Gerät kommunizieren.
+Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>The IP address entered is not on the same subnet as this PC.
+Once this IP address is set, this PC will be unable to communicate with the device.
+Do you wish to continue?</source>
+        <translation>Die eingegebene IP-Adresse liegt nicht im Subnetz dieses PCs.
+Sobald diese IP-Adresse gesetzt ist, kann dieser PC nicht mehr mit dem Gerät kommunizieren.
+Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>The host name is longer than a device accepts.  Please shorten it to 230 characters or fewer.</source>
+        <translation>Der Hostname ist länger, als ein Gerät annimmt.  Bitte kürzen Sie ihn auf höchstens 230 Zeichen.</translation>
+    </message>
+    <message>
+        <source> is already used by %1.</source>
+        <translation> wird bereits von %1 verwendet.</translation>
+    </message>
+    <message>
+        <source> is already used by this PC.</source>
+        <translation> wird bereits von diesem PC verwendet.</translation>
+    </message>
+    <message>
+        <source> is already used by another host on the network (%1).</source>
+        <translation> wird bereits von einem anderen Host im Netzwerk verwendet (%1).</translation>
+    </message>
+    <message>
+        <source>Two hosts with one address cannot both be reached.
+Do you wish to continue?</source>
+        <translation>Zwei Hosts mit derselben Adresse sind nicht beide erreichbar.
+Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>No free address was found on the subnet of the device&apos;s adapter.</source>
+        <translation>Im Subnetz des Adapters, an dem das Gerät hängt, wurde keine freie Adresse gefunden.</translation>
+    </message>
+    <message>
+        <source>Free addresses cannot be looked for: the device&apos;s adapter is gone or has no IPv4 address.</source>
+        <translation>Freie Adressen können nicht gesucht werden: Der Adapter des Geräts ist nicht mehr da oder hat keine IPv4-Adresse.</translation>
+    </message>
+    <message>
+        <source>Configure Several Devices</source>
+        <translation>Mehrere Geräte einrichten</translation>
+    </message>
+    <message>
+        <source>Configure Several...</source>
+        <translation>Mehrere einrichten...</translation>
+    </message>
+    <message>
+        <source>&amp;First address:</source>
+        <translation>&amp;Erste Adresse:</translation>
+    </message>
+    <message>
+        <source>Subnet &amp;mask:</source>
+        <translation>Subnetz&amp;maske:</translation>
+    </message>
+    <message>
+        <source>Host &amp;names:</source>
+        <translation>Host&amp;namen:</translation>
+    </message>
+    <message>
+        <source>{n} counter, {n:03} padded, {mac}, {name}</source>
+        <translation>{n} Zähler, {n:03} mit Nullen, {mac}, {name}</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Vorschau</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Starten</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>Sto&amp;ppen</translation>
+    </message>
+    <message>
+        <source>Save &amp;Results As...</source>
+        <translation>Ergebnisse speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Checking the addresses...</source>
+        <translation>Adressen werden geprüft...</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>nicht geprüft</translation>
+    </message>
+    <message>
+        <source>free</source>
+        <translation>frei</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>No Device Found</source>
+        <translation>Kein Gerät gefunden</translation>
+    </message>
+    <message>
+        <source>Winsock Startup Error</source>
+        <translation>Winsock-Startfehler</translation>
+    </message>
+    <message>
+        <source>WSASocket Error</source>
+        <translation>WSASocket-Fehler</translation>
+    </message>
+    <message>
+        <source>Broadcast Error</source>
+        <translation>Broadcast-Fehler</translation>
+    </message>
+    <message>
+        <source>Bind Error</source>
+        <translation>Bind-Fehler</translation>
+    </message>
+    <message>
+        <source>Hostname Error 1</source>
+        <translation>Hostname-Fehler 1</translation>
+    </message>
+    <message>
+        <source>Hostname Error 2</source>
+        <translation>Hostname-Fehler 2</translation>
+    </message>
+    <message>
+        <source>Adatper Error</source>
+        <translation>Adapterfehler</translation>
+    </message>
+    <message>
+        <source>Subnet Error</source>
+        <translation>Subnetzfehler</translation>
+    </message>
+    <message>
+        <source>IP Address Error</source>
+        <translation>IP-Adressfehler</translation>
+    </message>
+    <message>
+        <source>Host Name Too Long</source>
+        <translation>Hostname zu lang</translation>
+    </message>
+    <message>
+        <source>Address In Use</source>
+        <translation>Adresse belegt</translation>
+    </message>
+    <message>
+        <source>Next Free</source>
+        <translation>Nächste freie</translation>
+    </message>
+    <message numerus="yes">
+        <source>%L1 of %Ln devices configured.</source>
+        <translation>
+            <numerusform>%L1 von %Ln Gerät konfiguriert.</numerusform>
+            <numerusform>%L1 von %Ln Geräten konfiguriert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped: %L1 of %Ln devices configured.</source>
+        <translation>
+            <numerusform>Angehalten: %L1 von %Ln Gerät konfiguriert.</numerusform>
+            <numerusform>Angehalten: %L1 von %Ln Geräten konfiguriert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> could not be checked: nothing on the network said whether another host uses it.
+Do you wish to continue?</source>
+        <translation> konnte nicht geprüft werden: Niemand im Netzwerk hat gemeldet, ob ein anderer Host sie verwendet.
+Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>%L1 of the planned addresses could not be checked: nothing on the network said whether another host uses them.
+Do you wish to continue?</source>
+        <translation>%L1 der geplanten Adressen konnten nicht geprüft werden: Niemand im Netzwerk hat gemeldet, ob ein anderer Host sie verwendet.
+Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>Another device answers with this MAC address.</source>
+        <translation>Ein weiteres Gerät antwortet mit dieser MAC-Adresse.</translation>
+    </message>
+    <message>
+        <source>Another device answers with the MAC address %1.  A setting sent to it would reach both devices, so none is sent.</source>
+        <translation>Ein weiteres Gerät antwortet mit der MAC-Adresse %1.  Eine Einstellung an diese Adresse würde beide Geräte erreichen, deshalb wird keine gesendet.</translation>
+    </message>
+    <message>
+        <source>Address Not Checked</source>
+        <translation>Adresse nicht geprüft</translation>
+    </message>
+    <message>
+        <source>Ambiguous MAC Address</source>
+        <translation>Mehrdeutige MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>Address Conflict</source>
+        <translation>Adresskonflikt</translation>
+    </message>
+    <message>
+        <source>The device agreed to %1, but %2 holds that address too.  Give one of them another address.</source>
+        <translation>Das Gerät hat %1 übernommen, aber %2 hat diese Adresse ebenfalls.  Geben Sie einem der beiden eine andere Adresse.</translation>
+    </message>
+    <message>
+        <source>Device Changed</source>
+        <translation>Gerät verändert</translation>
+    </message>
+    <message>
+        <source>The device agreed to %1, but the search afterwards finds it elsewhere or not at all.  Another PC may have configured it meanwhile.</source>
+        <translation>Das Gerät hat %1 übernommen, aber die anschließende Suche findet es an anderer Stelle oder gar nicht.  Möglicherweise hat ein anderer PC es inzwischen konfiguriert.</translation>
+    </message>
+    <message>
+        <source>Changed since the preview: press Preview again.</source>
+        <translation>Seit der Vorschau geändert: bitte erneut „Vorschau“ drücken.</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::DeviceModel</name>
+    <message>
+        <source>on %1</source>
+        <translation>an %1</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::DeviceTable</name>
+    <message>
+        <source>Devices</source>
+        <translation>Geräte</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>Host Name</source>
+        <translation>Hostname</translation>
+    </message>
+    <message>
+        <source>Device table columns</source>
+        <translation>Spalten der Gerätetabelle</translation>
+    </message>
+    <message>
+        <source>Device table</source>
+        <translation>Gerätetabelle</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::PcInformationPanel</name>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>Static IP</source>
+        <translation>Statische IP</translation>
+    </message>
+    <message>
+        <source>PC Information</source>
+        <translation>Dieser PC</translation>
+    </message>
+    <message>
+        <source>HostName</source>
+        <translation>Hostname</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>Operating System</source>
+        <translation>Betriebssystem</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>Adapter Description</source>
+        <translation>Adapterbeschreibung</translation>
+    </message>
+    <message>
+        <source>Address Type</source>
+        <translation>Adresstyp</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::TAboutForm</name>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Licence: %1</source>
+        <translation>Lizenz: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::TConfigureSeveral</name>
+    <message>
+        <source>%1 octet %2</source>
+        <translation>%1, Oktett %2</translation>
+    </message>
+    <message>
+        <source>Host name pattern</source>
+        <translation>Muster der Hostnamen</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>Present Name</source>
+        <translation>Jetziger Name</translation>
+    </message>
+    <message>
+        <source>Planned Address</source>
+        <translation>Geplante Adresse</translation>
+    </message>
+    <message>
+        <source>Planned Name</source>
+        <translation>Geplanter Name</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Zusammenfassung</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stoppen</translation>
+    </message>
+    <message>
+        <source>Save Results As</source>
+        <translation>Ergebnisse speichern unter</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::TKestrova</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>Save List &amp;As...</source>
+        <translation>Liste speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;Info</translation>
+    </message>
+    <message>
+        <source>PC Information</source>
+        <translation>PC-Informationen</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Configure Several</source>
+        <translation>Mehrere einrichten</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::TParameters</name>
+    <message>
+        <source>Change Parameters</source>
+        <translation>Parameter ändern</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>SubNet Mask</source>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>Subnet mask</source>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>IP address octet %1</source>
+        <translation>IP-Adresse, Oktett %1</translation>
+    </message>
+    <message>
+        <source>Subnet mask octet %1</source>
+        <translation>Subnetzmaske, Oktett %1</translation>
+    </message>
+    <message>
+        <source>Host name</source>
+        <translation>Hostname</translation>
+    </message>
+    <message>
+        <source>Host Name</source>
+        <translation>Hostname</translation>
+    </message>
+    <message>
+        <source>MAC address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Next Free</source>
+        <translation>&amp;Nächste freie</translation>
+    </message>
+    <message>
+        <source>Next Free</source>
+        <translation>Nächste freie</translation>
+    </message>
+</context>
+</TS>

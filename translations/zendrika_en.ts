@@ -1,0 +1,58 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>StatusText</name>
+    <message numerus="yes">
+        <source>Waiting for %1 (up to %n s)...</source>
+        <extracomment>%1 is the device&apos;s MAC address.</extracomment>
+        <translation>
+            <numerusform>Waiting for %1 (up to %n s)...</numerusform>
+            <numerusform>Waiting for %1 (up to %n s)...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln adapter(s)</source>
+        <comment>on how many adapters</comment>
+        <translation>
+            <numerusform>%Ln adapter</numerusform>
+            <numerusform>%Ln adapters</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln device(s) on %1, %2 unconfigured</source>
+        <extracomment>%1 is &quot;N adapter(s)&quot;, %2 the number of unconfigured devices.</extracomment>
+        <translation>
+            <numerusform>%Ln device on %1, %2 unconfigured</numerusform>
+            <numerusform>%Ln devices on %1, %2 unconfigured</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TableControls</name>
+    <message numerus="yes">
+        <source>%Ln of %L1 shown</source>
+        <translation>
+            <numerusform>%Ln of %L1 shown</numerusform>
+            <numerusform>%Ln of %L1 shown</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Texts</name>
+    <message numerus="yes">
+        <source>%L1 of %Ln devices configured.</source>
+        <translation>
+            <numerusform>%L1 of %Ln devices configured.</numerusform>
+            <numerusform>%L1 of %Ln devices configured.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped: %L1 of %Ln devices configured.</source>
+        <translation>
+            <numerusform>Stopped: %L1 of %Ln devices configured.</numerusform>
+            <numerusform>Stopped: %L1 of %Ln devices configured.</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,636 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>DeviceListExport</name>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>Fichiers CSV (*.csv);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>The list could not be saved to %1: %2.</source>
+        <translation>La liste n&apos;a pas pu être enregistrée dans %1&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>Save List As</source>
+        <translation>Enregistrer la liste sous</translation>
+    </message>
+</context>
+<context>
+    <name>StatusText</name>
+    <message>
+        <source>could not send</source>
+        <translation>envoi impossible</translation>
+    </message>
+    <message>
+        <source>Searching...</source>
+        <translation>Recherche...</translation>
+    </message>
+    <message>
+        <source>Searching %1...</source>
+        <translation>Recherche via %1...</translation>
+    </message>
+    <message>
+        <source>No devices found</source>
+        <translation>Aucun appareil trouvé</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for %1 (up to %n s)...</source>
+        <extracomment>%1 is the device&apos;s MAC address.</extracomment>
+        <translation>
+            <numerusform>Attente de %1 (jusqu&apos;à %n s)...</numerusform>
+            <numerusform>Attente de %1 (jusqu&apos;à %n s)...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln adapter(s)</source>
+        <comment>on how many adapters</comment>
+        <translation>
+            <numerusform>%Ln carte réseau</numerusform>
+            <numerusform>%Ln cartes réseau</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln device(s) on %1, %2 unconfigured</source>
+        <extracomment>%1 is &quot;N adapter(s)&quot;, %2 the number of unconfigured devices.</extracomment>
+        <translation>
+            <numerusform>%Ln appareil sur %1, non configurés&#xa0;: %2</numerusform>
+            <numerusform>%Ln appareils sur %1, non configurés&#xa0;: %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TableControls</name>
+    <message>
+        <source>&amp;View</source>
+        <translation>Affic&amp;hage</translation>
+    </message>
+    <message>
+        <source>&amp;Sort By</source>
+        <translation>&amp;Trier par</translation>
+    </message>
+    <message>
+        <source>&amp;IP Address</source>
+        <translation>Adresse &amp;IP</translation>
+    </message>
+    <message>
+        <source>&amp;MAC Address</source>
+        <translation>Adresse &amp;MAC</translation>
+    </message>
+    <message>
+        <source>&amp;Subnet Mask</source>
+        <translation>Masque de &amp;sous-réseau</translation>
+    </message>
+    <message>
+        <source>&amp;Host Name</source>
+        <translation>&amp;Nom d&apos;hôte</translation>
+    </message>
+    <message>
+        <source>&amp;Order of Arrival</source>
+        <translation>&amp;Ordre d&apos;arrivée</translation>
+    </message>
+    <message>
+        <source>&amp;Filter</source>
+        <translation>&amp;Filtrer</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtre</translation>
+    </message>
+    <message>
+        <source>Shows the rows that contain the text, the addresses in a subnet such as 10.9.0.0/24, or the unconfigured devices</source>
+        <translation>Affiche les lignes qui contiennent le texte, les adresses d&apos;un sous-réseau comme 10.9.0.0/24 ou, avec «&#xa0;unconfigured&#xa0;», les appareils non configurés</translation>
+    </message>
+    <message>
+        <source>Filter (Ctrl+F)</source>
+        <translation>Filtrer (Ctrl+F)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln of %L1 shown</source>
+        <translation>
+            <numerusform>%Ln affiché sur %L1</numerusform>
+            <numerusform>%Ln affichés sur %L1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Texts</name>
+    <message>
+        <source>Network problem.  Please try again.</source>
+        <translation>Problème de réseau.  Veuillez réessayer.</translation>
+    </message>
+    <message>
+        <source>No devices found.  Please verify setup and try again.</source>
+        <translation>Aucun appareil trouvé.  Veuillez vérifier l&apos;installation et réessayer.</translation>
+    </message>
+    <message>
+        <source>No valid network adapter found.  Please try again.</source>
+        <translation>Aucune carte réseau valide trouvée.  Veuillez réessayer.</translation>
+    </message>
+    <message>
+        <source>No Adapter found.  Please try again.</source>
+        <translation>Aucune carte réseau trouvée.  Veuillez réessayer.</translation>
+    </message>
+    <message>
+        <source>This version of Windows is not supported.</source>
+        <translation>Cette version de Windows n&apos;est pas prise en charge.</translation>
+    </message>
+    <message>
+        <source>Not a valid entry.</source>
+        <translation>Saisie non valide.</translation>
+    </message>
+    <message>
+        <source> is not a valid entry.  Must be less than 256</source>
+        <translation> n&apos;est pas une saisie valide.  Doit être inférieur à 256</translation>
+    </message>
+    <message>
+        <source>The Subnet Mask entered is not the same subnet mask set for this PC.
+Once this subnet mask is set, this PC will be unable to communicate with the device.
+Do you wish to continue?</source>
+        <translation>Le masque de sous-réseau saisi n&apos;est pas celui de ce PC.
+Une fois ce masque de sous-réseau défini, ce PC ne pourra plus communiquer avec l&apos;appareil.
+Voulez-vous continuer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>The IP address entered is not on the same subnet as this PC.
+Once this IP address is set, this PC will be unable to communicate with the device.
+Do you wish to continue?</source>
+        <translation>L&apos;adresse IP saisie n&apos;est pas dans le sous-réseau de ce PC.
+Une fois cette adresse IP définie, ce PC ne pourra plus communiquer avec l&apos;appareil.
+Voulez-vous continuer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>The host name is longer than a device accepts.  Please shorten it to 230 characters or fewer.</source>
+        <translation>Le nom d&apos;hôte est plus long que ce qu&apos;un appareil accepte.  Veuillez le ramener à 230 caractères au plus.</translation>
+    </message>
+    <message>
+        <source> is already used by %1.</source>
+        <translation> est déjà utilisée par %1.</translation>
+    </message>
+    <message>
+        <source> is already used by this PC.</source>
+        <translation> est déjà utilisée par ce PC.</translation>
+    </message>
+    <message>
+        <source> is already used by another host on the network (%1).</source>
+        <translation> est déjà utilisée par un autre hôte du réseau (%1).</translation>
+    </message>
+    <message>
+        <source>Two hosts with one address cannot both be reached.
+Do you wish to continue?</source>
+        <translation>Deux hôtes ayant la même adresse ne peuvent pas être joints tous les deux.
+Voulez-vous continuer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>No free address was found on the subnet of the device&apos;s adapter.</source>
+        <translation>Aucune adresse libre n&apos;a été trouvée dans le sous-réseau de la carte réseau de l&apos;appareil.</translation>
+    </message>
+    <message>
+        <source>Free addresses cannot be looked for: the device&apos;s adapter is gone or has no IPv4 address.</source>
+        <translation>Impossible de chercher des adresses libres&#xa0;: la carte réseau de l&apos;appareil a disparu ou n&apos;a pas d&apos;adresse IPv4.</translation>
+    </message>
+    <message>
+        <source>Configure Several Devices</source>
+        <translation>Configurer un lot d&apos;appareils</translation>
+    </message>
+    <message>
+        <source>Configure Several...</source>
+        <translation>Configurer un lot...</translation>
+    </message>
+    <message>
+        <source>&amp;First address:</source>
+        <translation>&amp;Première adresse&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Subnet &amp;mask:</source>
+        <translation>&amp;Masque de sous-réseau&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Host &amp;names:</source>
+        <translation>&amp;Noms d&apos;hôte&#xa0;:</translation>
+    </message>
+    <message>
+        <source>{n} counter, {n:03} padded, {mac}, {name}</source>
+        <translation>{n} compteur, {n:03} avec zéros, {mac}, {name}</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Aperçu</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Démarrer</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>Arrê&amp;ter</translation>
+    </message>
+    <message>
+        <source>Save &amp;Results As...</source>
+        <translation>Enregistrer les &amp;résultats sous...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Checking the addresses...</source>
+        <translation>Vérification des adresses...</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>non vérifiée</translation>
+    </message>
+    <message>
+        <source>free</source>
+        <translation>libre</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>No Device Found</source>
+        <translation>Aucun appareil trouvé</translation>
+    </message>
+    <message>
+        <source>Winsock Startup Error</source>
+        <translation>Erreur de démarrage Winsock</translation>
+    </message>
+    <message>
+        <source>WSASocket Error</source>
+        <translation>Erreur WSASocket</translation>
+    </message>
+    <message>
+        <source>Broadcast Error</source>
+        <translation>Erreur de diffusion</translation>
+    </message>
+    <message>
+        <source>Bind Error</source>
+        <translation>Erreur de liaison (bind)</translation>
+    </message>
+    <message>
+        <source>Hostname Error 1</source>
+        <translation>Erreur de nom d&apos;hôte 1</translation>
+    </message>
+    <message>
+        <source>Hostname Error 2</source>
+        <translation>Erreur de nom d&apos;hôte 2</translation>
+    </message>
+    <message>
+        <source>Adatper Error</source>
+        <translation>Erreur de carte réseau</translation>
+    </message>
+    <message>
+        <source>Subnet Error</source>
+        <translation>Erreur de sous-réseau</translation>
+    </message>
+    <message>
+        <source>IP Address Error</source>
+        <translation>Erreur d&apos;adresse IP</translation>
+    </message>
+    <message>
+        <source>Host Name Too Long</source>
+        <translation>Nom d&apos;hôte trop long</translation>
+    </message>
+    <message>
+        <source>Address In Use</source>
+        <translation>Adresse déjà utilisée</translation>
+    </message>
+    <message>
+        <source>Next Free</source>
+        <translation>Prochaine libre</translation>
+    </message>
+    <message numerus="yes">
+        <source>%L1 of %Ln devices configured.</source>
+        <translation>
+            <numerusform>%L1 sur %Ln appareil configuré.</numerusform>
+            <numerusform>%L1 sur %Ln appareils configurés.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped: %L1 of %Ln devices configured.</source>
+        <translation>
+            <numerusform>Arrêté&#xa0;: %L1 sur %Ln appareil configuré.</numerusform>
+            <numerusform>Arrêté&#xa0;: %L1 sur %Ln appareils configurés.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> could not be checked: nothing on the network said whether another host uses it.
+Do you wish to continue?</source>
+        <translation> n&apos;a pas pu être vérifiée&#xa0;: personne sur le réseau n&apos;a indiqué si un autre hôte l&apos;utilise.
+Voulez-vous continuer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>%L1 of the planned addresses could not be checked: nothing on the network said whether another host uses them.
+Do you wish to continue?</source>
+        <translation>%L1 des adresses prévues n&apos;ont pas pu être vérifiées&#xa0;: personne sur le réseau n&apos;a indiqué si un autre hôte les utilise.
+Voulez-vous continuer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Another device answers with this MAC address.</source>
+        <translation>Un autre appareil répond avec cette adresse MAC.</translation>
+    </message>
+    <message>
+        <source>Another device answers with the MAC address %1.  A setting sent to it would reach both devices, so none is sent.</source>
+        <translation>Un autre appareil répond avec l&apos;adresse MAC %1.  Un réglage envoyé à cette adresse atteindrait les deux appareils&#xa0;: rien n&apos;est donc envoyé.</translation>
+    </message>
+    <message>
+        <source>Address Not Checked</source>
+        <translation>Adresse non vérifiée</translation>
+    </message>
+    <message>
+        <source>Ambiguous MAC Address</source>
+        <translation>Adresse MAC ambiguë</translation>
+    </message>
+    <message>
+        <source>Address Conflict</source>
+        <translation>Conflit d&apos;adresses</translation>
+    </message>
+    <message>
+        <source>The device agreed to %1, but %2 holds that address too.  Give one of them another address.</source>
+        <translation>L&apos;appareil a accepté %1, mais %2 utilise aussi cette adresse.  Donnez une autre adresse à l&apos;un des deux.</translation>
+    </message>
+    <message>
+        <source>Device Changed</source>
+        <translation>Appareil modifié</translation>
+    </message>
+    <message>
+        <source>The device agreed to %1, but the search afterwards finds it elsewhere or not at all.  Another PC may have configured it meanwhile.</source>
+        <translation>L&apos;appareil a accepté %1, mais la recherche qui a suivi le trouve ailleurs ou ne le trouve plus.  Un autre PC l&apos;a peut-être configuré entre-temps.</translation>
+    </message>
+    <message>
+        <source>Changed since the preview: press Preview again.</source>
+        <translation>Modifié depuis l’aperçu&#xa0;: cliquez de nouveau sur «&#xa0;Aperçu&#xa0;».</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::DeviceModel</name>
+    <message>
+        <source>on %1</source>
+        <translation>sur %1</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::DeviceTable</name>
+    <message>
+        <source>Devices</source>
+        <translation>Appareils</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>Adresse IP</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>Adresse MAC</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Masque de sous-réseau</translation>
+    </message>
+    <message>
+        <source>Host Name</source>
+        <translation>Nom d&apos;hôte</translation>
+    </message>
+    <message>
+        <source>Device table columns</source>
+        <translation>Colonnes du tableau des appareils</translation>
+    </message>
+    <message>
+        <source>Device table</source>
+        <translation>Tableau des appareils</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::PcInformationPanel</name>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>Static IP</source>
+        <translation>IP statique</translation>
+    </message>
+    <message>
+        <source>PC Information</source>
+        <translation>Ce PC</translation>
+    </message>
+    <message>
+        <source>HostName</source>
+        <translation>Nom d&apos;hôte</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>Adresse IP</translation>
+    </message>
+    <message>
+        <source>Operating System</source>
+        <translation>Système d&apos;exploitation</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>Adresse MAC</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Masque de sous-réseau</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Passerelle</translation>
+    </message>
+    <message>
+        <source>Adapter Description</source>
+        <translation>Description de la carte réseau</translation>
+    </message>
+    <message>
+        <source>Address Type</source>
+        <translation>Type d&apos;adresse</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::TAboutForm</name>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Licence: %1</source>
+        <translation>Licence&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::TConfigureSeveral</name>
+    <message>
+        <source>%1 octet %2</source>
+        <translation>%1, octet %2</translation>
+    </message>
+    <message>
+        <source>Host name pattern</source>
+        <translation>Modèle des noms d&apos;hôte</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>Adresse MAC</translation>
+    </message>
+    <message>
+        <source>Present Name</source>
+        <translation>Nom actuel</translation>
+    </message>
+    <message>
+        <source>Planned Address</source>
+        <translation>Adresse prévue</translation>
+    </message>
+    <message>
+        <source>Planned Name</source>
+        <translation>Nom prévu</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Résultat</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Bilan</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Save Results As</source>
+        <translation>Enregistrer les résultats sous</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::TKestrova</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>Save List &amp;As...</source>
+        <translation>Enregistrer la liste &amp;sous...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>À &amp;propos</translation>
+    </message>
+    <message>
+        <source>PC Information</source>
+        <translation>Informations sur le PC</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Configure Several</source>
+        <translation>Configurer un lot</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::TParameters</name>
+    <message>
+        <source>Change Parameters</source>
+        <translation>Modifier les paramètres</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>Adresse IP</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>Adresse IP</translation>
+    </message>
+    <message>
+        <source>SubNet Mask</source>
+        <translation>Masque de sous-réseau</translation>
+    </message>
+    <message>
+        <source>Subnet mask</source>
+        <translation>Masque de sous-réseau</translation>
+    </message>
+    <message>
+        <source>IP address octet %1</source>
+        <translation>Adresse IP, octet %1</translation>
+    </message>
+    <message>
+        <source>Subnet mask octet %1</source>
+        <translation>Masque de sous-réseau, octet %1</translation>
+    </message>
+    <message>
+        <source>Host name</source>
+        <translation>Nom d&apos;hôte</translation>
+    </message>
+    <message>
+        <source>Host Name</source>
+        <translation>Nom d&apos;hôte</translation>
+    </message>
+    <message>
+        <source>MAC address</source>
+        <translation>Adresse MAC</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>Adresse MAC</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>&amp;Next Free</source>
+        <translation>&amp;Prochaine libre</translation>
+    </message>
+    <message>
+        <source>Next Free</source>
+        <translation>Prochaine libre</translation>
+    </message>
+</context>
+</TS>
