@@ -87,7 +87,11 @@ struct Pending
     bool knownBefore = false;   // the table had an entry with a link-layer address before the send
     bool seenResolving = false; // INCOMPLETE (or a re-check's DELAY/PROBE) seen since the send
     bool recheckFailed = false; // the old entry's unicast re-check failed: broadcast once more
+    bool failedBefore = false;  // the table held a FAILED entry (an earlier unanswered probe)
+    bool restart = false;       // that entry is still FAILED with no resolution seen: send again
+    bool restarted = false;     // sent again once for that
     bool done = false;
+    std::vector<std::uint8_t> hardwareBefore; // the link-layer address of that entry
     ProbeAnswer answer;
 };
 
@@ -102,8 +106,9 @@ void Judge(Pending &candidate, const NeighbourEntry *entry)
     // failure says that card is gone, not that nobody holds the address (a squatter under
     // another MAC, a device whose card was changed): the probe sends once more, which restarts
     // the now FAILED entry as a broadcast resolution. Only a broadcast resolution that fails
-    // means no answer. (A FAILED entry from before the first send is restarted by that send
-    // itself, so FAILED seen now is this probe's outcome.)
+    // means no answer. A FAILED entry from before the first send (an earlier probe nobody
+    // answered) is restarted by that send as a broadcast resolution; until that resolution has
+    // been seen, FAILED is still the earlier outcome and says nothing about the address now.
     const auto unanswered = [&] {
         if (candidate.knownBefore)
             candidate.recheckFailed = true;
@@ -122,7 +127,10 @@ void Judge(Pending &candidate, const NeighbourEntry *entry)
     if ((state & NUD_INCOMPLETE) != 0) {
         candidate.seenResolving = true;
     } else if ((state & NUD_FAILED) != 0) {
-        unanswered();
+        if (candidate.failedBefore && !candidate.seenResolving)
+            candidate.restart = !candidate.restarted;
+        else
+            unanswered();
     } else if ((state & NUD_NOARP) != 0) {
         finish(ProbeAnswer::Kind::Failed); // a link without ARP: nothing to learn here
     } else if (hasAddress && (state & (NUD_REACHABLE | NUD_PERMANENT)) != 0) {
@@ -133,6 +141,11 @@ void Judge(Pending &candidate, const NeighbourEntry *entry)
     } else if (hasAddress && (state & Resolved) != 0) {
         if (!candidate.knownBefore) {
             // Learned since the send: somebody answered.
+            candidate.answer.hardwareAddress = entry->hardwareAddress;
+            finish(ProbeAnswer::Kind::InUse);
+        } else if (entry->hardwareAddress != candidate.hardwareBefore) {
+            // The holder spoke for the address from another card since the send (its own ARP
+            // request makes the entry STALE under the new address, ending the re-check).
             candidate.answer.hardwareAddress = entry->hardwareAddress;
             finish(ProbeAnswer::Kind::InUse);
         } else {
@@ -150,6 +163,18 @@ void Reprobe(Pending &candidate, std::vector<UniqueFd> &sockets, InterfaceIndex 
     candidate.recheckFailed = false;
     candidate.knownBefore = false;
     candidate.seenResolving = false;
+    candidate.failedBefore = true; // the re-check left the entry FAILED
+    if (!SendOne(sockets, adapter, candidate.answer.address))
+        candidate.done = true;
+}
+
+// Sends once more for a candidate whose earlier FAILED entry is still FAILED with no resolution
+// seen since the send, so the kernel never asked the cable; if that send restarts nothing either,
+// the candidate stays open and ends Failed, never free on the strength of an old outcome.
+void Restart(Pending &candidate, std::vector<UniqueFd> &sockets, InterfaceIndex adapter)
+{
+    candidate.restart = false;
+    candidate.restarted = true;
     if (!SendOne(sockets, adapter, candidate.answer.address))
         candidate.done = true;
 }
@@ -178,6 +203,9 @@ std::vector<ProbeAnswer> LinuxAddressProber::Probe(InterfaceIndex adapter,
         const auto before = table.find(address);
         candidate.knownBefore = before != table.end() && !before->second.hardwareAddress.empty() &&
                                 (before->second.state & (Resolved | NUD_PERMANENT)) != 0;
+        candidate.failedBefore = before != table.end() && (before->second.state & NUD_FAILED) != 0;
+        if (candidate.knownBefore)
+            candidate.hardwareBefore = before->second.hardwareAddress;
         pending.emplace(address, std::move(candidate));
     }
 
@@ -201,6 +229,8 @@ std::vector<ProbeAnswer> LinuxAddressProber::Probe(InterfaceIndex adapter,
             Judge(candidate, entry == table.end() ? nullptr : &entry->second);
             if (candidate.recheckFailed)
                 Reprobe(candidate, sockets, adapter);
+            if (candidate.restart)
+                Restart(candidate, sockets, adapter);
             open = open || !candidate.done;
         }
         if (!open || std::chrono::steady_clock::now() >= deadline)

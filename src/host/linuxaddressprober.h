@@ -4,9 +4,10 @@
 // by ARP; the kernel's neighbour table, read over route netlink, then tells who answered. An
 // entry the table held before is re-checked by the kernel with unicast probes to its old
 // link-layer address only; when those fail the candidate is sent again, so that a broadcast asks
-// whoever holds the address now. Every Probe opens its own sockets and closes them before
-// returning. One thread probes; Stop, from any thread, ends the running Probe and every later
-// one at once (what is open counts as Failed).
+// whoever holds the address now. A FAILED entry (an earlier probe nobody answered) counts for
+// nothing: only the fresh resolution the send starts can say the address is free. Every Probe opens
+// its own sockets and closes them before returning. One thread probes; Stop, from any thread, ends
+// the running Probe and every later one at once (what is open counts as Failed).
 
 #include <atomic>
 #include <chrono>

@@ -226,11 +226,12 @@ TConfigureSeveral *TestConfigureSeveralEndToEnd::PreviewAll(TKestrova &w, int de
 void TestConfigureSeveralEndToEnd::closingDuringARunAwaitsWhatIsOutstanding()
 {
     // 20 devices, each answering after 1.5 s: the first 16 requests are out when the window is
-    // closed, the last 4 never go.
+    // closed, the last 4 never go. The program checks the range as the real one does: without a
+    // check every planned address is unchecked, and Start would rightly ask about it.
     MessageBoxRecorder messages;
     DeviceSimulator simulator;
     simulator.Start({"--devices", "20", "--unconfigured", "20", "--ack-delay-ms", "1500"});
-    RealProgram program(false);
+    RealProgram program(true);
     TKestrova &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));

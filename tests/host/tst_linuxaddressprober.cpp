@@ -2,7 +2,7 @@
 // private three-adapter laptop the test runs in: behind lab0 (10.9.0.1/24) the devices' host
 // 10.9.0.2 and the squatter 10.9.0.77 answer ARP; behind wan0 the uplink's 192.168.50.1 does.
 // Before the probe the table gets entries of the kind an old ARP cache holds, which the probe
-// must check again rather than believe.
+// must check again rather than believe, and the FAILED entries of an earlier unanswered probe.
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -10,14 +10,20 @@
 
 #include <grp.h>
 #include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "host/linuxaddressprober.h"
+#include "net/uniquefd.h"
 #include "protocol/textforms.h"
 
 using namespace zendrika;
 
 namespace {
+
+// Probed once without an answer, then taken by the devices' host.
+constexpr const char *TakenSince = "10.9.0.66";
 
 QString Run(const QStringList &arguments, bool *ok = nullptr)
 {
@@ -72,10 +78,16 @@ private slots:
     void initTestCase();
     void onTheCable_data();
     void onTheCable();
+    void probedBeforeAndTakenSince();
+    void holderSpeaksDuringTheRecheck();
     void neverOutOfAnotherAdapter();
+    void cleanupTestCase();
 
 private:
     QString m_devicesMac;
+    QProcess m_root;
+    // Runs a command line in the root shell and answers whether it succeeded.
+    bool AsRoot(const QString &command);
     std::vector<Ipv4Address> m_candidates;
     std::vector<ProbeAnswer> m_answers;
 };
@@ -89,6 +101,17 @@ void TestLinuxAddressProber::initTestCase()
     const auto match = ether.match(Run({"-n", dev, "-o", "link", "show", "zkdev"}));
     QVERIFY(match.hasMatch());
     m_devicesMac = match.captured(1);
+
+    // An address an earlier probe asked for and nobody answered, as a run's look afterwards
+    // leaves it: its entry ends FAILED.
+    const std::vector<Ipv4Address> earlier{Address("10.9.0.65")};
+    for (const ProbeAnswer &answer : LinuxAddressProber().Probe(::if_nametoindex("lab0"), earlier))
+        QCOMPARE(KindName(answer.kind), QStringLiteral("no answer"));
+    QVERIFY(Run({"neigh", "show", "10.9.0.65", "dev", "lab0"}).contains("FAILED"));
+
+    // A shell that keeps root, for what the network does later while the test is unprivileged.
+    m_root.start(QStringLiteral("sh"), QStringList());
+    QVERIFY(m_root.waitForStarted());
 
     // What an ARP cache holds after a while: the devices' host under the MAC it had before its
     // network card was changed, the squatter under its own MAC, a host long gone, and a static
@@ -117,7 +140,7 @@ void TestLinuxAddressProber::initTestCase()
     QVERIFY(::geteuid() != 0);
 
     for (const char *text :
-         {"10.9.0.2", "10.9.0.77", "10.9.0.60", "10.9.0.61", "10.9.0.63", "10.9.0.64"})
+         {"10.9.0.2", "10.9.0.77", "10.9.0.60", "10.9.0.61", "10.9.0.63", "10.9.0.64", "10.9.0.65"})
         m_candidates.push_back(Address(text));
     LinuxAddressProber prober;
     m_answers = prober.Probe(::if_nametoindex("lab0"), m_candidates);
@@ -147,6 +170,10 @@ void TestLinuxAddressProber::onTheCable_data()
     // The kernel never resolves an entry without ARP: the probe cannot tell, and says so.
     QTest::newRow("a static entry without ARP") << "10.9.0.64"
                                                 << "failed" << QString();
+    // Probed before without an answer: the old FAILED entry says nothing now, the fresh
+    // resolution it restarts does.
+    QTest::newRow("probed before, still nobody there") << "10.9.0.65"
+                                                       << "no answer" << QString();
 }
 
 void TestLinuxAddressProber::onTheCable()
@@ -164,6 +191,64 @@ void TestLinuxAddressProber::onTheCable()
     QCOMPARE(MacText(answer.hardwareAddress), mac);
 }
 
+void TestLinuxAddressProber::probedBeforeAndTakenSince()
+{
+    // Asked for once, nobody answers and the entry ends FAILED; then the devices' host takes the
+    // address. The next probe must find it: the old outcome says nothing about now. (Run after
+    // the probe above: the holder's later ARP traffic would tell that probe 10.9.0.2's new card.)
+    LinuxAddressProber prober;
+    const InterfaceIndex lab0 = ::if_nametoindex("lab0");
+    const auto before = prober.Probe(lab0, {Address(TakenSince)});
+    QCOMPARE(KindName(before.at(0).kind), QStringLiteral("no answer"));
+    const QString entry = Run({"neigh", "show", TakenSince, "dev", "lab0"});
+    QVERIFY2(entry.contains("FAILED"), qPrintable(entry));
+    const QString dev = qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS");
+    QVERIFY(AsRoot(QStringLiteral("ip -n %1 address add %2/32 dev zkdev").arg(dev, TakenSince)));
+
+    const auto answers = prober.Probe(lab0, {Address(TakenSince)});
+    QCOMPARE(answers.size(), std::size_t{1});
+    QCOMPARE(KindName(answers[0].kind), QStringLiteral("in use"));
+    QCOMPARE(MacText(answers[0].hardwareAddress), m_devicesMac);
+}
+
+void TestLinuxAddressProber::holderSpeaksDuringTheRecheck()
+{
+    // The cache holds 10.9.0.2 under the card it had before; while the kernel re-checks that
+    // card, the devices' host asks for this PC from its new card, which replaces the entry's
+    // address. That is the holder speaking: in use, not unchecked when time runs out. Its
+    // datagram goes to a port this PC listens on, so that no answer makes the kernel re-check.
+    UniqueFd sink(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    socklen_t length = sizeof bound;
+    QVERIFY(sink && ::bind(sink.Get(), reinterpret_cast<sockaddr *>(&bound), sizeof bound) == 0);
+    QVERIFY(::getsockname(sink.Get(), reinterpret_cast<sockaddr *>(&bound), &length) == 0);
+    const QString dev = qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS");
+    QVERIFY(AsRoot(QStringLiteral("ip neigh replace 10.9.0.2 lladdr 02:00:00:00:00:02 dev lab0 "
+                                  "nud stale && ip -n %1 neigh flush dev zkdev")
+                       .arg(dev)));
+    QVERIFY(AsRoot(QStringLiteral("(sleep 1; ip netns exec %1 bash -c 'echo >/dev/udp/10.9.0.1/%2')"
+                                  " >/dev/null 2>&1 &")
+                       .arg(dev)
+                       .arg(ntohs(bound.sin_port))));
+    LinuxAddressProber prober;
+    const auto answers = prober.Probe(::if_nametoindex("lab0"), {Address("10.9.0.2")});
+    QCOMPARE(KindName(answers.at(0).kind), QStringLiteral("in use"));
+    QCOMPARE(MacText(answers[0].hardwareAddress), m_devicesMac);
+}
+
+bool TestLinuxAddressProber::AsRoot(const QString &command)
+{
+    m_root.write((command + QStringLiteral("\necho \"rc=$?\"\n")).toLocal8Bit());
+    QByteArray line;
+    while (!line.startsWith("rc=")) {
+        if (!m_root.canReadLine() && !m_root.waitForReadyRead(10000))
+            return false;
+        line = m_root.readLine().trimmed();
+    }
+    return line == "rc=0";
+}
+
 void TestLinuxAddressProber::neverOutOfAnotherAdapter()
 {
     // The uplink's host answers behind wan0; asked for on lab0, nobody there has it, and the
@@ -174,6 +259,13 @@ void TestLinuxAddressProber::neverOutOfAnotherAdapter()
     QCOMPARE(KindName(answers[0].kind), QStringLiteral("no answer"));
     QVERIFY(!Run({"neigh", "show", "dev", "wan0"}).contains("192.168.50.1"));
     QVERIFY(Run({"neigh", "show", "dev", "lab0"}).contains("192.168.50.1"));
+}
+
+void TestLinuxAddressProber::cleanupTestCase()
+{
+    // An unprivileged process cannot kill a root one: the shell ends at the end of its input.
+    m_root.closeWriteChannel();
+    m_root.waitForFinished(10000);
 }
 
 QTEST_GUILESS_MAIN(TestLinuxAddressProber)
