@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/classiclook.h"
 #include "app/devicelistexport.h"
 #include "app/messagebox.h"
 #include "app/octetfield.h"
@@ -107,6 +108,9 @@ TConfigureSeveral::~TConfigureSeveral()
 void TConfigureSeveral::BuildDialog()
 {
     setObjectName(QStringLiteral("ConfigureSeveral"));
+    // A dialog takes no font from the window it belongs to: it is given the program's own, as the
+    // parameter dialog and the About box are, or it shows in the platform's default face.
+    setFont(ClassicFont(ClassicFace::Sans, 11));
     setWindowTitle(Text(ConfigureSeveralTitle));
     setAccessibleName(Text(ConfigureSeveralTitle));
     setModal(true);
