@@ -9,7 +9,7 @@ namespace zendrika::record {
 
 std::string DefaultRecordPath()
 {
-    // The base directory specification: a relative XDG_DATA_HOME is invalid and ignored.
+    // XDG's base-directory rules: a relative XDG_DATA_HOME is invalid and ignored.
     const char *data = std::getenv("XDG_DATA_HOME");
     std::string base;
     if (data != nullptr && data[0] == '/') {
