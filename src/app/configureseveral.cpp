@@ -115,6 +115,36 @@ void TConfigureSeveral::BuildDialog()
     setAccessibleName(Text(ConfigureSeveralTitle));
     setModal(true);
 
+    QGridLayout *fields = BuildFields();
+    PreviewButton = new QPushButton(Text(PreviewText), this);
+    PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
+    PreviewButton->setAccessibleName(tr("Preview"));
+    connect(PreviewButton, &QPushButton::clicked, this, &TConfigureSeveral::Preview);
+
+    BuildPlanView();
+    QHBoxLayout *buttons = BuildButtons();
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(fields);
+    top->addWidget(PreviewButton, 0, Qt::AlignBottom);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(PlanTable);
+    layout->addWidget(Progress);
+    layout->addWidget(Summary);
+    layout->addLayout(buttons);
+
+    QWidget *const order[] = {FirstEdits[0], FirstEdits[1], FirstEdits[2], FirstEdits[3],
+                              MaskEdits[0],  MaskEdits[1],  MaskEdits[2],  MaskEdits[3],
+                              PatternEdit,   PreviewButton, PlanTable,     StartButton,
+                              StopButton,    SaveButton,    CloseButton};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+// The first address, the mask and the host-name pattern, each with its caption.
+QGridLayout *TConfigureSeveral::BuildFields()
+{
     auto *fields = new QGridLayout;
     const auto octetRow = [this, fields](int line, const char *label, const QString &name,
                                          std::array<OctetField *, 4> &row) {
@@ -147,12 +177,12 @@ void TConfigureSeveral::BuildDialog()
     patternLabel->setBuddy(PatternEdit);
     fields->addWidget(patternLabel, 2, 0);
     fields->addWidget(PatternEdit, 2, 1);
+    return fields;
+}
 
-    PreviewButton = new QPushButton(Text(PreviewText), this);
-    PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
-    PreviewButton->setAccessibleName(tr("Preview"));
-    connect(PreviewButton, &QPushButton::clicked, this, &TConfigureSeveral::Preview);
-
+// The plan with its progress and summary under it.
+void TConfigureSeveral::BuildPlanView()
+{
     PlanTable = new QTableWidget(0, 5, this);
     PlanTable->setObjectName(QStringLiteral("PlanTable"));
     PlanTable->setAccessibleName(tr("Plan"));
@@ -174,7 +204,11 @@ void TConfigureSeveral::BuildDialog()
     Summary->setObjectName(QStringLiteral("Summary"));
     Summary->setAccessibleName(tr("Summary"));
     Summary->setTextFormat(Qt::PlainText);
+}
 
+// Start, Stop, Save Results As and Close, in one row.
+QHBoxLayout *TConfigureSeveral::BuildButtons()
+{
     StartButton = new QPushButton(Text(StartText), this);
     StartButton->setObjectName(QStringLiteral("StartButton"));
     StartButton->setAccessibleName(tr("Start"));
@@ -203,22 +237,7 @@ void TConfigureSeveral::BuildDialog()
     buttons->addWidget(SaveButton);
     buttons->addStretch();
     buttons->addWidget(CloseButton);
-    auto *top = new QHBoxLayout;
-    top->addLayout(fields);
-    top->addWidget(PreviewButton, 0, Qt::AlignBottom);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(PlanTable);
-    layout->addWidget(Progress);
-    layout->addWidget(Summary);
-    layout->addLayout(buttons);
-
-    QWidget *const order[] = {FirstEdits[0], FirstEdits[1], FirstEdits[2], FirstEdits[3],
-                              MaskEdits[0],  MaskEdits[1],  MaskEdits[2],  MaskEdits[3],
-                              PatternEdit,   PreviewButton, PlanTable,     StartButton,
-                              StopButton,    SaveButton,    CloseButton};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    return buttons;
 }
 
 void TConfigureSeveral::ConnectOctets(std::array<OctetField *, 4> &row)

@@ -23,6 +23,8 @@
 #include "commission/assignrun.h"
 #include "commission/runverify.h"
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -96,6 +98,9 @@ protected:
 
 private:
     void BuildDialog();
+    QGridLayout *BuildFields();
+    void BuildPlanView();
+    QHBoxLayout *BuildButtons();
     void ConnectOctets(std::array<OctetField *, 4> &row);
     void Preview();
     // The entry was edited: a plan previewed from another entry is discarded.
