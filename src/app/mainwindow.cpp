@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -184,6 +185,10 @@ void TKestrova::BuildWindow()
     connect(Button1, &QPushButton::clicked, this, &TKestrova::SendData);
 
     BuildTable();
+    // A menu opens as a window of its own and takes no font from this one: each is given the
+    // window's face, or it draws in the platform's menu font (under Wine one without a hyphen).
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        menu->setFont(font());
 
     EditButton = new QPushButton(tr("Edit"), ClientArea);
     EditButton->setObjectName(QStringLiteral("EditButton"));

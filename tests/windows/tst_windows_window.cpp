@@ -196,11 +196,6 @@ void TestWindowsWindow::captionsShowWhole()
         int shown = 0;
         const QStringList cut = CutCaptions(top, &shown);
         captions += shown;
-        // A known fault: under Wine the device table's column captions resolve to a face of the
-        // machine's that has no hyphen ("IP-Adresse"), while every other caption keeps the
-        // program's own face. Expected to fail until that is mended; a pass then says so.
-        if (language != Language::English && top->objectName() == QLatin1String("Kestrova"))
-            QEXPECT_FAIL("", "the column captions' face under Wine lacks the hyphen", Continue);
         QVERIFY2(cut.isEmpty(), qPrintable(top->objectName() + QStringLiteral(": ") +
                                            cut.join(QLatin1Char('\n'))));
         const QStringList twice = DuplicateAccelerators(top);
