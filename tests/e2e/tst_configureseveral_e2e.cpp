@@ -18,8 +18,8 @@
 #include "app/octetfield.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
-#include "support/app/listcells.h"
 #include "protocol/datagram.h"
+#include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -192,32 +192,14 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
 
 TConfigureSeveral *TestConfigureSeveralEndToEnd::PreviewAll(TKestrova &w, int devices)
 {
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return Count(w.IPListBox) == devices; }, 10000))
-        return nullptr;
-    QListView *list = w.MACListBox;
-    for (int row = 0; row < Count(list); ++row) {
-        list->scrollTo(CellIndex(list, row));
-        const QPoint at = list->viewport()->mapTo(&w, RowRect(list, row).center());
-        QTest::mouseClick(w.windowHandle(), Qt::LeftButton,
-                          row == 0 ? Qt::NoModifier : Qt::ControlModifier, at);
-    }
-    QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
-    auto *dialog = w.findChild<TConfigureSeveral *>();
-    if (dialog == nullptr || !QTest::qWaitForWindowActive(dialog))
+    TConfigureSeveral *dialog = OpenForUnconfigured(w, devices, devices);
+    if (dialog == nullptr)
         return nullptr;
     QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
-    QWindow *window = dialog->windowHandle();
-    QTest::mouseClick(dialog->FirstEdits[0], Qt::LeftButton);
-    PressKey(window, Qt::Key_A, Qt::ControlModifier);
-    TypeText(window, QStringLiteral("10.9.0.100"));
-    PressKey(window, Qt::Key_Tab);
-    TypeText(window, QStringLiteral("255.255.255.0"));
-    PressKey(window, Qt::Key_Tab);
-    PressKey(window, Qt::Key_A, Qt::ControlModifier);
-    TypeText(window, QStringLiteral("lab{n}"));
-    PressKey(window, Qt::Key_Tab);
-    PressKey(window, Qt::Key_Space);
+    TypeEntry(*dialog, QStringLiteral("10.9.0.100"), QStringLiteral("255.255.255.0"),
+              QStringLiteral("lab{n}"));
+    PressKey(dialog->windowHandle(), Qt::Key_Tab);
+    PressKey(dialog->windowHandle(), Qt::Key_Space);
     if (!(ready.wait(30000) || dialog->Checked()) || !dialog->Plan().Ready())
         return nullptr;
     return dialog;
