@@ -6,11 +6,11 @@
 #include <set>
 
 #include "cli/devicesession.h"
-#include "cli/fieldchecks.h"
 #include "cli/runcheck.h"
 #include "commission/assignplan.h"
 #include "commission/assignresults.h"
 #include "commission/assignrun.h"
+#include "commission/fieldtext.h"
 #include "commission/listwriters.h"
 #include "protocol/textforms.h"
 

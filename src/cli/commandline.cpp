@@ -6,7 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/fieldchecks.h"
+#include "commission/fieldtext.h"
 #include "record/recordtime.h"
 #include "version/version.h"
 

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "cli/assign.h"
-#include "cli/batchfile.h"
 #include "cli/commandline.h"
 #include "cli/devicesession.h"
 #include "cli/recordcommands.h"
@@ -21,6 +20,7 @@
 #include "commission/devicelist.h"
 #include "commission/exchange.h"
 #include "commission/listwriters.h"
+#include "commission/planfile.h"
 #include "host/inventory.h"
 #include "host/osidentity.h"
 #include "protocol/textforms.h"
@@ -35,7 +35,7 @@ constexpr const char *NoDevicesFound = "No devices found.";
 // What every row of a batch is judged against; the addresses earlier rows gave grow row by row.
 struct BatchRows
 {
-    const std::vector<BatchEntry> &entries;
+    const std::vector<PlanEntry> &entries;
     const std::vector<FoundDevice> &found;
     std::map<std::size_t, AddressVerdict> verdicts; // by index into entries
     std::set<MacAddress> ambiguous;
@@ -82,14 +82,14 @@ private:
     std::size_t CheckBatchRows(DeviceSession &session, const std::vector<AgreedAddress> &agreed,
                                const std::vector<std::size_t> &rows, TextList &results);
     // Reads the batch file, noting the lines that are no rows; an exit code when there is none.
-    std::optional<int> LoadBatch(std::vector<BatchEntry> &entries);
+    std::optional<int> LoadBatch(std::vector<PlanEntry> &entries);
     std::map<std::size_t, AddressVerdict>
-    CheckBatchAddresses(const std::vector<BatchEntry> &entries,
+    CheckBatchAddresses(const std::vector<PlanEntry> &entries,
                         const std::vector<FoundDevice> &found) const;
     // The row's result; `hostName` becomes the name sent when the device keeps its own.
     std::string BatchRowResult(DeviceSession &session, BatchRows &rows, std::size_t index,
                                std::string &hostName);
-    std::string SendBatchRow(DeviceSession &session, BatchRows &rows, const BatchEntry &entry,
+    std::string SendBatchRow(DeviceSession &session, BatchRows &rows, const PlanEntry &entry,
                              const FoundDevice &device, const AddressVerdict &verdict,
                              const std::string &refusal, std::string &hostName);
     int BatchExit(bool interrupted, std::size_t rows, std::size_t failures, bool noneFound);
@@ -262,7 +262,7 @@ std::string UncheckedText(const AddressVerdict &verdict, const std::string &adap
 
 // Why a batch row may not be sent, or nothing: its address is in use, no address for a device,
 // or given to another device by an earlier row of the file.
-std::string BatchRefusal(const AddressVerdict &verdict, const BatchEntry &entry,
+std::string BatchRefusal(const AddressVerdict &verdict, const PlanEntry &entry,
                          const std::map<Ipv4Address, int> &givenOnLine)
 {
     if (std::string refusal = RefusalText(verdict); !refusal.empty()) {
@@ -278,7 +278,7 @@ std::string BatchRefusal(const AddressVerdict &verdict, const BatchEntry &entry,
 
 // How the lines of a batch file that are no rows add up, so that none goes unaccounted for:
 // "12 rows, 1 header line, 2 comment lines, 1 blank line"; empty when every line is a row.
-std::string UnreadLinesText(std::size_t rows, const BatchLines &unread)
+std::string UnreadLinesText(std::size_t rows, const PlanLines &unread)
 {
     if (unread.comments == 0 && unread.blanks == 0 && !unread.header) {
         return {};
@@ -632,7 +632,7 @@ std::size_t Runner::CheckBatchRows(DeviceSession &session, const std::vector<Agr
     return failed;
 }
 
-std::optional<int> Runner::LoadBatch(std::vector<BatchEntry> &entries)
+std::optional<int> Runner::LoadBatch(std::vector<PlanEntry> &entries)
 {
     const Invocation &in = m_invocation;
     std::string text;
@@ -650,8 +650,8 @@ std::optional<int> Runner::LoadBatch(std::vector<BatchEntry> &entries)
             return ExitNoInput;
         }
     }
-    BatchLines unread;
-    entries = ReadBatch(text, in.reconfigure, &unread);
+    PlanLines unread;
+    entries = ReadPlan(text, in.reconfigure, &unread);
     if (entries.empty()) {
         m_err << Prefix << TerminalSafeText(in.batchFile) << " lists no devices\n";
         return ExitNoInput;
@@ -666,13 +666,13 @@ std::optional<int> Runner::LoadBatch(std::vector<BatchEntry> &entries)
 // adapter, against the devices as the search found them. A row may give a device the address
 // it holds; it may not give one that an earlier row gives.
 std::map<std::size_t, AddressVerdict>
-Runner::CheckBatchAddresses(const std::vector<BatchEntry> &entries,
+Runner::CheckBatchAddresses(const std::vector<PlanEntry> &entries,
                             const std::vector<FoundDevice> &found) const
 {
     std::map<std::size_t, AddressVerdict> verdicts;
     std::map<InterfaceIndex, std::vector<std::size_t>> rowsByAdapter;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const BatchEntry &entry = entries[i];
+        const PlanEntry &entry = entries[i];
         const FoundDevice *device = entry.error.empty() ? FindByMac(found, entry.mac) : nullptr;
         if (device != nullptr && (IsUnconfigured(device->record) || m_invocation.reconfigure)) {
             rowsByAdapter[device->adapterIndex].push_back(i);
@@ -719,7 +719,7 @@ std::string Runner::BatchRowResult(DeviceSession &session, BatchRows &rows, std:
                                    std::string &hostName)
 {
     const Invocation &in = m_invocation;
-    const BatchEntry &entry = rows.entries[index];
+    const PlanEntry &entry = rows.entries[index];
     if (!entry.error.empty()) {
         return "invalid: " + entry.error;
     }
@@ -759,7 +759,7 @@ std::string Runner::BatchRowResult(DeviceSession &session, BatchRows &rows, std:
     return SendBatchRow(session, rows, entry, *device, verdict, refusal, hostName);
 }
 
-std::string Runner::SendBatchRow(DeviceSession &session, BatchRows &rows, const BatchEntry &entry,
+std::string Runner::SendBatchRow(DeviceSession &session, BatchRows &rows, const PlanEntry &entry,
                                  const FoundDevice &device, const AddressVerdict &verdict,
                                  const std::string &refusal, std::string &hostName)
 {
@@ -800,12 +800,12 @@ int Runner::BatchExit(bool interrupted, std::size_t rows, std::size_t failures, 
 
 int Runner::Batch()
 {
-    std::vector<BatchEntry> entries;
+    std::vector<PlanEntry> entries;
     if (const auto exit = LoadBatch(entries)) {
         return *exit;
     }
     std::set<std::array<std::uint8_t, 6>> wanted;
-    for (const BatchEntry &entry : entries) {
+    for (const PlanEntry &entry : entries) {
         if (entry.error.empty()) {
             wanted.insert(entry.mac);
         }
@@ -829,7 +829,7 @@ int Runner::Batch()
     std::vector<AgreedAddress> agreed;
     std::vector<std::size_t> agreedRows; // their rows in results
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        const BatchEntry &entry = entries[index];
+        const PlanEntry &entry = entries[index];
         if (m_platform.errorIsTerminal) {
             m_err << "\r\x1b[K[" << index + 1 << "/" << entries.size() << "] "
                   << TerminalSafeText(entry.macText) << std::flush;

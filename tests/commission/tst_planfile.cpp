@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "cli/batchfile.h"
 #include "commission/devicelist.h"
 #include "commission/listwriters.h"
+#include "commission/planfile.h"
 
-using namespace zendrika::cli;
+using namespace zendrika;
 
-class TestBatchFile : public QObject
+class TestPlanFile : public QObject
 {
     Q_OBJECT
 private slots:
@@ -25,7 +25,7 @@ private slots:
     void readsEveryLineEnding();
 };
 
-void TestBatchFile::readsFleetFile()
+void TestPlanFile::readsFleetFile()
 {
     // A spreadsheet's export: byte-order mark, header, CRLF, a quoted name holding a comma and
     // doubled quotes; a hand edit's comment, blank lines and blanks.
@@ -39,9 +39,9 @@ void TestBatchFile::readsFleetFile()
                              "02:5A:4B:00:00:03,10.9.0.53,255.255.255.128\r\n"
                              "02:5A:4B:00:00:04,10.9.0.54,255.255.255.0,\r\n"
                              "02:5A:4B:00:00:05,10.9.0.55,255.255.255.0,caf\xC3\xA9";
-    const std::vector<BatchEntry> entries = ReadBatch(text, false);
+    const std::vector<PlanEntry> entries = ReadPlan(text, false);
     QCOMPARE(entries.size(), std::size_t{5});
-    for (const BatchEntry &entry : entries)
+    for (const PlanEntry &entry : entries)
         QVERIFY2(entry.error.empty(), entry.error.c_str());
 
     QCOMPARE(entries[0].line, 3);
@@ -63,7 +63,7 @@ void TestBatchFile::readsFleetFile()
     QCOMPARE(entries[4].hostName, std::string("caf\xE9")); // sent as Latin-1
 }
 
-void TestBatchFile::reportsBadRows_data()
+void TestPlanFile::reportsBadRows_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QList<int>>("badLines");
@@ -111,14 +111,14 @@ void TestBatchFile::reportsBadRows_data()
         << QList<int>{3, 4} << "the header names 5 columns but the row has";
 }
 
-void TestBatchFile::reportsBadRows()
+void TestPlanFile::reportsBadRows()
 {
     QFETCH(QByteArray, text);
     QFETCH(QList<int>, badLines);
     QFETCH(QString, message);
     QList<int> reported;
     int good = 0;
-    for (const BatchEntry &entry : ReadBatch(text.toStdString(), false)) {
+    for (const PlanEntry &entry : ReadPlan(text.toStdString(), false)) {
         if (entry.error.empty()) {
             ++good;
             continue;
@@ -130,7 +130,7 @@ void TestBatchFile::reportsBadRows()
     QCOMPARE(good, static_cast<int>(text.count(",ok\n")));
 }
 
-void TestBatchFile::readsColumnsByHeader_data()
+void TestPlanFile::readsColumnsByHeader_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("name"); // of the one row; empty: keeps the device's own
@@ -163,11 +163,11 @@ void TestBatchFile::readsColumnsByHeader_data()
     // clang-format on
 }
 
-void TestBatchFile::readsColumnsByHeader()
+void TestPlanFile::readsColumnsByHeader()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, name);
-    const std::vector<BatchEntry> entries = ReadBatch(text.toStdString(), false);
+    const std::vector<PlanEntry> entries = ReadPlan(text.toStdString(), false);
     QCOMPARE(entries.size(), std::size_t{1});
     QVERIFY2(entries[0].error.empty(), entries[0].error.c_str());
     QCOMPARE(entries[0].line, 2);
@@ -178,22 +178,22 @@ void TestBatchFile::readsColumnsByHeader()
     QCOMPARE(QString::fromStdString(entries[0].hostName), name);
 }
 
-void TestBatchFile::repeatsOnlyWhenAllowed()
+void TestPlanFile::repeatsOnlyWhenAllowed()
 {
     // A MAC repeated after a row that cannot run is a first listing; allowed repeats all run.
     const std::string text = "02:5A:4B:00:00:01,10.9.0.51,255.0.255.0\n"
                              "02:5A:4B:00:00:01,10.9.0.51,255.255.255.0\n"
                              "02:5A:4B:00:00:01,10.9.0.52,255.255.255.0\n";
-    const std::vector<BatchEntry> strict = ReadBatch(text, false);
+    const std::vector<PlanEntry> strict = ReadPlan(text, false);
     QCOMPARE(strict.size(), std::size_t{3});
     QVERIFY(!strict[0].error.empty());
     QVERIFY2(strict[1].error.empty(), strict[1].error.c_str());
     QVERIFY(QString::fromStdString(strict[2].error).contains("line 2"));
-    const std::vector<BatchEntry> allowed = ReadBatch(text, true);
+    const std::vector<PlanEntry> allowed = ReadPlan(text, true);
     QVERIFY(allowed[1].error.empty() && allowed[2].error.empty());
 }
 
-void TestBatchFile::readsBackTheDeviceListWritten()
+void TestPlanFile::readsBackTheDeviceListWritten()
 {
     // The window's Save List and search --format csv, fed back: each name arrives exactly as the
     // device reported it, whatever the writer did to keep a spreadsheet from running it.
@@ -215,7 +215,7 @@ void TestBatchFile::readsBackTheDeviceListWritten()
         device.hostName = names[i];
         list.rows.push_back(zendrika::DeviceListRow(device, "lab0"));
     }
-    const std::vector<BatchEntry> entries = ReadBatch(zendrika::WriteCsv(list), false);
+    const std::vector<PlanEntry> entries = ReadPlan(zendrika::WriteCsv(list), false);
     QCOMPARE(entries.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         QVERIFY2(entries[i].error.empty(), entries[i].error.c_str());
@@ -223,7 +223,7 @@ void TestBatchFile::readsBackTheDeviceListWritten()
     }
 }
 
-void TestBatchFile::readsEveryLineEnding_data()
+void TestPlanFile::readsEveryLineEnding_data()
 {
     // The line ends after each of the six lines of one file: a comment, a row, a blank line, a
     // row with too few fields, a comment, a row.
@@ -238,7 +238,7 @@ void TestBatchFile::readsEveryLineEnding_data()
     QTest::newRow("LF and CR taking turns") << QStringList{"\n", "\r", "\r\n", "\n", "\r", "\n"};
 }
 
-void TestBatchFile::readsEveryLineEnding()
+void TestPlanFile::readsEveryLineEnding()
 {
     QFETCH(QStringList, ends);
     const QStringList lines{"# cabinet 2",
@@ -251,8 +251,8 @@ void TestBatchFile::readsEveryLineEnding()
     for (int i = 0; i < lines.size(); ++i)
         text += (lines[i] + ends[i]).toStdString();
 
-    BatchLines unread;
-    const std::vector<BatchEntry> entries = ReadBatch(text, false, &unread);
+    PlanLines unread;
+    const std::vector<PlanEntry> entries = ReadPlan(text, false, &unread);
     QCOMPARE(entries.size(), std::size_t{3});
     QCOMPARE(entries[0].line, 2);
     QVERIFY2(entries[0].error.empty(), entries[0].error.c_str());
@@ -267,5 +267,5 @@ void TestBatchFile::readsEveryLineEnding()
     QVERIFY(!unread.header);
 }
 
-QTEST_GUILESS_MAIN(TestBatchFile)
-#include "tst_batchfile.moc"
+QTEST_GUILESS_MAIN(TestPlanFile)
+#include "tst_planfile.moc"

@@ -1,9 +1,9 @@
-#include "cli/fieldchecks.h"
+#include "commission/fieldtext.h"
 
 #include "commission/listwriters.h"
 #include "protocol/textforms.h"
 
-namespace zendrika::cli {
+namespace zendrika {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::optional<std::array<std::uint8_t, 4>> ReadMask(std::string_view text, std::
     return octets;
 }
 
-} // namespace zendrika::cli
+} // namespace zendrika

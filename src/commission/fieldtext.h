@@ -11,7 +11,7 @@
 
 #include "commission/hostnametext.h"
 
-namespace zendrika::cli {
+namespace zendrika {
 
 // Each gives the value, or nullopt with `error` set to a sentence naming the text.
 // Six pairs of hex digits separated throughout by ':' or throughout by '-'.
@@ -22,4 +22,4 @@ std::optional<std::array<std::uint8_t, 4>> ReadAddress(std::string_view text, st
 std::optional<std::array<std::uint8_t, 4>> ReadMask(std::string_view text, std::string &error);
 // Host names: ReadHostName of commission/hostnametext.h, which the window shares.
 
-} // namespace zendrika::cli
+} // namespace zendrika

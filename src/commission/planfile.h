@@ -1,11 +1,11 @@
 #pragma once
-// Reads a batch file: CSV (RFC 4180 quoting; lines end in LF, CR or CRLF, mixed alike) of
-// mac,ip,mask[,name] records, or of the columns a header names (mac, ip, mask and optionally name,
-// in any order and case, other columns ignored), so that a device list saved as CSV can be edited
-// and fed back. Lines whose first non-blank character is '#' and blank lines are skipped and
-// counted; a UTF-8 byte-order mark is skipped. A name cell the program's CSV writer marked for
-// spreadsheets ('=x for =x) is read unmarked. Each record is checked on its own, so one bad record
-// is reported with its line number and the others still run. Pure.
+// Reads a plan file (what batch and Load Plan take): CSV (RFC 4180 quoting; lines end in LF, CR or
+// CRLF, mixed alike) of mac,ip,mask[,name] records, or of the columns a header names (mac, ip, mask
+// and optionally name, in any order and case, other columns ignored), so that a device list saved
+// as CSV can be edited and fed back. Lines whose first non-blank character is '#' and blank lines
+// are skipped and counted; a UTF-8 byte-order mark is skipped. A name cell the program's CSV writer
+// marked for spreadsheets ('=x for =x) is read unmarked. Each record is checked on its own, so one
+// bad record is reported with its line number and the others still run. Pure.
 
 #include <array>
 #include <cstddef>
@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zendrika::cli {
+namespace zendrika {
 
-struct BatchEntry
+struct PlanEntry
 {
     int line = 0;      // where the record starts, counting from 1
     std::string error; // why the record cannot run; empty when it can
@@ -29,7 +29,7 @@ struct BatchEntry
 };
 
 // The lines of a file that are no rows, so that a summary can account for every line.
-struct BatchLines
+struct PlanLines
 {
     std::size_t comments = 0;
     std::size_t blanks = 0;
@@ -38,7 +38,7 @@ struct BatchLines
 
 // A MAC listed by an earlier row makes the later row an error unless `repeatsAllowed`. Every
 // other line is a row, valid or not, or is counted in `skipped` when given.
-std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed,
-                                  BatchLines *skipped = nullptr);
+std::vector<PlanEntry> ReadPlan(std::string_view text, bool repeatsAllowed,
+                                PlanLines *skipped = nullptr);
 
-} // namespace zendrika::cli
+} // namespace zendrika

@@ -1,13 +1,13 @@
-#include "cli/batchfile.h"
+#include "commission/planfile.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 
-#include "cli/fieldchecks.h"
+#include "commission/fieldtext.h"
 #include "commission/listwriters.h"
 
-namespace zendrika::cli {
+namespace zendrika {
 
 namespace {
 
@@ -61,7 +61,7 @@ std::size_t LineEnd(std::string_view text, std::size_t pos)
 
 // Counts a blank or comment line starting at `pos` and moves past it; false when the line
 // holds a record.
-bool SkipUnreadLine(std::string_view text, std::size_t &pos, int &line, BatchLines &skipped)
+bool SkipUnreadLine(std::string_view text, std::size_t &pos, int &line, PlanLines &skipped)
 {
     std::size_t first = pos;
     while (first < text.size() && IsBlank(text[first])) {
@@ -144,7 +144,7 @@ Record ReadRecord(std::string_view text, std::size_t &pos, int &line)
 // Splits the text into CSV records, one per line (LF, CR or CRLF) unless a quoted field spans
 // lines. Blank lines and comment lines give no record and are counted. Blanks around an unquoted
 // field are dropped; a quoted field is kept exactly.
-std::vector<Record> SplitRecords(std::string_view text, BatchLines &skipped)
+std::vector<Record> SplitRecords(std::string_view text, PlanLines &skipped)
 {
     std::vector<Record> records;
     std::size_t pos = 0;
@@ -206,7 +206,7 @@ std::optional<Columns> HeaderColumns(const Record &record)
 
 // Takes off a byte order mark and a header, whose columns go to `columns`.
 std::vector<Record> RowRecords(std::string_view text, std::optional<Columns> &columns,
-                               BatchLines &unread)
+                               PlanLines &unread)
 {
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
@@ -225,8 +225,7 @@ std::vector<Record> RowRecords(std::string_view text, std::optional<Columns> &co
 
 // Fills `entry` from a row as far as its fields can be read; why the row cannot run, empty when
 // it can.
-std::string ReadEntry(const Record &record, const std::optional<Columns> &columns,
-                      BatchEntry &entry)
+std::string ReadEntry(const Record &record, const std::optional<Columns> &columns, PlanEntry &entry)
 {
     if (!record.error.empty()) {
         return record.error;
@@ -270,19 +269,19 @@ std::string ReadEntry(const Record &record, const std::optional<Columns> &column
 
 } // namespace
 
-std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed, BatchLines *skipped)
+std::vector<PlanEntry> ReadPlan(std::string_view text, bool repeatsAllowed, PlanLines *skipped)
 {
-    BatchLines unread;
+    PlanLines unread;
     std::optional<Columns> columns;
     const std::vector<Record> records = RowRecords(text, columns, unread);
     if (skipped != nullptr) {
         *skipped = unread;
     }
 
-    std::vector<BatchEntry> entries;
+    std::vector<PlanEntry> entries;
     std::map<std::array<std::uint8_t, 6>, int> firstLines; // of the rows that can run
     for (const Record &record : records) {
-        BatchEntry entry;
+        PlanEntry entry;
         entry.line = record.line;
         entry.error = ReadEntry(record, columns, entry);
         if (!entry.error.empty()) {
@@ -302,4 +301,4 @@ std::vector<BatchEntry> ReadBatch(std::string_view text, bool repeatsAllowed, Ba
     return entries;
 }
 
-} // namespace zendrika::cli
+} // namespace zendrika
