@@ -71,5 +71,19 @@ for adapter in LAB0 LAB1; do
     [ -e "$run/$adapter" ] || fail "the simulator behind ${adapter,,} did not start: $(cat "$run/$adapter.log")"
 done
 
-ip netns exec "$pc" env WINEPREFIX="$dir/prefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES="$wine_overrides" ZENDRIKA_WINE_ADDRESSES="$addresses" wine "$@"
+# Every program under test says something when it fails. On a loaded machine Wine now and then
+# ends at once with a failure status and nothing written, before the program ran: that start is
+# said and made once more.
+for attempt in 1 2; do
+    ip netns exec "$pc" env WINEPREFIX="$dir/prefix" WINEDEBUG=-all \
+        WINEDLLOVERRIDES="$wine_overrides" ZENDRIKA_WINE_ADDRESSES="$addresses" wine "$@" \
+        >"$run/stdout" 2>"$run/stderr"
+    status=$?
+    cat "$run/stdout"
+    cat "$run/stderr" >&2
+    if [ "$status" = 0 ] || [ -s "$run/stdout" ] || [ -s "$run/stderr" ] || [ "$attempt" = 2 ]; then
+        break
+    fi
+    echo "wine ended with status $status before $1 said anything; starting it once more" >&2
+done
+exit "$status"
