@@ -1,9 +1,11 @@
 // The record as a technician's PC meets it: a fresh file, rounds and acts read back, a bound on
-// devices, schema steps, a damaged file, a file another program holds, a read-only place, and a
-// process killed while its set request is outstanding.
+// devices, schema steps, a damaged file, a file another program holds, a read-only place, a full
+// disk, and a process killed while its set request is outstanding.
 
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +122,7 @@ private slots:
     void unwritablePlaceTurnsRecordingOff_data();
     void unwritablePlaceTurnsRecordingOff();
     void missingDefaultFolderIsMade();
+    void fullDiskTurnsRecordingOff();
     void actsAreReadNewestFirstAndFiltered();
     void killedDuringASetLeavesTheActWithoutVerdict();
 
@@ -415,6 +418,56 @@ void RecordTest::missingDefaultFolderIsMade()
     auto made = Record::Open(options);
     QVERIFY(made->CanWrite());
     QVERIFY(QFile::exists(path));
+}
+
+void RecordTest::fullDiskTurnsRecordingOff()
+{
+    if (geteuid() != 0) {
+        QSKIP("mounting a small file system needs root");
+    }
+    const QString folder = m_dir->filePath("small");
+    QVERIFY(QDir().mkpath(folder));
+    const std::string path = (folder + "/record.sqlite").toStdString();
+    const pid_t child = fork();
+    if (child == 0) {
+        // A file system of its own, 256 KiB, seen only by this process: the disk fills within a
+        // few rounds, as a technician's full laptop disk would, and nothing else is touched.
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") != 0) {
+            _exit(90);
+        }
+        auto record = Record::Open(RecordOptions{path});
+        if (!record->WriteRound({Device(1)}, IsoNow())) {
+            _exit(91);
+        }
+        std::vector<Sighting> round;
+        for (int k = 0; k < 2000; ++k) {
+            Sighting device = Device(static_cast<std::uint8_t>(k), 5, std::string(60, 'n'));
+            device.mac[3] = static_cast<std::uint8_t>(k >> 8);
+            round.push_back(device);
+        }
+        int rounds = 0;
+        while (rounds < 100 && record->WriteRound(round, IsoNow())) {
+            ++rounds;
+        }
+        const auto messages = record->TakeMessages();
+        if (rounds == 100 || messages.size() != 1 ||
+            messages[0] != "Not recording: the disk is full (" + path + ")") {
+            for (const std::string &message : messages) {
+                qWarning("%s", message.c_str());
+            }
+            _exit(92);
+        }
+        // Off from then on, without a second word; the acts already taken stay readable.
+        const bool quiet = !record->BeginAct(SetAct(Device(1))) && record->TakeMessages().empty();
+        const bool kept = record->CanRead() && !record->Devices().empty();
+        _exit(!record->CanWrite() && quiet && kept ? 0 : 93);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void RecordTest::actsAreReadNewestFirstAndFiltered()
