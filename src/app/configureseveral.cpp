@@ -48,7 +48,7 @@ Ipv4Address Read(const std::array<OctetField *, 4> &row)
 {
     Ipv4Address address{};
     for (std::size_t k = 0; k < 4; ++k)
-        address[k] = static_cast<std::uint8_t>(std::clamp(OctetValue(*row[k]), 0, 255));
+        address[k] = FieldOctet(*row[k]);
     return address;
 }
 
