@@ -115,7 +115,8 @@ bool Contains(std::string_view hay, std::string_view needle)
 
 } // namespace
 
-DeviceFilter::DeviceFilter(std::string_view typed)
+DeviceFilter::DeviceFilter(std::string_view typed,
+                           const std::vector<std::string> &unconfiguredWords)
 {
     const std::string_view text = Trimmed(typed);
     if (text.empty())
@@ -128,7 +129,13 @@ DeviceFilter::DeviceFilter(std::string_view typed)
         m_kind = Kind::Nothing;
         return;
     }
-    m_kind = m_needle == "unconfigured" ? Kind::Unconfigured : Kind::Text;
+    const auto isNeedle = [this](const std::string &utf8) {
+        std::string word;
+        return FoldedLatin1(Trimmed(utf8), word) && !word.empty() && word == m_needle;
+    };
+    const bool isWord = m_needle == "unconfigured" ||
+                        std::any_of(unconfiguredWords.begin(), unconfiguredWords.end(), isNeedle);
+    m_kind = isWord ? Kind::Unconfigured : Kind::Text;
 }
 
 bool DeviceFilter::Keeps(const DeviceRecord &device) const
