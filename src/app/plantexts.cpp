@@ -224,4 +224,17 @@ QString ResultText(const AssignResult &result, const PlannedDevice *leftOut,
     return word;
 }
 
+QString RunVerdictWords(const RunVerdict &verdict)
+{
+    switch (verdict.kind) {
+    case RunVerdict::Kind::ConflictWith:
+        return OutcomeWord(AssignOutcome::ConflictWith) + QLatin1Char(' ') + Mac(verdict.other);
+    case RunVerdict::Kind::ChangedSince:
+        return OutcomeWord(AssignOutcome::ChangedSince);
+    case RunVerdict::Kind::Configured:
+        break;
+    }
+    return OutcomeWord(AssignOutcome::Configured);
+}
+
 } // namespace zendrika

@@ -8,6 +8,7 @@
 #include "commission/assignplan.h"
 #include "commission/assignresults.h"
 #include "commission/hostnametext.h"
+#include "commission/runverify.h"
 
 namespace zendrika {
 
@@ -23,5 +24,10 @@ QString NamePatternRefusedText(NameRefusal refusal, const QString &pattern);
 // the other holder for a conflict, or `leftOut`'s reason for a device left out.
 QString ResultText(const AssignResult &result, const PlannedDevice *leftOut,
                    const AssignRequest &request);
+
+// What the search after a set found of an agreed device, in the words of its results
+// (RunVerdictText of commission/runverify.h in English): "configured", "conflict with <MAC>",
+// "changed since".
+QString RunVerdictWords(const RunVerdict &verdict);
 
 } // namespace zendrika

@@ -22,6 +22,7 @@
 #include "app/mainwindow.h"
 #include "app/octetfield.h"
 #include "app/parameterform.h"
+#include "app/plantexts.h"
 #include "app/statustext.h"
 #include "app/texts.h"
 #include "commission/exchange.h"
@@ -286,17 +287,20 @@ void TestLanguages::commissioningTextsInTheLanguage_data()
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("leftOut");
     QTest::addColumn<QString>("filterWord");
+    QTest::addColumn<QString>("conflict"); // a device's mark after the search that follows a set
     QTest::newRow("en") << Language::English
                         << "The subnet runs out: from 10.9.0.253 on, no free address is left for 1 "
                            "of the 3 devices."
                         << "no free address is left from 10.9.0.253 on for its adapter eth0"
-                        << "unconfigured";
+                        << "unconfigured"
+                        << "conflict with 02:5A:4B:00:00:09";
     QTest::newRow("de") << Language::German
                         << QStringLiteral("Das Subnetz reicht nicht: ab 10.9.0.253 ist für 1 von 3 "
                                           "Geräten keine freie Adresse mehr übrig.")
                         << QStringLiteral("ab 10.9.0.253 ist für seinen Adapter eth0 keine freie "
                                           "Adresse mehr übrig")
-                        << "nicht konfiguriert";
+                        << "nicht konfiguriert"
+                        << "Konflikt mit 02:5A:4B:00:00:09";
     QTest::newRow("fr") << Language::French
                         << QStringLiteral("Le sous-réseau ne suffit pas\u00a0: à partir de "
                                           "10.9.0.253, plus aucune adresse libre pour 1 des 3 "
@@ -304,7 +308,8 @@ void TestLanguages::commissioningTextsInTheLanguage_data()
                         << QStringLiteral(
                                "plus aucune adresse libre à partir de 10.9.0.253 pour sa "
                                "carte réseau eth0")
-                        << QStringLiteral("non configuré");
+                        << QStringLiteral("non configuré")
+                        << QStringLiteral("conflit avec 02:5A:4B:00:00:09");
 }
 
 // What the commissioning rules say about a plan reaches Configure Several in the window's
@@ -315,6 +320,7 @@ void TestLanguages::commissioningTextsInTheLanguage()
     QFETCH(QString, summary);
     QFETCH(QString, leftOut);
     QFETCH(QString, filterWord);
+    QFETCH(QString, conflict);
     UseLanguage(language);
 
     CommissioningExchange exchange;
@@ -345,6 +351,10 @@ void TestLanguages::commissioningTextsInTheLanguage()
     const auto *filter = window.findChild<QLineEdit *>(QStringLiteral("FilterEdit"));
     QVERIFY(filter != nullptr);
     QVERIFY2(filter->toolTip().contains(filterWord), qPrintable(filter->toolTip()));
+    RunVerdict verdict;
+    verdict.kind = RunVerdict::Kind::ConflictWith;
+    verdict.other = {0x02, 0x5A, 0x4B, 0x00, 0x00, 0x09};
+    QCOMPARE(RunVerdictWords(verdict), conflict);
 }
 
 QTEST_MAIN(TestLanguages)
