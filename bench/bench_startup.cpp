@@ -12,7 +12,7 @@
 #include "app/about.h"
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
-#include "app/platformsources.h"
+#include "host/platformsources.h"
 
 using namespace zendrika;
 
@@ -38,8 +38,8 @@ int main(int argc, char *argv[])
 
     const PlatformSources sources = MakePlatformSources();
     auto kestrova = std::make_unique<TKestrova>(
-        Platform{sources.socketOps.get(), sources.adapters.get(), sources.osKeys.get(),
-                 sources.interfaces.get(), sources.addressChanges.get()});
+        Platform{sources.socketOps.get(), sources.adapterSource.get(), sources.osKeys.get(),
+                 sources.interfaceSource.get(), sources.addressChanges.get()});
     const double windowMade = ProcessCpuSeconds();
     auto parameters = std::make_unique<TParameters>(kestrova.get());
     kestrova->SetParameterDialog(parameters.get());

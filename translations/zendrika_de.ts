@@ -17,6 +17,156 @@
     </message>
 </context>
 <context>
+    <name>PlanTexts</name>
+    <message>
+        <source>There is no field &quot;%1&quot; at position %2 of the name pattern; the fields are {n}, {n:03}, {mac} and {name}.</source>
+        <translation>An Stelle %2 des Namensmusters gibt es kein Feld „%1“; die Felder sind {n}, {n:03}, {mac} und {name}.</translation>
+    </message>
+    <message>
+        <source>The &quot;{&quot; at position %1 of the name pattern has no &quot;}&quot;.</source>
+        <translation>Die „{“ an Stelle %1 des Namensmusters hat keine „}“.</translation>
+    </message>
+    <message>
+        <source>The &quot;}&quot; at position %1 of the name pattern has no &quot;{&quot;.</source>
+        <translation>Die „}“ an Stelle %1 des Namensmusters hat keine „{“.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The subnet runs out: from %1 on, no free address is left for %2 of the %n devices.</source>
+        <translation>
+            <numerusform>Das Subnetz reicht nicht: ab %1 ist für %2 von %n Gerät keine freie Adresse mehr übrig.</numerusform>
+            <numerusform>Das Subnetz reicht nicht: ab %1 ist für %2 von %n Geräten keine freie Adresse mehr übrig.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>planned</source>
+        <translation>geplant</translation>
+    </message>
+    <message>
+        <source>left out</source>
+        <translation>ausgelassen</translation>
+    </message>
+    <message>
+        <source>configured</source>
+        <translation>konfiguriert</translation>
+    </message>
+    <message>
+        <source>in use, skipped</source>
+        <translation>belegt, übersprungen</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>disagrees</source>
+        <translation>weicht ab</translation>
+    </message>
+    <message>
+        <source>send failed</source>
+        <translation>Senden fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>nicht geprüft</translation>
+    </message>
+    <message>
+        <source>ambiguous MAC</source>
+        <translation>MAC mehrdeutig</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>unterbrochen</translation>
+    </message>
+    <message>
+        <source>conflict with</source>
+        <translation>Konflikt mit</translation>
+    </message>
+    <message>
+        <source>changed since</source>
+        <translation>seitdem verändert</translation>
+    </message>
+    <message>
+        <source>not sent</source>
+        <translation>nicht gesendet</translation>
+    </message>
+    <message>
+        <source>The first address %1 cannot be given to a device.</source>
+        <translation>Die erste Adresse %1 kann keinem Gerät gegeben werden.</translation>
+    </message>
+    <message>
+        <source>The mask %1 is not a subnet mask.</source>
+        <translation>Die Maske %1 ist keine Subnetzmaske.</translation>
+    </message>
+    <message>
+        <source>The name for %1 is refused: %2.</source>
+        <translation>Der Name für %1 wird abgelehnt: %2.</translation>
+    </message>
+    <message>
+        <source>There is no device to configure.</source>
+        <translation>Es gibt kein Gerät zu konfigurieren.</translation>
+    </message>
+    <message>
+        <source>No device can be given an address from %1: each is left out.</source>
+        <translation>Keinem Gerät kann ab %1 eine Adresse gegeben werden: jedes wird ausgelassen.</translation>
+    </message>
+    <message>
+        <source>it already has the address %1</source>
+        <translation>es hat schon die Adresse %1</translation>
+    </message>
+    <message>
+        <source>it is listed twice</source>
+        <translation>es steht zweimal in der Liste</translation>
+    </message>
+    <message>
+        <source>the adapter it answered on is not known</source>
+        <translation>der Adapter, über den es antwortete, ist nicht bekannt</translation>
+    </message>
+    <message>
+        <source>the adapter it answered on is no longer there</source>
+        <translation>der Adapter, über den es antwortete, ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>its adapter %1 has no IPv4 address</source>
+        <translation>sein Adapter %1 hat keine IPv4-Adresse</translation>
+    </message>
+    <message>
+        <source>%1 is not on the subnet of its adapter %2 (%3)</source>
+        <translation>%1 liegt nicht im Subnetz seines Adapters %2 (%3)</translation>
+    </message>
+    <message>
+        <source>no free address is left from %1 on for its adapter %2</source>
+        <translation>ab %1 ist für seinen Adapter %2 keine freie Adresse mehr übrig</translation>
+    </message>
+    <message>
+        <source>the name is empty</source>
+        <translation>der Name ist leer</translation>
+    </message>
+    <message>
+        <source>the name is %1 bytes long; at most %2 fit</source>
+        <translation>der Name ist %1 Bytes lang; höchstens %2 passen</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; is planned for %2 as well</source>
+        <translation>der Name „%1“ ist auch für %2 geplant</translation>
+    </message>
+    <message>
+        <source>the name pattern is refused: the host name has a control character</source>
+        <translation>das Namensmuster wird abgelehnt: der Hostname enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>the name pattern is refused: the host name &quot;%1&quot; has characters beyond Latin-1 (or is not UTF-8)</source>
+        <translation>das Namensmuster wird abgelehnt: der Hostname „%1“ enthält Zeichen außerhalb von Latin-1 (oder ist kein UTF-8)</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3 &quot;%4&quot;</source>
+        <translation>%1: %2 %3 „%4“</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>StatusText</name>
     <message>
         <source>could not send</source>
@@ -111,6 +261,16 @@
             <numerusform>%Ln von %L1 angezeigt</numerusform>
             <numerusform>%Ln von %L1 angezeigt</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>unconfigured</source>
+        <extracomment>Typed into the filter, keeps the devices that report 0.0.0.0; the English word is taken as well. In small letters, as a technician would type it; several separated by &quot;|&quot;, the first named in the filter&apos;s tooltip (the status line&apos;s word among them).</extracomment>
+        <translation>nicht konfiguriert|unkonfiguriert</translation>
+    </message>
+    <message>
+        <source>Text, a subnet such as 10.9.0.0/24, or &quot;%1&quot; for the devices that report 0.0.0.0</source>
+        <extracomment>%1 is the word for the unconfigured devices.</extracomment>
+        <translation>Text, ein Subnetz wie 10.9.0.0/24 oder „%1“ für die Geräte, die 0.0.0.0 melden</translation>
     </message>
 </context>
 <context>

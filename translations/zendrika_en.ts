@@ -2,6 +2,16 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>PlanTexts</name>
+    <message numerus="yes">
+        <source>The subnet runs out: from %1 on, no free address is left for %2 of the %n devices.</source>
+        <translation>
+            <numerusform>The subnet runs out: from %1 on, no free address is left for %2 of the %n device.</numerusform>
+            <numerusform>The subnet runs out: from %1 on, no free address is left for %2 of the %n devices.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>StatusText</name>
     <message numerus="yes">
         <source>Waiting for %1 (up to %n s)...</source>

@@ -17,6 +17,156 @@
     </message>
 </context>
 <context>
+    <name>PlanTexts</name>
+    <message>
+        <source>There is no field &quot;%1&quot; at position %2 of the name pattern; the fields are {n}, {n:03}, {mac} and {name}.</source>
+        <translation>Le champ «&#xa0;%1&#xa0;» à la position %2 du modèle de noms n&apos;existe pas&#xa0;; les champs sont {n}, {n:03}, {mac} et {name}.</translation>
+    </message>
+    <message>
+        <source>The &quot;{&quot; at position %1 of the name pattern has no &quot;}&quot;.</source>
+        <translation>L&apos;accolade «&#xa0;{&#xa0;» à la position %1 du modèle de noms n&apos;est pas fermée par «&#xa0;}&#xa0;».</translation>
+    </message>
+    <message>
+        <source>The &quot;}&quot; at position %1 of the name pattern has no &quot;{&quot;.</source>
+        <translation>L&apos;accolade «&#xa0;}&#xa0;» à la position %1 du modèle de noms n&apos;est pas ouverte par «&#xa0;{&#xa0;».</translation>
+    </message>
+    <message numerus="yes">
+        <source>The subnet runs out: from %1 on, no free address is left for %2 of the %n devices.</source>
+        <translation>
+            <numerusform>Le sous-réseau ne suffit pas&#xa0;: à partir de %1, plus aucune adresse libre pour %2 appareil sur %n.</numerusform>
+            <numerusform>Le sous-réseau ne suffit pas&#xa0;: à partir de %1, plus aucune adresse libre pour %2 des %n appareils.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>planned</source>
+        <translation>prévu</translation>
+    </message>
+    <message>
+        <source>left out</source>
+        <translation>écarté</translation>
+    </message>
+    <message>
+        <source>configured</source>
+        <translation>configuré</translation>
+    </message>
+    <message>
+        <source>in use, skipped</source>
+        <translation>occupée, ignoré</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>pas de réponse</translation>
+    </message>
+    <message>
+        <source>disagrees</source>
+        <translation>diffère</translation>
+    </message>
+    <message>
+        <source>send failed</source>
+        <translation>échec de l&apos;envoi</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>non vérifiée</translation>
+    </message>
+    <message>
+        <source>ambiguous MAC</source>
+        <translation>MAC ambiguë</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>interrompu</translation>
+    </message>
+    <message>
+        <source>conflict with</source>
+        <translation>conflit avec</translation>
+    </message>
+    <message>
+        <source>changed since</source>
+        <translation>modifié depuis</translation>
+    </message>
+    <message>
+        <source>not sent</source>
+        <translation>non envoyé</translation>
+    </message>
+    <message>
+        <source>The first address %1 cannot be given to a device.</source>
+        <translation>La première adresse %1 ne peut pas être attribuée à un appareil.</translation>
+    </message>
+    <message>
+        <source>The mask %1 is not a subnet mask.</source>
+        <translation>Le masque %1 n&apos;est pas un masque de sous-réseau.</translation>
+    </message>
+    <message>
+        <source>The name for %1 is refused: %2.</source>
+        <translation>Le nom pour %1 est refusé&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>There is no device to configure.</source>
+        <translation>Il n&apos;y a aucun appareil à configurer.</translation>
+    </message>
+    <message>
+        <source>No device can be given an address from %1: each is left out.</source>
+        <translation>Aucun appareil ne peut recevoir d&apos;adresse à partir de %1&#xa0;: tous sont écartés.</translation>
+    </message>
+    <message>
+        <source>it already has the address %1</source>
+        <translation>il a déjà l&apos;adresse %1</translation>
+    </message>
+    <message>
+        <source>it is listed twice</source>
+        <translation>il figure deux fois dans la liste</translation>
+    </message>
+    <message>
+        <source>the adapter it answered on is not known</source>
+        <translation>la carte réseau par laquelle il a répondu n&apos;est pas connue</translation>
+    </message>
+    <message>
+        <source>the adapter it answered on is no longer there</source>
+        <translation>la carte réseau par laquelle il a répondu n&apos;existe plus</translation>
+    </message>
+    <message>
+        <source>its adapter %1 has no IPv4 address</source>
+        <translation>sa carte réseau %1 n&apos;a pas d&apos;adresse IPv4</translation>
+    </message>
+    <message>
+        <source>%1 is not on the subnet of its adapter %2 (%3)</source>
+        <translation>%1 n&apos;est pas dans le sous-réseau de sa carte réseau %2 (%3)</translation>
+    </message>
+    <message>
+        <source>no free address is left from %1 on for its adapter %2</source>
+        <translation>plus aucune adresse libre à partir de %1 pour sa carte réseau %2</translation>
+    </message>
+    <message>
+        <source>the name is empty</source>
+        <translation>le nom est vide</translation>
+    </message>
+    <message>
+        <source>the name is %1 bytes long; at most %2 fit</source>
+        <translation>le nom fait %1 octets&#xa0;; %2 au plus tiennent</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; is planned for %2 as well</source>
+        <translation>le nom «&#xa0;%1&#xa0;» est aussi prévu pour %2</translation>
+    </message>
+    <message>
+        <source>the name pattern is refused: the host name has a control character</source>
+        <translation>le modèle de noms est refusé&#xa0;: le nom d&apos;hôte contient un caractère de contrôle</translation>
+    </message>
+    <message>
+        <source>the name pattern is refused: the host name &quot;%1&quot; has characters beyond Latin-1 (or is not UTF-8)</source>
+        <translation>le modèle de noms est refusé&#xa0;: le nom d&apos;hôte «&#xa0;%1&#xa0;» contient des caractères hors Latin-1 (ou n&apos;est pas en UTF-8)</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3 &quot;%4&quot;</source>
+        <translation>%1&#xa0;: %2 %3 «&#xa0;%4&#xa0;»</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
     <name>StatusText</name>
     <message>
         <source>could not send</source>
@@ -111,6 +261,16 @@
             <numerusform>%Ln affiché sur %L1</numerusform>
             <numerusform>%Ln affichés sur %L1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>unconfigured</source>
+        <extracomment>Typed into the filter, keeps the devices that report 0.0.0.0; the English word is taken as well. In small letters, as a technician would type it; several separated by &quot;|&quot;, the first named in the filter&apos;s tooltip (the status line&apos;s word among them).</extracomment>
+        <translation>non configuré|non configurés</translation>
+    </message>
+    <message>
+        <source>Text, a subnet such as 10.9.0.0/24, or &quot;%1&quot; for the devices that report 0.0.0.0</source>
+        <extracomment>%1 is the word for the unconfigured devices.</extracomment>
+        <translation>Texte, sous-réseau comme 10.9.0.0/24, ou «&#xa0;%1&#xa0;» pour les appareils qui indiquent 0.0.0.0</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,7 @@
 #include "app/devicelistexport.h"
 #include "app/messagebox.h"
 #include "app/octetfield.h"
+#include "app/plantexts.h"
 #include "app/settingsstore.h"
 #include "app/texts.h"
 #include "commission/hostnametext.h"
@@ -48,7 +49,7 @@ Ipv4Address Read(const std::array<OctetField *, 4> &row)
 {
     Ipv4Address address{};
     for (std::size_t k = 0; k < 4; ++k)
-        address[k] = static_cast<std::uint8_t>(std::clamp(OctetValue(*row[k]), 0, 255));
+        address[k] = FieldOctet(*row[k]);
     return address;
 }
 
@@ -315,13 +316,14 @@ void TConfigureSeveral::Preview()
     // Refused as the command line refuses it: a character Latin-1 lacks would reach the device
     // as another one.
     std::string refusal;
+    NameRefusal kind = NameRefusal::None;
     const std::optional<std::string> pattern =
-        ReadNamePattern(m_previewPattern.toUtf8().toStdString(), refusal);
+        ReadNamePattern(m_previewPattern.toUtf8().toStdString(), refusal, kind);
     if (!pattern) {
         m_plan = AssignPlan{};
         m_plan.error = PlanError::NothingToAssign;
         ShowDevicesOnly();
-        Summary->setText(QString::fromStdString(refusal));
+        Summary->setText(NamePatternRefusedText(kind, m_previewPattern));
         return;
     }
     m_request.namePattern = *pattern;
@@ -410,7 +412,6 @@ void TConfigureSeveral::TakeVerdicts(AddressProbeWorker::Ticket ticket,
 void TConfigureSeveral::ShowPlan()
 {
     m_plan = PlanAssignment(m_request, m_checks);
-    const std::vector<AssignResult> rows = PlanResults(m_plan, m_request);
     PlanTable->setRowCount(static_cast<int>(m_request.devices.size()));
     for (std::size_t i = 0; i < m_request.devices.size(); ++i) {
         const int row = static_cast<int>(i);
@@ -424,11 +425,11 @@ void TConfigureSeveral::ShowPlan()
                 address = QString::fromStdString(DottedDecimalText(planned.address));
                 name = Latin1(planned.hostName);
                 verdict = planned.check == AddressUse::Free ? Text(FreeText) : Text(NotCheckedText);
-                const std::string problem = DescribeNameProblem(planned, m_plan);
-                if (!problem.empty())
-                    verdict = QString::fromStdString(problem);
-            } else if (i < rows.size()) {
-                verdict = QString::fromStdString(rows[i].reason);
+                const QString problem = NameProblemText(planned, m_plan);
+                if (!problem.isEmpty())
+                    verdict = problem;
+            } else {
+                verdict = LeftOutText(planned, m_request);
             }
         }
         const QString cells[] = {QString::fromStdString(DeviceMacText(record.mac)),
@@ -442,8 +443,7 @@ void TConfigureSeveral::ShowPlan()
     const bool ready = m_plan.Ready() && m_checked;
     StartButton->setEnabled(ready);
     if (m_checked)
-        Summary->setText(ready ? QString()
-                               : QString::fromStdString(DescribePlanError(m_plan, m_request)));
+        Summary->setText(ready ? QString() : PlanErrorText(m_plan, m_request));
 }
 
 void TConfigureSeveral::MarkUnchecked(int row)
@@ -592,10 +592,8 @@ void TConfigureSeveral::ShowResult(std::size_t index)
     if (index >= results.size())
         return;
     const AssignResult &result = results[index];
-    const TextList rows = AssignResultsList({result});
-    QString text = QString::fromStdString(AssignOutcomeText(result.outcome));
-    if (!rows.rows.empty() && !rows.rows.front().empty())
-        text = QString::fromStdString(rows.rows.front().back());
+    const PlannedDevice *planned = index < m_plan.devices.size() ? &m_plan.devices[index] : nullptr;
+    const QString text = ResultText(result, planned, m_request);
     if (QTableWidgetItem *item = PlanTable->item(static_cast<int>(index), VerdictColumn))
         item->setText(text);
 }

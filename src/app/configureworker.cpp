@@ -1,25 +1,35 @@
 #include "app/configureworker.h"
 
-#include "commission/adapterchoice.h"
+#include "commission/setsend.h"
 
 namespace zendrika {
+
+namespace {
+
+SendReport::Failure ReportedFailure(SetSend::Failure failure)
+{
+    switch (failure) {
+    case SetSend::Failure::None:
+        return SendReport::Failure::None;
+    case SetSend::Failure::NotEncodable:
+        return SendReport::Failure::NotEncodable;
+    case SetSend::Failure::AdapterGone:
+        return SendReport::Failure::AdapterGone;
+    case SetSend::Failure::SendFailed:
+        break;
+    }
+    return SendReport::Failure::SendFailed;
+}
+
+} // namespace
 
 SendReport ConfigureWorker::Run(const SetRequestTexts &fields,
                                 const std::vector<NetworkInterface> &adapters,
                                 InterfaceIndex deviceAdapter)
 {
-    // An empty encoding is a request that cannot state its own length: it is not sent.
-    const Bytes request = EncodeSetRequest(fields);
-    if (request.empty())
-        return SendReport{0, 0, SendReport::Failure::NotEncodable, {}, {}};
-    const SendOutcome outcome =
-        BroadcastOutOfAdapter(m_ops, m_socket, request, adapters, deviceAdapter);
-    SendReport report{outcome.succeeded, outcome.tried, SendReport::Failure::None, outcome.sentVia,
-                      outcome.failures};
-    if (!outcome.AnySucceeded())
-        report.failure =
-            outcome.tried == 0 ? SendReport::Failure::AdapterGone : SendReport::Failure::SendFailed;
-    return report;
+    const SetSend send = SendSetRequest(m_ops, m_socket, fields, adapters, deviceAdapter);
+    return SendReport{send.outcome.succeeded, send.outcome.tried, ReportedFailure(send.failure),
+                      send.outcome.sentVia, send.outcome.failures};
 }
 
 } // namespace zendrika

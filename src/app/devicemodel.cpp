@@ -1,10 +1,20 @@
 #include "app/devicemodel.h"
 
 #include <QColor>
+#include <QCoreApplication>
 
 #include "protocol/textforms.h"
 
 namespace zendrika {
+
+QStringList UnconfiguredFilterWords()
+{
+    //: Typed into the filter, keeps the devices that report 0.0.0.0; the English word is taken
+    //: as well. In small letters, as a technician would type it; several separated by "|", the
+    //: first named in the filter's tooltip (the status line's word among them).
+    return QCoreApplication::translate("TableControls", "unconfigured")
+        .split(QLatin1Char('|'), Qt::SkipEmptyParts);
+}
 namespace {
 
 const QColor WarnedText(0x8B, 0x00, 0x00);
@@ -144,7 +154,10 @@ void DeviceShownRows::SortBy(DeviceSortKey key, Qt::SortOrder order)
 void DeviceShownRows::Filter(const QString &typed)
 {
     const DeviceFilter before = m_filter;
-    m_filter = DeviceFilter(typed.toStdString());
+    std::vector<std::string> words;
+    for (const QString &word : UnconfiguredFilterWords())
+        words.push_back(word.toStdString());
+    m_filter = DeviceFilter(typed.toStdString(), words);
     // Rows coming back are inserted by the proxy one run at a time, each run costing a pass over
     // every row shown: past a few runs, sorting the whole table afresh is far cheaper. Rows only
     // going away cost one pass in all.

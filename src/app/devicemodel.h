@@ -21,6 +21,10 @@
 
 namespace zendrika {
 
+// The window language's words the filter takes for the devices that report 0.0.0.0, beside
+// "unconfigured"; the first is the one the filter field names.
+QStringList UnconfiguredFilterWords();
+
 class DeviceModel final : public QAbstractTableModel
 {
     Q_OBJECT

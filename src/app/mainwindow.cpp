@@ -31,6 +31,7 @@
 #include "app/messagebox.h"
 #include "app/parameterform.h"
 #include "app/pcpanel.h"
+#include "app/plantexts.h"
 #include "app/responsetimer.h"
 #include "app/runcheckwatch.h"
 #include "app/searchworker.h"
@@ -90,7 +91,7 @@ Ipv4Address RequestAddress(const SetRequestTexts &fields)
 {
     Ipv4Address address{};
     for (std::size_t i = 0; i < address.size(); ++i)
-        address[i] = static_cast<std::uint8_t>(StrToIntDef(fields.address[i], 0));
+        address[i] = TypedOctet(fields.address[i]);
     return address;
 }
 
@@ -795,8 +796,8 @@ void TKestrova::RunChecked(const std::vector<AgreedAddress> &agreed,
     for (std::size_t i = 0; i < verdicts.size() && i < agreed.size(); ++i) {
         if (verdicts[i].kind != RunVerdict::Kind::Configured)
             Panel1->MarkDevice(agreed[i].mac,
-                               QString::fromStdString(DottedDecimalText(agreed[i].address) + ": " +
-                                                      RunVerdictText(verdicts[i])));
+                               QString::fromStdString(DottedDecimalText(agreed[i].address)) +
+                                   QStringLiteral(": ") + RunVerdictWords(verdicts[i]));
     }
     if (TConfigureSeveral *several = m_several.data(); several != nullptr && !single)
         several->TakeRunCheck(verdicts);

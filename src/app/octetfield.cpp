@@ -85,6 +85,11 @@ int OctetValue(const QLineEdit &field)
     return StrToIntDef(field.text().toLatin1().toStdString(), 0);
 }
 
+std::uint8_t FieldOctet(const QLineEdit &field)
+{
+    return TypedOctet(field.text().toLatin1().toStdString());
+}
+
 void ConnectOctetRow(QObject *context, const std::array<OctetField *, 4> &row)
 {
     for (std::size_t k = 0; k < 3; ++k) {

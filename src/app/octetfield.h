@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <array>
+#include <cstdint>
 #include <functional>
 
 namespace zendrika {
@@ -55,5 +56,7 @@ void ConnectOctetRow(QObject *context, const std::array<OctetField *, 4> &row);
 
 // The field's number as the entry reads it; 0 when empty.
 int OctetValue(const QLineEdit &field);
+// The octet the field stands for, as a set request would carry it (TypedOctet).
+std::uint8_t FieldOctet(const QLineEdit &field);
 
 } // namespace zendrika

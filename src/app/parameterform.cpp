@@ -222,7 +222,7 @@ void TParameters::AskNextFree()
 {
     Ipv4Address entered{};
     for (std::size_t k = 0; k < entered.size(); ++k)
-        entered[k] = static_cast<std::uint8_t>(std::clamp(OctetValue(*m_address[k]), 0, 255));
+        entered[k] = FieldOctet(*m_address[k]);
     m_probing = true;
     NextFreeButton->setEnabled(false);
     ShowBusy();
@@ -251,7 +251,7 @@ AdapterAddressTexts TParameters::SubnetReferenceFor(const SetRequestTexts &entry
     if (m_inputs.adapter) {
         Ipv4Address entered{};
         for (std::size_t k = 0; k < entered.size(); ++k)
-            entered[k] = static_cast<std::uint8_t>(StrToIntDef(entry.address[k], 0));
+            entered[k] = TypedOctet(entry.address[k]);
         if (const auto own = SubnetReference({*m_inputs.adapter}, m_inputs.adapter->index, entered))
             return *own;
     }

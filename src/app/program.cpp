@@ -20,9 +20,10 @@ Program::Program() : m_sources(MakePlatformSources())
     // At log-off and shut-down Windows may end the process as soon as Qt has emitted this while
     // handling WM_ENDSESSION: the worker is joined and the socket closed before that.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &m_termination, [this] { Shutdown(); });
-    m_kestrova = std::make_unique<TKestrova>(Platform{
-        m_sources.socketOps.get(), m_sources.adapters.get(), m_sources.osKeys.get(),
-        m_sources.interfaces.get(), m_sources.addressChanges.get(), m_sources.addressProber.get()});
+    m_kestrova = std::make_unique<TKestrova>(
+        Platform{m_sources.socketOps.get(), m_sources.adapterSource.get(), m_sources.osKeys.get(),
+                 m_sources.interfaceSource.get(), m_sources.addressChanges.get(),
+                 m_sources.addressProber.get()});
     m_parameters = std::make_unique<TParameters>();
     m_kestrova->SetParameterDialog(m_parameters.get());
     m_about = std::make_unique<TAboutForm>();

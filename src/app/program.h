@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/platformsources.h"
 #include "app/terminationsignal.h"
+#include "host/platformsources.h"
 
 class QWidget;
 

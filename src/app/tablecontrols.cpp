@@ -12,6 +12,7 @@
 #include <array>
 #include <utility>
 
+#include "app/devicemodel.h"
 #include "app/devicetable.h"
 
 namespace zendrika {
@@ -87,6 +88,11 @@ QLineEdit *AddFilterField(QWidget *parent, DeviceTable *table)
         "TableControls", "Shows the rows that contain the text, the addresses in a subnet "
                          "such as 10.9.0.0/24, or the unconfigured devices")));
     field->setPlaceholderText(Tr(QT_TRANSLATE_NOOP("TableControls", "Filter (Ctrl+F)")));
+    //: %1 is the word for the unconfigured devices.
+    field->setToolTip(Tr(QT_TRANSLATE_NOOP("TableControls",
+                                           "Text, a subnet such as 10.9.0.0/24, or \"%1\" for the "
+                                           "devices that report 0.0.0.0"))
+                          .arg(UnconfiguredFilterWords().value(0)));
     field->setClearButtonEnabled(true);
     QObject::connect(field, &QLineEdit::textChanged, table, &DeviceTable::SetFilter);
     auto *clear = new QShortcut(QKeySequence(Qt::Key_Escape), field, field, &QLineEdit::clear,

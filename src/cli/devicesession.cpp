@@ -7,6 +7,7 @@
 
 #include "commission/adapterchoice.h"
 #include "commission/listwriters.h"
+#include "commission/setsend.h"
 
 namespace zendrika::cli {
 
@@ -177,16 +178,13 @@ SetResult DeviceSession::SendAndWait(const FoundDevice &device, const SetRequest
                                      double seconds)
 {
     SetResult result;
-    const Bytes request = EncodeSetRequest(fields);
     // The adapters are read again: the device's adapter may have gone since the search.
-    const SendOutcome sent =
-        request.empty()
-            ? SendOutcome{}
-            : BroadcastOutOfAdapter(*m_platform.socketOps, m_socket, request,
-                                    m_platform.interfaceSource->Interfaces(), device.adapterIndex);
-    if (!sent.AnySucceeded()) {
-        result.outcome =
-            sent.tried == 0 && !request.empty() ? SetOutcome::AdapterGone : SetOutcome::SendFailed;
+    const SetSend sent =
+        SendSetRequest(*m_platform.socketOps, m_socket, fields,
+                       m_platform.interfaceSource->Interfaces(), device.adapterIndex);
+    if (sent.failure != SetSend::Failure::None) {
+        result.outcome = sent.failure == SetSend::Failure::AdapterGone ? SetOutcome::AdapterGone
+                                                                       : SetOutcome::SendFailed;
         return result;
     }
     const Clock::time_point deadline = DeadlineAfter(seconds);
@@ -239,18 +237,14 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
             if (m_recording != nullptr) {
                 acts[send.index] = m_recording->Sending(run.Results()[send.index].mac, send.fields);
             }
-            const Bytes request = EncodeSetRequest(send.fields);
-            SendOutcome sent;
-            if (!request.empty()) {
-                sent = BroadcastOutOfAdapter(*m_platform.socketOps, m_socket, request, adapters,
-                                             send.adapter);
-                if (sent.tried == 0) {
-                    adapters = m_platform.interfaceSource->Interfaces();
-                    sent = BroadcastOutOfAdapter(*m_platform.socketOps, m_socket, request, adapters,
-                                                 send.adapter);
-                }
+            SetSend sent = SendSetRequest(*m_platform.socketOps, m_socket, send.fields, adapters,
+                                          send.adapter);
+            if (sent.failure == SetSend::Failure::AdapterGone) {
+                adapters = m_platform.interfaceSource->Interfaces();
+                sent = SendSetRequest(*m_platform.socketOps, m_socket, send.fields, adapters,
+                                      send.adapter);
             }
-            if (sent.AnySucceeded()) {
+            if (sent.failure == SetSend::Failure::None) {
                 run.Sent(send.index, Clock::now());
             } else {
                 run.SendFailed(send.index);

@@ -5,12 +5,6 @@
 
 #include <unistd.h>
 
-#include "host/linuxadaptersource.h"
-#include "host/linuxaddressprober.h"
-#include "host/linuxinterfacesource.h"
-#include "host/osreleasekeysource.h"
-#include "net/posixsocketops.h"
-
 namespace zendrika::cli {
 
 namespace {
@@ -48,11 +42,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only 
 CliPlatform MakePlatform()
 {
     CliPlatform platform;
-    platform.socketOps = std::make_unique<PosixSocketOps>();
-    platform.adapterSource = std::make_unique<LinuxAdapterSource>();
-    platform.interfaceSource = std::make_unique<LinuxInterfaceSource>();
-    platform.osKeys = std::make_unique<OsReleaseKeySource>();
-    platform.addressProber = std::make_unique<LinuxAddressProber>();
+    // The window's sources, without the address-change listener a command never reads.
+    static_cast<PlatformSources &>(platform) = MakePlatformSources(false);
     platform.outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
     platform.errorIsTerminal = ::isatty(STDERR_FILENO) == 1;
     platform.interruption = std::make_unique<SignalInterruption>();

@@ -1,15 +1,12 @@
 #pragma once
-// The platform's implementations the command line runs over, chosen in one place per platform
-// (linuxplatform.cpp, windowsplatform.cpp) so that the commands themselves hold no platform code.
-// Tests build a CliPlatform of fakes instead. Owned by main for the program's life.
+// The platform's implementations the command line runs over: the sources the window runs over too
+// (host/platformsources.h, without address changes), and what only a command needs, chosen in one
+// place per platform (linuxplatform.cpp, windowsplatform.cpp) so that the commands themselves hold
+// no platform code. Owned by main for the program's life.
 
 #include <memory>
 
-#include "host/addressprober.h"
-#include "host/inventory.h"
-#include "host/networkinterfaces.h"
-#include "host/osidentity.h"
-#include "net/socketops.h"
+#include "host/platformsources.h"
 
 namespace zendrika::cli {
 
@@ -30,14 +27,9 @@ public:
     virtual int ExitCode() const = 0;
 };
 
-struct CliPlatform
+struct CliPlatform : PlatformSources
 {
-    std::unique_ptr<SocketOps> socketOps;
-    std::unique_ptr<AdapterSource> adapterSource;     // the adapters command's inventory
-    std::unique_ptr<InterfaceSource> interfaceSource; // the adapters searches go out of
-    std::unique_ptr<KeyValueSource> osKeys;
-    std::unique_ptr<AddressProber> addressProber; // whether addresses are in use; may be null
-    bool outputIsTerminal = false;                // standard output: decides the default format
+    bool outputIsTerminal = false;              // standard output: decides the default format
     bool errorIsTerminal = false;               // standard error: decides whether progress is shown
     std::unique_ptr<Interruption> interruption; // may be null: nothing interrupts a run
 };

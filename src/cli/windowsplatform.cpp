@@ -6,11 +6,6 @@
 #include <cstdlib>
 
 #include "cli/commandline.h"
-#include "host/windowsadaptersource.h"
-#include "host/windowsaddressprober.h"
-#include "host/windowsinterfacesource.h"
-#include "host/windowsregistrykeysource.h"
-#include "net/winsocksocketops.h"
 
 namespace zendrika::cli {
 
@@ -67,11 +62,8 @@ public:
 CliPlatform MakePlatform()
 {
     CliPlatform platform;
-    platform.socketOps = std::make_unique<WinsockSocketOps>();
-    platform.adapterSource = std::make_unique<WindowsAdapterSource>();
-    platform.interfaceSource = std::make_unique<WindowsInterfaceSource>();
-    platform.osKeys = std::make_unique<WindowsRegistryKeySource>();
-    platform.addressProber = std::make_unique<WindowsAddressProber>();
+    // The window's sources, without the address-change listener a command never reads.
+    static_cast<PlatformSources &>(platform) = MakePlatformSources(false);
     platform.outputIsTerminal = IsConsole(STD_OUTPUT_HANDLE);
     platform.errorIsTerminal = IsConsole(STD_ERROR_HANDLE);
     platform.interruption = std::make_unique<ConsoleInterruption>();

@@ -67,13 +67,6 @@ std::optional<double> DecimalValue(std::string_view text)
     return value;
 }
 
-// What the set request carried for an octet text: its value's low 8 bits, 0 for a text that
-// StrToIntDef does not read.
-std::uint8_t SentOctet(const std::string &text)
-{
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(StrToIntDef(text, 0)) & 0xFFU);
-}
-
 bool OctetAgrees(std::uint8_t echoed, const std::string &text)
 {
     // A number agrees by its value alone: 300 is no octet, although the request carried 44 for
@@ -82,7 +75,7 @@ bool OctetAgrees(std::uint8_t echoed, const std::string &text)
     // was sent is not reported as a network problem.
     if (const std::optional<double> value = DecimalValue(text))
         return *value == static_cast<double>(echoed);
-    return echoed == SentOctet(text);
+    return echoed == TypedOctet(text);
 }
 
 bool OctetsAgree(const std::array<std::uint8_t, 4> &echoed, const std::array<std::string, 4> &texts)

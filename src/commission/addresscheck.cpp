@@ -9,18 +9,6 @@ namespace zendrika {
 
 namespace {
 
-std::uint32_t ToNumber(const Ipv4Address &address)
-{
-    return (std::uint32_t{address[0]} << 24) | (std::uint32_t{address[1]} << 16) |
-           (std::uint32_t{address[2]} << 8) | std::uint32_t{address[3]};
-}
-
-Ipv4Address FromNumber(std::uint32_t number)
-{
-    return {static_cast<std::uint8_t>(number >> 24), static_cast<std::uint8_t>(number >> 16),
-            static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
-}
-
 // The host addresses of a subnet: all but the network and broadcast address, except on /31 and
 // /32, which have neither (a point-to-point pair, a single host).
 struct HostRange
@@ -34,9 +22,9 @@ struct HostRange
 
 HostRange RangeOf(const InterfaceAddress &subnet)
 {
-    const std::uint32_t mask = ToNumber(subnet.mask);
+    const std::uint32_t mask = Ipv4Number(subnet.mask);
     HostRange range;
-    range.network = ToNumber(subnet.address) & mask;
+    range.network = Ipv4Number(subnet.address) & mask;
     range.broadcast = range.network | ~mask;
     range.hasNetworkAndBroadcast = ~mask > 1u;
     range.first = range.hasNetworkAndBroadcast ? range.network + 1 : range.network;
@@ -46,16 +34,8 @@ HostRange RangeOf(const InterfaceAddress &subnet)
 
 bool Holds(const InterfaceAddress &subnet, std::uint32_t address)
 {
-    const std::uint32_t mask = ToNumber(subnet.mask);
-    return (address & mask) == (ToNumber(subnet.address) & mask);
-}
-
-// No device can hold these, whatever the subnet: 0.0.0.0/8, loopback, multicast, reserved and
-// the limited broadcast.
-bool NeverAHost(std::uint32_t address)
-{
-    const std::uint32_t first = address >> 24;
-    return first == 0 || first == 127 || first >= 224;
+    const std::uint32_t mask = Ipv4Number(subnet.mask);
+    return (address & mask) == (Ipv4Number(subnet.address) & mask);
 }
 
 AddressVerdict Verdict(const Ipv4Address &address, AddressUse use,
@@ -92,8 +72,8 @@ const ListedDevice *DeviceWithMac(const AddressCheckContext &context, const MacA
 std::optional<AddressVerdict> JudgeWithoutProbe(const AddressCheckContext &context,
                                                 const Ipv4Address &address)
 {
-    const std::uint32_t number = ToNumber(address);
-    if (NeverAHost(number))
+    const std::uint32_t number = Ipv4Number(address);
+    if (!CanBeDeviceAddress(address))
         return Verdict(address, AddressUse::Invalid);
     const NetworkInterface *adapter = FindAdapter(context.adapters, context.adapter);
     if (adapter != nullptr) {
@@ -205,7 +185,7 @@ FreeAddressSearch::FreeAddressSearch(AddressCheckContext context, SearchStart st
         inclusive = start.inclusive;
         const auto holding = std::find_if(
             adapter->ipv4.begin(), adapter->ipv4.end(),
-            [&](const InterfaceAddress &subnet) { return Holds(subnet, ToNumber(from)); });
+            [&](const InterfaceAddress &subnet) { return Holds(subnet, Ipv4Number(from)); });
         if (holding == adapter->ipv4.end()) {
             m_unsearchable = CannotCheckReason::OutsideSubnet;
             return;
@@ -215,7 +195,7 @@ FreeAddressSearch::FreeAddressSearch(AddressCheckContext context, SearchStart st
     const HostRange range = RangeOf(m_subnet);
     m_first = range.first;
     m_size = std::uint64_t{range.last} - range.first + 1;
-    const std::uint32_t number = ToNumber(from);
+    const std::uint32_t number = Ipv4Number(from);
     if (number >= range.first && number <= range.last)
         m_startOffset = (std::uint64_t{number} - range.first + (inclusive ? 0 : 1)) % m_size;
 }
@@ -235,7 +215,7 @@ std::vector<Ipv4Address> FreeAddressSearch::NextProbe()
         m_round.clear();
         for (std::uint64_t i = m_next; i < m_size && m_round.size() < m_roundSize; ++i)
             m_round.push_back(
-                FromNumber(static_cast<std::uint32_t>(m_first + (m_startOffset + i) % m_size)));
+                Ipv4FromNumber(static_cast<std::uint32_t>(m_first + (m_startOffset + i) % m_size)));
         m_next += m_round.size();
         m_roundPlanned = true;
     }

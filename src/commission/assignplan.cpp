@@ -11,38 +11,6 @@ namespace zendrika {
 
 namespace {
 
-std::uint32_t ToNumber(const Ipv4Address &address)
-{
-    return (std::uint32_t{address[0]} << 24) | (std::uint32_t{address[1]} << 16) |
-           (std::uint32_t{address[2]} << 8) | std::uint32_t{address[3]};
-}
-
-Ipv4Address ToAddress(std::uint32_t number)
-{
-    return {static_cast<std::uint8_t>(number >> 24), static_cast<std::uint8_t>(number >> 16),
-            static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
-}
-
-bool IsDeviceAddress(const Ipv4Address &address)
-{
-    return address[0] != 0 && address[0] != 127 && address[0] < 224;
-}
-
-bool IsSubnetMask(const Ipv4Address &mask)
-{
-    const std::uint32_t hostBits = ~ToNumber(mask);
-    return hostBits != 0xFFFFFFFFU && (hostBits & (hostBits + 1)) == 0;
-}
-
-unsigned PrefixLength(const Ipv4Address &mask)
-{
-    unsigned length = 0;
-    for (std::uint32_t bits = ToNumber(mask); (bits & 0x80000000U) != 0; bits <<= 1) {
-        ++length;
-    }
-    return length;
-}
-
 // The candidates one adapter's devices draw from: from the first address up to the end of the
 // narrower of the entered subnet and the adapter's, without either's network and broadcast
 // address (a /31 has neither). A 64-bit cursor, because the range may end at 255.255.255.255.
@@ -55,11 +23,11 @@ struct AdapterRange
 
 AdapterRange RangeFor(const AssignRequest &request, const InterfaceAddress &adapterAddress)
 {
-    const std::uint32_t first = ToNumber(request.first);
+    const std::uint32_t first = Ipv4Number(request.first);
     AdapterRange range;
     range.cursor = first;
     range.last = 0xFFFFFFFFU;
-    for (const std::uint32_t mask : {ToNumber(request.mask), ToNumber(adapterAddress.mask)}) {
+    for (const std::uint32_t mask : {Ipv4Number(request.mask), Ipv4Number(adapterAddress.mask)}) {
         const std::uint32_t network = first & mask;
         const std::uint32_t broadcast = network | ~mask;
         // Both addresses of a /31 are hosts (RFC 3021), as the address check judges them.
@@ -97,8 +65,8 @@ LeftOut Eligibility(const AssignRequest &request, const ListedDevice &device,
             continue;
         }
         hasAddress = true;
-        const std::uint32_t mask = ToNumber(address.mask);
-        if ((ToNumber(address.address) & mask) == (ToNumber(request.first) & mask)) {
+        const std::uint32_t mask = Ipv4Number(address.mask);
+        if ((Ipv4Number(address.address) & mask) == (Ipv4Number(request.first) & mask)) {
             adapterAddress = &address;
             return LeftOut::No;
         }
@@ -129,7 +97,7 @@ bool Usable(const AddressWalk &walk, const AdapterRange &range, InterfaceIndex a
     if (range.notHost.count(candidate) != 0 || walk.unavailable.count(candidate) != 0) {
         return false;
     }
-    const auto found = checks.find(ProbeTarget{adapter, ToAddress(candidate)});
+    const auto found = checks.find(ProbeTarget{adapter, Ipv4FromNumber(candidate)});
     check.reset();
     if (found == checks.end()) {
         return true;
@@ -142,13 +110,13 @@ AddressWalk WalkAddresses(const AssignRequest &request, const CandidateChecks &c
 {
     AddressWalk walk;
     for (const Ipv4Address &address : request.inUse) {
-        walk.unavailable.insert(ToNumber(address));
-        walk.knownInUse.insert(ToNumber(address));
+        walk.unavailable.insert(Ipv4Number(address));
+        walk.knownInUse.insert(Ipv4Number(address));
     }
     for (const NetworkInterface &adapter : request.adapters) {
         for (const InterfaceAddress &address : adapter.ipv4) {
-            walk.unavailable.insert(ToNumber(address.address));
-            walk.knownInUse.insert(ToNumber(address.address));
+            walk.unavailable.insert(Ipv4Number(address.address));
+            walk.knownInUse.insert(Ipv4Number(address.address));
         }
     }
     std::set<MacAddress> macs;
@@ -174,7 +142,7 @@ AddressWalk WalkAddresses(const AssignRequest &request, const CandidateChecks &c
             } else {
                 const auto address = static_cast<std::uint32_t>(r.cursor++);
                 walk.unavailable.insert(address);
-                planned.address = ToAddress(address);
+                planned.address = Ipv4FromNumber(address);
                 planned.mask = request.mask;
                 planned.check = check;
             }
@@ -291,7 +259,7 @@ std::vector<ProbeTarget> AddressesToProbe(const AssignRequest &request,
                                           const CandidateChecks &checks, std::size_t margin)
 {
     std::vector<ProbeTarget> targets;
-    if (!IsDeviceAddress(request.first) || !IsSubnetMask(request.mask)) {
+    if (!CanBeDeviceAddress(request.first) || !IsSubnetMask(request.mask)) {
         return targets;
     }
     AddressWalk walk = WalkAddresses(request, checks);
@@ -312,19 +280,19 @@ std::vector<ProbeTarget> AddressesToProbe(const AssignRequest &request,
         others.unavailable = walk.knownInUse;
         for (const PlannedDevice &device : walk.devices) {
             if (device.Planned() && device.device.adapter == adapter) {
-                others.unavailable.insert(ToNumber(device.address));
+                others.unavailable.insert(Ipv4Number(device.address));
             }
         }
         // Those it passed over for another adapter's device are asked for as well, from the
         // first address on.
-        for (std::uint64_t cursor = ToNumber(request.first);
+        for (std::uint64_t cursor = Ipv4Number(request.first);
              cursor <= range.last && (cursor < range.cursor || further < margin); ++cursor) {
             std::optional<AddressUse> check;
             const auto candidate = static_cast<std::uint32_t>(cursor);
             if (Usable(others, range, adapter, candidate, checks, check)) {
                 further += cursor >= range.cursor ? 1 : 0;
                 if (!check) {
-                    targets.push_back({adapter, ToAddress(candidate)});
+                    targets.push_back({adapter, Ipv4FromNumber(candidate)});
                 }
             }
         }
@@ -341,7 +309,7 @@ std::vector<ProbeTarget> AddressesToProbe(const AssignRequest &request,
 AssignPlan PlanAssignment(const AssignRequest &request, const CandidateChecks &checks)
 {
     AssignPlan plan;
-    if (!IsDeviceAddress(request.first)) {
+    if (!CanBeDeviceAddress(request.first)) {
         plan.error = PlanError::BadFirstAddress;
         return plan;
     }

@@ -5,14 +5,10 @@
 #include <charconv>
 #include <cstddef>
 
+#include "protocol/ipv4.h"
+
 namespace zendrika {
 namespace {
-
-std::uint32_t AddressValue(const std::array<std::uint8_t, 4> &octets)
-{
-    return (std::uint32_t{octets[0]} << 24) | (std::uint32_t{octets[1]} << 16) |
-           (std::uint32_t{octets[2]} << 8) | std::uint32_t{octets[3]};
-}
 
 unsigned char Folded(unsigned char byte)
 {
@@ -80,7 +76,7 @@ bool ParseSubnet(std::string_view text, std::uint32_t &network, std::uint32_t &n
     if (at != end || error != std::errc() || next != last || prefix > 32 || end + 1 == last)
         return false;
     netmask = prefix == 0 ? 0 : ~std::uint32_t{0} << (32 - prefix);
-    network = AddressValue(octets) & netmask;
+    network = Ipv4Number(octets) & netmask;
     return true;
 }
 
@@ -119,7 +115,8 @@ bool Contains(std::string_view hay, std::string_view needle)
 
 } // namespace
 
-DeviceFilter::DeviceFilter(std::string_view typed)
+DeviceFilter::DeviceFilter(std::string_view typed,
+                           const std::vector<std::string> &unconfiguredWords)
 {
     const std::string_view text = Trimmed(typed);
     if (text.empty())
@@ -132,7 +129,13 @@ DeviceFilter::DeviceFilter(std::string_view typed)
         m_kind = Kind::Nothing;
         return;
     }
-    m_kind = m_needle == "unconfigured" ? Kind::Unconfigured : Kind::Text;
+    const auto isNeedle = [this](const std::string &utf8) {
+        std::string word;
+        return FoldedLatin1(Trimmed(utf8), word) && !word.empty() && word == m_needle;
+    };
+    const bool isWord = m_needle == "unconfigured" ||
+                        std::any_of(unconfiguredWords.begin(), unconfiguredWords.end(), isNeedle);
+    m_kind = isWord ? Kind::Unconfigured : Kind::Text;
 }
 
 bool DeviceFilter::Keeps(const DeviceRecord &device) const
@@ -143,9 +146,9 @@ bool DeviceFilter::Keeps(const DeviceRecord &device) const
     case Kind::Nothing:
         return false;
     case Kind::Unconfigured:
-        return AddressValue(device.address) == 0;
+        return Ipv4Number(device.address) == 0;
     case Kind::Subnet:
-        return (AddressValue(device.address) & m_netmask) == m_network;
+        return (Ipv4Number(device.address) & m_netmask) == m_network;
     case Kind::Text:
         break;
     }

@@ -4,14 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "protocol/ipv4.h"
+
 namespace zendrika {
 namespace {
-
-std::uint32_t AddressValue(const std::array<std::uint8_t, 4> &octets)
-{
-    return (std::uint32_t{octets[0]} << 24) | (std::uint32_t{octets[1]} << 16) |
-           (std::uint32_t{octets[2]} << 8) | std::uint32_t{octets[3]};
-}
 
 bool IsDigit(char c)
 {
@@ -111,11 +107,11 @@ bool SortsBefore(DeviceSortKey key, const DeviceRecord &a, const DeviceRecord &b
 {
     switch (key) {
     case DeviceSortKey::Address:
-        return AddressValue(a.address) < AddressValue(b.address);
+        return Ipv4Number(a.address) < Ipv4Number(b.address);
     case DeviceSortKey::Mac:
         return a.mac < b.mac;
     case DeviceSortKey::Mask:
-        return AddressValue(a.mask) < AddressValue(b.mask);
+        return Ipv4Number(a.mask) < Ipv4Number(b.mask);
     case DeviceSortKey::HostName:
         return CompareHostNames(a.hostName, b.hostName) < 0;
     case DeviceSortKey::Arrival:

@@ -1,6 +1,7 @@
 #include "commission/fieldtext.h"
 
 #include "commission/listwriters.h"
+#include "protocol/ipv4.h"
 #include "protocol/textforms.h"
 
 namespace zendrika {
@@ -79,12 +80,11 @@ std::optional<std::array<std::uint8_t, 4>> ReadMask(std::string_view text, std::
         error = "the mask " + Quoted(text) + " is not four numbers of 0 to 255 joined by '.'";
         return std::nullopt;
     }
-    const std::uint32_t bits = (std::uint32_t{(*octets)[0]} << 24) |
-                               (std::uint32_t{(*octets)[1]} << 16) |
-                               (std::uint32_t{(*octets)[2]} << 8) | std::uint32_t{(*octets)[3]};
-    // Contiguous: the inverted mask plus one is a power of two (or zero, for 0.0.0.0).
-    const std::uint32_t hostBits = ~bits;
-    if ((hostBits & (hostBits + 1)) != 0) {
+    if (*octets == AnyAddress) {
+        error = "the mask " + Quoted(text) + " is no subnet: it needs at least one leading 1";
+        return std::nullopt;
+    }
+    if (!IsSubnetMask(*octets)) {
         error = "the mask " + Quoted(text) + " is not contiguous: its ones must all come first";
         return std::nullopt;
     }

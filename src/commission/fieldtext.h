@@ -18,7 +18,7 @@ namespace zendrika {
 std::optional<std::array<std::uint8_t, 6>> ReadMac(std::string_view text, std::string &error);
 // Four decimal numbers of 0 to 255, one to three digits each, separated by '.'.
 std::optional<std::array<std::uint8_t, 4>> ReadAddress(std::string_view text, std::string &error);
-// A dotted quad whose ones all stand before its zeros.
+// A dotted quad that IsSubnetMask of protocol/ipv4.h takes (not 0.0.0.0).
 std::optional<std::array<std::uint8_t, 4>> ReadMask(std::string_view text, std::string &error);
 // Host names: ReadHostName of commission/hostnametext.h, which the window shares.
 

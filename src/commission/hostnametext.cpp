@@ -8,8 +8,10 @@
 namespace zendrika {
 namespace {
 
-// The Latin-1 bytes of the text, or nullopt with `error` saying what does not fit.
-std::optional<std::string> Latin1Characters(std::string_view utf8, std::string &error)
+// The Latin-1 bytes of the text, or nullopt with `error` saying what does not fit and `refusal`
+// which kind of character it is.
+std::optional<std::string> Latin1Characters(std::string_view utf8, std::string &error,
+                                            NameRefusal &refusal)
 {
     std::string latin1;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -23,12 +25,14 @@ std::optional<std::string> Latin1Characters(std::string_view utf8, std::string &
                 // Typed text is quoted as a terminal can show it: it may come from a file.
                 error = "the host name \"" + TerminalSafeText(utf8) +
                         "\" has characters beyond Latin-1 (or is not UTF-8)";
+                refusal = NameRefusal::BeyondLatin1;
                 return std::nullopt;
             }
             character = ((byte & 0x1FU) << 6) | (static_cast<std::uint8_t>(utf8[++i]) & 0x3FU);
         }
         if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) {
             error = "the host name has a control character";
+            refusal = NameRefusal::ControlCharacter;
             return std::nullopt;
         }
         latin1 += static_cast<char>(character);
@@ -40,7 +44,8 @@ std::optional<std::string> Latin1Characters(std::string_view utf8, std::string &
 
 std::optional<std::string> ReadHostName(std::string_view utf8, std::string &error)
 {
-    std::optional<std::string> latin1 = Latin1Characters(utf8, error);
+    NameRefusal refusal = NameRefusal::None;
+    std::optional<std::string> latin1 = Latin1Characters(utf8, error, refusal);
     if (latin1 && latin1->size() > MaxHostNameBytes) {
         error = "the host name is " + std::to_string(latin1->size()) +
                 " characters long; at most " + std::to_string(MaxHostNameBytes) + " fit";
@@ -49,12 +54,20 @@ std::optional<std::string> ReadHostName(std::string_view utf8, std::string &erro
     return latin1;
 }
 
-std::optional<std::string> ReadNamePattern(std::string_view utf8, std::string &error)
+std::optional<std::string> ReadNamePattern(std::string_view utf8, std::string &error,
+                                           NameRefusal &refusal)
 {
-    std::optional<std::string> latin1 = Latin1Characters(utf8, error);
+    refusal = NameRefusal::None;
+    std::optional<std::string> latin1 = Latin1Characters(utf8, error, refusal);
     if (!latin1)
         error = "the name pattern is refused: " + error;
     return latin1;
+}
+
+std::optional<std::string> ReadNamePattern(std::string_view utf8, std::string &error)
+{
+    NameRefusal refusal = NameRefusal::None;
+    return ReadNamePattern(utf8, error, refusal);
 }
 
 } // namespace zendrika

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commission/adapterchoice.h"
+#include "host/noanswercauses.h"
 #include "protocol/textforms.h"
 
 namespace zendrika {

@@ -25,8 +25,4 @@ struct AdapterSendFailure
 std::vector<std::string> NoDevicesDetails(const std::vector<NetworkInterface> &adapters,
                                           const std::vector<AdapterSendFailure> &failures);
 
-// What most often keeps the answers from reaching this PC, with what to do about it; one file per
-// platform.
-std::vector<std::string> UsualCausesOfNoAnswer();
-
 } // namespace zendrika

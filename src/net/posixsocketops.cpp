@@ -3,12 +3,13 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+
+#include "net/nameresolution.h"
 
 namespace zendrika {
 namespace {
@@ -70,16 +71,7 @@ int PosixSocketOps::HostName(char *buffer, std::size_t size)
 
 bool PosixSocketOps::ResolveName(const std::string &name)
 {
-    // getaddrinfo instead of gethostbyname: the latter's static result is not thread-safe.
-    // IPv4 only, as the old lookup was.
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo *result = nullptr;
-    const int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &result);
-    if (result != nullptr)
-        ::freeaddrinfo(result);
-    return rc == 0;
+    return ResolvesToIpv4(name);
 }
 
 SocketHandle PosixSocketOps::OpenDatagramSocket()

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/ipv4.h"
+
 namespace zendrika {
 
 // Wide enough for a Windows SOCKET, which is pointer-sized; POSIX descriptors fit.
@@ -16,10 +18,6 @@ inline constexpr SocketHandle InvalidSocket = -1;
 
 // The kernel's index of a network adapter; 0 names none (or: not known).
 using InterfaceIndex = std::uint32_t;
-
-using Ipv4Address = std::array<std::uint8_t, 4>;
-inline constexpr Ipv4Address AnyAddress{0, 0, 0, 0};
-inline constexpr Ipv4Address LimitedBroadcast{255, 255, 255, 255};
 
 struct Ipv4Endpoint
 {

@@ -13,6 +13,8 @@
 #include <string>
 #include <type_traits>
 
+#include "net/nameresolution.h"
+
 namespace zendrika {
 
 static_assert(sizeof(SocketHandle) >= sizeof(SOCKET), "a SOCKET must fit a SocketHandle");
@@ -234,16 +236,7 @@ int WinsockSocketOps::HostName(char *buffer, std::size_t size)
 
 bool WinsockSocketOps::ResolveName(const std::string &name)
 {
-    // getaddrinfo instead of gethostbyname: the latter's result is shared per thread and the
-    // call is deprecated. IPv4 only, as the old lookup was.
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo *result = nullptr;
-    const int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &result);
-    if (result != nullptr)
-        ::freeaddrinfo(result);
-    return rc == 0;
+    return ResolvesToIpv4(name);
 }
 
 SocketHandle WinsockSocketOps::OpenDatagramSocket()

@@ -99,8 +99,8 @@ Bytes EncodeSetRequest(const SetRequestTexts &texts)
     const std::array<std::uint8_t, 6> mac = SetRequestMac(texts);
     std::copy(mac.begin(), mac.end(), bytes.begin() + MacOffset);
     for (std::size_t i = 0; i < 4; ++i) {
-        bytes[AddressOffset + i] = LowOctet(StrToIntDef(texts.address[i], 0));
-        bytes[MaskOffset + i] = LowOctet(StrToIntDef(texts.mask[i], 0));
+        bytes[AddressOffset + i] = TypedOctet(texts.address[i]);
+        bytes[MaskOffset + i] = TypedOctet(texts.mask[i]);
     }
     std::copy(texts.hostName.begin(), texts.hostName.end(), bytes.begin() + HostNameOffset);
     return bytes;

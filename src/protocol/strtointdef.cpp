@@ -72,4 +72,9 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t defaultValue)
     return static_cast<std::int32_t>(bits);
 }
 
+std::uint8_t TypedOctet(std::string_view text)
+{
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(StrToIntDef(text, 0)) & 0xFFU);
+}
+
 } // namespace zendrika

@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -18,7 +20,9 @@
 #include "app/configureseveral.h"
 #include "app/language.h"
 #include "app/mainwindow.h"
+#include "app/octetfield.h"
 #include "app/parameterform.h"
+#include "app/plantexts.h"
 #include "app/statustext.h"
 #include "app/texts.h"
 #include "commission/exchange.h"
@@ -70,6 +74,8 @@ private slots:
     void noDevicesMessageWhole_data();
     void noDevicesMessageWhole();
     void startupFailureInTheLanguage();
+    void commissioningTextsInTheLanguage_data();
+    void commissioningTextsInTheLanguage();
 
 private:
     std::unique_ptr<MemorySettings> m_settings;
@@ -273,6 +279,82 @@ void TestLanguages::startupFailureInTheLanguage()
     QCOMPARE(messages.Messages().front().title, QStringLiteral("Bind-Fehler"));
     QCOMPARE(messages.Messages().front().text,
              QStringLiteral("Netzwerkproblem.  Bitte versuchen Sie es erneut."));
+}
+
+void TestLanguages::commissioningTextsInTheLanguage_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("leftOut");
+    QTest::addColumn<QString>("filterWord");
+    QTest::addColumn<QString>("conflict"); // a device's mark after the search that follows a set
+    QTest::newRow("en") << Language::English
+                        << "The subnet runs out: from 10.9.0.253 on, no free address is left for 1 "
+                           "of the 3 devices."
+                        << "no free address is left from 10.9.0.253 on for its adapter eth0"
+                        << "unconfigured"
+                        << "conflict with 02:5A:4B:00:00:09";
+    QTest::newRow("de") << Language::German
+                        << QStringLiteral("Das Subnetz reicht nicht: ab 10.9.0.253 ist für 1 von 3 "
+                                          "Geräten keine freie Adresse mehr übrig.")
+                        << QStringLiteral("ab 10.9.0.253 ist für seinen Adapter eth0 keine freie "
+                                          "Adresse mehr übrig")
+                        << "nicht konfiguriert"
+                        << "Konflikt mit 02:5A:4B:00:00:09";
+    QTest::newRow("fr") << Language::French
+                        << QStringLiteral("Le sous-réseau ne suffit pas\u00a0: à partir de "
+                                          "10.9.0.253, plus aucune adresse libre pour 1 des 3 "
+                                          "appareils.")
+                        << QStringLiteral(
+                               "plus aucune adresse libre à partir de 10.9.0.253 pour sa "
+                               "carte réseau eth0")
+                        << QStringLiteral("non configuré")
+                        << QStringLiteral("conflit avec 02:5A:4B:00:00:09");
+}
+
+// What the commissioning rules say about a plan reaches Configure Several in the window's
+// language, and the filter names the language's word for the unconfigured devices.
+void TestLanguages::commissioningTextsInTheLanguage()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, summary);
+    QFETCH(QString, leftOut);
+    QFETCH(QString, filterWord);
+    QFETCH(QString, conflict);
+    UseLanguage(language);
+
+    CommissioningExchange exchange;
+    TConfigureSeveral several(
+        exchange, [](const AssignSend &) { return true; }, nullptr);
+    ConfigureSeveralInputs cabinet;
+    cabinet.adapters = {FakeInterfaceSource::Adapter(Fakes::EthernetIndex, "eth0", "10.9.0.1")};
+    for (std::uint8_t serial = 1; serial <= 3; ++serial)
+        cabinet.devices.push_back(Unconfigured(serial));
+    cabinet.listed = cabinet.devices;
+    several.Open(cabinet);
+    several.show();
+    // Two addresses left before the broadcast, for three devices.
+    const QStringList first{"10", "9", "0", "253"};
+    const QStringList mask{"255", "255", "255", "0"};
+    for (std::size_t k = 0; k < 4; ++k) {
+        several.FirstEdits[k]->setText(first[static_cast<qsizetype>(k)]);
+        several.MaskEdits[k]->setText(mask[static_cast<qsizetype>(k)]);
+    }
+    QTest::mouseClick(several.PreviewButton, Qt::LeftButton);
+    QTRY_COMPARE(several.Summary->text(), summary);
+    QCOMPARE(several.PlanTable->item(2, 4)->text(), leftOut);
+    CheckWindow(&several);
+    several.close();
+
+    Fakes fakes;
+    TKestrova window(fakes.platform());
+    const auto *filter = window.findChild<QLineEdit *>(QStringLiteral("FilterEdit"));
+    QVERIFY(filter != nullptr);
+    QVERIFY2(filter->toolTip().contains(filterWord), qPrintable(filter->toolTip()));
+    RunVerdict verdict;
+    verdict.kind = RunVerdict::Kind::ConflictWith;
+    verdict.other = {0x02, 0x5A, 0x4B, 0x00, 0x00, 0x09};
+    QCOMPARE(RunVerdictWords(verdict), conflict);
 }
 
 QTEST_MAIN(TestLanguages)

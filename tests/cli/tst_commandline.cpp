@@ -69,6 +69,8 @@ void TestCommandLine::refusesBadCommandLine_data()
         << QStringList{"set", mac, ip, "255.0.255.0"} << "not contiguous";
     QTest::newRow("mask with a hole in the last octet")
         << QStringList{"set", mac, ip, "255.255.255.253"} << "not contiguous";
+    // The same rule as a plan's mask: a device's mask of 0.0.0.0 is no subnet.
+    QTest::newRow("mask of no ones") << QStringList{"set", mac, ip, "0.0.0.0"} << "no subnet";
     QTest::newRow("name with a control character")
         << QStringList{"set", mac, ip, mask, "cam\t1"} << "control character";
     QTest::newRow("name with a C1 control")

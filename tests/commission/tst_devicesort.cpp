@@ -72,6 +72,8 @@ private slots:
     void hostNames();
     void filter_data();
     void filter();
+    void filterInTheWindowsLanguage_data();
+    void filterInTheWindowsLanguage();
 };
 
 void TestDeviceSort::order_data()
@@ -196,6 +198,46 @@ void TestDeviceSort::filter()
     }
     QCOMPARE(actual, kept);
     QCOMPARE(filter.KeepsAll(), typed.trimmed().isEmpty());
+}
+
+// The window passes its language's word for the unconfigured devices; the English one stays.
+void TestDeviceSort::filterInTheWindowsLanguage_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QList<int>>("kept");
+
+    const QStringList german{"nicht konfiguriert", "unkonfiguriert"};
+    const QStringList french{"non configuré", "non configurés"};
+    QTest::newRow("German, the status line's words")
+        << "nicht konfiguriert" << german << QList<int>{2};
+    QTest::newRow("German, the second word") << "unkonfiguriert" << german << QList<int>{2};
+    QTest::newRow("German, any case") << " Unkonfiguriert " << german << QList<int>{2};
+    QTest::newRow("French") << "non configuré" << french << QList<int>{2};
+    QTest::newRow("French, plural") << "non configurés" << french << QList<int>{2};
+    QTest::newRow("French, capital accent") << "NON CONFIGURÉ" << french << QList<int>{2};
+    QTest::newRow("English beside German") << "unconfigured" << german << QList<int>{2};
+    QTest::newRow("another language's word is text") << "non configuré" << german << QList<int>{};
+    QTest::newRow("part of a word is text") << "unkonfig" << german << QList<int>{};
+    QTest::newRow("nothing typed keeps all") << "" << german << QList<int>{0, 1, 2, 3, 4};
+}
+
+void TestDeviceSort::filterInTheWindowsLanguage()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, words);
+    QFETCH(QList<int>, kept);
+
+    std::vector<std::string> utf8;
+    for (const QString &word : words)
+        utf8.push_back(word.toStdString());
+    const DeviceFilter filter(typed.toStdString(), utf8);
+    QList<int> actual;
+    for (int k = 0; k < Fleet.size(); ++k) {
+        if (filter.Keeps(Record(Fleet[k])))
+            actual.append(k);
+    }
+    QCOMPARE(actual, kept);
 }
 
 QTEST_APPLESS_MAIN(TestDeviceSort)

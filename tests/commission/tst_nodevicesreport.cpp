@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "commission/nodevicesreport.h"
+#include "host/noanswercauses.h"
 #include "support/host/fakeinterfacesource.h"
 
 using namespace zendrika;

@@ -16,6 +16,8 @@ class TestStrToIntDef : public QObject
 private slots:
     void reads_data();
     void reads();
+    void typedOctet_data();
+    void typedOctet();
 };
 
 void TestStrToIntDef::reads_data()
@@ -77,6 +79,29 @@ void TestStrToIntDef::reads()
     QFETCH(int, expected);
     const std::string s(text.constData(), static_cast<std::size_t>(text.size()));
     QCOMPARE(StrToIntDef(s, -7), expected);
+}
+
+// What a typed octet stands for wherever it is read: the low 8 bits the set request carries.
+void TestStrToIntDef::typedOctet_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("octet");
+
+    QTest::newRow("plain") << QByteArray("192") << 192;
+    QTest::newRow("empty") << QByteArray("") << 0;
+    QTest::newRow("pasted letters") << QByteArray("ab") << 0;
+    QTest::newRow("hex") << QByteArray("$FF") << 255;
+    QTest::newRow("past 255 wraps") << QByteArray("300") << 44;
+    QTest::newRow("negative wraps") << QByteArray("-1") << 255;
+    QTest::newRow("leading blank") << QByteArray(" 7") << 7;
+}
+
+void TestStrToIntDef::typedOctet()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, octet);
+    const std::string s(text.constData(), static_cast<std::size_t>(text.size()));
+    QCOMPARE(int{zendrika::TypedOctet(s)}, octet);
 }
 
 QTEST_APPLESS_MAIN(TestStrToIntDef)

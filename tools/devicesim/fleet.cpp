@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "protocol/ipv4.h"
+
 namespace zendrika::devicesim {
 
 namespace {
@@ -40,13 +42,8 @@ Fleet::Fleet(const SimOptions &options) : options_(options)
                       static_cast<std::uint8_t>(index >> 8),
                       static_cast<std::uint8_t>(index)};
         if (i > options.unconfigured) {
-            const std::uint32_t address = ((static_cast<std::uint32_t>(options.subnet[0]) << 24) |
-                                           (static_cast<std::uint32_t>(options.subnet[1]) << 16) |
-                                           (static_cast<std::uint32_t>(options.subnet[2]) << 8)) +
-                                          100U + index;
-            device.address = {
-                static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16),
-                static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)};
+            const Ipv4Address subnet{options.subnet[0], options.subnet[1], options.subnet[2], 0};
+            device.address = Ipv4FromNumber(Ipv4Number(subnet) + 100U + index);
             device.mask = {255, 255, 255, 0};
         }
         if (const auto clone = options.macByDevice.find(i); clone != options.macByDevice.end()) {

@@ -1,4 +1,4 @@
-#include "commission/nodevicesreport.h"
+#include "host/noanswercauses.h"
 
 namespace zendrika {
 

@@ -1,4 +1,4 @@
-#include "app/platformsources.h"
+#include "host/platformsources.h"
 #include "host/windowsadaptersource.h"
 #include "host/windowsaddressprober.h"
 #include "host/windowsinterfacesource.h"
@@ -7,13 +7,15 @@
 
 namespace zendrika {
 
-PlatformSources MakePlatformSources()
+// Windows tells no address changes here: our own requests are known by the last search's
+// addresses.
+PlatformSources MakePlatformSources(bool /*withAddressChanges*/)
 {
     PlatformSources sources;
     sources.socketOps = std::make_unique<WinsockSocketOps>();
-    sources.adapters = std::make_unique<WindowsAdapterSource>();
+    sources.adapterSource = std::make_unique<WindowsAdapterSource>();
     sources.osKeys = std::make_unique<WindowsRegistryKeySource>();
-    sources.interfaces = std::make_unique<WindowsInterfaceSource>();
+    sources.interfaceSource = std::make_unique<WindowsInterfaceSource>();
     sources.addressProber = std::make_unique<WindowsAddressProber>();
     return sources;
 }
