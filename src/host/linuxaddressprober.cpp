@@ -180,23 +180,15 @@ void Restart(Pending &candidate, std::vector<UniqueFd> &sockets, InterfaceIndex 
         candidate.done = true;
 }
 
-// The candidates with what the table knew of each before anything was sent.
-std::map<Ipv4Address, Pending> PendingFor(const std::vector<Ipv4Address> &candidates,
-                                          const std::map<Ipv4Address, NeighbourEntry> &table)
+// Notes what the table knew of a candidate before its round sent anything.
+void NoteBefore(Pending &candidate, const std::map<Ipv4Address, NeighbourEntry> &table)
 {
-    std::map<Ipv4Address, Pending> pending;
-    for (const Ipv4Address &address : candidates) {
-        Pending candidate;
-        candidate.answer.address = address;
-        const auto before = table.find(address);
-        candidate.knownBefore = before != table.end() && !before->second.hardwareAddress.empty() &&
-                                (before->second.state & (Resolved | NUD_PERMANENT)) != 0;
-        candidate.failedBefore = before != table.end() && (before->second.state & NUD_FAILED) != 0;
-        if (candidate.knownBefore)
-            candidate.hardwareBefore = before->second.hardwareAddress;
-        pending.emplace(address, std::move(candidate));
-    }
-    return pending;
+    const auto before = table.find(candidate.answer.address);
+    candidate.knownBefore = before != table.end() && !before->second.hardwareAddress.empty() &&
+                            (before->second.state & (Resolved | NUD_PERMANENT)) != 0;
+    candidate.failedBefore = before != table.end() && (before->second.state & NUD_FAILED) != 0;
+    if (candidate.knownBefore)
+        candidate.hardwareBefore = before->second.hardwareAddress;
 }
 
 // Sends for every candidate of a round, then reads the table until each has its answer or the
@@ -204,16 +196,20 @@ std::map<Ipv4Address, Pending> PendingFor(const std::vector<Ipv4Address> &candid
 bool ProbeRound(NetlinkSocket &netlink, InterfaceIndex adapter, const std::vector<Pending *> &round,
                 const LinuxAddressProber::Timing &timing, const std::atomic<bool> &stop)
 {
+    // Read at the round's start, not the probe's: the kernel may have collected entries since.
+    std::map<Ipv4Address, NeighbourEntry> table;
+    if (!ReadNeighbours(netlink, adapter, table))
+        return false;
     // The round's sockets close when it ends: by then each datagram was sent or dropped.
     std::vector<UniqueFd> sockets;
     for (Pending *candidate : round) {
         if (stop)
             return false;
+        NoteBefore(*candidate, table);
         if (!SendOne(sockets, adapter, candidate->answer.address))
             candidate->done = true; // stays Failed
     }
 
-    std::map<Ipv4Address, NeighbourEntry> table;
     const auto deadline = std::chrono::steady_clock::now() + timing.limit;
     for (;;) {
         if (stop || !ReadNeighbours(netlink, adapter, table))
@@ -292,12 +288,12 @@ std::vector<ProbeAnswer> LinuxAddressProber::Probe(InterfaceIndex adapter,
         return answers;
 
     NetlinkSocket netlink;
-    std::map<Ipv4Address, NeighbourEntry> table;
-    if (!netlink.Valid() || !ReadNeighbours(netlink, adapter, table))
+    if (!netlink.Valid())
         return answers;
     // Each address once, however often it was asked for.
-    std::map<Ipv4Address, Pending> pending = PendingFor(candidates, table);
-
+    std::map<Ipv4Address, Pending> pending;
+    for (const Ipv4Address &address : candidates)
+        pending[address].answer.address = address;
     std::vector<Pending *> order;
     for (auto &entry : pending)
         order.push_back(&entry.second);

@@ -29,7 +29,7 @@ public:
         // Long enough for the kernel to re-check an entry it already had (a first probe after
         // 5 s of delay, then three unicast probes a second apart) and, when that fails, to
         // resolve it afresh (three broadcasts a second apart), with room to spare; a fresh
-        // candidate ends after its three broadcasts, about 3 s.
+        // candidate ends after its three broadcasts, about 3 s. The limit is each round's.
         std::chrono::milliseconds limit{15000};
         std::chrono::milliseconds poll{100}; // how often the neighbour table is read
     };
