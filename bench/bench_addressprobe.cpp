@@ -179,8 +179,9 @@ void Growth(const AddressCheckContext &context, int runs, int log)
         const std::string room = std::to_string(before.entries) + " (room " +
                                  std::to_string(NeighbourTableRoom(before)) + ")";
 
-        LinuxAddressProber capped(LinuxAddressProber::Timing{},
-                                  LinuxAddressProber::Rounds{debianRoom});
+        LinuxAddressProber::Rounds rounds;
+        rounds.largest = debianRoom;
+        LinuxAddressProber capped(LinuxAddressProber::Timing{}, rounds);
         start = Clock::now();
         const auto inRounds = CheckAddresses(context, wide, capped);
         const double roundsSeconds = Seconds(Clock::now() - start);

@@ -238,8 +238,8 @@ class RoundPlanner
 public:
     // keptFull: whether an earlier wait for room ran out (others keep the table full), kept by
     // the prober across probes.
-    RoundPlanner(NetlinkSocket &netlink, std::size_t largest, bool &keptFull)
-        : m_netlink(netlink), m_largest(largest), m_keptFull(keptFull)
+    RoundPlanner(NetlinkSocket &netlink, const LinuxAddressProber::Rounds &rounds, bool &keptFull)
+        : m_netlink(netlink), m_rounds(rounds), m_keptFull(keptFull)
     {}
 
     // How many of the remaining candidates the next round takes. When the table lacks the room
@@ -250,7 +250,7 @@ public:
     std::size_t Next(std::size_t remaining, std::chrono::milliseconds poll,
                      const std::atomic<bool> &stop)
     {
-        NeighbourTableEntry table = ReadNeighbourTable(m_netlink);
+        NeighbourTableEntry table = Figures();
         std::size_t room = NeighbourTableRoom(table);
         const std::size_t wanted = m_firstRound == 0 ? std::min(remaining, SmallestProbeRound)
                                                      : ProbeRoomToWaitFor(m_firstRound, remaining);
@@ -258,20 +258,25 @@ public:
             const auto until = std::chrono::steady_clock::now() + NeighbourCollectionWait(table);
             while (room < wanted && !stop && std::chrono::steady_clock::now() < until) {
                 std::this_thread::sleep_for(poll);
-                table = ReadNeighbourTable(m_netlink);
+                table = Figures();
                 room = NeighbourTableRoom(table);
             }
         }
         m_keptFull = room < wanted;
-        const std::size_t size = ProbeRoundSize(room, remaining, m_largest);
+        const std::size_t size = ProbeRoundSize(room, remaining, m_rounds.largest);
         if (m_firstRound == 0)
             m_firstRound = size;
         return size;
     }
 
 private:
+    NeighbourTableEntry Figures()
+    {
+        return m_rounds.figures ? m_rounds.figures() : ReadNeighbourTable(m_netlink);
+    }
+
     NetlinkSocket &m_netlink;
-    std::size_t m_largest;
+    const LinuxAddressProber::Rounds &m_rounds;
     bool &m_keptFull;
     std::size_t m_firstRound = 0;
 };
@@ -297,7 +302,7 @@ std::vector<ProbeAnswer> LinuxAddressProber::Probe(InterfaceIndex adapter,
     std::vector<Pending *> order;
     for (auto &entry : pending)
         order.push_back(&entry.second);
-    RoundPlanner planner(netlink, m_rounds.largest, m_tableKeptFull);
+    RoundPlanner planner(netlink, m_rounds, m_tableKeptFull);
     for (std::size_t next = 0; next < order.size() && !m_stop;) {
         const std::size_t size = planner.Next(order.size() - next, m_timing.poll, m_stop);
         const std::vector<Pending *> round(order.begin() + static_cast<std::ptrdiff_t>(next),

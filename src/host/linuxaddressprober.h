@@ -16,8 +16,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 
 #include "host/addressprober.h"
+#include "host/rtnetlinkmessages.h"
 
 namespace zendrika {
 
@@ -39,6 +41,9 @@ public:
         // At most this many candidates in one round, however much room the kernel's table has;
         // 0 for as many as it has room for.
         std::size_t largest = 0;
+        // The neighbour table's thresholds and count; unset for the kernel's own. The kernel's
+        // thresholds are the whole machine's, so a test gives a small table here instead.
+        std::function<NeighbourTableEntry()> figures;
     };
 
     LinuxAddressProber() = default;

@@ -2,9 +2,12 @@
 // privilege, on the private laptop the test runs in: lab0 is made the devices' /22 (10.9.0.1/22)
 // and a few hosts spread across it answer ARP behind it, beside the devices' host 10.9.0.2 and
 // the squatter 10.9.0.77; behind wan0 the uplink's gateway 192.168.50.1 is this PC's live
-// neighbour. The kernel's collection thresholds are the whole machine's, not the namespace's,
-// so the test caps the rounds at 256 candidates instead of lowering them, and watches the
-// table while the probe runs: never more than one round's resolutions in flight.
+// neighbour. The kernel's collection thresholds are the whole machine's, not the namespace's, and
+// its periodic collection runs every 15 s; so the prober is told of a small table instead (the
+// namespace's own entries against a gc_thresh2 of 320), and a root shell drops the FAILED
+// entries every second as that collection would. The table is watched while the probe runs: it
+// stays below such a table's collection threshold, its eighth kept free, and never has more than
+// a round in flight.
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -26,7 +29,8 @@ using namespace zendrika;
 
 namespace {
 
-constexpr std::size_t Round = 256;
+// The small table: above 320 entries the kernel would collect live neighbours to make room.
+constexpr std::uint32_t Threshold = 320;
 // Spread across the /22, one in each of its /24s but the first, which has the devices' host
 // and the squatter already.
 const QStringList Spread{"10.9.1.20", "10.9.2.130", "10.9.3.254"};
@@ -62,15 +66,36 @@ QString MacText(const std::vector<std::uint8_t> &octets)
     return parts.join(':');
 }
 
-// Counts the adapter's entries the kernel is resolving (INCOMPLETE) until stopped, keeping the
-// largest count seen: how many resolutions the probe had in flight at once.
-class InFlightWatch
+// The namespace's IPv4 neighbour entries, and how many of the adapter's are being resolved.
+struct Census
+{
+    std::size_t entries = 0;
+    std::size_t resolving = 0;
+};
+
+Census Count(NetlinkSocket &netlink, InterfaceIndex adapter)
+{
+    ndmsg body{};
+    body.ndm_family = AF_INET;
+    std::vector<NeighbourEntry> entries;
+    Census census;
+    if (!netlink.DumpEntries(RTM_GETNEIGH, body, ParseIpv4NeighbourMessage, entries))
+        return census;
+    census.entries = entries.size();
+    for (const NeighbourEntry &entry : entries)
+        census.resolving += static_cast<InterfaceIndex>(entry.index) == adapter &&
+                            (entry.state & NUD_INCOMPLETE) != 0;
+    return census;
+}
+
+// Counts the table until stopped, keeping the largest figures seen: how many entries it held and
+// how many resolutions the probe had in flight at once.
+class TableWatch
 {
 public:
-    explicit InFlightWatch(InterfaceIndex adapter) : m_thread([this, adapter] { Watch(adapter); })
-    {}
-    ~InFlightWatch() { Stop(); }
-    std::size_t Stop()
+    explicit TableWatch(InterfaceIndex adapter) : m_thread([this, adapter] { Watch(adapter); }) {}
+    ~TableWatch() { Stop(); }
+    Census Stop()
     {
         m_stop = true;
         if (m_thread.joinable())
@@ -82,23 +107,16 @@ private:
     void Watch(InterfaceIndex adapter)
     {
         NetlinkSocket netlink;
-        ndmsg body{};
-        body.ndm_family = AF_INET;
-        std::vector<NeighbourEntry> entries;
         while (!m_stop) {
-            if (netlink.DumpEntries(RTM_GETNEIGH, body, ParseIpv4NeighbourMessage, entries)) {
-                std::size_t resolving = 0;
-                for (const NeighbourEntry &entry : entries)
-                    resolving += static_cast<InterfaceIndex>(entry.index) == adapter &&
-                                 (entry.state & NUD_INCOMPLETE) != 0;
-                m_largest = std::max(m_largest, resolving);
-            }
+            const Census now = Count(netlink, adapter);
+            m_largest.entries = std::max(m_largest.entries, now.entries);
+            m_largest.resolving = std::max(m_largest.resolving, now.resolving);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
 
     std::atomic<bool> m_stop{false};
-    std::size_t m_largest = 0; // written by the watch, read after the join
+    Census m_largest; // written by the watch, read after the join
     std::thread m_thread;
 };
 
@@ -116,10 +134,13 @@ private slots:
     void roundsTheTableHolds();
     void liveNeighbourKept();
 
+    void cleanupTestCase();
+
 private:
     QString m_devicesMac;
+    QProcess m_collector;
     std::vector<ProbeAnswer> m_answers;
-    std::size_t m_largestInFlight = 0;
+    Census m_largest;
 };
 
 void TestLinuxAddressProberRounds::initTestCase()
@@ -141,6 +162,11 @@ void TestLinuxAddressProberRounds::initTestCase()
     QVERIFY(RunOk({"sysctl", "-qw", "net.ipv4.neigh.lab0.mcast_solicit=1"}));
     // This PC talks to its gateway: a live neighbour the probe must leave in the table.
     QVERIFY(RunOk({"bash", "-c", "echo >/dev/udp/192.168.50.1/9"}));
+    // The kernel's periodic collection, once a second; it ends with its input.
+    m_collector.start(QStringLiteral("bash"),
+                      {"-c", "while :; do read -r -t 1 _; [ $? -gt 128 ] || break; "
+                             "ip neigh flush dev lab0 nud failed; done"});
+    QVERIFY(m_collector.waitForStarted());
 
     // From here on as a user without any privilege, as a technician runs the program.
     QVERIFY(::setgroups(0, nullptr) == 0);
@@ -154,10 +180,21 @@ void TestLinuxAddressProberRounds::initTestCase()
                 {10, 9, static_cast<std::uint8_t>(third), static_cast<std::uint8_t>(fourth)});
     }
     const InterfaceIndex lab0 = ::if_nametoindex("lab0");
-    LinuxAddressProber prober(LinuxAddressProber::Timing{}, LinuxAddressProber::Rounds{Round});
-    InFlightWatch watch(lab0);
+    LinuxAddressProber::Rounds rounds;
+    NetlinkSocket netlink;
+    rounds.figures = [&] {
+        NeighbourTableEntry table;
+        table.thresh1 = 128;
+        table.thresh2 = Threshold;
+        table.thresh3 = 2 * Threshold;
+        table.entries = static_cast<std::uint32_t>(Count(netlink, lab0).entries);
+        table.baseReachableMs = 2000;
+        return table;
+    };
+    LinuxAddressProber prober(LinuxAddressProber::Timing{}, rounds);
+    TableWatch watch(lab0);
     m_answers = prober.Probe(lab0, candidates);
-    m_largestInFlight = watch.Stop();
+    m_largest = watch.Stop();
     QCOMPARE(m_answers.size(), std::size_t{1021});
 }
 
@@ -214,8 +251,14 @@ void TestLinuxAddressProberRounds::agreesWithTheKernel()
 
 void TestLinuxAddressProberRounds::roundsTheTableHolds()
 {
-    QVERIFY2(m_largestInFlight > 0, "the watch never saw a resolution");
-    QVERIFY2(m_largestInFlight <= Round, qPrintable(QString::number(m_largestInFlight)));
+    // Each round takes the room below the threshold (an eighth kept free) and the next waits
+    // until the last one's unanswered entries are gone: 1,021 candidates never at once.
+    QVERIFY2(m_largest.resolving > 0, "the watch never saw a resolution");
+    QVERIFY2(m_largest.resolving <= Threshold - Threshold / 8,
+             qPrintable(QString::number(m_largest.resolving)));
+    // The hosts on the cable may make an entry or two meanwhile (what the eighth is kept for).
+    QVERIFY2(m_largest.entries <= Threshold - Threshold / 8 + 8,
+             qPrintable(QString::number(m_largest.entries)));
 }
 
 void TestLinuxAddressProberRounds::liveNeighbourKept()
@@ -225,6 +268,13 @@ void TestLinuxAddressProberRounds::liveNeighbourKept()
                  (gateway.contains("REACHABLE") || gateway.contains("STALE") ||
                   gateway.contains("DELAY") || gateway.contains("PROBE")),
              qPrintable(gateway));
+}
+
+void TestLinuxAddressProberRounds::cleanupTestCase()
+{
+    // An unprivileged process cannot kill a root one: the loop ends at the end of its input.
+    m_collector.closeWriteChannel();
+    m_collector.waitForFinished(10000);
 }
 
 QTEST_GUILESS_MAIN(TestLinuxAddressProberRounds)
