@@ -4,13 +4,18 @@
 // and compared with every verdict. Runs inside netns-run.sh's pair namespaces (pc 10.9.0.1/24,
 // the devices' host 10.9.0.2 and the squatter 10.9.0.77 behind it), adds the hosts of the
 // handful there, then probes as a user without privilege.
-//   bench_addressprobe [--runs N]
+// With --growth the PC's adapter is a /22 (10.9.0.1/22, a few more hosts spread across it) and
+// each run probes 1,000 candidates of it beside the /24's 253, in rounds the kernel's neighbour
+// table holds; the kernel log (/dev/kmsg, when readable) is watched for its overflow message.
+//   bench_addressprobe [--runs N] [--growth]
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <map>
 #include <net/if.h>
@@ -21,6 +26,7 @@
 #include "commission/addresscheck.h"
 #include "host/linuxaddressprober.h"
 #include "host/linuxinterfacesource.h"
+#include "host/neighbourtableroom.h"
 
 using namespace zendrika;
 
@@ -68,42 +74,154 @@ std::string Dotted(const Ipv4Address &a)
            std::to_string(a[3]);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+struct Tally
 {
-    int runs = 1;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
-    }
-    const char *device = std::getenv("ZENDRIKA_DEVICE_NETNS");
-    if (device == nullptr || ::if_nametoindex("zkpc") == 0) {
-        std::fprintf(stderr, "bench_addressprobe: run me through tests/support/netns-run.sh\n");
-        return 1;
-    }
-    const std::vector<int> handful{10, 50, 150, 200};
-    for (const int host : handful) {
-        if (!Shell("ip -n " + std::string(device) + " addr add 10.9.0." + std::to_string(host) +
-                   "/24 dev zkdev"))
-            return 1;
-    }
-    // From here on without privilege, as a technician runs the program.
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-        std::fprintf(stderr, "bench_addressprobe: cannot drop privileges\n");
-        return 1;
-    }
+    int free = 0, inUse = 0, unknown = 0, agree = 0, compared = 0;
+};
 
-    LinuxInterfaceSource interfaces;
-    AddressCheckContext context;
-    context.adapters = interfaces.Interfaces();
-    context.adapter = ::if_nametoindex("zkpc");
+// Counts the verdicts and compares each probed one with the kernel's account, printing those
+// that disagree.
+Tally Count(const std::vector<AddressVerdict> &verdicts, const char *adapter)
+{
+    const auto account = KernelAccount(adapter);
+    Tally tally;
+    for (const AddressVerdict &verdict : verdicts) {
+        const std::string address = Dotted(verdict.address);
+        std::string mine;
+        if (verdict.use == AddressUse::Free) {
+            ++tally.free;
+            mine = "free";
+        } else if (verdict.InUse()) {
+            ++tally.inUse;
+            mine = "in use";
+        } else {
+            ++tally.unknown;
+            mine = "can't tell";
+        }
+        if (verdict.use == AddressUse::ThisPc)
+            continue; // never probed, never in the table
+        const auto kernel = account.find(address);
+        ++tally.compared;
+        if (kernel != account.end() && kernel->second == mine)
+            ++tally.agree;
+        else
+            std::printf("      %s: ours %s, ip neigh %s\n", address.c_str(), mine.c_str(),
+                        kernel == account.end() ? "(gone)" : kernel->second.c_str());
+    }
+    return tally;
+}
+
+// The kernel log's records from the end it had when opened; -1 when it cannot be read (it
+// needs root, so it is opened before the privileges go).
+int OpenKernelLog()
+{
+    const int log = ::open("/dev/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (log >= 0)
+        ::lseek(log, 0, SEEK_END);
+    return log;
+}
+
+// How many of the records logged since the last call tell of a full neighbour table.
+int OverflowMessages(int log)
+{
+    int overflows = 0;
+    char record[8192];
+    for (;;) {
+        const ssize_t length = ::read(log, record, sizeof record - 1);
+        if (length < 0 && errno == EPIPE)
+            continue; // records were overwritten before they were read: go on with the next
+        if (length <= 0)
+            break;
+        record[length] = '\0';
+        overflows += std::strstr(record, "table overflow") != nullptr;
+    }
+    return overflows;
+}
+
+std::string Figure(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
+    return text;
+}
+
+// The /22's 1,000 candidates beside the /24's 253 in each run.
+void Growth(const AddressCheckContext &context, int runs, int log)
+{
+    std::vector<Ipv4Address> subnet, wide;
+    for (int host = 1; host < 255; ++host)
+        subnet.push_back({10, 9, 0, static_cast<std::uint8_t>(host)});
+    for (int host = 2; host < 1002; ++host)
+        wide.push_back(
+            {10, 9, static_cast<std::uint8_t>(host >> 8), static_cast<std::uint8_t>(host & 255)});
+    NetlinkSocket netlink;
+    const NeighbourTableEntry table = ReadNeighbourTable(netlink);
+    std::printf("neighbour table: gc_thresh1 %u, gc_thresh2 %u, gc_thresh3 %u; kernel log %s\n",
+                table.thresh1, table.thresh2, table.thresh3,
+                log >= 0 ? "read" : "unreadable (no overflow check)");
+    // Debian's default table (thresh2 512) has room for 442 beside a handful of entries: the
+    // same 1,000 in rounds that size, without the collection waits such a table needs between.
+    const std::size_t debianRoom = 442;
+    std::printf("%-5s %-16s %-16s %-6s %-16s %-18s %-6s %-7s %-10s %-22s %-9s %s\n", "run",
+                "253 on the /24", "1,000 on the /22", "ratio", "goal (4x + 2 s)", "table before",
+                "free", "in use", "can't tell", "agrees with ip neigh", "overflows",
+                "1,000 in rounds of 442 (agrees)");
+    for (int run = 1; run <= runs; ++run) {
+        LinuxAddressProber prober;
+        auto start = Clock::now();
+        CheckAddresses(context, subnet, prober);
+        const double small = Seconds(Clock::now() - start);
+        const NeighbourTableEntry before = ReadNeighbourTable(netlink);
+        start = Clock::now();
+        const auto verdicts = CheckAddresses(context, wide, prober);
+        const double large = Seconds(Clock::now() - start);
+        const Tally tally = Count(verdicts, "zkpc");
+        const std::string room = std::to_string(before.entries) + " (room " +
+                                 std::to_string(NeighbourTableRoom(before)) + ")";
+
+        LinuxAddressProber::Rounds rounds;
+        rounds.largest = debianRoom;
+        LinuxAddressProber capped(LinuxAddressProber::Timing{}, rounds);
+        start = Clock::now();
+        const auto inRounds = CheckAddresses(context, wide, capped);
+        const double roundsSeconds = Seconds(Clock::now() - start);
+        const Tally roundsTally = Count(inRounds, "zkpc");
+        const std::string overflows = log >= 0 ? std::to_string(OverflowMessages(log)) : "-";
+        std::printf(
+            "%-5d %-16s %-16s %-6.2f %-16s %-18s %-6d %-7d %-10d %-22s %-9s %s (%d of %d)\n", run,
+            Figure(small).c_str(), Figure(large).c_str(), large / small,
+            Figure(4 * small + 2).c_str(), room.c_str(), tally.free, tally.inUse, tally.unknown,
+            (std::to_string(tally.agree) + " of " + std::to_string(tally.compared)).c_str(),
+            overflows.c_str(), Figure(roundsSeconds).c_str(), roundsTally.agree,
+            roundsTally.compared);
+    }
+}
+
+// The hosts on the cable, and for --growth the /22 and its spread holders; false on failure.
+bool MakeCable(const std::string &device, const std::vector<int> &handful, bool growth)
+{
+    for (const int host : handful) {
+        if (!Shell("ip -n " + device + " addr add 10.9.0." + std::to_string(host) +
+                   "/24 dev zkdev"))
+            return false;
+    }
+    if (!growth)
+        return true;
+    if (!Shell("ip addr del 10.9.0.1/24 dev zkpc && ip addr add 10.9.0.1/22 dev zkpc"))
+        return false;
+    for (const char *host : {"10.9.1.100", "10.9.2.50", "10.9.3.200"}) {
+        if (!Shell("ip -n " + device + " addr add " + host + "/22 dev zkdev"))
+            return false;
+    }
+    return true;
+}
+
+// The /24's 253 candidates beside one candidate alone in each run.
+void Subnet(const AddressCheckContext &context, int runs)
+{
     std::vector<Ipv4Address> subnet;
     for (int host = 1; host < 255; ++host)
         subnet.push_back({10, 9, 0, static_cast<std::uint8_t>(host)});
-
-    std::printf("in use on the cable: 10.9.0.2, 10.9.0.77 and %zu more; the PC holds 10.9.0.1\n",
-                handful.size());
     std::printf("%-5s %-22s %-20s %-7s %-6s %-8s %-10s %s\n", "run", "one candidate (ref)",
                 "253 candidates", "ratio", "free", "in use", "can't tell", "agrees with ip neigh");
     for (int run = 1; run <= runs; ++run) {
@@ -118,39 +236,52 @@ int main(int argc, char **argv)
         start = Clock::now();
         const auto verdicts = CheckAddresses(context, subnet, prober);
         const double allSeconds = Seconds(Clock::now() - start);
-
-        const auto account = KernelAccount("zkpc");
-        int free = 0, inUse = 0, unknown = 0, agree = 0, compared = 0;
-        for (const AddressVerdict &verdict : verdicts) {
-            const std::string address = Dotted(verdict.address);
-            std::string mine;
-            if (verdict.use == AddressUse::Free) {
-                ++free;
-                mine = "free";
-            } else if (verdict.InUse()) {
-                ++inUse;
-                mine = "in use";
-            } else {
-                ++unknown;
-                mine = "can't tell";
-            }
-            if (verdict.use == AddressUse::ThisPc)
-                continue; // never probed, never in the table
-            const auto kernel = account.find(address);
-            ++compared;
-            if (kernel != account.end() && kernel->second == mine)
-                ++agree;
-            else
-                std::printf("      %s: ours %s, ip neigh %s\n", address.c_str(), mine.c_str(),
-                            kernel == account.end() ? "(gone)" : kernel->second.c_str());
-        }
+        const Tally tally = Count(verdicts, "zkpc");
         std::printf("%-5d %-22s %-20s %-7s %-6d %-8d %-10d %d of %d\n", run,
                     (std::to_string(referenceSeconds).substr(0, 5) + " s (" +
                      (reference[0].use == AddressUse::Free ? "free" : "not free") + ")")
                         .c_str(),
                     (std::to_string(allSeconds).substr(0, 5) + " s").c_str(),
-                    (std::to_string(allSeconds / referenceSeconds).substr(0, 4)).c_str(), free,
-                    inUse, unknown, agree, compared);
+                    (std::to_string(allSeconds / referenceSeconds).substr(0, 4)).c_str(),
+                    tally.free, tally.inUse, tally.unknown, tally.agree, tally.compared);
     }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int runs = 1;
+    bool growth = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        growth = growth || std::strcmp(argv[i], "--growth") == 0;
+    }
+    const char *device = std::getenv("ZENDRIKA_DEVICE_NETNS");
+    if (device == nullptr || ::if_nametoindex("zkpc") == 0) {
+        std::fprintf(stderr, "bench_addressprobe: run me through tests/support/netns-run.sh\n");
+        return 1;
+    }
+    const std::vector<int> handful{10, 50, 150, 200};
+    if (!MakeCable(device, handful, growth))
+        return 1;
+    const int log = growth ? OpenKernelLog() : -1;
+    // From here on without privilege, as a technician runs the program.
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        std::fprintf(stderr, "bench_addressprobe: cannot drop privileges\n");
+        return 1;
+    }
+
+    LinuxInterfaceSource interfaces;
+    AddressCheckContext context;
+    context.adapters = interfaces.Interfaces();
+    context.adapter = ::if_nametoindex("zkpc");
+    std::printf("in use on the cable: 10.9.0.2, 10.9.0.77 and %zu more%s; the PC holds 10.9.0.1\n",
+                handful.size(), growth ? " on the /24, 3 across the /22" : "");
+    if (growth)
+        Growth(context, runs, log);
+    else
+        Subnet(context, runs);
     return 0;
 }

@@ -1,7 +1,8 @@
-// libFuzzer target for the route-netlink reader (links, addresses, routes, neighbours): any buffer
-// the kernel (or anything able to write to our socket) delivers must split and decode without
-// reading past it. Each message is decoded a second time from a copy sized exactly to its payload,
-// so that ASan also sees a read past one message into the next, and both decodings must agree.
+// libFuzzer target for the route-netlink reader (links, addresses, routes, neighbours, the
+// neighbour table's figures): any buffer the kernel (or anything able to write to our socket)
+// delivers must split and decode without reading past it. Each message is decoded a second time
+// from a copy sized exactly to its payload, so that ASan also sees a read past one message into
+// the next, and both decodings must agree.
 
 #include "host/rtnetlinkmessages.h"
 
@@ -66,6 +67,16 @@ bool SameNeighbour(const std::optional<NeighbourEntry> &a, const std::optional<N
     }
     return a->index == b->index && a->state == b->state && a->address == b->address &&
            a->hardwareAddress == b->hardwareAddress;
+}
+
+bool SameNeighbourTable(const std::optional<NeighbourTableEntry> &a,
+                        const std::optional<NeighbourTableEntry> &b)
+{
+    if (!a || !b) {
+        return !a && !b;
+    }
+    return a->thresh1 == b->thresh1 && a->thresh2 == b->thresh2 && a->thresh3 == b->thresh3 &&
+           a->entries == b->entries && a->baseReachableMs == b->baseReachableMs;
 }
 
 bool SameRoute(const std::optional<RouteEntry> &a, const std::optional<RouteEntry> &b)
@@ -148,6 +159,7 @@ struct Decoded
     std::optional<AddressEntry> address;
     std::optional<RouteEntry> route;
     std::optional<NeighbourEntry> neighbour;
+    std::optional<NeighbourTableEntry> table;
 };
 
 void DecodeAll(const NetlinkMessage &message, Decoded &decoded)
@@ -156,13 +168,16 @@ void DecodeAll(const NetlinkMessage &message, Decoded &decoded)
     decoded.address = ParseIpv4AddressMessage(message);
     decoded.route = ParseIpv4RouteMessage(message);
     decoded.neighbour = ParseIpv4NeighbourMessage(message);
+    decoded.table = ParseIpv4NeighbourTableMessage(message);
+    Check(!decoded.table || message.type == RTM_NEWNEIGHTBL);
     CheckLink(message, decoded.link);
     CheckAddress(message, decoded.address);
     CheckRoute(message, decoded.route);
     CheckNeighbour(message, decoded.neighbour);
     // Each decoder accepts only its own message type.
     Check(int{decoded.link.has_value()} + int{decoded.address.has_value()} +
-              int{decoded.route.has_value()} + int{decoded.neighbour.has_value()} <=
+              int{decoded.route.has_value()} + int{decoded.neighbour.has_value()} +
+              int{decoded.table.has_value()} <=
           1);
     if (message.type == NLMSG_ERROR && message.payloadSize < sizeof(int)) {
         Check(NetlinkMessageError(message) == -EPROTO);
@@ -208,6 +223,7 @@ void CheckSplit(const std::uint8_t *data, std::size_t size)
         Check(SameAddress(first.address, second.address));
         Check(SameRoute(first.route, second.route));
         Check(SameNeighbour(first.neighbour, second.neighbour));
+        Check(SameNeighbourTable(first.table, second.table));
     }
 }
 
@@ -215,8 +231,8 @@ void CheckSplit(const std::uint8_t *data, std::size_t size)
 // the fuzzer first having to build a valid header.
 void CheckPayload(const std::uint8_t *data, std::size_t size)
 {
-    const std::uint16_t types[] = {RTM_NEWLINK, RTM_NEWADDR, RTM_NEWROUTE, RTM_NEWNEIGH,
-                                   NLMSG_ERROR};
+    const std::uint16_t types[] = {RTM_NEWLINK,  RTM_NEWADDR,     RTM_NEWROUTE,
+                                   RTM_NEWNEIGH, RTM_NEWNEIGHTBL, NLMSG_ERROR};
     for (const std::uint16_t type : types) {
         NetlinkMessage message;
         message.type = type;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the address-check benchmark on a private network (needs root to build it; the probe itself
-# runs without privilege): a whole /24 probed at once beside one candidate alone.
+# runs without privilege): a whole /24 probed at once beside one candidate alone; then the growth,
+# 1,000 candidates of a /22 in rounds the kernel's neighbour table holds, beside the /24.
 #   scripts/bench-freeaddr.sh                  builds and runs the release build (build/release)
 #   scripts/bench-freeaddr.sh BUILD_DIR [...]  runs an existing build; further arguments (such as
 #                                              --runs N) go to the benchmark
@@ -25,3 +26,6 @@ if [ ! -x "$build/bench/bench_addressprobe" ]; then
     exit 1
 fi
 tests/support/netns-run.sh "$build/bench/bench_addressprobe" "$@"
+echo
+echo "growth: 1,000 candidates on a /22 beside the /24's 253 (goal: 4 times the /24 and 2 s)"
+tests/support/netns-run.sh "$build/bench/bench_addressprobe" --growth "$@"

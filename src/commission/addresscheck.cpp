@@ -213,7 +213,12 @@ std::vector<Ipv4Address> FreeAddressSearch::NextProbe()
         return wire;
     if (!m_roundPlanned) {
         m_round.clear();
-        for (std::uint64_t i = m_next; i < m_size && m_round.size() < m_roundSize; ++i)
+        // At least as many as are still wanted and an eighth more for those found in use: the
+        // prober sizes its own rounds to what the neighbour table holds, so a large count costs
+        // one probe call, not one per /24.
+        const std::size_t wanted = m_count - m_found.size();
+        const std::size_t size = std::max(m_roundSize, wanted + wanted / 8);
+        for (std::uint64_t i = m_next; i < m_size && m_round.size() < size; ++i)
             m_round.push_back(
                 Ipv4FromNumber(static_cast<std::uint32_t>(m_first + (m_startOffset + i) % m_size)));
         m_next += m_round.size();

@@ -99,8 +99,8 @@ struct SearchStart
 // The next `count` free addresses on the device's adapter: in address order from the start up
 // to the top of the subnet that holds it, then round from the bottom, each address once. What is
 // in use, invalid or cannot be checked is skipped (and kept in Skipped). Candidates are probed in
-// rounds of `roundSize` (a /24 in one round by default), so a search takes one probe time unless
-// a round finds too few.
+// rounds of `roundSize` (a /24 in one round by default), or of an eighth more than are still
+// wanted when that is more, so a search takes one probe call unless a round finds too few.
 //
 // Drive it: while (!Done()) Take(prober.Probe(Adapter(), NextProbe())); (an empty NextProbe
 // needs no probe: Take({})).

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <thread>
 
+#include "host/neighbourtableroom.h"
 #include "host/netlinksocket.h"
 #include "net/uniquefd.h"
 
@@ -179,6 +180,107 @@ void Restart(Pending &candidate, std::vector<UniqueFd> &sockets, InterfaceIndex 
         candidate.done = true;
 }
 
+// Notes what the table knew of a candidate before its round sent anything.
+void NoteBefore(Pending &candidate, const std::map<Ipv4Address, NeighbourEntry> &table)
+{
+    const auto before = table.find(candidate.answer.address);
+    candidate.knownBefore = before != table.end() && !before->second.hardwareAddress.empty() &&
+                            (before->second.state & (Resolved | NUD_PERMANENT)) != 0;
+    candidate.failedBefore = before != table.end() && (before->second.state & NUD_FAILED) != 0;
+    if (candidate.knownBefore)
+        candidate.hardwareBefore = before->second.hardwareAddress;
+}
+
+// Sends for every candidate of a round, then reads the table until each has its answer or the
+// time limit has passed. False when the table cannot be read or the probe was stopped.
+bool ProbeRound(NetlinkSocket &netlink, InterfaceIndex adapter, const std::vector<Pending *> &round,
+                const LinuxAddressProber::Timing &timing, const std::atomic<bool> &stop)
+{
+    // Read at the round's start, not the probe's: the kernel may have collected entries since.
+    std::map<Ipv4Address, NeighbourEntry> table;
+    if (!ReadNeighbours(netlink, adapter, table))
+        return false;
+    // The round's sockets close when it ends: by then each datagram was sent or dropped.
+    std::vector<UniqueFd> sockets;
+    for (Pending *candidate : round) {
+        if (stop)
+            return false;
+        NoteBefore(*candidate, table);
+        if (!SendOne(sockets, adapter, candidate->answer.address))
+            candidate->done = true; // stays Failed
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + timing.limit;
+    for (;;) {
+        if (stop || !ReadNeighbours(netlink, adapter, table))
+            return false;
+        bool open = false;
+        for (Pending *candidate : round) {
+            if (candidate->done)
+                continue;
+            const auto entry = table.find(candidate->answer.address);
+            Judge(*candidate, entry == table.end() ? nullptr : &entry->second);
+            if (candidate->recheckFailed)
+                Reprobe(*candidate, sockets, adapter);
+            if (candidate->restart)
+                Restart(*candidate, sockets, adapter);
+            open = open || !candidate->done;
+        }
+        if (!open || std::chrono::steady_clock::now() >= deadline)
+            return true;
+        std::this_thread::sleep_for(timing.poll);
+    }
+}
+
+// Sizes the rounds from the room the kernel's table has when each is about to start.
+class RoundPlanner
+{
+public:
+    // keptFull: whether an earlier wait for room ran out (others keep the table full), kept by
+    // the prober across probes.
+    RoundPlanner(NetlinkSocket &netlink, const LinuxAddressProber::Rounds &rounds, bool &keptFull)
+        : m_netlink(netlink), m_rounds(rounds), m_keptFull(keptFull)
+    {}
+
+    // How many of the remaining candidates the next round takes. When the table lacks the room
+    // worth a round (what a probe before this one, or this one's last round, left unanswered),
+    // waits (polling) until the kernel has collected those entries; not once a wait has run
+    // out, so that a table others keep full does not make every probe wait as well (the
+    // kernel is collecting that one anyway), until room is seen again.
+    std::size_t Next(std::size_t remaining, std::chrono::milliseconds poll,
+                     const std::atomic<bool> &stop)
+    {
+        NeighbourTableEntry table = Figures();
+        std::size_t room = NeighbourTableRoom(table);
+        const std::size_t wanted = m_firstRound == 0 ? std::min(remaining, SmallestProbeRound)
+                                                     : ProbeRoomToWaitFor(m_firstRound, remaining);
+        if (room < wanted && !m_keptFull) {
+            const auto until = std::chrono::steady_clock::now() + NeighbourCollectionWait(table);
+            while (room < wanted && !stop && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(poll);
+                table = Figures();
+                room = NeighbourTableRoom(table);
+            }
+        }
+        m_keptFull = room < wanted;
+        const std::size_t size = ProbeRoundSize(room, remaining, m_rounds.largest);
+        if (m_firstRound == 0)
+            m_firstRound = size;
+        return size;
+    }
+
+private:
+    NeighbourTableEntry Figures()
+    {
+        return m_rounds.figures ? m_rounds.figures() : ReadNeighbourTable(m_netlink);
+    }
+
+    NetlinkSocket &m_netlink;
+    const LinuxAddressProber::Rounds &m_rounds;
+    bool &m_keptFull;
+    std::size_t m_firstRound = 0;
+};
+
 } // namespace
 
 std::vector<ProbeAnswer> LinuxAddressProber::Probe(InterfaceIndex adapter,
@@ -191,51 +293,24 @@ std::vector<ProbeAnswer> LinuxAddressProber::Probe(InterfaceIndex adapter,
         return answers;
 
     NetlinkSocket netlink;
-    std::map<Ipv4Address, NeighbourEntry> table;
-    if (!netlink.Valid() || !ReadNeighbours(netlink, adapter, table))
+    if (!netlink.Valid())
         return answers;
-
     // Each address once, however often it was asked for.
     std::map<Ipv4Address, Pending> pending;
-    for (const Ipv4Address &address : candidates) {
-        Pending candidate;
-        candidate.answer.address = address;
-        const auto before = table.find(address);
-        candidate.knownBefore = before != table.end() && !before->second.hardwareAddress.empty() &&
-                                (before->second.state & (Resolved | NUD_PERMANENT)) != 0;
-        candidate.failedBefore = before != table.end() && (before->second.state & NUD_FAILED) != 0;
-        if (candidate.knownBefore)
-            candidate.hardwareBefore = before->second.hardwareAddress;
-        pending.emplace(address, std::move(candidate));
-    }
-
-    std::vector<UniqueFd> sockets;
-    for (auto &[address, candidate] : pending) {
-        if (m_stop)
+    for (const Ipv4Address &address : candidates)
+        pending[address].answer.address = address;
+    std::vector<Pending *> order;
+    for (auto &entry : pending)
+        order.push_back(&entry.second);
+    RoundPlanner planner(netlink, m_rounds, m_tableKeptFull);
+    for (std::size_t next = 0; next < order.size() && !m_stop;) {
+        const std::size_t size = planner.Next(order.size() - next, m_timing.poll, m_stop);
+        const std::vector<Pending *> round(order.begin() + static_cast<std::ptrdiff_t>(next),
+                                           order.begin() +
+                                               static_cast<std::ptrdiff_t>(next + size));
+        if (!ProbeRound(netlink, adapter, round, m_timing, m_stop))
             break;
-        if (!SendOne(sockets, adapter, address))
-            candidate.done = true; // stays Failed
-    }
-
-    const auto deadline = std::chrono::steady_clock::now() + m_timing.limit;
-    for (;;) {
-        if (m_stop || !ReadNeighbours(netlink, adapter, table))
-            break;
-        bool open = false;
-        for (auto &[address, candidate] : pending) {
-            if (candidate.done)
-                continue;
-            const auto entry = table.find(address);
-            Judge(candidate, entry == table.end() ? nullptr : &entry->second);
-            if (candidate.recheckFailed)
-                Reprobe(candidate, sockets, adapter);
-            if (candidate.restart)
-                Restart(candidate, sockets, adapter);
-            open = open || !candidate.done;
-        }
-        if (!open || std::chrono::steady_clock::now() >= deadline)
-            break;
-        std::this_thread::sleep_for(m_timing.poll);
+        next += size;
     }
 
     for (ProbeAnswer &answer : answers) {

@@ -285,4 +285,47 @@ std::optional<NeighbourEntry> ParseIpv4NeighbourMessage(const NetlinkMessage &me
     return entry;
 }
 
+std::optional<NeighbourTableEntry> ParseIpv4NeighbourTableMessage(const NetlinkMessage &message)
+{
+    if (message.type != RTM_NEWNEIGHTBL)
+        return std::nullopt;
+    ndtmsg info{};
+    const std::uint8_t *attributes = nullptr;
+    std::size_t size = 0;
+    if (!SplitPayload(message, info, attributes, size) || info.ndtm_family != AF_INET)
+        return std::nullopt;
+    NeighbourTableEntry table;
+    bool haveThresholds = false;
+    bool haveConfig = false;
+    std::string name;
+    const auto readU32 = [](const Attribute &a, std::uint32_t &value) {
+        if (a.size >= sizeof value)
+            value = ReadStruct<std::uint32_t>(a.data);
+        return a.size >= sizeof value;
+    };
+    const bool ok = ForEachAttribute(attributes, size, [&](const Attribute &a) {
+        if (a.type == NDTA_NAME)
+            name.assign(reinterpret_cast<const char *>(a.data),
+                        ::strnlen(reinterpret_cast<const char *>(a.data), a.size));
+        else if (a.type == NDTA_THRESH1)
+            readU32(a, table.thresh1);
+        else if (a.type == NDTA_THRESH2)
+            readU32(a, table.thresh2);
+        else if (a.type == NDTA_THRESH3)
+            haveThresholds = readU32(a, table.thresh3);
+        else if (a.type == NDTA_CONFIG && a.size >= sizeof(ndt_config)) {
+            table.entries = ReadStruct<ndt_config>(a.data).ndtc_entries;
+            haveConfig = true;
+        } else if (a.type == NDTA_PARMS) {
+            ForEachAttribute(a.data, a.size, [&](const Attribute &p) {
+                if (p.type == NDTPA_BASE_REACHABLE_TIME && p.size >= sizeof(std::uint64_t))
+                    table.baseReachableMs = ReadStruct<std::uint64_t>(p.data);
+            });
+        }
+    });
+    if (!ok || !haveThresholds || !haveConfig || name != "arp_cache")
+        return std::nullopt;
+    return table;
+}
+
 } // namespace zendrika

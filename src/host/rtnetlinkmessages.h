@@ -77,10 +77,24 @@ struct NeighbourEntry
     std::vector<std::uint8_t> hardwareAddress;
 };
 
+// The kernel's IPv4 neighbour table as a whole (RTM_NEWNEIGHTBL for arp_cache): its garbage
+// collector's thresholds and how many entries it holds now. The thresholds and the count are the
+// kernel's, shared by every network namespace.
+struct NeighbourTableEntry
+{
+    std::uint32_t thresh1 = 0; // below it the periodic collection leaves the table alone
+    std::uint32_t thresh2 = 0; // above it a new entry forces a collection (at most every 5 s)
+    std::uint32_t thresh3 = 0; // no entry beyond it: "neighbour table overflow"
+    std::uint32_t entries = 0;
+    std::uint64_t baseReachableMs = 0; // the periodic collection runs every half of it
+};
+
 // Each answers nullopt for a message of another type or family, or a malformed one.
 std::optional<LinkEntry> ParseLinkMessage(const NetlinkMessage &message);
 std::optional<AddressEntry> ParseIpv4AddressMessage(const NetlinkMessage &message);
 std::optional<RouteEntry> ParseIpv4RouteMessage(const NetlinkMessage &message);
 std::optional<NeighbourEntry> ParseIpv4NeighbourMessage(const NetlinkMessage &message);
+// Nullopt also for a table's per-adapter message, which carries no thresholds.
+std::optional<NeighbourTableEntry> ParseIpv4NeighbourTableMessage(const NetlinkMessage &message);
 
 } // namespace zendrika

@@ -113,6 +113,7 @@ private slots:
     void unsearchable();
     void aFullSubnetIsNeverFree();
     void roundsMoveOnWhenOneFindsTooFew();
+    void aLargeCountInOneRound();
 };
 
 void TestAddressCheck::verdict_data()
@@ -318,6 +319,21 @@ void TestAddressCheck::roundsMoveOnWhenOneFindsTooFew()
     QCOMPARE(Texts(search.Found()), (QStringList{"10.9.1.46", "10.9.1.47"}));
     QCOMPARE(wire.Calls().size(), std::size_t{2});
     QCOMPARE(Text(wire.Calls()[1].candidates.front()), QStringLiteral("10.9.1.2"));
+}
+
+void TestAddressCheck::aLargeCountInOneRound()
+{
+    // 1,000 wanted on a /22: one probe of 1,000 candidates (the prober splits it as the
+    // neighbour table needs), not four of a /24 each one after the other.
+    AddressCheckContext context = Laptop(Lab0);
+    context.adapters[2].ipv4 = {{Ip("10.9.0.1"), MaskOfPrefix(22)}};
+    FakeAddressProber wire;
+    FreeAddressSearch search(context, {}, 1000);
+    RunFreeAddressSearch(search, wire);
+    QCOMPARE(search.Found().size(), std::size_t{1000});
+    QCOMPARE(wire.Calls().size(), std::size_t{1});
+    // From the PC's 10.9.0.1 up, node2's address left out.
+    QCOMPARE(Text(search.Found().back()), QStringLiteral("10.9.3.234"));
 }
 
 QTEST_APPLESS_MAIN(TestAddressCheck)

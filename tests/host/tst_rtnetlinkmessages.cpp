@@ -109,6 +109,13 @@ QByteArray NeighbourPayload(int family, int index, std::uint16_t state,
     return Bytes(info) + attributes;
 }
 
+QByteArray NeighbourTablePayload(int family, const QByteArray &attributes)
+{
+    ndtmsg info{};
+    info.ndtm_family = static_cast<unsigned char>(family);
+    return Bytes(info) + attributes;
+}
+
 QByteArray U32(std::uint32_t value)
 {
     return Bytes(value);
@@ -136,6 +143,8 @@ private slots:
     void malformedRoute();
     void neighbour_data();
     void neighbour();
+    void neighbourTable_data();
+    void neighbourTable();
 };
 
 void TestRtnetlinkMessages::split_data()
@@ -491,6 +500,56 @@ void TestRtnetlinkMessages::neighbour()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(entry->hardwareAddress.data()),
                         static_cast<int>(entry->hardwareAddress.size())),
              hardwareAddress);
+}
+
+void TestRtnetlinkMessages::neighbourTable_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("valid");
+
+    const QByteArray name = Attribute(NDTA_NAME, QByteArray("arp_cache", 10));
+    const QByteArray thresholds = Attribute(NDTA_THRESH1, U32(128)) +
+                                  Attribute(NDTA_THRESH2, U32(512)) +
+                                  Attribute(NDTA_THRESH3, U32(1024));
+    ndt_config config{};
+    config.ndtc_entries = 300;
+    const QByteArray figures = Attribute(NDTA_CONFIG, Bytes(config));
+    const QByteArray parms =
+        Attribute(NDTA_PARMS | NLA_F_NESTED,
+                  Attribute(NDTPA_BASE_REACHABLE_TIME, Bytes(std::uint64_t{30000})));
+    QTest::newRow("the table's own message")
+        << NeighbourTablePayload(AF_INET, name + thresholds + figures + parms) << true;
+    // The dump goes on with one message per adapter, its parameters without thresholds.
+    QTest::newRow("an adapter's parameters")
+        << NeighbourTablePayload(AF_INET, name + parms) << false;
+    QTest::newRow("another table")
+        << NeighbourTablePayload(AF_INET,
+                                 Attribute(NDTA_NAME, "clip") + thresholds + figures + parms)
+        << false;
+    QTest::newRow("IPv6 neighbours")
+        << NeighbourTablePayload(AF_INET6, name + thresholds + figures + parms) << false;
+    QTest::newRow("figures cut short")
+        << NeighbourTablePayload(AF_INET, name + thresholds + Attribute(NDTA_CONFIG, U32(300)))
+        << false;
+    QTest::newRow("threshold beyond the message")
+        << NeighbourTablePayload(AF_INET, name + figures + Attribute(NDTA_THRESH3, U32(1024), 40))
+        << false;
+}
+
+void TestRtnetlinkMessages::neighbourTable()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, valid);
+
+    const auto table = ParseIpv4NeighbourTableMessage(Single(Message(RTM_NEWNEIGHTBL, payload)));
+    QCOMPARE(table.has_value(), valid);
+    if (!table)
+        return;
+    QCOMPARE(table->thresh1, 128u);
+    QCOMPARE(table->thresh2, 512u);
+    QCOMPARE(table->thresh3, 1024u);
+    QCOMPARE(table->entries, 300u);
+    QCOMPARE(table->baseReachableMs, std::uint64_t{30000});
 }
 
 QTEST_APPLESS_MAIN(TestRtnetlinkMessages)
