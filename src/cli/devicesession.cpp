@@ -132,6 +132,9 @@ DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
                                 : "the search could not be sent out of any adapter";
         return SearchStatus::NothingSent;
     }
+    if (m_searchSent) {
+        m_searchSent(chosen);
+    }
 
     std::set<InterfaceIndex> accepted;
     if (!adapters.empty()) {
