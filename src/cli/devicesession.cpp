@@ -133,7 +133,9 @@ DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
         return SearchStatus::NothingSent;
     }
     if (m_searchSent) {
-        m_searchSent(chosen);
+        const auto hook = std::move(m_searchSent);
+        m_searchSent = nullptr;
+        hook(chosen);
     }
 
     std::set<InterfaceIndex> accepted;

@@ -70,8 +70,9 @@ public:
                         const std::function<bool(const std::vector<FoundDevice> &)> &enough,
                         std::vector<FoundDevice> &found, std::string &error);
 
-    // Called once a search has gone out, with the adapters it went out of, before its answers are
-    // collected: what may run alongside the search's wait begins there.
+    // Called once the next search has gone out, with the adapters it went out of, before its
+    // answers are collected: what may run alongside the search's wait begins there. For that
+    // search only; the ones after it go out without it.
     void WhenSearchSent(std::function<void(const std::vector<NetworkInterface> &)> hook)
     {
         m_searchSent = std::move(hook);
