@@ -630,6 +630,11 @@ std::optional<int> Runner::LoadBatch(std::vector<PlanEntry> &entries)
             return ExitNoInput;
         }
     }
+    if (const std::optional<PlanTextProblem> problem = CheckPlanText(text)) {
+        m_err << Prefix << TerminalSafeText(in.batchFile) << ": " << problem->reason
+              << "; nothing was sent\n";
+        return ExitNoInput;
+    }
     PlanLines unread;
     entries = ReadPlan(text, in.reconfigure, &unread);
     if (entries.empty()) {
