@@ -11,13 +11,44 @@ namespace zendrika {
 
 namespace {
 
-const ListedDevice *Named(const std::vector<ListedDevice> &listed, const MacAddress &mac)
+// The listed devices by MAC (the first of those that share one), so that a plan of thousands of
+// rows does not search the list once per row.
+using ListedByMac = std::map<MacAddress, const ListedDevice *>;
+
+ListedByMac ByMac(const std::vector<ListedDevice> &listed)
 {
-    const auto found = std::find_if(listed.begin(), listed.end(), [&](const ListedDevice &device) {
-        return device.record.mac == mac;
-    });
-    return found == listed.end() ? nullptr : &*found;
+    ListedByMac byMac;
+    for (const ListedDevice &device : listed) {
+        byMac.emplace(device.record.mac, &device);
+    }
+    return byMac;
 }
+
+// One context per adapter, its device set for each row: a context holds the whole list.
+class Contexts
+{
+public:
+    Contexts(const std::vector<NetworkInterface> &adapters, const std::vector<ListedDevice> &listed)
+        : m_adapters(adapters), m_listed(listed)
+    {}
+    const AddressCheckContext &For(InterfaceIndex adapter, const MacAddress &device)
+    {
+        auto found = m_contexts.find(adapter);
+        if (found == m_contexts.end()) {
+            found = m_contexts
+                        .emplace(adapter,
+                                 AddressCheckContext{m_adapters, adapter, m_listed, std::nullopt})
+                        .first;
+        }
+        found->second.device = device;
+        return found->second;
+    }
+
+private:
+    const std::vector<NetworkInterface> &m_adapters;
+    const std::vector<ListedDevice> &m_listed;
+    std::map<InterfaceIndex, AddressCheckContext> m_contexts;
+};
 
 // For each row, the line of another row that gives its address to another device; 0 when none.
 std::vector<int> AddressesTwice(const std::vector<PlanRow> &rows)
@@ -81,17 +112,18 @@ bool LeavesOutAdapter(const PlanRow &row, const std::vector<NetworkInterface> &a
 }
 
 // The rules before the address: whether the row names one listed device it may configure.
-RowCheck CheckDevice(const PlanRow &row, const std::vector<ListedDevice> &listed,
+RowCheck CheckDevice(const PlanRow &row, const ListedByMac &listed,
                      const std::set<MacAddress> &ambiguous, const RowRules &rules,
                      CheckedRow &checked)
 {
     if (!row.error.empty()) {
         return RowCheck::Invalid;
     }
-    const ListedDevice *device = Named(listed, row.mac);
-    if (device == nullptr) {
+    const auto named = listed.find(row.mac);
+    if (named == listed.end()) {
         return RowCheck::NotFound;
     }
+    const ListedDevice *device = named->second;
     checked.device = *device;
     checked.hostName = row.hasHostName ? row.hostName : device->record.hostName;
     if (ambiguous.count(row.mac) != 0) {
@@ -140,16 +172,18 @@ std::vector<ProbeTarget> RowProbeTargets(const std::vector<PlanRow> &rows,
                                          const RowRules &rules)
 {
     const std::set<MacAddress> ambiguous = AmbiguousMacs(listed);
+    const ListedByMac byMac = ByMac(listed);
     const std::vector<int> twice = AddressesTwice(rows);
+    Contexts contexts(adapters, listed);
     std::set<ProbeTarget> targets;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         CheckedRow checked;
         if (twice[i] != 0 ||
-            CheckDevice(rows[i], listed, ambiguous, rules, checked) != RowCheck::Ready) {
+            CheckDevice(rows[i], byMac, ambiguous, rules, checked) != RowCheck::Ready) {
             continue;
         }
-        const AddressCheckContext context{adapters, checked.device.adapter, listed, rows[i].mac};
-        if (!JudgeWithoutProbe(context, rows[i].address)) {
+        if (!JudgeWithoutProbe(contexts.For(checked.device.adapter, rows[i].mac),
+                               rows[i].address)) {
             targets.insert(ProbeTarget{checked.device.adapter, rows[i].address});
         }
     }
@@ -183,18 +217,20 @@ std::vector<CheckedRow> CheckRows(const std::vector<PlanRow> &rows,
                                   const RowProbeAnswers &answers, const RowRules &rules)
 {
     const std::set<MacAddress> ambiguous = AmbiguousMacs(listed);
+    const ListedByMac byMac = ByMac(listed);
     const std::vector<int> twice = AddressesTwice(rows);
+    Contexts contexts(adapters, listed);
     std::vector<CheckedRow> checked(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PlanRow &row = rows[i];
         CheckedRow &result = checked[i];
-        result.check = CheckDevice(row, listed, ambiguous, rules, result);
+        result.check = CheckDevice(row, byMac, ambiguous, rules, result);
         if (result.check != RowCheck::Ready) {
             continue;
         }
         const InterfaceIndex adapter = result.device.adapter;
         // The row's own device may hold the address already: giving it again is no conflict.
-        const AddressCheckContext context{adapters, adapter, listed, row.mac};
+        const AddressCheckContext &context = contexts.For(adapter, row.mac);
         const auto answer = answers.find(ProbeTarget{adapter, row.address});
         result.verdict =
             JudgeAddress(context, row.address, answer == answers.end() ? nullptr : &answer->second);
