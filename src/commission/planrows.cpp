@@ -211,10 +211,13 @@ std::vector<ProbeTarget> RowProbeTargetsEarly(const std::vector<PlanRow> &rows,
     return {targets.begin(), targets.end()};
 }
 
-std::vector<CheckedRow> CheckRows(const std::vector<PlanRow> &rows,
-                                  const std::vector<ListedDevice> &listed,
-                                  const std::vector<NetworkInterface> &adapters,
-                                  const RowProbeAnswers &answers, const RowRules &rules)
+namespace {
+
+// The rules over the rows, each row's address judged by `judge` in its device's context.
+template <typename Judge>
+std::vector<CheckedRow>
+CheckRowsWith(const std::vector<PlanRow> &rows, const std::vector<ListedDevice> &listed,
+              const std::vector<NetworkInterface> &adapters, const RowRules &rules, Judge judge)
 {
     const std::set<MacAddress> ambiguous = AmbiguousMacs(listed);
     const ListedByMac byMac = ByMac(listed);
@@ -230,10 +233,7 @@ std::vector<CheckedRow> CheckRows(const std::vector<PlanRow> &rows,
         }
         const InterfaceIndex adapter = result.device.adapter;
         // The row's own device may hold the address already: giving it again is no conflict.
-        const AddressCheckContext &context = contexts.For(adapter, row.mac);
-        const auto answer = answers.find(ProbeTarget{adapter, row.address});
-        result.verdict =
-            JudgeAddress(context, row.address, answer == answers.end() ? nullptr : &answer->second);
+        result.verdict = judge(contexts.For(adapter, row.mac), ProbeTarget{adapter, row.address});
         if (twice[i] != 0) {
             result.check = RowCheck::AddressTwice;
             result.otherLine = twice[i];
@@ -243,6 +243,36 @@ std::vector<CheckedRow> CheckRows(const std::vector<PlanRow> &rows,
         result.forced = result.check != RowCheck::Ready && rules.force;
     }
     return checked;
+}
+
+} // namespace
+
+std::vector<CheckedRow> CheckRows(const std::vector<PlanRow> &rows,
+                                  const std::vector<ListedDevice> &listed,
+                                  const std::vector<NetworkInterface> &adapters,
+                                  const RowProbeAnswers &answers, const RowRules &rules)
+{
+    return CheckRowsWith(rows, listed, adapters, rules,
+                         [&](const AddressCheckContext &context, const ProbeTarget &target) {
+                             const auto answer = answers.find(target);
+                             return JudgeAddress(context, target.address,
+                                                 answer == answers.end() ? nullptr
+                                                                         : &answer->second);
+                         });
+}
+
+std::vector<CheckedRow> CheckRows(const std::vector<PlanRow> &rows,
+                                  const std::vector<ListedDevice> &listed,
+                                  const std::vector<NetworkInterface> &adapters,
+                                  const RowVerdicts &verdicts, const RowRules &rules)
+{
+    return CheckRowsWith(rows, listed, adapters, rules,
+                         [&](const AddressCheckContext &context, const ProbeTarget &target) {
+                             const auto verdict = verdicts.find(target);
+                             return verdict != verdicts.end()
+                                        ? verdict->second
+                                        : JudgeAddress(context, target.address, nullptr);
+                         });
 }
 
 std::vector<RowWave> RowWaves(const std::vector<PlanRow> &rows,

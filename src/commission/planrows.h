@@ -99,6 +99,14 @@ std::vector<CheckedRow> CheckRows(const std::vector<PlanRow> &rows,
                                   const std::vector<NetworkInterface> &adapters,
                                   const RowProbeAnswers &answers, const RowRules &rules);
 
+// The same with verdicts already judged (an address probe worker's, against the devices listed
+// when it ran), by target; a target without one is judged without the wire.
+using RowVerdicts = std::map<ProbeTarget, AddressVerdict>;
+std::vector<CheckedRow> CheckRows(const std::vector<PlanRow> &rows,
+                                  const std::vector<ListedDevice> &listed,
+                                  const std::vector<NetworkInterface> &adapters,
+                                  const RowVerdicts &verdicts, const RowRules &rules);
+
 // The sendable rows as plans AssignRun carries out: each device once per wave, so a device that
 // several rows name (--reconfigure) gets them one after the other, in the file's order, and
 // keeps the last.
