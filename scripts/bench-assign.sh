@@ -2,12 +2,13 @@
 # Figures of `zendrika-cli assign` (needs root for the private network): a cabinet of unconfigured
 # simulated devices whose acknowledgements come 50 to 200 ms late, given addresses from
 # 10.9.0.20/24 beside the squatter at 10.9.0.77. Each run on fresh namespaces: the devices named
-# on the command line (the search ends once all have answered) and --all-unconfigured (the search
-# waits its 1.5 s). The references, measured in the same run: the free-address probe of a whole
-# /24 alone (bench_addressprobe), and assign --dry-run (the search and the check alone).
-# Afterwards a search checks every device: configured with the address its row says, no address
-# twice, none held by the PC or the squatter. Prints the goal "within one probe time plus 2 s"
-# beside each figure; the exit code says only whether it ran.
+# on the command line, --all-unconfigured, and `batch` from a plan file giving each device its
+# address (the search waits its 1.5 s each time, the probe running beside it). The references,
+# measured in the same run: the free-address probe of a whole /24 alone (bench_addressprobe), and
+# assign --dry-run (the search and the check alone). Afterwards a search checks every device:
+# configured with the address its row says, no address twice, none held by the PC or the
+# squatter. Prints the goal "within one probe time plus 1 s" beside each figure; the exit code
+# says only whether it ran.
 #   scripts/bench-assign.sh [--devices N] [--runs N] [BUILD_DIR]   (default: builds build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,6 +71,15 @@ macs=()
 for ((i = 1; i <= devices; i++)); do
     macs+=("$(printf '02:5A:4B:00:%02X:%02X' $((i >> 8)) $((i & 255)))")
 done
+# The plan for batch: from 10.9.0.20 on, past the squatter's 10.9.0.77.
+plan="$work/plan.csv"
+echo "mac,ip,mask,name" >"$plan"
+host=20
+for ((i = 1; i <= devices; i++)); do
+    [ "$host" = 77 ] && host=$((host + 1))
+    printf '%s,10.9.0.%d,255.255.255.0,cab%03d\n' "${macs[$((i - 1))]}" "$host" "$i" >>"$plan"
+    host=$((host + 1))
+done
 
 # check_results CSV: the devices' own account afterwards against the rows; prints a summary.
 check_results() {
@@ -92,7 +102,7 @@ check_results() {
 }
 
 for run in $(seq "$runs"); do
-    for how in dry-run named all; do
+    for how in dry-run named all batch; do
         zk_make_pair "$pc" "$dev"
         ip netns exec "$dev" "$sim" --devices "$devices" --unconfigured "$devices" \
             --ack-delay-ms 50-200 --ready-file "$work/ready" &
@@ -107,18 +117,25 @@ for run in $(seq "$runs"); do
         fi
         start=$(now)
         status=0
-        ip netns exec "$pc" "$cli" assign --from 10.9.0.20 --mask 255.255.255.0 \
-            --name 'cab{n:03}' --format csv "${which[@]}" >"$work/rows.csv" || status=$?
-        end=$(now)
+        if [ "$how" = batch ]; then
+            # Its rows lead with the plan's line; the rest are assign's columns.
+            ip netns exec "$pc" "$cli" batch "$plan" --format csv >"$work/batch.csv" || status=$?
+            end=$(now)
+            cut -d, -f2- "$work/batch.csv" >"$work/rows.csv"
+        else
+            ip netns exec "$pc" "$cli" assign --from 10.9.0.20 --mask 255.255.255.0 \
+                --name 'cab{n:03}' --format csv "${which[@]}" >"$work/rows.csv" || status=$?
+            end=$(now)
+        fi
         wall=$(ms "$start" "$end")
         if [ "$how" = dry-run ]; then
             # The search and the check alone: what the sending adds is the difference.
             printf 'run %d, %-7s: %5d ms wall (exit %d): search and check, nothing sent\n' \
                 "$run" "$how" "$wall" "$status"
         else
-            printf 'run %d, %-7s: %5d ms wall (exit %d), goal %d ms (probe %d + 2000): %s; ' \
-                "$run" "$how" "$wall" "$status" $((probe_ms + 2000)) "$probe_ms" \
-                "$([ "$wall" -le $((probe_ms + 2000)) ] && echo met || echo missed)"
+            printf 'run %d, %-7s: %5d ms wall (exit %d), goal %d ms (probe %d + 1000): %s; ' \
+                "$run" "$how" "$wall" "$status" $((probe_ms + 1000)) "$probe_ms" \
+                "$([ "$wall" -le $((probe_ms + 1000)) ] && echo met || echo missed)"
             check_results "$work/rows.csv"
         fi
         stop_simulator

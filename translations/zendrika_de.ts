@@ -686,6 +686,70 @@ Möchten Sie fortfahren?</translation>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
+    <message>
+        <source>Load Plan...</source>
+        <translation>Plan laden...</translation>
+    </message>
+    <message>
+        <source>Load Plan</source>
+        <translation>Plan laden</translation>
+    </message>
+    <message>
+        <source>Plans (*.csv *.txt);;All files (*)</source>
+        <translation>Pläne (*.csv *.txt);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>%1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1 is no plan: %2.</source>
+        <translation>%1 ist kein Plan: %2.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 rows of the plan can be sent.</source>
+        <translation>%1 von %2 Zeilen des Plans können gesendet werden.</translation>
+    </message>
+    <message>
+        <source>invalid: %1</source>
+        <translation>ungültig: %1</translation>
+    </message>
+    <message>
+        <source>not listed</source>
+        <translation>nicht in der Liste</translation>
+    </message>
+    <message>
+        <source>another device answers with this MAC</source>
+        <translation>ein weiteres Gerät antwortet mit dieser MAC</translation>
+    </message>
+    <message>
+        <source>already configured (%1)</source>
+        <translation>bereits konfiguriert (%1)</translation>
+    </message>
+    <message>
+        <source>line %1 plans this address as well</source>
+        <translation>Zeile %1 plant diese Adresse ebenfalls</translation>
+    </message>
+    <message>
+        <source>invalid: the network or broadcast address of its subnet</source>
+        <translation>ungültig: Netz- oder Broadcast-Adresse ihres Subnetzes</translation>
+    </message>
+    <message>
+        <source>invalid: its mask leaves out this PC&apos;s subnet</source>
+        <translation>ungültig: ihre Maske schließt das Subnetz dieses PCs aus</translation>
+    </message>
+    <message>
+        <source>in use by this PC</source>
+        <translation>belegt von diesem PC</translation>
+    </message>
+    <message>
+        <source>in use by %1 (%2)</source>
+        <translation>belegt von %1 (%2)</translation>
+    </message>
+    <message>
+        <source>in use by %1, another host on the network</source>
+        <translation>belegt von %1, einem anderen Host im Netz</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::TKestrova</name>

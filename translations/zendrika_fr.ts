@@ -686,6 +686,70 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Close</source>
         <translation>Fermer</translation>
     </message>
+    <message>
+        <source>Load Plan...</source>
+        <translation>Charger un plan...</translation>
+    </message>
+    <message>
+        <source>Load Plan</source>
+        <translation>Charger un plan</translation>
+    </message>
+    <message>
+        <source>Plans (*.csv *.txt);;All files (*)</source>
+        <translation>Plans (*.csv *.txt);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>Impossible de lire %1.</translation>
+    </message>
+    <message>
+        <source>%1 is no plan: %2.</source>
+        <translation>%1 n&apos;est pas un plan : %2.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 rows of the plan can be sent.</source>
+        <translation>%1 lignes du plan sur %2 peuvent être envoyées.</translation>
+    </message>
+    <message>
+        <source>invalid: %1</source>
+        <translation>invalide : %1</translation>
+    </message>
+    <message>
+        <source>not listed</source>
+        <translation>absent de la liste</translation>
+    </message>
+    <message>
+        <source>another device answers with this MAC</source>
+        <translation>un autre appareil répond avec cette MAC</translation>
+    </message>
+    <message>
+        <source>already configured (%1)</source>
+        <translation>déjà configuré (%1)</translation>
+    </message>
+    <message>
+        <source>line %1 plans this address as well</source>
+        <translation>la ligne %1 prévoit aussi cette adresse</translation>
+    </message>
+    <message>
+        <source>invalid: the network or broadcast address of its subnet</source>
+        <translation>invalide : adresse de réseau ou de diffusion de son sous-réseau</translation>
+    </message>
+    <message>
+        <source>invalid: its mask leaves out this PC&apos;s subnet</source>
+        <translation>invalide : son masque exclut le sous-réseau de ce PC</translation>
+    </message>
+    <message>
+        <source>in use by this PC</source>
+        <translation>occupée par ce PC</translation>
+    </message>
+    <message>
+        <source>in use by %1 (%2)</source>
+        <translation>occupée par %1 (%2)</translation>
+    </message>
+    <message>
+        <source>in use by %1, another host on the network</source>
+        <translation>occupée par %1, un autre hôte du réseau</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::TKestrova</name>

@@ -121,6 +121,11 @@ void TConfigureSeveral::BuildDialog()
     PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
     PreviewButton->setAccessibleName(tr("Preview"));
     connect(PreviewButton, &QPushButton::clicked, this, &TConfigureSeveral::Preview);
+    LoadPlanButton = new QPushButton(tr("Load Plan..."), this);
+    LoadPlanButton->setObjectName(QStringLiteral("LoadPlanButton"));
+    LoadPlanButton->setAccessibleName(tr("Load Plan..."));
+    LoadPlanButton->setAutoDefault(false);
+    connect(LoadPlanButton, &QPushButton::clicked, this, &TConfigureSeveral::ChoosePlanFile);
 
     BuildPlanView();
     QHBoxLayout *buttons = BuildButtons();
@@ -128,6 +133,7 @@ void TConfigureSeveral::BuildDialog()
     auto *top = new QHBoxLayout;
     top->addLayout(fields);
     top->addWidget(PreviewButton, 0, Qt::AlignBottom);
+    top->addWidget(LoadPlanButton, 0, Qt::AlignBottom);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(PlanTable);
@@ -135,10 +141,10 @@ void TConfigureSeveral::BuildDialog()
     layout->addWidget(Summary);
     layout->addLayout(buttons);
 
-    QWidget *const order[] = {FirstEdits[0], FirstEdits[1], FirstEdits[2], FirstEdits[3],
-                              MaskEdits[0],  MaskEdits[1],  MaskEdits[2],  MaskEdits[3],
-                              PatternEdit,   PreviewButton, PlanTable,     StartButton,
-                              StopButton,    SaveButton,    CloseButton};
+    QWidget *const order[] = {FirstEdits[0], FirstEdits[1], FirstEdits[2],  FirstEdits[3],
+                              MaskEdits[0],  MaskEdits[1],  MaskEdits[2],   MaskEdits[3],
+                              PatternEdit,   PreviewButton, LoadPlanButton, PlanTable,
+                              StartButton,   StopButton,    SaveButton,     CloseButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -259,6 +265,10 @@ void TConfigureSeveral::ConnectOctets(std::array<OctetField *, 4> &row)
 void TConfigureSeveral::Open(const ConfigureSeveralInputs &inputs)
 {
     m_inputs = inputs;
+    m_fromPlanFile = false;
+    m_planRows.clear();
+    m_rowChecks.clear();
+    m_rowWaiting.clear();
     m_run.reset();
     m_checkedResults.reset();
     m_ended = false;
@@ -302,6 +312,10 @@ void TConfigureSeveral::Preview()
 {
     if (Running())
         return;
+    if (m_fromPlanFile) {
+        PreviewPlanFile();
+        return;
+    }
     m_run.reset();
     m_checkedResults.reset();
     m_request = Request();
@@ -333,6 +347,9 @@ void TConfigureSeveral::Preview()
 
 bool TConfigureSeveral::EntryChanged() const
 {
+    // A plan file is the source: the range's fields are no part of the plan.
+    if (m_fromPlanFile)
+        return false;
     return !m_previewed || Read(FirstEdits) != m_previewFirst || Read(MaskEdits) != m_previewMask ||
            PatternEdit->text() != m_previewPattern;
 }
@@ -399,6 +416,12 @@ void TConfigureSeveral::NextProbeRound()
 void TConfigureSeveral::TakeVerdicts(AddressProbeWorker::Ticket ticket,
                                      const AddressVerdicts &verdicts)
 {
+    if (const auto rows = m_rowWaiting.find(ticket); rows != m_rowWaiting.end()) {
+        const std::vector<ProbeTarget> targets = rows->second;
+        m_rowWaiting.erase(rows);
+        TakePlanVerdicts(targets, verdicts);
+        return;
+    }
     const auto waiting = m_waiting.find(ticket);
     if (waiting == m_waiting.end())
         return; // a preview asked for before the last one
@@ -446,10 +469,10 @@ void TConfigureSeveral::ShowPlan()
         Summary->setText(ready ? QString() : PlanErrorText(m_plan, m_request));
 }
 
-void TConfigureSeveral::MarkUnchecked(int row)
+void TConfigureSeveral::MarkUnchecked(int row, const QString &why)
 {
     // Dark red, as the device table warns, and said in words for a screen reader.
-    const QString warning = Text(NotCheckedText);
+    const QString warning = why.isEmpty() ? Text(NotCheckedText) : why;
     for (int column = 0; column < PlanTable->columnCount(); ++column) {
         if (QTableWidgetItem *item = PlanTable->item(row, column)) {
             item->setForeground(QBrush(QColor(0x8B, 0x00, 0x00)));

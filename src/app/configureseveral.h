@@ -21,6 +21,7 @@
 #include "app/addressprobeworker.h"
 #include "commission/assignplan.h"
 #include "commission/assignrun.h"
+#include "commission/planrows.h"
 #include "commission/runverify.h"
 
 class QGridLayout;
@@ -72,11 +73,18 @@ public:
     const AssignPlan &Plan() const { return m_plan; }
     // The probe rounds for the preview have ended.
     bool Checked() const { return m_checked; }
+    // Reads a plan file (mac,ip,mask[,name] rows, as batch takes them) as the plan's source in
+    // place of the range, and previews it; false, with a message, when the file is no plan.
+    bool LoadPlan(const QString &path);
+    // The rows of the plan file loaded and their checks; empty while the range is the source.
+    const std::vector<PlanRow> &PlanFileRows() const { return m_planRows; }
+    const std::vector<CheckedRow> &PlanFileChecks() const { return m_rowChecks; }
 
     std::array<OctetField *, 4> FirstEdits{};
     std::array<OctetField *, 4> MaskEdits{};
     QLineEdit *PatternEdit = nullptr;
     QPushButton *PreviewButton = nullptr;
+    QPushButton *LoadPlanButton = nullptr;
     QTableWidget *PlanTable = nullptr;
     QProgressBar *Progress = nullptr;
     QLabel *Summary = nullptr;
@@ -110,8 +118,9 @@ private:
     void NextProbeRound();
     void TakeVerdicts(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts);
     void ShowPlan();
-    // Draws a plan row whose address could not be checked as warned.
-    void MarkUnchecked(int row);
+    // Draws a plan row whose address could not be checked as warned (or one of a plan file that
+    // is not sent, with why).
+    void MarkUnchecked(int row, const QString &why = QString());
     // Asks once whether the plan's unchecked addresses go out; true when they may (or there
     // are none).
     bool ConfirmUnchecked();
@@ -123,6 +132,13 @@ private:
     void SaveResults();
     AssignRequest Request() const;
     void ShowDevicesOnly();
+    // The plan file as the source: choosing it, checking its rows, showing them.
+    void ChoosePlanFile();
+    void PreviewPlanFile();
+    void TakePlanVerdicts(const std::vector<ProbeTarget> &targets, const AddressVerdicts &verdicts);
+    void FinishPlanPreview();
+    void ShowPlanFileRows();
+    QString RowCheckText(std::size_t row) const;
 
     CommissioningExchange &m_exchange;
     Sender m_sender;
@@ -142,6 +158,14 @@ private:
     std::optional<std::vector<AssignResult>> m_checkedResults; // after TakeRunCheck
     QTimer m_deadline;
     bool m_ended = false;
+    // The plan file, while it is the source: its rows, each row's check once every verdict is
+    // in, and the rows the run sends (in the run's order) followed by those it skips, as shown.
+    bool m_fromPlanFile = false;
+    std::vector<PlanRow> m_planRows;
+    std::vector<CheckedRow> m_rowChecks;
+    RowVerdicts m_rowVerdicts;
+    std::map<AddressProbeWorker::Ticket, std::vector<ProbeTarget>> m_rowWaiting;
+    std::vector<std::size_t> m_shownRows;
 };
 
 } // namespace zendrika

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cli/devicesession.h"
+#include "cli/earlyprobe.h"
 #include "cli/runcheck.h"
 #include "commission/assignplan.h"
 #include "commission/assignresults.h"
@@ -28,7 +29,7 @@ public:
     Assignment(const Invocation &invocation, CliPlatform &platform, Recording &recording,
                std::ostream &out, std::ostream &err)
         : m_in(invocation), m_platform(platform), m_recording(recording), m_out(out), m_err(err),
-          m_session(platform)
+          m_session(platform), m_early(platform.addressProber.get())
     {
         m_session.RecordTo(&recording);
     }
@@ -42,6 +43,8 @@ private:
                                                                 : ListFormat::Csv);
     }
     std::optional<int> Search(std::vector<FoundDevice> &found);
+    // Begins probing the candidates on the adapters searched while the search waits for answers.
+    void ProbeEarly(const std::vector<NetworkInterface> &searched);
     // The devices the request names, from those that answered; rows for named ones that did not.
     std::optional<int> Choose(const std::vector<FoundDevice> &found,
                               std::vector<ListedDevice> &listed, AssignRequest &request,
@@ -88,6 +91,7 @@ private:
     std::ostream &m_out;
     std::ostream &m_err;
     DeviceSession m_session;
+    EarlyProbe m_early;
 };
 
 std::optional<int> Assignment::Search(std::vector<FoundDevice> &found)
@@ -100,6 +104,8 @@ std::optional<int> Assignment::Search(std::vector<FoundDevice> &found)
     // device that answers late holds its address all the same, and a second device answering
     // with a named MAC makes that MAC ambiguous.
     Progress("Searching...");
+    m_session.WhenSearchSent(
+        [this](const std::vector<NetworkInterface> &searched) { ProbeEarly(searched); });
     switch (m_session.Search(DefaultSearchWaitSeconds, m_in.adapters, nullptr, found, error)) {
     case DeviceSession::SearchStatus::Sent:
         return std::nullopt;
@@ -109,6 +115,26 @@ std::optional<int> Assignment::Search(std::vector<FoundDevice> &found)
         break;
     }
     return Fail(ExitFailure, error);
+}
+
+void Assignment::ProbeEarly(const std::vector<NetworkInterface> &searched)
+{
+    AssignRequest early;
+    early.first = m_in.address;
+    early.mask = m_in.mask;
+    early.adapters = m_platform.interfaceSource->Interfaces();
+    std::string error;
+    const std::optional<std::string> pattern = ReadNamePattern(m_in.namePattern, error);
+    early.namePattern = pattern.value_or("");
+    // A request the plan refuses whatever the devices asks the wire nothing.
+    if (!pattern || PlanAssignment(early).error != PlanError::NothingToAssign) {
+        return;
+    }
+    // How many devices will need an address is known only once the search is over: for all the
+    // unconfigured ones, a probe round's worth.
+    const std::size_t devices =
+        m_in.allUnconfigured ? FreeAddressSearch::DefaultRoundSize : m_in.macs.size();
+    m_early.Start(AddressesToProbeEarly(early, searched, devices));
 }
 
 // The planned devices that are sent nothing, by plan row, with their rows' results: a MAC that
@@ -225,6 +251,8 @@ std::optional<int> Assignment::Plan(AssignRequest &request, const std::vector<Li
         return Fail(ExitNoPlan, TerminalSafeText(DescribePlanError(unchecked, request)));
     }
     CandidateChecks checks;
+    // What the probe found while the search ran, judged against every device it listed.
+    JudgeProbeAnswers(request, listed, m_early.Finish(), checks);
     if (m_platform.addressProber != nullptr) {
         Progress("Checking the addresses...");
         CheckCandidates(request, listed, *m_platform.addressProber, checks);

@@ -133,6 +133,11 @@ DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
                                 : "the search could not be sent out of any adapter";
         return SearchStatus::NothingSent;
     }
+    if (m_searchSent) {
+        const auto hook = std::move(m_searchSent);
+        m_searchSent = nullptr;
+        hook(chosen);
+    }
 
     std::set<InterfaceIndex> accepted;
     if (!adapters.empty()) {

@@ -70,6 +70,14 @@ public:
                         const std::function<bool(const std::vector<FoundDevice> &)> &enough,
                         std::vector<FoundDevice> &found, std::string &error);
 
+    // Called once the next search has gone out, with the adapters it went out of, before its
+    // answers are collected: what may run alongside the search's wait begins there. For that
+    // search only; the ones after it go out without it.
+    void WhenSearchSent(std::function<void(const std::vector<NetworkInterface> &)> hook)
+    {
+        m_searchSent = std::move(hook);
+    }
+
     // What the last Search went out of and could not, with the usual causes of silence: the
     // lines to show when nothing answered it.
     std::vector<std::string> NoAnswerDetails() const
@@ -110,6 +118,7 @@ private:
     std::vector<NetworkInterface> m_searched;
     std::vector<AdapterSendFailure> m_searchFailures;
     Recording *m_recording = nullptr;
+    std::function<void(const std::vector<NetworkInterface> &)> m_searchSent;
 };
 
 } // namespace zendrika::cli

@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -11,16 +12,20 @@
 #include "cli/assign.h"
 #include "cli/commandline.h"
 #include "cli/devicesession.h"
+#include "cli/earlyprobe.h"
 #include "cli/recordcommands.h"
 #include "cli/recording.h"
 #include "cli/runcheck.h"
 #include "commission/adapterchoice.h"
 #include "commission/adapterlist.h"
 #include "commission/addresscheck.h"
+#include "commission/assignresults.h"
+#include "commission/assignrun.h"
 #include "commission/devicelist.h"
 #include "commission/exchange.h"
 #include "commission/listwriters.h"
 #include "commission/planfile.h"
+#include "commission/planrows.h"
 #include "host/inventory.h"
 #include "host/osidentity.h"
 #include "protocol/textforms.h"
@@ -31,16 +36,6 @@ namespace {
 
 constexpr const char *Prefix = "zendrika-cli: ";
 constexpr const char *NoDevicesFound = "No devices found.";
-
-// What every row of a batch is judged against; the addresses earlier rows gave grow row by row.
-struct BatchRows
-{
-    const std::vector<PlanEntry> &entries;
-    const std::vector<FoundDevice> &found;
-    std::map<std::size_t, AddressVerdict> verdicts; // by index into entries
-    std::set<MacAddress> ambiguous;
-    std::map<Ipv4Address, int> givenOnLine;
-};
 
 class Runner
 {
@@ -83,15 +78,16 @@ private:
                                const std::vector<std::size_t> &rows, TextList &results);
     // Reads the batch file, noting the lines that are no rows; an exit code when there is none.
     std::optional<int> LoadBatch(std::vector<PlanEntry> &entries);
-    std::map<std::size_t, AddressVerdict>
-    CheckBatchAddresses(const std::vector<PlanEntry> &entries,
-                        const std::vector<FoundDevice> &found) const;
-    // The row's result; `hostName` becomes the name sent when the device keeps its own.
-    std::string BatchRowResult(DeviceSession &session, BatchRows &rows, std::size_t index,
-                               std::string &hostName);
-    std::string SendBatchRow(DeviceSession &session, BatchRows &rows, const PlanEntry &entry,
-                             const FoundDevice &device, const AddressVerdict &verdict,
-                             const std::string &refusal, std::string &hostName);
+    RowRules Rules() const { return RowRules{m_invocation.reconfigure, m_invocation.force}; }
+    // Probes what the probe during the search (`answers`) left out, as devices answered on
+    // other adapters than it guessed.
+    void ProbeRows(const std::vector<PlanRow> &rows, const std::vector<ListedDevice> &listed,
+                   const std::vector<NetworkInterface> &adapters, RowProbeAnswers &answers) const;
+    std::vector<std::string> JudgeBatchRows(const std::vector<PlanRow> &rows,
+                                            const std::vector<CheckedRow> &checked,
+                                            const std::vector<FoundDevice> &found);
+    void SendBatchRows(DeviceSession &session, const std::vector<PlanRow> &rows,
+                       const std::vector<CheckedRow> &checked, std::vector<std::string> &results);
     int BatchExit(bool interrupted, std::size_t rows, std::size_t failures, bool noneFound);
     // Opens the session and searches; an exit code when the command ends here.
     std::optional<int>
@@ -258,22 +254,6 @@ std::string UncheckedText(const AddressVerdict &verdict, const std::string &adap
 {
     return "could not check whether " + Octets(verdict.address) +
            " is free: " + UncheckedReason(verdict, adapter);
-}
-
-// Why a batch row may not be sent, or nothing: its address is in use, no address for a device,
-// or given to another device by an earlier row of the file.
-std::string BatchRefusal(const AddressVerdict &verdict, const PlanEntry &entry,
-                         const std::map<Ipv4Address, int> &givenOnLine)
-{
-    if (std::string refusal = RefusalText(verdict); !refusal.empty()) {
-        return refusal;
-    }
-    const auto earlier = givenOnLine.find(entry.address);
-    if (earlier != givenOnLine.end()) {
-        return "line " + std::to_string(earlier->second) + " gives " + Octets(entry.address) +
-               " already";
-    }
-    return {};
 }
 
 // How the lines of a batch file that are no rows add up, so that none goes unaccounted for:
@@ -650,6 +630,11 @@ std::optional<int> Runner::LoadBatch(std::vector<PlanEntry> &entries)
             return ExitNoInput;
         }
     }
+    if (const std::optional<PlanTextProblem> problem = CheckPlanText(text)) {
+        m_err << Prefix << TerminalSafeText(in.batchFile) << ": " << problem->reason
+              << "; nothing was sent\n";
+        return ExitNoInput;
+    }
     PlanLines unread;
     entries = ReadPlan(text, in.reconfigure, &unread);
     if (entries.empty()) {
@@ -662,122 +647,169 @@ std::optional<int> Runner::LoadBatch(std::vector<PlanEntry> &entries)
     return std::nullopt;
 }
 
-// Every row that would be sent is checked before the first is sent: one probe round per
-// adapter, against the devices as the search found them. A row may give a device the address
-// it holds; it may not give one that an earlier row gives.
-std::map<std::size_t, AddressVerdict>
-Runner::CheckBatchAddresses(const std::vector<PlanEntry> &entries,
-                            const std::vector<FoundDevice> &found) const
+// Every row's address that only the wire can judge is probed before the first is sent: one
+// probe round per adapter.
+void Runner::ProbeRows(const std::vector<PlanRow> &rows, const std::vector<ListedDevice> &listed,
+                       const std::vector<NetworkInterface> &adapters,
+                       RowProbeAnswers &answers) const
 {
-    std::map<std::size_t, AddressVerdict> verdicts;
-    std::map<InterfaceIndex, std::vector<std::size_t>> rowsByAdapter;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const PlanEntry &entry = entries[i];
-        const FoundDevice *device = entry.error.empty() ? FindByMac(found, entry.mac) : nullptr;
-        if (device != nullptr && (IsUnconfigured(device->record) || m_invocation.reconfigure)) {
-            rowsByAdapter[device->adapterIndex].push_back(i);
+    if (m_platform.addressProber == nullptr) {
+        return;
+    }
+    std::map<InterfaceIndex, std::vector<Ipv4Address>> byAdapter;
+    for (const ProbeTarget &target : RowProbeTargets(rows, listed, adapters, Rules())) {
+        if (answers.count(target) == 0) {
+            byAdapter[target.adapter].push_back(target.address);
         }
     }
-    for (const auto &[adapter, rows] : rowsByAdapter) {
-        std::vector<Ipv4Address> addresses;
-        for (const std::size_t row : rows) {
-            addresses.push_back(entries[row].address);
-        }
-        const auto checked = CheckOnAdapter(adapter, addresses, found, std::nullopt);
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            AddressVerdict verdict = checked[k];
-            if ((verdict.use == AddressUse::ListedDevice || verdict.use == AddressUse::OnTheWire) &&
-                verdict.holder == entries[rows[k]].mac) {
-                verdict.use = AddressUse::Free; // the row's own device holds it
-            }
-            verdicts.emplace(rows[k], verdict);
+    for (const auto &[adapter, addresses] : byAdapter) {
+        for (const ProbeAnswer &answer : m_platform.addressProber->Probe(adapter, addresses)) {
+            answers[ProbeTarget{adapter, answer.address}] = answer;
         }
     }
-    return verdicts;
 }
 
-std::string BatchSetText(const SetResult &outcome, const FoundDevice &device)
+// The refusal of a row the rules stop at the address, without the --force hint; empty when the
+// address may be sent.
+std::string AddressRefusal(const PlanRow &row, const CheckedRow &checked,
+                           const std::string &adapter)
 {
-    switch (outcome.outcome) {
-    case SetOutcome::Agrees:
-        return "configured";
-    case SetOutcome::Disagrees:
-        return "acknowledgement disagrees: " + Octets(outcome.acknowledgement.address) + " " +
-               Octets(outcome.acknowledgement.mask) + " " +
-               Latin1ToUtf8(outcome.acknowledgement.hostName);
-    case SetOutcome::NoAnswer:
-        return "no acknowledgement";
-    case SetOutcome::AdapterGone:
-        return "adapter " + device.adapter + " gone";
-    case SetOutcome::SendFailed:
-        return "network problem";
+    switch (checked.check) {
+    case RowCheck::AddressTwice:
+        return "line " + std::to_string(checked.otherLine) + " gives " + Octets(row.address) +
+               " as well";
+    case RowCheck::NotHostAddress: {
+        AddressVerdict invalid = checked.verdict;
+        invalid.use = AddressUse::Invalid;
+        return RefusalText(invalid);
+    }
+    case RowCheck::OffAdapterSubnet:
+        return "the mask " + Octets(row.mask) + " puts " + Octets(row.address) +
+               " on a subnet without " + TerminalSafeText(adapter) + "'s address";
+    case RowCheck::InUse:
+        return RefusalText(checked.verdict);
+    default:
+        return {};
+    }
+}
+
+// The result column of a row that is not sent.
+std::string RefusedRowText(const PlanRow &row, const CheckedRow &checked,
+                           const std::vector<FoundDevice> &found)
+{
+    const FoundDevice *device = FindByMac(found, row.mac);
+    const std::string adapter = device != nullptr ? device->adapter : std::string();
+    switch (checked.check) {
+    case RowCheck::Ready:
+        break;
+    case RowCheck::Invalid:
+        return "invalid: " + row.error;
+    case RowCheck::NotFound:
+        return "not found";
+    case RowCheck::AmbiguousMac:
+        return "ambiguous MAC: " + AmbiguousText(found, row.mac);
+    case RowCheck::AlreadyConfigured:
+        return "refused: has the address " + Octets(checked.device.record.address) +
+               " (--reconfigure changes it)";
+    case RowCheck::AddressTwice:
+        return "refused: " + AddressRefusal(row, checked, adapter);
+    case RowCheck::NotHostAddress:
+    case RowCheck::OffAdapterSubnet:
+    case RowCheck::InUse:
+        return "refused: " + AddressRefusal(row, checked, adapter) + " (--force sends it anyway)";
+    case RowCheck::NotChecked:
+        return "not checked: " + UncheckedReason(checked.verdict, adapter) +
+               " (--force sends it unchecked)";
     }
     return {};
 }
 
-std::string Runner::BatchRowResult(DeviceSession &session, BatchRows &rows, std::size_t index,
-                                   std::string &hostName)
+// Judges every row before anything is sent; the result of each row that is not sent, and the
+// acts of those refused at their address.
+std::vector<std::string> Runner::JudgeBatchRows(const std::vector<PlanRow> &rows,
+                                                const std::vector<CheckedRow> &checked,
+                                                const std::vector<FoundDevice> &found)
 {
-    const Invocation &in = m_invocation;
-    const PlanEntry &entry = rows.entries[index];
-    if (!entry.error.empty()) {
-        return "invalid: " + entry.error;
+    std::vector<std::string> results(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PlanRow &row = rows[i];
+        const CheckedRow &check = checked[i];
+        const FoundDevice *device = FindByMac(found, row.mac);
+        const std::string adapter = device != nullptr ? device->adapter : std::string();
+        const bool atAddress =
+            check.check >= RowCheck::AddressTwice || check.check == RowCheck::Ready;
+        if (atAddress) {
+            m_recording.NoteCheck(row.mac, CheckText(check.verdict, adapter));
+        }
+        if (check.Sendable()) {
+            if (check.check == RowCheck::NotChecked) {
+                m_err << Prefix << "line " << row.line << ": "
+                      << UncheckedText(check.verdict, adapter)
+                      << "; sending it unchecked (--force)\n";
+            } else if (check.forced) {
+                m_err << Prefix << "line " << row.line << ": "
+                      << AddressRefusal(row, check, adapter) << "; sending it anyway (--force)\n";
+            }
+            continue;
+        }
+        results[i] = RefusedRowText(row, check, found);
+        if (atAddress) {
+            const std::string why = check.check == RowCheck::NotChecked
+                                        ? std::string("not checked")
+                                        : AddressRefusal(row, check, adapter);
+            m_recording.Refused(row.mac,
+                                RequestFields(row.mac, row.address, row.mask, check.hostName), why);
+        }
     }
-    if (session.Interruptions() > 0) {
-        return "interrupted";
-    }
-    const FoundDevice *device = FindByMac(rows.found, entry.mac);
-    if (device == nullptr) {
-        return "not found";
-    }
-    if (rows.ambiguous.count(entry.mac) != 0) {
-        return "ambiguous MAC: " + AmbiguousText(rows.found, entry.mac);
-    }
-    if (!IsUnconfigured(device->record) && !in.reconfigure) {
-        return "refused: has the address " + Octets(device->record.address) +
-               " (--reconfigure changes it)";
-    }
-    const AddressVerdict &verdict = rows.verdicts.at(index);
-    const auto refusal = BatchRefusal(verdict, entry, rows.givenOnLine);
-    if (!refusal.empty() && !in.force) {
-        m_recording.NoteCheck(entry.mac, CheckText(verdict, device->adapter));
-        m_recording.Refused(entry.mac,
-                            RequestFields(entry.mac, entry.address, entry.mask,
-                                          entry.hasHostName ? hostName : device->record.hostName),
-                            refusal);
-        return "refused: " + refusal + " (--force sends it anyway)";
-    }
-    if (verdict.use == AddressUse::CannotCheck && !in.force) {
-        m_recording.NoteCheck(entry.mac, CheckText(verdict, device->adapter));
-        m_recording.Refused(entry.mac,
-                            RequestFields(entry.mac, entry.address, entry.mask,
-                                          entry.hasHostName ? hostName : device->record.hostName),
-                            "not checked");
-        return "not checked: " + UncheckedReason(verdict, device->adapter) +
-               " (--force sends it unchecked)";
-    }
-    return SendBatchRow(session, rows, entry, *device, verdict, refusal, hostName);
+    return results;
 }
 
-std::string Runner::SendBatchRow(DeviceSession &session, BatchRows &rows, const PlanEntry &entry,
-                                 const FoundDevice &device, const AddressVerdict &verdict,
-                                 const std::string &refusal, std::string &hostName)
+// What a sent row came to, as the result column says it.
+std::string SentRowText(const AssignResult &result, bool interrupted)
 {
-    m_recording.NoteCheck(entry.mac, CheckText(verdict, device.adapter));
-    if (!refusal.empty()) {
-        m_err << Prefix << "line " << entry.line << ": " << refusal
-              << "; sending it anyway (--force)\n";
-    } else if (verdict.use == AddressUse::CannotCheck) {
-        m_err << Prefix << "line " << entry.line << ": " << UncheckedText(verdict, device.adapter)
-              << "; sending it unchecked (--force)\n";
+    switch (result.outcome) {
+    case AssignOutcome::Configured:
+        return "configured";
+    case AssignOutcome::Disagrees: {
+        const DeviceRecord echo = result.echo.value_or(DeviceRecord{});
+        return "acknowledgement disagrees: " + Octets(echo.address) + " " + Octets(echo.mask) +
+               " " + Latin1ToUtf8(echo.hostName);
     }
-    rows.givenOnLine.emplace(entry.address, entry.line);
-    if (!entry.hasHostName) {
-        hostName = device.record.hostName;
+    case AssignOutcome::NoAnswer:
+        return "no acknowledgement";
+    case AssignOutcome::SendFailed:
+        return "network problem";
+    default:
+        return interrupted ? "interrupted" : "not sent";
     }
-    const SetRequestTexts fields = RequestFields(entry.mac, entry.address, entry.mask, hostName);
-    return BatchSetText(session.Set(device, fields, Wait(DefaultAcknowledgementWaitSeconds)),
-                        device);
+}
+
+// Sends the sendable rows, 16 outstanding at a time, each device once per wave; fills in their
+// results.
+void Runner::SendBatchRows(DeviceSession &session, const std::vector<PlanRow> &rows,
+                           const std::vector<CheckedRow> &checked,
+                           std::vector<std::string> &results)
+{
+    const auto wait = std::chrono::duration_cast<ExchangeClock::duration>(
+        std::chrono::duration<double>(Wait(DefaultAcknowledgementWaitSeconds)));
+    for (const RowWave &wave : RowWaves(rows, checked)) {
+        if (session.Interruptions() > 0) {
+            for (const std::size_t row : wave.rows) {
+                results[row] = "interrupted";
+            }
+            continue;
+        }
+        AssignRun run(session.Exchange(), wave.plan, wave.request, wait);
+        session.RunAssignment(run, [&] {
+            if (m_platform.errorIsTerminal) {
+                m_err << "\r\x1b[K[" << run.Finished() << "/" << run.Total() << "] configuring"
+                      << std::flush;
+            }
+        });
+        for (std::size_t k = 0; k < wave.rows.size(); ++k) {
+            results[wave.rows[k]] = SentRowText(run.Results()[k], session.Interruptions() > 0);
+        }
+    }
 }
 
 int Runner::BatchExit(bool interrupted, std::size_t rows, std::size_t failures, bool noneFound)
@@ -804,59 +836,69 @@ int Runner::Batch()
     if (const auto exit = LoadBatch(entries)) {
         return *exit;
     }
-    std::set<std::array<std::uint8_t, 6>> wanted;
-    for (const PlanEntry &entry : entries) {
-        if (entry.error.empty()) {
-            wanted.insert(entry.mac);
-        }
-    }
+    const std::vector<PlanRow> rows = PlanRowsOf(entries);
+    const bool anyValid =
+        std::any_of(rows.begin(), rows.end(), [](const PlanRow &row) { return row.error.empty(); });
     DeviceSession session(m_platform);
+    EarlyProbe early(m_platform.addressProber.get());
+    session.WhenSearchSent([&](const std::vector<NetworkInterface> &searched) {
+        early.Start(RowProbeTargetsEarly(rows, searched, m_platform.interfaceSource->Interfaces()));
+    });
     std::vector<FoundDevice> found;
-    if (!wanted.empty()) {
+    if (anyValid) {
         // The search runs its full time, --force or not: the addresses are checked against
         // every device that answers, and a MAC that two devices answer with is sent nothing.
         if (const auto exit = OpenAndSearch(session, DefaultSearchWaitSeconds, nullptr, found)) {
             return *exit;
         }
     }
-    BatchRows rows{
-        entries, found, CheckBatchAddresses(entries, found), AmbiguousMacs(Listed(found)), {}};
+    std::vector<std::string> results(rows.size());
+    if (session.Interruptions() > 0) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            results[i] = rows[i].error.empty() ? "interrupted" : "invalid: " + rows[i].error;
+        }
+    } else {
+        const std::vector<ListedDevice> listed = Listed(found);
+        const std::vector<NetworkInterface> adapters = m_platform.interfaceSource->Interfaces();
+        // What the probe found while the search ran is judged against every device it listed.
+        RowProbeAnswers answers = early.Finish();
+        ProbeRows(rows, listed, adapters, answers);
+        const std::vector<CheckedRow> checked = CheckRows(rows, listed, adapters, answers, Rules());
+        results = JudgeBatchRows(rows, checked, found);
+        SendBatchRows(session, rows, checked, results);
+    }
 
-    TextList results;
-    results.titles = {"Line", "MAC Address", "IP Address", "Subnet Mask", "Host Name", "Result"};
-    results.keys = {"line", "mac", "ip", "mask", "name", "result"};
+    TextList list;
+    list.titles = {"Line", "MAC Address", "IP Address", "Subnet Mask", "Host Name", "Result"};
+    list.keys = {"line", "mac", "ip", "mask", "name", "result"};
     std::size_t failures = 0;
     std::vector<AgreedAddress> agreed;
-    std::vector<std::size_t> agreedRows; // their rows in results
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        const PlanEntry &entry = entries[index];
-        if (m_platform.errorIsTerminal) {
-            m_err << "\r\x1b[K[" << index + 1 << "/" << entries.size() << "] "
-                  << TerminalSafeText(entry.macText) << std::flush;
-        }
-        std::string hostName = entry.hostName;
-        const std::string result = BatchRowResult(session, rows, index, hostName);
-        if (result == "configured") {
-            agreed.push_back(AgreedAddress{entry.mac, entry.address});
-            agreedRows.push_back(results.rows.size());
+    std::vector<std::size_t> agreedRows; // their rows in the list
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PlanRow &row = rows[i];
+        if (results[i] == "configured") {
+            agreed.push_back(AgreedAddress{row.mac, row.address});
+            agreedRows.push_back(i);
         } else {
             ++failures;
         }
-        const bool checked = entry.error.empty();
-        results.rows.push_back({std::to_string(entry.line), entry.macText,
-                                checked ? Octets(entry.address) : std::string(),
-                                checked ? Octets(entry.mask) : std::string(),
-                                Latin1ToUtf8(hostName), result});
+        const FoundDevice *device = FindByMac(found, row.mac);
+        const std::string name =
+            row.hasHostName || device == nullptr ? row.hostName : device->record.hostName;
+        const bool valid = row.error.empty();
+        list.rows.push_back({std::to_string(row.line), entries[i].macText,
+                             valid ? Octets(row.address) : std::string(),
+                             valid ? Octets(row.mask) : std::string(), Latin1ToUtf8(name),
+                             results[i]});
     }
     if (session.Interruptions() == 0) {
-        failures += CheckBatchRows(session, agreed, agreedRows, results);
+        failures += CheckBatchRows(session, agreed, agreedRows, list);
     }
     if (m_platform.errorIsTerminal) {
         m_err << "\r\x1b[K" << std::flush;
     }
-    m_out << WriteList(results, Format(), m_invocation.csvCells);
-    return BatchExit(session.Interruptions() > 0, entries.size(), failures,
-                     !wanted.empty() && found.empty());
+    m_out << WriteList(list, Format(), m_invocation.csvCells);
+    return BatchExit(session.Interruptions() > 0, rows.size(), failures, anyValid && found.empty());
 }
 
 } // namespace

@@ -306,6 +306,43 @@ std::vector<ProbeTarget> AddressesToProbe(const AssignRequest &request,
     return AddressesToProbe(request, checks, ProbeMargin(request.devices.size()));
 }
 
+std::vector<ProbeTarget> AddressesToProbeEarly(const AssignRequest &request,
+                                               const std::vector<NetworkInterface> &searched,
+                                               std::size_t devices)
+{
+    std::vector<ProbeTarget> targets;
+    for (const NetworkInterface &adapter : searched) {
+        // As many unconfigured devices as expected on this adapter alone: each adapter's own
+        // candidates, as if every device answered on it.
+        AssignRequest alone = request;
+        alone.devices.clear();
+        for (std::size_t i = 0; i < devices; ++i) {
+            ListedDevice device;
+            device.record.mac = {0x02,
+                                 0,
+                                 0,
+                                 static_cast<std::uint8_t>(i >> 16),
+                                 static_cast<std::uint8_t>(i >> 8),
+                                 static_cast<std::uint8_t>(i)};
+            device.adapter = adapter.index;
+            alone.devices.push_back(device);
+        }
+        for (const ProbeTarget &target : AddressesToProbe(alone, {}, ProbeMargin(devices))) {
+            targets.push_back(target);
+        }
+    }
+    return targets;
+}
+
+void JudgeProbeAnswers(const AssignRequest &request, const std::vector<ListedDevice> &listed,
+                       const std::map<ProbeTarget, ProbeAnswer> &answers, CandidateChecks &checks)
+{
+    for (const auto &[target, answer] : answers) {
+        const AddressCheckContext context{request.adapters, target.adapter, listed, std::nullopt};
+        checks[target] = JudgeAddress(context, target.address, &answer).use;
+    }
+}
+
 AssignPlan PlanAssignment(const AssignRequest &request, const CandidateChecks &checks)
 {
     AssignPlan plan;

@@ -176,6 +176,20 @@ std::vector<ProbeTarget> AddressesToProbe(const AssignRequest &request,
 std::vector<ProbeTarget> AddressesToProbe(const AssignRequest &request,
                                           const CandidateChecks &checks);
 
+// The addresses to probe before the search has listed any device, so that the probe can run
+// while it waits: those AddressesToProbe would ask for `devices` unconfigured devices on each of
+// the `searched` adapters whose subnet holds the first address. The request's devices are not
+// looked at.
+std::vector<ProbeTarget> AddressesToProbeEarly(const AssignRequest &request,
+                                               const std::vector<NetworkInterface> &searched,
+                                               std::size_t devices);
+
+// The verdicts of the wire's answers, judged as CheckAddresses does against the request's
+// adapters and `listed`, the devices the search found in the end: an answer probed before a
+// device was listed still counts that device as its address's holder.
+void JudgeProbeAnswers(const AssignRequest &request, const std::vector<ListedDevice> &listed,
+                       const std::map<ProbeTarget, ProbeAnswer> &answers, CandidateChecks &checks);
+
 AssignPlan PlanAssignment(const AssignRequest &request, const CandidateChecks &checks = {});
 
 // Runs the check rounds until AddressesToProbe has nothing left, each adapter's targets of a

@@ -269,6 +269,85 @@ std::string ReadEntry(const Record &record, const std::optional<Columns> &column
 
 } // namespace
 
+namespace {
+
+// The first control character (other than tab, CR and LF) or overlong line, by line.
+std::optional<PlanTextProblem> BinaryOrLongLine(std::string_view text)
+{
+    int line = 1;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        const std::size_t end = LineEnd(text, pos);
+        for (std::size_t i = pos; i < end; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+                return PlanTextProblem{line, "line " + std::to_string(line) +
+                                                 " holds a control character: the file is no "
+                                                 "text, such as a CSV file"};
+            }
+        }
+        if (end - pos > MaxPlanLineBytes) {
+            return PlanTextProblem{line, "line " + std::to_string(line) + " is " +
+                                             std::to_string(end - pos) +
+                                             " bytes long; a plan's lines hold at most " +
+                                             std::to_string(MaxPlanLineBytes)};
+        }
+        if (end >= text.size()) {
+            break;
+        }
+        pos = end + LineEndAt(text, end);
+        ++line;
+    }
+    return std::nullopt;
+}
+
+bool StartsWithMac(const Record &record)
+{
+    std::string error;
+    return !record.fields.empty() && ReadMac(Trimmed(record.fields.front().text), error);
+}
+
+// A file without a header naming the columns a row needs, none of whose rows starts with a MAC;
+// a typo in one row's MAC is that row's error, not the file's.
+std::optional<PlanTextProblem> NoMacColumn(const std::vector<Record> &records, bool header)
+{
+    if (header || records.empty() || std::any_of(records.begin(), records.end(), StartsWithMac)) {
+        return std::nullopt;
+    }
+    const Record &first = records.front();
+    std::string missing;
+    for (const char *column : {"mac", "ip", "mask"}) {
+        const bool named =
+            std::any_of(first.fields.begin(), first.fields.end(),
+                        [&](const Field &f) { return Lowered(Trimmed(f.text)) == column; });
+        if (!named) {
+            missing += std::string(missing.empty() ? "" : ", ") + column;
+        }
+    }
+    return PlanTextProblem{first.line, "line " + std::to_string(first.line) +
+                                           " is no header naming the mac, ip and mask columns "
+                                           "(it lacks " +
+                                           missing + "), and no row starts with a MAC address"};
+}
+
+} // namespace
+
+std::optional<PlanTextProblem> CheckPlanText(std::string_view text)
+{
+    if (auto problem = BinaryOrLongLine(text)) {
+        return problem;
+    }
+    PlanLines unread;
+    std::optional<Columns> columns;
+    const std::vector<Record> records = RowRecords(text, columns, unread);
+    if (records.size() > MaxPlanRows) {
+        const int line = records[MaxPlanRows].line;
+        return PlanTextProblem{
+            line, "line " + std::to_string(line) + " is row " + std::to_string(MaxPlanRows + 1) +
+                      "; a plan holds at most " + std::to_string(MaxPlanRows) + " rows"};
+    }
+    return NoMacColumn(records, unread.header);
+}
+
 std::vector<PlanEntry> ReadPlan(std::string_view text, bool repeatsAllowed, PlanLines *skipped)
 {
     PlanLines unread;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,25 @@ struct PlanLines
     std::size_t blanks = 0;
     bool header = false;
 };
+
+// The most rows a plan may hold, and the longest line, in bytes without its line end: a file
+// beyond them is no plan a technician wrote (a log, a disk image picked by mistake).
+constexpr std::size_t MaxPlanRows = 65536;
+constexpr std::size_t MaxPlanLineBytes = 4096;
+
+// Why a text cannot be read as a plan at all, so that nothing of it is sent: where (the line,
+// from 1) and why, as a sentence, e.g. "line 3 is 5000 bytes long; a plan's lines hold at most
+// 4096".
+struct PlanTextProblem
+{
+    int line = 0;
+    std::string reason;
+};
+
+// nullopt when ReadPlan may read the text: it is text (no control characters but tab, CR and
+// LF), no line is longer than MaxPlanLineBytes, it holds at most MaxPlanRows rows, and a header
+// names the mac, ip and mask columns or the first row starts with a MAC.
+std::optional<PlanTextProblem> CheckPlanText(std::string_view text);
 
 // A MAC listed by an earlier row makes the later row an error unless `repeatsAllowed`. Every
 // other line is a row, valid or not, or is counted in `skipped` when given.

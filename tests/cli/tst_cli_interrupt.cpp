@@ -66,11 +66,11 @@ void TestCliInterrupt::printsWhatItDid_data()
     QTest::addColumn<QString>("ackDelay");
     QTest::addColumn<int>("exitCode");
 
-    // assign keeps 16 requests outstanding, batch one: the delays make both last seconds.
+    // Both keep 16 requests outstanding: the delays make both last seconds.
     QTest::newRow("assign, SIGINT") << "assign" << SIGINT << "700-900" << 130;
     QTest::newRow("assign, SIGTERM") << "assign" << SIGTERM << "700-900" << 143;
-    QTest::newRow("batch, SIGINT") << "batch" << SIGINT << "100" << 130;
-    QTest::newRow("batch, SIGTERM") << "batch" << SIGTERM << "100" << 143;
+    QTest::newRow("batch, SIGINT") << "batch" << SIGINT << "700-900" << 130;
+    QTest::newRow("batch, SIGTERM") << "batch" << SIGTERM << "700-900" << 143;
 }
 
 void TestCliInterrupt::printsWhatItDid()

@@ -119,6 +119,7 @@ private slots:
     void setSendsUncheckedOrForced_data();
     void setSendsUncheckedOrForced();
     void batchChecksEachRow();
+    void batchKeepsSixteenRequestsOutstanding();
     void freeListsOnlyFreeAddresses();
     void adapters();
 };
@@ -644,12 +645,51 @@ void TestCliNetns::batchChecksEachRow()
     QCOMPARE(results.size(), 5);
     QVERIFY2(results[1][5].startsWith("refused: 10.9.0.77 is already used by"),
              qPrintable(results[1][5]));
-    QCOMPARE(results[2][5], QStringLiteral("configured"));
-    QCOMPARE(results[3][5],
-             QStringLiteral("refused: line 3 gives 10.9.0.61 already (--force sends it anyway)"));
+    // One address for two devices: neither row is sent, whichever came first.
+    QCOMPARE(results[2][5], QStringLiteral("refused: line 4 gives 10.9.0.61 as well"));
+    QCOMPARE(results[3][5], QStringLiteral("refused: line 3 gives 10.9.0.61 as well"));
     QCOMPARE(results[4][5], QStringLiteral("not checked: it is outside zkpc's subnet (--force "
                                            "sends it unchecked)"));
-    QCOMPARE(SetRequests(simulator), 1);
+    QCOMPARE(SetRequests(simulator), 0);
+
+    // --force sends the squatter's address and the unchecked one, never one address to two.
+    const Run forced =
+        RunCli({"batch", file.fileName(), "--format", "csv", "--wait", "2", "--force"});
+    const QList<QStringList> rows = ReadCsv(forced.output);
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows[2][5], QStringLiteral("refused: line 4 gives 10.9.0.61 as well"));
+    QCOMPARE(rows[3][5], QStringLiteral("refused: line 3 gives 10.9.0.61 as well"));
+    QVERIFY2(forced.error.contains("line 2: 10.9.0.77 is already used by"),
+             forced.error.constData());
+    QCOMPARE(SetRequests(simulator), 2);
+}
+
+void TestCliNetns::batchKeepsSixteenRequestsOutstanding()
+{
+    // Each device takes a second to acknowledge: one request at a time would take eight.
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "8", "--unconfigured", "8", "--ack-delay-ms", "1000"});
+    if (QTest::currentTestFailed())
+        return;
+    QByteArray plan;
+    for (int i = 1; i <= 8; ++i)
+        plan += QStringLiteral("02:5A:4B:00:00:0%1,10.9.0.%2,255.255.255.0\n")
+                    .arg(i)
+                    .arg(160 + i)
+                    .toLatin1();
+    QTemporaryDir dir;
+    const QString file = BatchFile(dir, plan);
+    QVERIFY(!file.isEmpty());
+
+    QElapsedTimer took;
+    took.start();
+    const Run run = RunCli({"batch", file, "--format", "csv", "--wait", "3"});
+    const qint64 sending = took.elapsed();
+    QVERIFY2(run.exitCode == 0, run.error.constData());
+    QCOMPARE(Results(run.output), QStringList(8, QStringLiteral("configured")));
+    // The search, the probe beside it, one acknowledgement wait and the search afterwards:
+    // well under the eight seconds the acknowledgements alone would take one after another.
+    QVERIFY2(sending < 8000, qPrintable(QString::number(sending)));
 }
 
 void TestCliNetns::freeListsOnlyFreeAddresses()

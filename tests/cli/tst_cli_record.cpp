@@ -244,11 +244,12 @@ void CliRecordTest::everyCommandsSetIsInTheLog()
     QCOMPARE(log.exitCode, 0);
     const QJsonArray acts = JsonList(log.output);
     QCOMPARE(acts.size(), 4);
-    // Newest first: assign, the batch's refused row and its configured one, set.
+    // Newest first: assign, the batch's configured row and its refused one (a batch judges
+    // every row before it sends any), set.
     const QStringList faces{"assign", "batch", "batch", "set"};
-    const QStringList macs{"02:5A:4B:00:00:04", "02:5A:4B:00:00:03", "02:5A:4B:00:00:02",
+    const QStringList macs{"02:5A:4B:00:00:04", "02:5A:4B:00:00:02", "02:5A:4B:00:00:03",
                            "02:5A:4B:00:00:01"};
-    const QStringList ips{"10.9.0.70", "10.9.0.77", "10.9.0.51", "10.9.0.50"};
+    const QStringList ips{"10.9.0.70", "10.9.0.51", "10.9.0.77", "10.9.0.50"};
     for (int i = 0; i < 4; ++i) {
         const QJsonObject act = acts[i].toObject();
         QCOMPARE(act.value("face").toString(), faces[i]);
@@ -261,10 +262,10 @@ void CliRecordTest::everyCommandsSetIsInTheLog()
     }
     QCOMPARE(acts[0].toObject().value("result").toString(), QString("configured"));
     QCOMPARE(acts[0].toObject().value("check").toString(), QString("free"));
-    QVERIFY(acts[1].toObject().value("result").toString().startsWith(
+    QCOMPARE(acts[1].toObject().value("result").toString(), QString("configured"));
+    QVERIFY(acts[2].toObject().value("result").toString().startsWith(
         "refused: 10.9.0.77 is already used by "));
-    QVERIFY(acts[1].toObject().value("check").toString().startsWith("in use by "));
-    QCOMPARE(acts[2].toObject().value("result").toString(), QString("configured"));
+    QVERIFY(acts[2].toObject().value("check").toString().startsWith("in use by "));
     QCOMPARE(acts[3].toObject().value("result").toString(), QString("configured"));
     QCOMPARE(acts[3].toObject().value("name").toString(), QString("press-1"));
     QCOMPARE(acts[3].toObject().value("name_before").toString(), QString("node1"));

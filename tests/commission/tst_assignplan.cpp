@@ -107,6 +107,7 @@ private slots:
     void probingInRounds();
     void previewBeforeAnyCheck();
     void checkCandidatesOverTheWire();
+    void probeBeforeTheDevicesAreListed();
 };
 
 void TestAssignPlan::addresses_data()
@@ -551,6 +552,45 @@ void TestAssignPlan::checkCandidatesOverTheWire()
     QCOMPARE(Addresses(plan),
              (QStringList{"192.168.1.10", "192.168.1.13", "192.168.1.14", "192.168.1.15"}));
     QVERIFY(AddressesToProbe(request, checks).empty());
+}
+
+void TestAssignPlan::probeBeforeTheDevicesAreListed()
+{
+    // The probe begins as the search goes out, for three devices on each adapter searched; lab1
+    // and lab2 hold no candidate of 192.168.1.0/24. A configured camera at .12 answers the
+    // search only after the probe began, and does not answer ARP.
+    AssignRequest request = Cabinet(0);
+    const std::vector<NetworkInterface> searched = request.adapters;
+    const std::vector<ProbeTarget> early = AddressesToProbeEarly(request, searched, 3);
+    std::set<InterfaceIndex> probedOn;
+    for (const ProbeTarget &target : early)
+        probedOn.insert(target.adapter);
+    QCOMPARE(probedOn, (std::set<InterfaceIndex>{Lab0, Lab3}));
+    QVERIFY(std::find(early.begin(), early.end(), ProbeTarget{Lab0, {192, 168, 1, 12}}) !=
+            early.end());
+
+    FakeAddressProber wire;
+    std::map<ProbeTarget, ProbeAnswer> answers;
+    for (const InterfaceIndex adapter : probedOn) {
+        std::vector<Ipv4Address> candidates;
+        for (const ProbeTarget &target : early)
+            if (target.adapter == adapter)
+                candidates.push_back(target.address);
+        for (const ProbeAnswer &answer : wire.Probe(adapter, candidates))
+            answers[{adapter, answer.address}] = answer;
+    }
+
+    request = Cabinet(3);
+    std::vector<ListedDevice> listed = request.devices;
+    listed.push_back(Device(9, Lab0, "cam", {192, 168, 1, 12}));
+    request.inUse.clear(); // as the search left it, the camera not known in use beforehand
+    CandidateChecks checks;
+    JudgeProbeAnswers(request, listed, answers, checks);
+    QCOMPARE(checks.at({Lab0, {192, 168, 1, 12}}), AddressUse::ListedDevice);
+    // The probe during the search covered the plan and its margin: nothing more to ask.
+    QVERIFY(AddressesToProbe(request, checks).empty());
+    const AssignPlan plan = PlanAssignment(request, checks);
+    QCOMPARE(Addresses(plan), (QStringList{"192.168.1.10", "192.168.1.11", "192.168.1.13"}));
 }
 
 QTEST_APPLESS_MAIN(TestAssignPlan)

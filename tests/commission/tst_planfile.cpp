@@ -23,6 +23,8 @@ private slots:
     void readsBackTheDeviceListWritten();
     void readsEveryLineEnding_data();
     void readsEveryLineEnding();
+    void refusesWhatIsNoPlan_data();
+    void refusesWhatIsNoPlan();
 };
 
 void TestPlanFile::readsFleetFile()
@@ -265,6 +267,52 @@ void TestPlanFile::readsEveryLineEnding()
     QCOMPARE(unread.comments, std::size_t{2});
     QCOMPARE(unread.blanks, std::size_t{1});
     QVERIFY(!unread.header);
+}
+
+void TestPlanFile::refusesWhatIsNoPlan_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line"); // 0: the text may be read
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray row = "02:5A:4B:00:00:01,10.9.0.51,255.255.255.0,press-1\n";
+    QTest::newRow("a plan") << "mac,ip,mask\n" + row << 0 << QString();
+    QTest::newRow("rows without a header") << row + row << 0 << QString();
+    // One typo in a MAC is that row's error, read and reported by ReadPlan.
+    QTest::newRow("a row with a bad MAC among good ones")
+        << "02:5A:4B:00:00:0G,10.9.0.50,255.255.255.0\n" + row << 0 << QString();
+    QTest::newRow("a spreadsheet's binary file")
+        << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) << 1 << "no text";
+    QTest::newRow("a NUL on line 3")
+        << row + row + QByteArray("02:5A\0", 6) << 3 << "control character";
+    QTest::newRow("a line of 4097 bytes") << row + QByteArray(4097, 'x') + "\n"
+                                          << 2 << "4097 bytes long";
+    QTest::newRow("a line of 4096 bytes")
+        << row + row.left(row.size() - 1) + QByteArray(4096 - (row.size() - 1), ' ') + "\n"
+        << 0 << QString();
+    QTest::newRow("no mac column")
+        << QByteArray("address,netmask,hostname\n10.9.0.51,255.255.255.0,press-1\n") << 1
+        << "lacks mac, ip, mask";
+    QTest::newRow("a header without its mask")
+        << QByteArray("mac,ip,name\n10.9.0.51,255.255.255.0,press-1\n") << 1 << "lacks mask";
+    QByteArray many = "# a comment line\nmac,ip,mask\n";
+    for (int i = 0; i <= 65536; ++i)
+        many += row;
+    QTest::newRow("65,537 rows") << many << 65539 << "at most 65536 rows";
+    many.chop(row.size());
+    QTest::newRow("65,536 rows") << many << 0 << QString();
+}
+
+void TestPlanFile::refusesWhatIsNoPlan()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    QFETCH(QString, reason);
+
+    const auto problem = CheckPlanText(text.toStdString());
+    QCOMPARE(problem ? problem->line : 0, line);
+    if (problem)
+        QVERIFY2(QString::fromStdString(problem->reason).contains(reason), problem->reason.c_str());
 }
 
 QTEST_GUILESS_MAIN(TestPlanFile)

@@ -3,13 +3,15 @@
 // unconfigured devices from the simulator chosen with Ctrl+clicks, the range typed and started
 // with real keys and clicks. Every chosen device takes its planned address and name, none the
 // squatted one, and the window's new search lists them so. An entry edited after Preview sends
-// nothing until it is previewed again, and then only the new plan.
+// nothing until it is previewed again, and then only the new plan. A plan file read with Load
+// Plan shows its squatted and unlisted rows as skipped, and every other device takes its row.
 
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/configureseveral.h"
@@ -34,6 +36,7 @@ private slots:
     void everyChosenDeviceConfiguredPastTheSquatter();
     void closingDuringARunAwaitsWhatIsOutstanding();
     void editAfterPreviewSendsOnlyTheNewPlan();
+    void aPlanFileGivesEachDeviceItsRow();
 
 private:
     // Searches, chooses every unconfigured row with Ctrl+clicks and opens Configure Several on
@@ -279,6 +282,64 @@ void TestConfigureSeveralEndToEnd::editAfterPreviewSendsOnlyTheNewPlan()
              (QStringList{"10.9.0.200 cab2-001", "10.9.0.201 cab2-002", "10.9.0.202 cab2-003"}));
     QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 3, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(FindRow(w.HostNameListBox, QStringLiteral("cab2-003")) >= 0, 10000);
+    QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
+    QVERIFY2(messages.Messages().isEmpty(), qPrintable(messages.Titles().join(", ")));
+}
+
+void TestConfigureSeveralEndToEnd::aPlanFileGivesEachDeviceItsRow()
+{
+    MessageBoxRecorder messages;
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "4", "--unconfigured", "4"});
+    RealProgram program(true);
+    TKestrova &w = *program.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    TConfigureSeveral *dialog = OpenForUnconfigured(w, 4, 4);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->LoadPlanButton->accessibleName(), QStringLiteral("Load Plan..."));
+
+    // Device 2's row gives the squatter's address; the last row names a device not listed.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("cabinet.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFName,MAC,IP,Mask\r\n"
+               "plan-1,02:5A:4B:00:00:01,10.9.0.121,255.255.255.0\r\n"
+               "plan-2,02:5A:4B:00:00:02,10.9.0.77,255.255.255.0\r\n"
+               "\"plan, 3\",02:5A:4B:00:00:03,10.9.0.123,255.255.255.0\r\n"
+               "plan-4,02:5A:4B:00:00:04,10.9.0.124,255.255.255.0\r\n"
+               "plan-9,02:5A:4B:00:00:09,10.9.0.129,255.255.255.0\r\n");
+    file.close();
+    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QVERIFY(dialog->LoadPlan(file.fileName()));
+    QVERIFY(ready.wait(30000) || dialog->PlanFileChecks().size() == 5);
+    QCOMPARE(dialog->PlanFileChecks().size(), std::size_t{5});
+    QCOMPARE(dialog->PlanFileChecks()[1].check, RowCheck::InUse);
+    QCOMPARE(dialog->PlanFileChecks()[4].check, RowCheck::NotFound);
+
+    // The three rows to send first, then the two skipped, each with its check.
+    QCOMPARE(dialog->PlanTable->rowCount(), 5);
+    QStringList verdicts;
+    for (int row = 0; row < 5; ++row)
+        verdicts << dialog->PlanTable->item(row, 4)->text();
+    QCOMPARE(verdicts.mid(0, 3), (QStringList{"free", "free", "free"}));
+    QVERIFY2(verdicts[3].startsWith("in use by ") && verdicts[3].contains("another host"),
+             qPrintable(verdicts[3]));
+    QCOMPARE(verdicts[4], QStringLiteral("not listed"));
+    QCOMPARE(dialog->PlanTable->item(3, 2)->text(), QStringLiteral("10.9.0.77"));
+
+    QVERIFY(dialog->StartButton->isEnabled());
+    QTest::mouseClick(dialog->StartButton, Qt::LeftButton);
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(dialog->Summary->text(), QStringLiteral("3 of 3 devices configured."));
+    QCOMPARE(SetRequestsReceived(simulator),
+             (QStringList{"10.9.0.121 plan-1", "10.9.0.123 plan, 3", "10.9.0.124 plan-4"}));
+    QTRY_VERIFY_WITH_TIMEOUT(FindRow(w.HostNameListBox, QStringLiteral("plan-4")) >= 0, 10000);
+    QCOMPARE(Text(w.IPListBox, FindRow(w.HostNameListBox, QStringLiteral("plan-1"))),
+             QStringLiteral("10.9.0.121"));
+    QCOMPARE(Text(w.IPListBox, FindRow(w.HostNameListBox, QStringLiteral("plan, 3"))),
+             QStringLiteral("10.9.0.123"));
     QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
     QVERIFY2(messages.Messages().isEmpty(), qPrintable(messages.Titles().join(", ")));
 }
