@@ -40,6 +40,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/commissioningsession.h"
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
@@ -357,8 +358,8 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
         if (!window.IsReceiving())
             Fail("the main window did not start receiving");
         if (forcedBuffer > 0)
-            ForceReceiveBuffer(static_cast<int>(window.DeviceSocket), forcedBuffer);
-        figures.receiveBuffer = ReceiveBufferOf(static_cast<int>(window.DeviceSocket));
+            ForceReceiveBuffer(static_cast<int>(window.Session().Socket()), forcedBuffer);
+        figures.receiveBuffer = ReceiveBufferOf(static_cast<int>(window.Session().Socket()));
         // Rows that arrive sorted land in their place, one pass over the table each.
         window.Panel1->SortBy(order);
         window.show();

@@ -17,6 +17,7 @@
 #include <chrono>
 
 #include "app/classiclook.h"
+#include "app/commissioningsession.h"
 #include "app/devicelistexport.h"
 #include "app/messagebox.h"
 #include "app/octetfield.h"
@@ -29,7 +30,6 @@
 namespace zendrika {
 namespace {
 
-constexpr std::chrono::milliseconds AcknowledgementWait{6000};
 const QString FirstKey = QStringLiteral("configureSeveral/firstAddress");
 const QString MaskKey = QStringLiteral("configureSeveral/mask");
 const QString PatternKey = QStringLiteral("configureSeveral/pattern");

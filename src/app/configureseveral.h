@@ -62,6 +62,8 @@ public:
     bool Running() const { return m_run != nullptr && !m_run->Done(); }
     // Stop: sends nothing further; what is outstanding still gets its verdict or its deadline.
     void StopRun();
+    // The session's timer reached a deadline: the run ends what is due now.
+    void TakeDeadline() { Pump(); }
     // The window's look at the run's configured devices after it (one verdict per configured
     // row, in order): a conflict or a change replaces "configured" in its row, the summary and
     // the saved results.

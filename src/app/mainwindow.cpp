@@ -22,18 +22,14 @@
 
 #include "app/about.h"
 #include "app/adapterselector.h"
-#include "app/addresswatch.h"
 #include "app/classiclook.h"
+#include "app/commissioningsession.h"
 #include "app/configureseveral.h"
-#include "app/configureworker.h"
 #include "app/devicelistexport.h"
 #include "app/devicetable.h"
 #include "app/messagebox.h"
 #include "app/parameterform.h"
 #include "app/pcpanel.h"
-#include "app/responsetimer.h"
-#include "app/runcheckwatch.h"
-#include "app/searchworker.h"
 #include "app/statustext.h"
 #include "app/tablecontrols.h"
 #include "app/texts.h"
@@ -46,8 +42,6 @@ namespace {
 
 constexpr int ClientWidth = 634;
 constexpr int ClientHeight = 486;
-constexpr int SearchWaitMs = 1500;
-constexpr std::chrono::milliseconds AcknowledgementWait{6000};
 
 // The address in use question: who holds the address, then the two lines every such question
 // ends with. A device's name is as it sent it, shown as plain text.
@@ -77,7 +71,7 @@ QString InUseQuestion(const AddressVerdict &verdict)
 
 void ShowNetworkProblem()
 {
-    ApplicationMessageBox(Translated(NetworkProblemText), Translated(ErrorTitle));
+    OpenApplicationMessageBox(Translated(NetworkProblemText), Translated(ErrorTitle));
 }
 
 QString ItemText(const QComboBox *box)
@@ -100,22 +94,24 @@ TKestrova::TKestrova(const Platform &platform, QWidget *parent)
     : QMainWindow(parent, FixedWindowFlags(Qt::Window)), m_platform(platform)
 {
     BuildWindow();
-    if (m_platform.addressProber != nullptr) {
-        m_addressProbe = std::make_unique<AddressProbeWorker>(*m_platform.addressProber);
-        connect(m_addressProbe.get(), &AddressProbeWorker::Checked, this,
-                &TKestrova::AddressChecked, Qt::QueuedConnection);
-        connect(m_addressProbe.get(), &AddressProbeWorker::FreeFound, this,
-                &TKestrova::NextFreeFound, Qt::QueuedConnection);
-        m_addressProbe->Start();
-    }
-    m_runCheck = new RunCheckWatch(
-        m_addressProbe.get(), [this] { return m_exchange.Devices(); },
-        [this] {
-            RefreshAdapters();
-            return m_adapters;
-        },
-        SearchWaitMs, this);
-    connect(m_runCheck, &RunCheckWatch::Judged, this, &TKestrova::RunChecked);
+    m_session = new CommissioningSession(m_platform, this);
+    connect(m_session, &CommissioningSession::DeviceListed, this, &TKestrova::ListDevice);
+    connect(m_session, &CommissioningSession::SearchUnanswered, this, &TKestrova::ReportUnanswered);
+    connect(m_session, &CommissioningSession::SetConcluded, this, &TKestrova::Conclude);
+    connect(m_session, &CommissioningSession::ReceiveFailed, this, [this] {
+        m_dialogRequest.reset();
+        ShowNetworkProblem();
+    });
+    connect(m_session, &CommissioningSession::AddressChecked, this, &TKestrova::AddressChecked);
+    connect(m_session, &CommissioningSession::FreeFound, this, &TKestrova::NextFreeFound);
+    connect(m_session, &CommissioningSession::RunChecked, this, &TKestrova::RunChecked);
+    // A Configure Several run hears its verdicts and deadlines before anyone else.
+    m_session->SetRunEvents(
+        [this](const ExchangeEvent &event) { return m_several && m_several->TakeEvent(event); });
+    connect(m_session, &CommissioningSession::RunDeadline, this, [this] {
+        if (m_several)
+            m_several->TakeDeadline();
+    });
     CreateSocket();
 }
 
@@ -155,10 +151,6 @@ void TKestrova::BuildWindow()
     setWindowTitle(QStringLiteral("Zendrika"));
     setAccessibleName(QStringLiteral("Zendrika"));
     setFont(ClassicFont(ClassicFace::Sans, 11));
-
-    SystemTimer = new ResponseTimer(this);
-    SystemTimer->setObjectName(QStringLiteral("SystemTimer"));
-    connect(SystemTimer, &ResponseTimer::Expired, this, &TKestrova::ProcessTimer);
 
     BuildMenus();
 
@@ -268,31 +260,16 @@ void TKestrova::BuildTable()
 
 void TKestrova::CreateSocket()
 {
-    const StartupResult result = RunStartupSequence(m_platform);
+    const StartupResult result = m_session->Open();
     if (result.inventoryRan)
         PCPanel->ShowInventory(result.inventory);
     if (result.operatingSystemRead)
         PCPanel->ShowOperatingSystem(result.operatingSystemLines);
-    DeviceSocket = result.socket;
-    AdapterFound = result.adapterFound;
     if (result.failed) {
         // The window is not shown yet; CheckAdapter ends the program when it would be.
         ApplicationMessageBox(Translated(result.failureText.c_str()),
                               Translated(result.failureTitle.c_str()));
-        return;
     }
-    m_receiver = std::make_unique<ReceiveWorker>(*m_platform.socketOps, DeviceSocket);
-    connect(m_receiver.get(), &ReceiveWorker::Received, this, &TKestrova::TakeReceived,
-            Qt::QueuedConnection);
-    connect(m_receiver.get(), &ReceiveWorker::Failed, this, &TKestrova::ReceiveFailed,
-            Qt::QueuedConnection);
-    RefreshAdapters();
-    if (m_platform.addressChanges != nullptr && m_platform.interfaces != nullptr) {
-        m_addressWatch = std::make_unique<AddressWatch>(*m_platform.addressChanges,
-                                                        *m_platform.interfaces, *m_receiver);
-        m_addressWatch->Start();
-    }
-    m_receiver->Start();
 }
 
 void TKestrova::SetParameterDialog(TParameters *dialog)
@@ -325,25 +302,9 @@ void TKestrova::SetAboutBox(TAboutForm *about)
 
 void TKestrova::Shutdown()
 {
-    m_shutDown = true;
-    m_pending.clear();
-    SystemTimer->SetEnabled(false);
-    // The address watch pushes into the receive worker, so it goes first. The worker must be
-    // joined before the socket goes: a closed descriptor number can be handed out again while a
-    // receive still uses it.
     m_checkTicket.reset();
     m_nextFreeTicket.reset();
-    m_runCheck->Cancel();
-    if (m_addressProbe)
-        m_addressProbe->Stop();
-    if (m_addressWatch)
-        m_addressWatch->Stop();
-    if (m_receiver)
-        m_receiver->Stop();
-    if (DeviceSocket != InvalidSocket) {
-        m_platform.socketOps->Close(DeviceSocket);
-        DeviceSocket = InvalidSocket;
-    }
+    m_session->Shutdown();
 }
 
 void TKestrova::EndFromSignal()
@@ -358,7 +319,7 @@ void TKestrova::EndFromSignal()
 
 bool TKestrova::IsReceiving() const
 {
-    return m_receiver && m_receiver->IsRunning();
+    return m_session->IsReceiving();
 }
 
 void TKestrova::showEvent(QShowEvent *event)
@@ -373,7 +334,7 @@ void TKestrova::showEvent(QShowEvent *event)
 
 void TKestrova::CheckAdapter()
 {
-    if (AdapterFound)
+    if (m_session->AdapterFound())
         return;
     // Closed from the event loop: at start-up the window is shown before the loop runs.
     QMetaObject::invokeMethod(
@@ -430,7 +391,7 @@ void TKestrova::closeEvent(QCloseEvent *event)
 
 void TKestrova::SendData()
 {
-    if (m_shutDown)
+    if (m_session->ShutDown())
         return;
     EditButton->setEnabled(false);
     StartSearch();
@@ -439,22 +400,14 @@ void TKestrova::SendData()
 void TKestrova::StartSearch()
 {
     Panel1->Clear();
-    m_rowsPerMac.clear();
     UpdateConfigureSeveral();
-    m_exchange.BeginSearch();
-    RefreshAdapters();
-    const SendReport report = SearchWorker(*m_platform.socketOps, DeviceSocket, m_adapters).Run();
-    m_searchFailures = report.failures;
+    const SendReport report = m_session->Search();
     if (!report.Sent()) {
-        // Nothing went out, so nothing is to time out; a wait that runs keeps its report.
         ShowFoundStatus();
         ShowNetworkProblem();
         return;
     }
     ShowStatus(SearchingStatus(report.sentVia, report.failures));
-    SystemTimer->SetInterval(SearchWaitMs);
-    SystemTimer->SetTag(TimerTag::NoDevices);
-    SystemTimer->SetEnabled(true);
 }
 
 void TKestrova::ShowStatus(const std::string &text)
@@ -468,30 +421,9 @@ void TKestrova::ShowStatus(const std::string &text)
 
 void TKestrova::ShowFoundStatus()
 {
-    const RoundTally tally = m_exchange.Tally();
-    ShowStatus(FoundStatus(tally.devices, tally.adapters, tally.unconfigured, m_searchFailures));
-}
-
-void TKestrova::RefreshAdapters()
-{
-    m_adapters.clear();
-    if (m_platform.interfaces != nullptr)
-        m_adapters = m_platform.interfaces->Interfaces();
-    if (m_receiver && !m_adapters.empty())
-        m_receiver->SetOwnAddresses(OwnAddresses(m_adapters));
-}
-
-QString TKestrova::AdapterName(InterfaceIndex index)
-{
-    if (index == 0)
-        return QString();
-    const NetworkInterface *adapter = FindAdapter(m_adapters, index);
-    if (adapter == nullptr && m_platform.interfaces != nullptr) {
-        // An adapter that came after the search started (a cable plugged in meanwhile).
-        m_adapters = m_platform.interfaces->Interfaces();
-        adapter = FindAdapter(m_adapters, index);
-    }
-    return adapter == nullptr ? QString() : QString::fromStdString(adapter->name);
+    const RoundTally tally = m_session->Tally();
+    ShowStatus(FoundStatus(tally.devices, tally.adapters, tally.unconfigured,
+                           m_session->SearchFailures()));
 }
 
 void TKestrova::Execute()
@@ -504,7 +436,7 @@ void TKestrova::Execute()
     if (const ListedDevice *row = Panel1->Row(Panel1->CurrentRow())) {
         // A copy: the table may be emptied while the dialog is open.
         const ListedDevice device = *row;
-        if (IsUnconfigured(device.record) && Ambiguous(device.record.mac)) {
+        if (IsUnconfigured(device.record) && m_session->Ambiguous(device.record.mac)) {
             ShowAmbiguous({device.record.mac});
         } else if (IsUnconfigured(device.record)) {
             if (TParameters *dialog = m_parameters.data()) {
@@ -527,18 +459,12 @@ void TKestrova::Execute()
     UpdateConfigureSeveral();
 }
 
-bool TKestrova::Ambiguous(const MacAddress &mac) const
-{
-    const auto rows = m_rowsPerMac.find(mac);
-    return rows != m_rowsPerMac.end() && rows->second > 1;
-}
-
 void TKestrova::ShowAmbiguous(const std::vector<MacAddress> &macs)
 {
     QStringList texts;
     for (const MacAddress &mac : macs)
         texts << Translated(AmbiguousMacText).arg(QString::fromStdString(DeviceMacText(mac)));
-    ApplicationMessageBox(texts.join(QLatin1Char('\n')), Translated(AmbiguousMacTitle));
+    OpenApplicationMessageBox(texts.join(QLatin1Char('\n')), Translated(AmbiguousMacTitle));
 }
 
 void TKestrova::HighlightData()
@@ -560,7 +486,7 @@ void TKestrova::UpdateConfigureSeveral()
 
 void TKestrova::OpenConfigureSeveral()
 {
-    if (m_shutDown || m_several)
+    if (m_session->ShutDown() || m_several)
         return;
     ConfigureSeveralInputs inputs;
     std::vector<MacAddress> ambiguous;
@@ -568,7 +494,7 @@ void TKestrova::OpenConfigureSeveral()
         const ListedDevice *device = Panel1->Row(row);
         if (device == nullptr || !IsUnconfigured(device->record))
             continue;
-        if (!Ambiguous(device->record.mac))
+        if (!m_session->Ambiguous(device->record.mac))
             inputs.devices.push_back(*device);
         else if (std::find(ambiguous.begin(), ambiguous.end(), device->record.mac) ==
                  ambiguous.end())
@@ -577,21 +503,12 @@ void TKestrova::OpenConfigureSeveral()
     // Those are left out, and said so; the others may still be configured.
     if (!ambiguous.empty())
         ShowAmbiguous(ambiguous);
-    if (inputs.devices.empty() || m_shutDown)
+    if (inputs.devices.empty() || m_session->ShutDown())
         return;
     inputs.listed = Panel1->Rows();
-    RefreshAdapters();
-    inputs.adapters = m_adapters;
-    const auto send = [this](const AssignSend &request) {
-        if (m_shutDown)
-            return false;
-        if (FindAdapter(m_adapters, request.adapter) == nullptr)
-            RefreshAdapters();
-        return ConfigureWorker(*m_platform.socketOps, DeviceSocket)
-            .Run(request.fields, m_adapters, request.adapter)
-            .Sent();
-    };
-    auto *dialog = new TConfigureSeveral(m_exchange, send, m_platform.addressProber, this);
+    inputs.adapters = m_session->RefreshAdapters();
+    auto *dialog = new TConfigureSeveral(m_session->Exchange(), m_session->Sender(),
+                                         m_session->Prober(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_several = dialog;
     // One new search once the run has ended, so the table shows the new addresses and what the
@@ -603,7 +520,7 @@ void TKestrova::OpenConfigureSeveral()
             return;
         }
         if (dialog->Run() != nullptr)
-            m_runCheck->Begin(AgreedAddresses(dialog->Run()->Results()), false);
+            m_session->CheckAfterSearch(AgreedAddresses(dialog->Run()->Results()), false);
         StartSearch();
     });
     dialog->Open(inputs);
@@ -626,122 +543,26 @@ void TKestrova::Exit1Click()
     close();
 }
 
-void TKestrova::ProcessTimer()
+void TKestrova::ReportUnanswered()
 {
-    if (!m_shutDown && SystemTimer->Tag() == TimerTag::NoDevices && SearchAnsweredMeanwhile())
-        return;
-    SystemTimer->SetEnabled(false);
-    if (m_shutDown)
-        return;
-    const TimerTag tag = SystemTimer->Tag();
-    SystemTimer->SetTag(TimerTag::NetworkProblem);
-    if (tag == TimerTag::NoDevices) {
-        ShowFoundStatus();
-        QStringList details;
-        for (const std::string &line : NoDevicesDetails(m_adapters, m_searchFailures))
-            details << QString::fromStdString(line);
-        ApplicationMessageBox(Translated(NoDevicesText), Translated(NoDeviceFoundTitle),
+    ShowFoundStatus();
+    QStringList details;
+    for (const std::string &line :
+         NoDevicesDetails(m_session->Adapters(), m_session->SearchFailures()))
+        details << QString::fromStdString(line);
+    OpenApplicationMessageBox(Translated(NoDevicesText), Translated(NoDeviceFoundTitle),
                               MessageButtons::Ok, details.join(QLatin1Char('\n')));
-        ArmForRequests();
-        return;
-    }
-    // The timer was armed for the earliest deadline: that request, and any other that is due
-    // by now, ends without an answer. An acknowledgement after it counts no more.
-    const std::optional<ExchangeClock::time_point> next = m_exchange.NextDeadline();
-    const ExchangeClock::time_point now = ExchangeClock::now();
-    if (next) {
-        for (const SentRequest &request : m_exchange.TakeExpired(std::max(now, *next)))
-            Conclude(request, ExchangeEvent::Kind::Nothing);
-    }
-    ArmForRequests();
 }
 
-bool TKestrova::SearchAnsweredMeanwhile()
+void TKestrova::ListDevice(const ListedDevice &device, bool ambiguous)
 {
-    // This thread may have been held up past the search's wait while the replies came in; the
-    // timer's event can then be taken before the hand-over's (Windows does so). What the
-    // receive worker has handed over is taken first, and a reply among it, or among what a box
-    // further up the stack holds back, answers the wait as it would have in time.
-    const ReceivedBatch waiting = m_receiver ? m_receiver->TakeWaiting() : ReceivedBatch{};
-    const auto isReply = [](const ReceivedDatagram &datagram) {
-        return datagram.datagram.kind == DatagramKind::SearchReply;
-    };
-    const bool replied =
-        std::any_of(waiting.begin(), waiting.end(), isReply) ||
-        std::any_of(m_pending.begin(), m_pending.end(), [&](const PendingEvent &event) {
-            return !event.failure && isReply(event.datagram);
-        });
-    if (!waiting.isEmpty())
-        TakeReceived(waiting);
-    return replied;
-}
-
-void TKestrova::TakeReceived(const ReceivedBatch &batch)
-{
-    if (m_shutDown)
-        return;
-    for (const ReceivedDatagram &datagram : batch)
-        m_pending.push_back(PendingEvent{false, datagram});
-    DrainReceived();
-}
-
-void TKestrova::ReceiveFailed()
-{
-    if (m_shutDown)
-        return;
-    m_pending.push_back(PendingEvent{true, {}});
-    DrainReceived();
-}
-
-void TKestrova::DrainReceived()
-{
-    // A message box below runs a nested event loop that may deliver the next batch; it joins
-    // the queue and is taken by this loop once the box is closed.
-    if (m_draining)
-        return;
-    m_draining = true;
-    // Shutdown empties the queue, also while a box shown below is open.
-    while (!m_pending.empty()) {
-        const PendingEvent event = std::move(m_pending.front());
-        m_pending.pop_front();
-        if (!event.failure && m_receiver)
-            m_receiver->Consumed(1);
-        if (event.failure) {
-            // Nothing can answer any more: every request ends here without a verdict.
-            SystemTimer->SetTag(TimerTag::NetworkProblem);
-            SystemTimer->SetEnabled(false);
-            static_cast<void>(m_exchange.TakeExpired(ExchangeClock::time_point::max()));
-            m_dialogRequest.reset();
-            ShowNetworkProblem();
-            continue;
-        }
-        // A wait ends on its answer only: a stray datagram leaves it running, so silence is
-        // still reported. Any reply ends the search's wait, also one the round has listed.
-        if (event.datagram.datagram.kind == DatagramKind::SearchReply)
-            EndWait(TimerTag::NoDevices);
-        const ExchangeEvent outcome =
-            m_exchange.Take(event.datagram.datagram, event.datagram.arrivalInterface);
-        if (m_several && m_several->TakeEvent(outcome))
-            continue;
-        switch (outcome.kind) {
-        case ExchangeEvent::Kind::NewDevice:
-            Panel1->AppendRow(outcome.device, AdapterName(outcome.device.adapter));
-            // A second row of one MAC: two devices answer with it (rows differ in a field).
-            if (++m_rowsPerMac[outcome.device.record.mac] == 2)
-                Panel1->MarkDevice(outcome.device.record.mac, Translated(AmbiguousMarkText));
-            // The wait for the dialog's acknowledgement keeps the line until its verdict.
-            if (!m_dialogRequest)
-                ShowFoundStatus();
-            break;
-        case ExchangeEvent::Kind::Agrees:
-        case ExchangeEvent::Kind::Disagrees:
-            Conclude(outcome.request, outcome.kind);
-            break;
-        case ExchangeEvent::Kind::Nothing:
-            break;
-        }
-    }
-    m_draining = false;
+    Panel1->AppendRow(device, QString::fromStdString(m_session->AdapterName(device.adapter)));
+    // A second row of one MAC: two devices answer with it (rows differ in a field).
+    if (ambiguous)
+        Panel1->MarkDevice(device.record.mac, Translated(AmbiguousMarkText));
+    // The wait for the dialog's acknowledgement keeps the line until its verdict.
+    if (!m_dialogRequest)
+        ShowFoundStatus();
 }
 
 void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict)
@@ -754,14 +575,9 @@ void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict
         if (TParameters *dialog = m_parameters.data())
             dialog->EndWait();
     }
-    // The timer served this request's deadline, or an earlier one's: it now serves the rest.
-    if (verdict != ExchangeEvent::Kind::Nothing) {
-        EndWait(TimerTag::NetworkProblem);
-        ArmForRequests();
-    }
     switch (verdict) {
     case ExchangeEvent::Kind::Agrees:
-        m_runCheck->Begin({AgreedAddress{mac, RequestAddress(request.fields)}}, dialogs);
+        m_session->CheckAfterSearch({AgreedAddress{mac, RequestAddress(request.fields)}}, dialogs);
         // The dialog closes before the search starts: Wine holds this thread for up to two
         // seconds while a window closes on a display without a window manager, which would
         // spend the search's whole wait and report a search with replies as unanswered.
@@ -790,8 +606,6 @@ void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict
 void TKestrova::RunChecked(const std::vector<AgreedAddress> &agreed,
                            const std::vector<RunVerdict> &verdicts, bool single)
 {
-    if (m_shutDown)
-        return;
     for (std::size_t i = 0; i < verdicts.size() && i < agreed.size(); ++i) {
         if (verdicts[i].kind != RunVerdict::Kind::Configured)
             Panel1->MarkDevice(agreed[i].mac,
@@ -804,37 +618,14 @@ void TKestrova::RunChecked(const std::vector<AgreedAddress> &agreed,
         return;
     const QString address = QString::fromStdString(DottedDecimalText(agreed.front().address));
     if (verdicts.front().kind == RunVerdict::Kind::ConflictWith) {
-        ApplicationMessageBox(
+        OpenApplicationMessageBox(
             Translated(RunConflictText)
                 .arg(address, QString::fromStdString(DeviceMacText(verdicts.front().other))),
             Translated(RunConflictTitle), MessageButtons::Ok);
     } else {
-        ApplicationMessageBox(Translated(RunChangedText).arg(address), Translated(RunChangedTitle),
-                              MessageButtons::Ok);
+        OpenApplicationMessageBox(Translated(RunChangedText).arg(address),
+                                  Translated(RunChangedTitle), MessageButtons::Ok);
     }
-}
-
-void TKestrova::EndWait(TimerTag tag)
-{
-    // The tag stays as a waiting search left it once its time-out was reported; ending it again
-    // changes nothing.
-    if (SystemTimer->Tag() != tag || !SystemTimer->Enabled())
-        return;
-    SystemTimer->SetTag(TimerTag::NetworkProblem);
-    SystemTimer->SetEnabled(false);
-    if (tag == TimerTag::NoDevices)
-        ArmForRequests();
-}
-
-void TKestrova::ArmForRequests()
-{
-    const std::optional<ExchangeClock::time_point> next = m_exchange.NextDeadline();
-    if (!next || SystemTimer->Enabled())
-        return;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - ExchangeClock::now());
-    SystemTimer->SetTag(TimerTag::NetworkProblem);
-    SystemTimer->SetInterval(static_cast<int>(std::max<std::int64_t>(left.count(), 1)));
-    SystemTimer->SetEnabled(true);
 }
 
 ParameterDialogInputs TKestrova::DialogInputs(const ListedDevice &device)
@@ -842,22 +633,20 @@ ParameterDialogInputs TKestrova::DialogInputs(const ListedDevice &device)
     ParameterDialogInputs inputs;
     inputs.device = device;
     // Read anew: a cable may have been plugged or pulled since the search.
-    RefreshAdapters();
-    if (const NetworkInterface *adapter = FindAdapter(m_adapters, device.adapter))
+    if (const NetworkInterface *adapter = FindAdapter(m_session->RefreshAdapters(), device.adapter))
         inputs.adapter = *adapter;
     // Without the device's adapter: the adapter the PC panel shows first.
     inputs.pcFallback = {ItemText(PCPanel->IPComboBox).toStdString(),
                          ItemText(PCPanel->SubnetComboBox).toStdString()};
-    inputs.awaitingVerdict = m_exchange.Awaits(device.record.mac);
+    inputs.awaitingVerdict = m_session->Awaits(device.record.mac);
     return inputs;
 }
 
 AddressCheckContext TKestrova::CheckContext()
 {
-    RefreshAdapters();
     AddressCheckContext context;
-    context.adapters = m_adapters;
-    context.devices = m_exchange.Devices();
+    context.adapters = m_session->RefreshAdapters();
+    context.devices = m_session->Devices();
     if (const TParameters *dialog = m_parameters.data()) {
         context.adapter = dialog->Device().adapter;
         context.device = dialog->Device().record.mac;
@@ -867,65 +656,63 @@ AddressCheckContext TKestrova::CheckContext()
 
 void TKestrova::CheckThenSend(const SetRequestTexts &fields)
 {
-    if (m_shutDown)
+    if (m_session->ShutDown())
         return;
-    if (!m_addressProbe) {
-        SendSetRequest(fields);
-        return;
-    }
-    Ipv4Address entered{};
-    for (std::size_t k = 0; k < entered.size(); ++k)
-        entered[k] = static_cast<std::uint8_t>(StrToIntDef(fields.address[k], 0));
     m_checkedFields = fields;
-    m_checkTicket = m_addressProbe->Check(CheckContext(), {entered});
+    m_checkTicket = m_session->CheckAddress(CheckContext(), RequestAddress(fields));
+    // Without a prober the request goes out as it is.
+    if (!m_checkTicket)
+        SendSetRequest(fields);
 }
 
 void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts)
 {
-    TParameters *dialog = m_parameters.data();
-    if (m_shutDown || m_checkTicket != ticket || dialog == nullptr)
+    if (m_checkTicket != ticket || m_parameters.isNull())
         return;
     m_checkTicket.reset();
     const SetRequestTexts fields = m_checkedFields;
     // Free or no address for a device at all: the request goes as entered, as it did before
     // addresses were checked. In use, or not checked (which is not free), is asked first.
     const bool unchecked = !verdicts.empty() && verdicts.front().use == AddressUse::CannotCheck;
-    if (!verdicts.empty() && (verdicts.front().InUse() || unchecked)) {
-        const QString question =
-            unchecked ? QString::fromStdString(DottedDecimalText(verdicts.front().address)) +
-                            Translated(AddressNotCheckedText)
-                      : InUseQuestion(verdicts.front());
-        const char *title = unchecked ? AddressNotCheckedTitle : InUseQuestionTitle;
-        if (ApplicationMessageBox(question, Translated(title), MessageButtons::YesNo) ==
-            MessageAnswer::No) {
-            if ((dialog = m_parameters.data()) != nullptr)
-                dialog->EndWait();
-            return;
-        }
-        // Closed or ended while the question was open: nothing goes out after it.
-        dialog = m_parameters.data();
-        if (m_shutDown || dialog == nullptr || !dialog->isVisible())
-            return;
+    if (verdicts.empty() || !(verdicts.front().InUse() || unchecked)) {
+        SendSetRequest(fields);
+        return;
     }
-    SendSetRequest(fields);
+    const QString question =
+        unchecked ? QString::fromStdString(DottedDecimalText(verdicts.front().address)) +
+                        Translated(AddressNotCheckedText)
+                  : InUseQuestion(verdicts.front());
+    const char *title = unchecked ? AddressNotCheckedTitle : InUseQuestionTitle;
+    OpenApplicationMessageBox(question, Translated(title), MessageButtons::YesNo, QString(),
+                              [this, fields, dialog = m_parameters](MessageAnswer answer) {
+                                  if (answer == MessageAnswer::No) {
+                                      if (dialog)
+                                          dialog->EndWait();
+                                      return;
+                                  }
+                                  // Closed or ended while the question was open: nothing goes out
+                                  // after it.
+                                  if (!m_session->ShutDown() && dialog && dialog == m_parameters &&
+                                      dialog->isVisible())
+                                      SendSetRequest(fields);
+                              });
 }
 
 void TKestrova::FindNextFree(const std::optional<Ipv4Address> &after)
 {
-    if (m_shutDown || !m_addressProbe) {
+    m_nextFreeAfterEntered = after.has_value();
+    m_nextFreeTicket =
+        m_session->FindFree(CheckContext(), after ? SearchStart::After(*after) : SearchStart{});
+    if (!m_nextFreeTicket) {
         if (TParameters *dialog = m_parameters.data())
             dialog->NextFreeFound(std::nullopt);
-        return;
     }
-    m_nextFreeAfterEntered = after.has_value();
-    m_nextFreeTicket = m_addressProbe->FindFree(
-        CheckContext(), after ? SearchStart::After(*after) : SearchStart{}, 1);
 }
 
 void TKestrova::NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddressResult &result)
 {
     TParameters *dialog = m_parameters.data();
-    if (m_shutDown || m_nextFreeTicket != ticket || dialog == nullptr)
+    if (m_nextFreeTicket != ticket || dialog == nullptr)
         return;
     m_nextFreeTicket.reset();
     // An address entered off the adapter's subnets: the search starts over from the adapter's
@@ -939,44 +726,31 @@ void TKestrova::NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddre
         return;
     }
     dialog->NextFreeFound(std::nullopt);
-    ApplicationMessageBox(Translated(result.unsearchable == CannotCheckReason::None
-                                         ? NoFreeAddressText
-                                         : CannotSearchFreeText),
-                          Translated(NextFreeTitle));
+    OpenApplicationMessageBox(Translated(result.unsearchable == CannotCheckReason::None
+                                             ? NoFreeAddressText
+                                             : CannotSearchFreeText),
+                              Translated(NextFreeTitle));
 }
 
 void TKestrova::SendSetRequest(const SetRequestTexts &fields)
 {
-    if (m_shutDown)
+    if (m_session->ShutDown())
         return;
     EditButton->setEnabled(false);
     TParameters *dialog = m_parameters.data();
     const InterfaceIndex adapter = dialog != nullptr ? dialog->Device().adapter : 0;
-    // Read anew: the device's adapter may have gone since the search. A request that did not go
-    // out awaits nothing; an earlier one still waits for its verdict.
-    RefreshAdapters();
-    if (!ConfigureWorker(*m_platform.socketOps, DeviceSocket)
-             .Run(fields, m_adapters, adapter)
-             .Sent()) {
+    if (!m_session->SetDevice(fields, adapter)) {
         // Nothing went out, so nothing is awaited: the dialog stops waiting at once.
         if (dialog != nullptr)
             dialog->EndWait();
         ShowNetworkProblem();
         return;
     }
-    m_exchange.RequestSent(fields, adapter, ExchangeClock::now() + AcknowledgementWait);
     m_dialogRequest = SetRequestMac(fields);
     ShowStatus(WaitingStatus(
         *m_dialogRequest,
         static_cast<int>(
             std::chrono::duration_cast<std::chrono::seconds>(AcknowledgementWait).count())));
-    // One wait at a time from the user's side: a countdown an earlier request started runs on,
-    // and the timer turns to the later deadlines when it ends.
-    if (SystemTimer->Enabled() && SystemTimer->Tag() == TimerTag::NetworkProblem)
-        return;
-    SystemTimer->SetTag(TimerTag::NetworkProblem);
-    SystemTimer->SetInterval(static_cast<int>(AcknowledgementWait.count()));
-    SystemTimer->SetEnabled(true);
 }
 
 } // namespace zendrika

@@ -19,12 +19,12 @@
 #include <optional>
 
 #include "app/about.h"
+#include "app/commissioningsession.h"
 #include "app/configureseveral.h"
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
 #include "app/pcpanel.h"
-#include "app/responsetimer.h"
 #include "kestrovafixture.h"
 #include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
@@ -357,7 +357,6 @@ void TestMainWindow::controlsFoundByName_data()
     row(false, "SortBy1", "QMenu");
     row(false, "Help1", "QMenu");
     row(false, "About1", "QAction");
-    row(false, "SystemTimer", "zendrika::ResponseTimer");
     row(true, "StaticText1", "QLabel");
     row(true, "StaticText2", "QLabel");
     row(true, "Button1", "QPushButton");
@@ -954,9 +953,9 @@ void TestMainWindow::searchEmptiesTableAndSends()
     QVERIFY(sent.front().bytes == EncodeSearchRequest());
     QVERIFY(sent.front().to.address == LimitedBroadcast);
     QCOMPARE(sent.front().to.port, DiscoveryPort);
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Interval(), 1500);
-    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QVERIFY(FullWait(w.Session().WaitLeft(), 1500));
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::SearchReplies);
 }
 
 void TestMainWindow::aboutBoxIsOneAndHides()

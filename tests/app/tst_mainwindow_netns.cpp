@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "app/adapterselector.h"
+#include "app/commissioningsession.h"
 #include "app/mainwindow.h"
 #include "app/pcpanel.h"
-#include "app/responsetimer.h"
 #include "e2e/realprogram.h"
 #include "host/linuxadaptersource.h"
 #include "host/linuxaddresschanges.h"
@@ -91,22 +91,22 @@ void TestMainWindowNetns::searchThenCloseJoinsTheWorker()
     QVERIFY2(
         messages.Messages().isEmpty(),
         qPrintable(messages.Messages().isEmpty() ? QString() : messages.Messages().front().title));
-    QVERIFY(window->AdapterFound);
+    QVERIFY(window->Session().AdapterFound());
     QVERIFY(window->IsReceiving());
     QCOMPARE(window->PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
     window->Button1->click();
-    QVERIFY(window->SystemTimer->Enabled());
+    QVERIFY((window->Session().Waiting() != CommissioningSession::Wait::Nothing));
     QTest::qWait(100); // the broadcast and its echo are through by now
-    QVERIFY(window->SystemTimer->Enabled());
+    QVERIFY((window->Session().Waiting() != CommissioningSession::Wait::Nothing));
 
     QElapsedTimer clock;
     clock.start();
     window->close();
     QVERIFY(!window->IsReceiving());
-    QCOMPARE(window->DeviceSocket, InvalidSocket);
+    QCOMPARE(window->Session().Socket(), InvalidSocket);
     window.reset();
     qInfo("close and destruction took %lld ms", clock.elapsed());
     QVERIFY(!PortHeld());
@@ -131,7 +131,7 @@ void TestMainWindowNetns::replyFromRealSocketBecomesRow()
     QTRY_COMPARE(Count(window.IPListBox), 1);
     QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
     QCOMPARE(Text(window.HostNameListBox, 0), QStringLiteral("fresh-device"));
-    QVERIFY(!window.SystemTimer->Enabled());
+    QCOMPARE(window.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QTest::qWait(1700);
     QCOMPARE(messages.Messages().size(), 1);
 }
@@ -148,7 +148,7 @@ void TestMainWindowNetns::secondCopyCannotBind()
         TKestrova copy(second.platform());
         QCOMPARE(messages.Messages().size(), 1);
         QCOMPARE(messages.Messages().front().title, QStringLiteral("Bind Error"));
-        QVERIFY(!copy.AdapterFound);
+        QVERIFY(!copy.Session().AdapterFound());
         QVERIFY(!copy.IsReceiving());
     }
     // The first copy keeps receiving.

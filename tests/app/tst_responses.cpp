@@ -12,10 +12,10 @@
 #include <QtTest>
 #include <thread>
 
+#include "app/commissioningsession.h"
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
 #include "app/receiveworker.h"
-#include "app/responsetimer.h"
 #include "kestrovafixture.h"
 #include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
@@ -164,8 +164,7 @@ void TestResponses::repliesBecomeRows()
     QCOMPARE(Column(w.SubNetListBox), QStringList(4, QStringLiteral("255.255.255.0")));
     QCOMPARE(Column(w.HostNameListBox),
              QStringList({"dev1", QString::fromUtf8("caf\xc3\xa9"), "dev1b", ""}));
-    QVERIFY(!w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NetworkProblem);
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QVERIFY(!w.EditButton->isEnabled()); // rows alone select nothing
     QTest::qWait(1700);
     QVERIFY(m_messages->Messages().isEmpty());
@@ -190,7 +189,7 @@ void TestResponses::secondSearchDoesNotRestartTheWait()
     qInfo("time-out message %lld ms after the second press", clock.elapsed());
     QCOMPARE(m_messages->Messages().front().text, NoDevices);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("No Device Found"));
-    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QTest::qWait(1700);
     QCOMPARE(m_messages->Messages().size(), 1);
 }
@@ -208,10 +207,10 @@ void TestResponses::repliesWaitingWhenTheWaitRunsOut()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     QCOMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
-    QVERIFY(w.SystemTimer->Enabled());
-    w.ProcessTimer();
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    w.Session().EndWaitNow();
     QCOMPARE(Column(w.HostNameListBox), QStringList{"dev1"});
-    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QTest::qWait(1700);
     QVERIFY(m_messages->Messages().isEmpty());
     QCOMPARE(Count(w.IPListBox), 1);
@@ -239,10 +238,11 @@ void TestResponses::processTimerByTag()
     } else {
         w.Button1->click();
     }
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), setRequest ? TimerTag::NetworkProblem : TimerTag::NoDevices);
-    w.ProcessTimer();
-    QVERIFY(!w.SystemTimer->Enabled());
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QCOMPARE(w.Session().Waiting(), setRequest ? CommissioningSession::Wait::Acknowledgement
+                                               : CommissioningSession::Wait::SearchReplies);
+    w.Session().EndWaitNow();
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
     if (message.isEmpty()) {
         QVERIFY(m_messages->Messages().isEmpty());
@@ -281,23 +281,23 @@ void TestResponses::waitEndsOnItsAnswerOnly()
     if (setRequest) {
         EnterSettings(dialog);
         dialog.OKButton->click();
-        QCOMPARE(w.SystemTimer->Interval(), 6000);
+        QVERIFY(FullWait(w.Session().WaitLeft(), 6000));
     } else {
         w.Button1->click();
     }
-    QVERIFY(w.SystemTimer->Enabled());
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     std::vector<std::vector<std::uint8_t>> burst;
     for (const QByteArray &bytes : datagrams)
         burst.emplace_back(bytes.begin(), bytes.end());
     m_fakes->socketOps.PushDatagrams(burst, {DeviceAddress, DiscoveryPort});
     if (message.isEmpty()) {
-        QTRY_VERIFY(!w.SystemTimer->Enabled());
+        QTRY_COMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
         QTest::qWait(1700);
         QVERIFY(m_messages->Messages().isEmpty());
         return;
     }
     QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
-    QVERIFY(w.SystemTimer->Enabled());
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Titles().size(), 1, 8000);
     QCOMPARE(m_messages->Messages().front().text, message);
 }
@@ -323,7 +323,7 @@ void TestResponses::failedSendIsReportedOnce()
     QCOMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
-    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QTest::qWait(1800);
     QCOMPARE(m_messages->Messages().size(), 1);
 }
@@ -343,7 +343,7 @@ void TestResponses::failedSetRequestWaitsForNothing()
     QCOMPARE(m_messages->Titles(), QStringList{"Error"});
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
-    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
 
     m_fakes->socketOps.FailSend(false);
     Push(Acknowledgement(OurDevice));
@@ -384,7 +384,7 @@ void TestResponses::searchGoesOutOfEveryAdapter()
         QVERIFY(sent.bytes == EncodeSearchRequest());
     }
     QCOMPARE(vias, (std::vector<InterfaceIndex>{2, 3, 4}));
-    QCOMPARE(w.SystemTimer->Enabled(), armed);
+    QCOMPARE(w.Session().Waiting() != CommissioningSession::Wait::Nothing, armed);
     if (armed) {
         QVERIFY(m_messages->Messages().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 1, 3000);
@@ -436,15 +436,15 @@ void TestResponses::failedSendLeavesAnEarlierWaitRunning()
     QElapsedTimer clock;
     w.Button1->click();
     clock.start();
-    QVERIFY(w.SystemTimer->Enabled());
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QTest::qWait(300);
     m_fakes->socketOps.FailSend();
     w.Button1->click();
     QCOMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::SearchReplies);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 2, 4000);
     QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
@@ -458,13 +458,14 @@ void TestResponses::timerIsArmedAfterTheSend()
 {
     TKestrova &w = *m_window;
     QList<bool> enabledAtSend;
-    m_fakes->socketOps.OnSend(
-        [&](const SentDatagram &) { enabledAtSend.append(w.SystemTimer->Enabled()); });
+    m_fakes->socketOps.OnSend([&](const SentDatagram &) {
+        enabledAtSend.append(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    });
     w.Button1->click();
     QCOMPARE(enabledAtSend, QList<bool>{false});
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Interval(), 1500);
-    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QVERIFY(FullWait(w.Session().WaitLeft(), 1500));
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::SearchReplies);
     m_fakes->socketOps.OnSend({});
 }
 
@@ -518,7 +519,7 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
     if (requested)
         dialog.OKButton->click();
     if (timedOut)
-        w.ProcessTimer();
+        w.Session().EndWaitNow();
     const std::size_t sentBefore = m_fakes->socketOps.Sent().size();
 
     m_fakes->socketOps.PushDatagrams(std::vector<std::vector<std::uint8_t>>(
@@ -534,12 +535,13 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
     QCOMPARE(m_fakes->socketOps.Sent().size() - sentBefore, std::size_t{concluded ? 1U : 0U});
     QCOMPARE(Count(w.IPListBox), concluded ? 0 : 1);
     QCOMPARE(dialog.isVisible(), !concluded);
-    QCOMPARE(w.SystemTimer->Enabled() && w.SystemTimer->Interval() == 6000 &&
-                 w.SystemTimer->Tag() == TimerTag::NetworkProblem,
+    QCOMPARE(w.Session().Waiting() != CommissioningSession::Wait::Nothing &&
+                 FullWait(w.Session().WaitLeft(), 6000) &&
+                 w.Session().Waiting() == CommissioningSession::Wait::Acknowledgement,
              waitRuns);
     if (concluded) {
         QVERIFY(m_fakes->socketOps.Sent().back().bytes == EncodeSearchRequest());
-        QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
+        QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::SearchReplies);
     }
 }
 
@@ -578,7 +580,7 @@ void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
     const std::size_t sentBefore = m_fakes->socketOps.Sent().size();
 
     if (answer == QLatin1String("silent")) {
-        w.ProcessTimer();
+        w.Session().EndWaitNow();
     } else {
         Push(Acknowledgement(OurDevice, answer == QLatin1String("agrees")));
         QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
@@ -604,7 +606,7 @@ void TestResponses::eachRequestKeepsItsOwnDeadline()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.OKButton->click();
-    QCOMPARE(w.SystemTimer->Interval(), 6000);
+    QVERIFY(FullWait(w.Session().WaitLeft(), 6000));
     dialog.CancelButton->click();
     OpenForAnotherDevice(dialog);
     dialog.show();
@@ -618,16 +620,16 @@ void TestResponses::eachRequestKeepsItsOwnDeadline()
     QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2});
     QVERIFY(m_messages->Messages().isEmpty());
     // The first request's countdown runs on.
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Interval(), 6000);
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QVERIFY(FullWait(w.Session().WaitLeft(), 6000));
 
     // The first deadline: the cancelled request ends quietly, the timer turns to the second.
-    w.ProcessTimer();
+    w.Session().EndWaitNow();
     QVERIFY(m_messages->Messages().isEmpty());
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NetworkProblem);
-    QVERIFY2(w.SystemTimer->Interval() > 0 && w.SystemTimer->Interval() <= 6000,
-             qPrintable(QString::number(w.SystemTimer->Interval())));
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Acknowledgement);
+    QVERIFY2(w.Session().WaitLeft() > 0 && w.Session().WaitLeft() <= 6000,
+             qPrintable(QString::number(w.Session().WaitLeft())));
     QCOMPARE(dialog.cursor().shape(), Qt::WaitCursor);
 
     // An answer of the first device now counts no more; the second's silence is reported.
@@ -635,11 +637,11 @@ void TestResponses::eachRequestKeepsItsOwnDeadline()
     QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
     QTest::qWait(100);
     QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2});
-    w.ProcessTimer();
+    w.Session().EndWaitNow();
     QCOMPARE(m_messages->Titles(), QStringList{"Error"});
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
-    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QVERIFY(dialog.isVisible());
 }
 
@@ -662,9 +664,12 @@ void TestResponses::boxHoldsBackAtMostTheBacklog()
                 {10, 9, static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)}, "d",
                 static_cast<std::uint8_t>(k)));
         m_fakes->socketOps.PushDatagrams(std::move(replies), {DeviceAddress, DiscoveryPort});
-        QTRY_COMPARE(m_fakes->socketOps.QueuedCount(),
-                     std::size_t{Flood - ReceiveWorker::MaxBacklog});
-        QTest::qWait(200);
+        // The box holds the GUI thread without taking anything: no event is processed here.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_fakes->socketOps.QueuedCount() > std::size_t{Flood - ReceiveWorker::MaxBacklog} &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         leftWhileOpen = m_fakes->socketOps.QueuedCount();
         rowsWhileOpen = Count(w.IPListBox);
     });
@@ -730,7 +735,7 @@ void TestResponses::acknowledgementDuringEdit()
     QVERIFY(IsSelected(w.IPListBox, 0));
     QVERIFY(IsSelected(w.HostNameListBox, 0));
     QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2}); // the request, the fresh search
-    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
 }
 
 void TestResponses::receiveFailureEndsReceiving()
@@ -754,7 +759,7 @@ void TestResponses::stopAtExitWhileSearching()
 {
     TKestrova &w = *m_window;
     w.Button1->click();
-    QVERIFY(w.SystemTimer->Enabled());
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QVERIFY(w.IsReceiving());
     w.close();
     QVERIFY(!w.IsReceiving());

@@ -10,9 +10,9 @@
 #include <QPushButton>
 
 #include "app/adapterselector.h"
+#include "app/commissioningsession.h"
 #include "app/mainwindow.h"
 #include "app/pcpanel.h"
-#include "app/responsetimer.h"
 #include "kestrovafixture.h"
 #include "support/app/messageboxrecorder.h"
 
@@ -168,8 +168,8 @@ void TestStartup::failingStep()
         QCOMPARE(fakes.socketOps.CallNames(), calls);
         QCOMPARE(!fakes.keys.opened.isEmpty(), osRead);
         QCOMPARE(fakes.socketOps.Closed(), closed);
-        QVERIFY(!window.AdapterFound);
-        QCOMPARE(window.DeviceSocket, InvalidSocket);
+        QVERIFY(!window.Session().AdapterFound());
+        QCOMPARE(window.Session().Socket(), InvalidSocket);
         QVERIFY(!window.IsReceiving());
         // The first show ends the program.
         window.show();
@@ -189,8 +189,8 @@ void TestStartup::everyStepSucceeds()
     {
         TKestrova window(fakes.platform());
         QVERIFY(messages.Messages().isEmpty());
-        QVERIFY(window.AdapterFound);
-        QCOMPARE(window.DeviceSocket, FakeSocketOps::Handle);
+        QVERIFY(window.Session().AdapterFound());
+        QCOMPARE(window.Session().Socket(), FakeSocketOps::Handle);
         QCOMPARE(fakes.socketOps.CallNames().mid(0, 6),
                  QStringList(
                      {"Startup", "HostName", "ResolveName", "Open", "EnableBroadcast", "BindAny"}));
@@ -201,8 +201,7 @@ void TestStartup::everyStepSucceeds()
         QCOMPARE(window.PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
         QCOMPARE(window.PCPanel->SubnetComboBox->itemText(0), QStringLiteral("255.255.255.0"));
         QVERIFY(!window.EditButton->isEnabled());
-        QVERIFY(!window.SystemTimer->Enabled());
-        QCOMPARE(window.SystemTimer->Interval(), 5000);
+        QCOMPARE(window.Session().Waiting(), CommissioningSession::Wait::Nothing);
     }
     // Destruction stops the worker before it closes the socket.
     const QStringList calls = fakes.socketOps.CallNames();

@@ -13,11 +13,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "app/commissioningsession.h"
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/parameterform.h"
-#include "app/responsetimer.h"
 #include "app/terminationsignal.h"
 #include "kestrovafixture.h"
 
@@ -108,8 +108,8 @@ void TestTermination::signalEndsWhateverIsOpen()
         case Step::Start:
             if (open == QLatin1String("No Device Found")) {
                 step = Step::WaitForBox;
-                w.SystemTimer->SetTag(TimerTag::NoDevices);
-                w.ProcessTimer();
+                w.SendData();
+                w.Session().EndWaitNow();
             } else {
                 step = Step::DialogOpen;
                 w.Panel1->SelectRow(
@@ -155,7 +155,9 @@ void TestTermination::signalEndsWhateverIsOpen()
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(step, Step::Signalled);
     QCOMPARE(fakes.socketOps.Sent().size(), sentAtSignal);
-    QCOMPARE(sentAtSignal, open == QLatin1String("Error") ? std::size_t{1} : std::size_t{0});
+    // The set request the device answered, or the search nobody answered.
+    const bool oneSent = open == QLatin1String("Error") || open == QLatin1String("No Device Found");
+    QCOMPARE(sentAtSignal, oneSent ? std::size_t{1} : std::size_t{0});
     QVERIFY(fakes.socketOps.Closed());
     QVERIFY(!w.IsReceiving());
     QCOMPARE(VisibleWindows(), QStringList());

@@ -15,9 +15,9 @@
 #include <functional>
 #include <unistd.h>
 
+#include "app/commissioningsession.h"
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
-#include "app/responsetimer.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
@@ -149,7 +149,8 @@ void TestConfiguration::configureUnconfiguredDevice()
             QCOMPARE(messages.Messages().front().title, ErrorTitle);
             QVERIFY(dialog.isVisible());
             QVERIFY(!HasWaitCursor(dialog));
-            QVERIFY(!window.SystemTimer->Enabled()); // so no time-out message follows
+            QCOMPARE(window.Session().Waiting(),
+                     CommissioningSession::Wait::Nothing); // so no time-out message follows
             QTest::qWait(500);
             QCOMPARE(messages.Messages().size(), 1);
             QCOMPARE(TableRows(window), rowsBefore);
@@ -481,7 +482,7 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
         // Past the slow request's time-out.
         QTest::qWait(static_cast<int>(std::max<qint64>(0, 7000 - sinceOk.elapsed())));
         QCOMPARE(messages.Titles(), QStringList{});
-        QCOMPARE(window.SystemTimer->Enabled(), false);
+        QCOMPARE(window.Session().Waiting() != CommissioningSession::Wait::Nothing, false);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.MACAddrEdit->text(), secondMac);
         if (answer == QLatin1String("silent"))

@@ -19,8 +19,8 @@
 #include <memory>
 #include <unistd.h>
 
+#include "app/commissioningsession.h"
 #include "app/mainwindow.h"
-#include "app/responsetimer.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
@@ -181,7 +181,7 @@ void TestDiscovery::repliesBecomeRows()
         rows.sort();
     }
     QCOMPARE(shown, rows);
-    QVERIFY(!program.window->SystemTimer->Enabled());
+    QVERIFY(!(program.window->Session().Waiting() != CommissioningSession::Wait::Nothing));
     QVERIFY(!program.window->EditButton->isEnabled());
     QCOMPARE(messages.Titles(), QStringList{});
 
@@ -269,7 +269,7 @@ void TestDiscovery::datagramThatIsNoReplyLeavesTheWait()
         // Without the simulator's answer: a stand-in that sends nothing but the datagram.
         QCOMPARE(simulator.Stop(), 0);
         QTest::mouseClick(program.window->Button1, Qt::LeftButton);
-        QVERIFY(program.window->SystemTimer->Enabled());
+        QVERIFY((program.window->Session().Waiting() != CommissioningSession::Wait::Nothing));
         QVERIFY(BroadcastFrom(deviceSide, datagram));
     }
     // Only a reply answers a search: the silence of the devices is still reported, once.
