@@ -351,9 +351,9 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
     LinuxAddressChanges addressChanges;
     Figures figures;
     {
-        TKestrova window(Platform{&socketOps, &adapters, &keys, &interfaces, &addressChanges});
+        MainWindow window(Platform{&socketOps, &adapters, &keys, &interfaces, &addressChanges});
         // As the program has it: acknowledgements are compared with the dialog's fields.
-        TParameters parameters;
+        ParameterDialog parameters;
         window.SetParameterDialog(&parameters);
         if (!window.IsReceiving())
             Fail("the main window did not start receiving");
@@ -361,7 +361,7 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
             ForceReceiveBuffer(static_cast<int>(window.Session().Socket()), forcedBuffer);
         figures.receiveBuffer = ReceiveBufferOf(static_cast<int>(window.Session().Socket()));
         // Rows that arrive sorted land in their place, one pass over the table each.
-        window.Panel1->SortBy(order);
+        window.Table->SortBy(order);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             Fail("the window was never exposed");
@@ -399,14 +399,14 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
         ResetPeakMemory();
         clock.start();
         tick.start();
-        window.Button1->click();
+        window.SearchButton->click();
         if (afterSearch)
             afterSearch();
         int seen = 0;
         qint64 changedNs = 0;
         for (;;) {
             QTest::qWait(5);
-            const int now = window.Panel1->RowCount();
+            const int now = window.Table->RowCount();
             if (now != seen) {
                 seen = now;
                 changedNs = clock.nsecsElapsed();
@@ -422,7 +422,7 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
                 break;
         }
         tick.stop();
-        figures.shown = window.Panel1->RowCount();
+        figures.shown = window.Table->RowCount();
         figures.searchToFirstMs = firstRowNs < 0 ? -1 : Ms(firstRowNs);
         figures.firstToLastMs = firstRowNs < 0 ? -1 : Ms(lastRowNs - firstRowNs);
         figures.firstToPaintedMs =

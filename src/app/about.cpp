@@ -8,7 +8,7 @@
 
 namespace zendrika {
 
-TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::Dialog))
+AboutBox::AboutBox(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::Dialog))
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(tr("About"));
@@ -38,17 +38,17 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::D
     LicenseText->setAlignment(Qt::AlignCenter);
     LicenseText->setTextFormat(Qt::PlainText);
 
-    Button1 = new QPushButton(tr("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAccessibleName(tr("OK"));
-    Button1->setGeometry(100, 176, 75, 25);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TAboutForm::CloseProgram);
+    OkButton = new QPushButton(tr("OK"), this);
+    OkButton->setObjectName(QStringLiteral("Button1"));
+    OkButton->setAccessibleName(tr("OK"));
+    OkButton->setGeometry(100, 176, 75, 25);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &AboutBox::CloseProgram);
 
     CentreOnPrimaryScreen(this);
 }
 
-void TAboutForm::CloseProgram()
+void AboutBox::CloseProgram()
 {
     close();
 }

@@ -83,29 +83,29 @@ bool Unchecked(const PlannedDevice &device)
 
 } // namespace
 
-TConfigureSeveral::TConfigureSeveral(CommissioningExchange &exchange, Sender sender,
-                                     AddressProber *prober, QWidget *parent)
+ConfigureSeveralDialog::ConfigureSeveralDialog(CommissioningExchange &exchange, Sender sender,
+                                               AddressProber *prober, QWidget *parent)
     : QDialog(parent), m_exchange(exchange), m_sender(std::move(sender))
 {
     if (prober != nullptr) {
         m_probe = std::make_unique<AddressProbeWorker>(*prober);
-        connect(m_probe.get(), &AddressProbeWorker::Checked, this, &TConfigureSeveral::TakeVerdicts,
-                Qt::QueuedConnection);
+        connect(m_probe.get(), &AddressProbeWorker::Checked, this,
+                &ConfigureSeveralDialog::TakeVerdicts, Qt::QueuedConnection);
         m_probe->Start();
     }
     m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, &TConfigureSeveral::Pump);
+    connect(&m_deadline, &QTimer::timeout, this, &ConfigureSeveralDialog::Pump);
     BuildDialog();
-    connect(PatternEdit, &QLineEdit::textChanged, this, &TConfigureSeveral::EntryEdited);
+    connect(PatternEdit, &QLineEdit::textChanged, this, &ConfigureSeveralDialog::EntryEdited);
 }
 
-TConfigureSeveral::~TConfigureSeveral()
+ConfigureSeveralDialog::~ConfigureSeveralDialog()
 {
     if (m_probe)
         m_probe->Stop();
 }
 
-void TConfigureSeveral::BuildDialog()
+void ConfigureSeveralDialog::BuildDialog()
 {
     setObjectName(QStringLiteral("ConfigureSeveral"));
     // A dialog takes no font from the window it belongs to: it is given the program's own, as the
@@ -119,7 +119,7 @@ void TConfigureSeveral::BuildDialog()
     PreviewButton = new QPushButton(Text(PreviewText), this);
     PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
     PreviewButton->setAccessibleName(tr("Preview"));
-    connect(PreviewButton, &QPushButton::clicked, this, &TConfigureSeveral::Preview);
+    connect(PreviewButton, &QPushButton::clicked, this, &ConfigureSeveralDialog::Preview);
 
     BuildPlanView();
     QHBoxLayout *buttons = BuildButtons();
@@ -143,7 +143,7 @@ void TConfigureSeveral::BuildDialog()
 }
 
 // The first address, the mask and the host-name pattern, each with its caption.
-QGridLayout *TConfigureSeveral::BuildFields()
+QGridLayout *ConfigureSeveralDialog::BuildFields()
 {
     auto *fields = new QGridLayout;
     const auto octetRow = [this, fields](int line, const char *label, const QString &name,
@@ -181,7 +181,7 @@ QGridLayout *TConfigureSeveral::BuildFields()
 }
 
 // The plan with its progress and summary under it.
-void TConfigureSeveral::BuildPlanView()
+void ConfigureSeveralDialog::BuildPlanView()
 {
     PlanTable = new QTableWidget(0, 5, this);
     PlanTable->setObjectName(QStringLiteral("PlanTable"));
@@ -207,27 +207,27 @@ void TConfigureSeveral::BuildPlanView()
 }
 
 // Start, Stop, Save Results As and Close, in one row.
-QHBoxLayout *TConfigureSeveral::BuildButtons()
+QHBoxLayout *ConfigureSeveralDialog::BuildButtons()
 {
     StartButton = new QPushButton(Text(StartText), this);
     StartButton->setObjectName(QStringLiteral("StartButton"));
     StartButton->setAccessibleName(tr("Start"));
     StartButton->setEnabled(false);
-    connect(StartButton, &QPushButton::clicked, this, &TConfigureSeveral::StartRun);
+    connect(StartButton, &QPushButton::clicked, this, &ConfigureSeveralDialog::StartRun);
     StopButton = new QPushButton(Text(StopText), this);
     StopButton->setObjectName(QStringLiteral("StopButton"));
     StopButton->setAccessibleName(tr("Stop"));
     StopButton->setEnabled(false);
-    connect(StopButton, &QPushButton::clicked, this, &TConfigureSeveral::StopRun);
+    connect(StopButton, &QPushButton::clicked, this, &ConfigureSeveralDialog::StopRun);
     SaveButton = new QPushButton(Text(SaveResultsText), this);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
     SaveButton->setAccessibleName(tr("Save Results As"));
     SaveButton->setEnabled(false);
-    connect(SaveButton, &QPushButton::clicked, this, &TConfigureSeveral::SaveResults);
+    connect(SaveButton, &QPushButton::clicked, this, &ConfigureSeveralDialog::SaveResults);
     CloseButton = new QPushButton(Text(CloseText), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setAccessibleName(tr("Close"));
-    connect(CloseButton, &QPushButton::clicked, this, &TConfigureSeveral::reject);
+    connect(CloseButton, &QPushButton::clicked, this, &ConfigureSeveralDialog::reject);
     for (QPushButton *button : {PreviewButton, StartButton, StopButton, SaveButton, CloseButton})
         button->setAutoDefault(false);
 
@@ -240,11 +240,11 @@ QHBoxLayout *TConfigureSeveral::BuildButtons()
     return buttons;
 }
 
-void TConfigureSeveral::ConnectOctets(std::array<OctetField *, 4> &row)
+void ConfigureSeveralDialog::ConnectOctets(std::array<OctetField *, 4> &row)
 {
     ConnectOctetRow(this, row);
     for (OctetField *field : row)
-        connect(field, &QLineEdit::textChanged, this, &TConfigureSeveral::EntryEdited);
+        connect(field, &QLineEdit::textChanged, this, &ConfigureSeveralDialog::EntryEdited);
     if (&row == &FirstEdits) {
         // Leaving the first octet fills in its class's mask, as the parameter dialog does.
         connect(row[0], &QLineEdit::editingFinished, this, [this] {
@@ -255,7 +255,7 @@ void TConfigureSeveral::ConnectOctets(std::array<OctetField *, 4> &row)
     }
 }
 
-void TConfigureSeveral::Open(const ConfigureSeveralInputs &inputs)
+void ConfigureSeveralDialog::Open(const ConfigureSeveralInputs &inputs)
 {
     m_inputs = inputs;
     m_run.reset();
@@ -282,7 +282,7 @@ void TConfigureSeveral::Open(const ConfigureSeveralInputs &inputs)
     Preview();
 }
 
-AssignRequest TConfigureSeveral::Request() const
+AssignRequest ConfigureSeveralDialog::Request() const
 {
     AssignRequest request;
     request.devices = m_inputs.devices;
@@ -297,7 +297,7 @@ AssignRequest TConfigureSeveral::Request() const
     return request;
 }
 
-void TConfigureSeveral::Preview()
+void ConfigureSeveralDialog::Preview()
 {
     if (Running())
         return;
@@ -329,13 +329,13 @@ void TConfigureSeveral::Preview()
     NextProbeRound();
 }
 
-bool TConfigureSeveral::EntryChanged() const
+bool ConfigureSeveralDialog::EntryChanged() const
 {
     return !m_previewed || Read(FirstEdits) != m_previewFirst || Read(MaskEdits) != m_previewMask ||
            PatternEdit->text() != m_previewPattern;
 }
 
-void TConfigureSeveral::EntryEdited()
+void ConfigureSeveralDialog::EntryEdited()
 {
     // A run's plan stands until it ends; the fields are locked meanwhile.
     if (m_run || !m_previewed || !EntryChanged())
@@ -343,7 +343,7 @@ void TConfigureSeveral::EntryEdited()
     DiscardPlan(Text(PreviewAgainText));
 }
 
-void TConfigureSeveral::DiscardPlan(const QString &reason)
+void ConfigureSeveralDialog::DiscardPlan(const QString &reason)
 {
     // Verdicts still on their way belong to the old entry: TakeVerdicts drops them.
     m_previewed = false;
@@ -357,7 +357,7 @@ void TConfigureSeveral::DiscardPlan(const QString &reason)
     Summary->setText(reason);
 }
 
-void TConfigureSeveral::ShowDevicesOnly()
+void ConfigureSeveralDialog::ShowDevicesOnly()
 {
     PlanTable->setRowCount(static_cast<int>(m_inputs.devices.size()));
     for (std::size_t i = 0; i < m_inputs.devices.size(); ++i) {
@@ -369,7 +369,7 @@ void TConfigureSeveral::ShowDevicesOnly()
     }
 }
 
-void TConfigureSeveral::NextProbeRound()
+void ConfigureSeveralDialog::NextProbeRound()
 {
     std::vector<ProbeTarget> targets;
     if (m_probe && PlanAssignment(m_request).Ready())
@@ -394,8 +394,8 @@ void TConfigureSeveral::NextProbeRound()
     ShowPlan();
 }
 
-void TConfigureSeveral::TakeVerdicts(AddressProbeWorker::Ticket ticket,
-                                     const AddressVerdicts &verdicts)
+void ConfigureSeveralDialog::TakeVerdicts(AddressProbeWorker::Ticket ticket,
+                                          const AddressVerdicts &verdicts)
 {
     const auto waiting = m_waiting.find(ticket);
     if (waiting == m_waiting.end())
@@ -407,7 +407,7 @@ void TConfigureSeveral::TakeVerdicts(AddressProbeWorker::Ticket ticket,
         NextProbeRound();
 }
 
-void TConfigureSeveral::ShowPlan()
+void ConfigureSeveralDialog::ShowPlan()
 {
     m_plan = PlanAssignment(m_request, m_checks);
     const std::vector<AssignResult> rows = PlanResults(m_plan, m_request);
@@ -446,7 +446,7 @@ void TConfigureSeveral::ShowPlan()
                                : QString::fromStdString(DescribePlanError(m_plan, m_request)));
 }
 
-void TConfigureSeveral::MarkUnchecked(int row)
+void ConfigureSeveralDialog::MarkUnchecked(int row)
 {
     // Dark red, as the device table warns, and said in words for a screen reader.
     const QString warning = Text(NotCheckedText);
@@ -459,7 +459,7 @@ void TConfigureSeveral::MarkUnchecked(int row)
     }
 }
 
-bool TConfigureSeveral::ConfirmUnchecked()
+bool ConfigureSeveralDialog::ConfirmUnchecked()
 {
     const auto unchecked =
         std::count_if(m_plan.devices.begin(), m_plan.devices.end(),
@@ -472,7 +472,7 @@ bool TConfigureSeveral::ConfirmUnchecked()
                                  MessageButtons::YesNo) != MessageAnswer::No;
 }
 
-void TConfigureSeveral::StartRun()
+void ConfigureSeveralDialog::StartRun()
 {
     if (!m_plan.Ready() || !m_checked || m_run || EntryChanged())
         return;
@@ -503,7 +503,7 @@ void TConfigureSeveral::StartRun()
     Pump();
 }
 
-void TConfigureSeveral::StopRun()
+void ConfigureSeveralDialog::StopRun()
 {
     if (!m_run)
         return;
@@ -515,7 +515,7 @@ void TConfigureSeveral::StopRun()
     Pump();
 }
 
-bool TConfigureSeveral::TakeEvent(const ExchangeEvent &event)
+bool ConfigureSeveralDialog::TakeEvent(const ExchangeEvent &event)
 {
     if (!m_run || m_ended)
         return false;
@@ -527,7 +527,7 @@ bool TConfigureSeveral::TakeEvent(const ExchangeEvent &event)
     return true;
 }
 
-void TConfigureSeveral::Pump()
+void ConfigureSeveralDialog::Pump()
 {
     if (!m_run || m_ended)
         return;
@@ -548,7 +548,7 @@ void TConfigureSeveral::Pump()
         ArmTimer();
 }
 
-void TConfigureSeveral::ArmTimer()
+void ConfigureSeveralDialog::ArmTimer()
 {
     const std::optional<ExchangeClock::time_point> next = m_run->NextDeadline();
     if (!next) {
@@ -560,7 +560,7 @@ void TConfigureSeveral::ArmTimer()
     m_deadline.start(static_cast<int>(std::max<std::int64_t>(left.count(), 1)));
 }
 
-const std::vector<AssignResult> &TConfigureSeveral::Results() const
+const std::vector<AssignResult> &ConfigureSeveralDialog::Results() const
 {
     static const std::vector<AssignResult> none;
     if (m_checkedResults)
@@ -568,7 +568,7 @@ const std::vector<AssignResult> &TConfigureSeveral::Results() const
     return m_run ? m_run->Results() : none;
 }
 
-void TConfigureSeveral::TakeRunCheck(const std::vector<RunVerdict> &verdicts)
+void ConfigureSeveralDialog::TakeRunCheck(const std::vector<RunVerdict> &verdicts)
 {
     if (!m_run || !m_ended || m_checkedResults)
         return;
@@ -586,7 +586,7 @@ void TConfigureSeveral::TakeRunCheck(const std::vector<RunVerdict> &verdicts)
                          .arg(configured));
 }
 
-void TConfigureSeveral::ShowResult(std::size_t index)
+void ConfigureSeveralDialog::ShowResult(std::size_t index)
 {
     const std::vector<AssignResult> &results = Results();
     if (index >= results.size())
@@ -600,7 +600,7 @@ void TConfigureSeveral::ShowResult(std::size_t index)
         item->setText(text);
 }
 
-void TConfigureSeveral::Finish()
+void ConfigureSeveralDialog::Finish()
 {
     m_ended = true;
     m_deadline.stop();
@@ -620,7 +620,7 @@ void TConfigureSeveral::Finish()
     emit RunEnded();
 }
 
-void TConfigureSeveral::SaveResults()
+void ConfigureSeveralDialog::SaveResults()
 {
     if (!m_run)
         return;
@@ -629,7 +629,7 @@ void TConfigureSeveral::SaveResults()
                  QByteArray::fromStdString(csv));
 }
 
-void TConfigureSeveral::showEvent(QShowEvent *event)
+void ConfigureSeveralDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // The user starts at the first address, its text selected so that typing replaces it.
@@ -637,7 +637,7 @@ void TConfigureSeveral::showEvent(QShowEvent *event)
         FirstEdits[0]->TakeFocus();
 }
 
-void TConfigureSeveral::reject()
+void ConfigureSeveralDialog::reject()
 {
     // Nothing closes the dialog while requests are outstanding: Stop first.
     if (Running())
@@ -645,7 +645,7 @@ void TConfigureSeveral::reject()
     QDialog::reject();
 }
 
-void TConfigureSeveral::closeEvent(QCloseEvent *event)
+void ConfigureSeveralDialog::closeEvent(QCloseEvent *event)
 {
     if (Running()) {
         event->ignore();

@@ -42,7 +42,7 @@ struct ConfigureSeveralInputs
     std::vector<NetworkInterface> adapters; // this PC's adapters as read now
 };
 
-class TConfigureSeveral : public QDialog
+class ConfigureSeveralDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -50,9 +50,9 @@ public:
     using Sender = std::function<bool(const AssignSend &send)>;
 
     // prober may be null: the plan is then made without asking the wire.
-    TConfigureSeveral(CommissioningExchange &exchange, Sender sender, AddressProber *prober,
-                      QWidget *parent = nullptr);
-    ~TConfigureSeveral() override;
+    ConfigureSeveralDialog(CommissioningExchange &exchange, Sender sender, AddressProber *prober,
+                           QWidget *parent = nullptr);
+    ~ConfigureSeveralDialog() override;
 
     // Fills the fields with what was remembered and previews the plan.
     void Open(const ConfigureSeveralInputs &inputs);

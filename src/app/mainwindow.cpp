@@ -90,21 +90,22 @@ Ipv4Address RequestAddress(const SetRequestTexts &fields)
 
 } // namespace
 
-TKestrova::TKestrova(const Platform &platform, QWidget *parent)
+MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     : QMainWindow(parent, FixedWindowFlags(Qt::Window)), m_platform(platform)
 {
     BuildWindow();
     m_session = new CommissioningSession(m_platform, this);
-    connect(m_session, &CommissioningSession::DeviceListed, this, &TKestrova::ListDevice);
-    connect(m_session, &CommissioningSession::SearchUnanswered, this, &TKestrova::ReportUnanswered);
-    connect(m_session, &CommissioningSession::SetConcluded, this, &TKestrova::Conclude);
+    connect(m_session, &CommissioningSession::DeviceListed, this, &MainWindow::ListDevice);
+    connect(m_session, &CommissioningSession::SearchUnanswered, this,
+            &MainWindow::ReportUnanswered);
+    connect(m_session, &CommissioningSession::SetConcluded, this, &MainWindow::Conclude);
     connect(m_session, &CommissioningSession::ReceiveFailed, this, [this] {
         m_dialogRequest.reset();
         ShowNetworkProblem();
     });
-    connect(m_session, &CommissioningSession::AddressChecked, this, &TKestrova::AddressChecked);
-    connect(m_session, &CommissioningSession::FreeFound, this, &TKestrova::NextFreeFound);
-    connect(m_session, &CommissioningSession::RunChecked, this, &TKestrova::RunChecked);
+    connect(m_session, &CommissioningSession::AddressChecked, this, &MainWindow::AddressChecked);
+    connect(m_session, &CommissioningSession::FreeFound, this, &MainWindow::NextFreeFound);
+    connect(m_session, &CommissioningSession::RunChecked, this, &MainWindow::RunChecked);
     // A Configure Several run hears its verdicts and deadlines before anyone else.
     m_session->SetRunEvents(
         [this](const ExchangeEvent &event) { return m_several && m_several->TakeEvent(event); });
@@ -112,40 +113,40 @@ TKestrova::TKestrova(const Platform &platform, QWidget *parent)
         if (m_several)
             m_several->TakeDeadline();
     });
-    CreateSocket();
+    OpenSession();
 }
 
-TKestrova::~TKestrova()
+MainWindow::~MainWindow()
 {
     // QWidget's destructor tears down the native window, when this part is already gone.
     disconnect(qGuiApp, nullptr, this, nullptr);
     Shutdown();
 }
 
-void TKestrova::BuildStatusLine()
+void MainWindow::BuildStatusLine()
 {
-    StatusBar1 = new QStatusBar(ClientArea);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setAccessibleName(tr("Status"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(0, 467, ClientWidth, 19);
+    StatusBar = new QStatusBar(ClientArea);
+    StatusBar->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar->setAccessibleName(tr("Status"));
+    StatusBar->setSizeGripEnabled(false);
+    StatusBar->setGeometry(0, 467, ClientWidth, 19);
     // The bar's own message is painted, never exposed to accessibility: a label carries the text
     // instead, so a screen reader reads it. It lies where the bar paints its message (6 pixels in,
     // 12 short of the right edge), outside the bar's layout, which would frame it as an item.
-    StatusText = new QLabel(StatusBar1);
+    StatusText = new QLabel(StatusBar);
     StatusText->setObjectName(QStringLiteral("StatusText"));
     StatusText->setTextFormat(Qt::PlainText);
     StatusText->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     StatusText->setGeometry(6, 0, ClientWidth - 18, 19);
-    ShownCount = AddShownCount(StatusBar1, Panel1);
+    ShownCount = AddShownCount(StatusBar, Table);
     // While the filter hides rows, the count stands at the bar's end and the text ends before it.
-    connect(Panel1, &DeviceTable::ShownChanged, StatusText, [this] {
-        const int count = ShownCount->isVisibleTo(StatusBar1) ? ShownCount->sizeHint().width() : 0;
+    connect(Table, &DeviceTable::ShownChanged, StatusText, [this] {
+        const int count = ShownCount->isVisibleTo(StatusBar) ? ShownCount->sizeHint().width() : 0;
         StatusText->setFixedWidth(ClientWidth - 18 - (count > 0 ? count + 6 : 0));
     });
 }
 
-void TKestrova::BuildWindow()
+void MainWindow::BuildWindow()
 {
     setObjectName(QStringLiteral("Kestrova"));
     setWindowTitle(QStringLiteral("Zendrika"));
@@ -167,14 +168,14 @@ void TKestrova::BuildWindow()
     if (PCPanel->accessibleName().isEmpty())
         PCPanel->setAccessibleName(tr("PC Information"));
 
-    Button1 = new QPushButton(tr("Search"), ClientArea);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAccessibleName(tr("Search"));
-    Button1->setGeometry(176, 272, 75, 25);
+    SearchButton = new QPushButton(tr("Search"), ClientArea);
+    SearchButton->setObjectName(QStringLiteral("Button1"));
+    SearchButton->setAccessibleName(tr("Search"));
+    SearchButton->setGeometry(176, 272, 75, 25);
     // The window has no default button, so this only lets Enter press the button that has the
     // focus, as Space does.
-    Button1->setAutoDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TKestrova::SendData);
+    SearchButton->setAutoDefault(true);
+    connect(SearchButton, &QPushButton::clicked, this, &MainWindow::Search);
 
     BuildTable();
     // A menu opens as a window of its own and takes no font from this one: each is given the
@@ -188,7 +189,7 @@ void TKestrova::BuildWindow()
     EditButton->setGeometry(367, 272, 75, 25);
     EditButton->setEnabled(false);
     EditButton->setAutoDefault(true);
-    connect(EditButton, &QPushButton::clicked, this, &TKestrova::Execute);
+    connect(EditButton, &QPushButton::clicked, this, &MainWindow::Edit);
 
     SeveralButton = new QPushButton(Translated(ConfigureSeveralText), ClientArea);
     SeveralButton->setObjectName(QStringLiteral("SeveralButton"));
@@ -196,14 +197,14 @@ void TKestrova::BuildWindow()
     SeveralButton->setGeometry(452, 272, 120, 25);
     SeveralButton->setEnabled(false);
     SeveralButton->setAutoDefault(true);
-    connect(SeveralButton, &QPushButton::clicked, this, &TKestrova::OpenConfigureSeveral);
+    connect(SeveralButton, &QPushButton::clicked, this, &MainWindow::OpenConfigureSeveral);
 
     BuildStatusLine();
     // The selection may have lost its unconfigured rows to the filter.
-    connect(Panel1, &DeviceTable::ShownChanged, this, &TKestrova::UpdateConfigureSeveral);
+    connect(Table, &DeviceTable::ShownChanged, this, &MainWindow::UpdateConfigureSeveral);
 
     // PC panel, Search, the filter, the lists in their own order, Edit.
-    setTabOrder(Button1, FilterEdit);
+    setTabOrder(SearchButton, FilterEdit);
     setTabOrder(FilterEdit, SubNetListBox);
     setTabOrder(SubNetListBox, MACListBox);
     setTabOrder(MACListBox, IPListBox);
@@ -211,54 +212,54 @@ void TKestrova::BuildWindow()
     setTabOrder(HostNameListBox, EditButton);
     setTabOrder(EditButton, SeveralButton);
 
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TKestrova::FocusWindowChanged);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusWindowChanged);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     CentreOnPrimaryScreen(this);
 }
 
-void TKestrova::BuildMenus()
+void MainWindow::BuildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    File1 = menuBar()->addMenu(tr("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    ConfigureSeveral1 = File1->addAction(Translated(ConfigureSeveralText));
-    ConfigureSeveral1->setObjectName(QStringLiteral("ConfigureSeveral1"));
-    ConfigureSeveral1->setEnabled(false);
-    connect(ConfigureSeveral1, &QAction::triggered, this, &TKestrova::OpenConfigureSeveral);
-    SaveListAs1 = File1->addAction(tr("Save List &As..."));
-    SaveListAs1->setObjectName(QStringLiteral("SaveListAs1"));
-    SaveListAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(SaveListAs1, &QAction::triggered, this,
-            [this] { SaveDeviceList(this, Panel1->ShownRows()); });
-    File1->addSeparator();
-    Exit1 = File1->addAction(tr("E&xit"));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
-    connect(Exit1, &QAction::triggered, this, &TKestrova::Exit1Click);
-    Help1 = menuBar()->addMenu(tr("&Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = Help1->addAction(tr("&About"));
-    About1->setObjectName(QStringLiteral("About1"));
-    connect(About1, &QAction::triggered, this, &TKestrova::OpenAboutBox);
+    FileMenu = menuBar()->addMenu(tr("&File"));
+    FileMenu->setObjectName(QStringLiteral("File1"));
+    ConfigureSeveralAction = FileMenu->addAction(Translated(ConfigureSeveralText));
+    ConfigureSeveralAction->setObjectName(QStringLiteral("ConfigureSeveral1"));
+    ConfigureSeveralAction->setEnabled(false);
+    connect(ConfigureSeveralAction, &QAction::triggered, this, &MainWindow::OpenConfigureSeveral);
+    SaveListAction = FileMenu->addAction(tr("Save List &As..."));
+    SaveListAction->setObjectName(QStringLiteral("SaveListAs1"));
+    SaveListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(SaveListAction, &QAction::triggered, this,
+            [this] { SaveDeviceList(this, Table->ShownRows()); });
+    FileMenu->addSeparator();
+    ExitAction = FileMenu->addAction(tr("E&xit"));
+    ExitAction->setObjectName(QStringLiteral("Exit1"));
+    connect(ExitAction, &QAction::triggered, this, &MainWindow::Exit);
+    HelpMenu = menuBar()->addMenu(tr("&Help"));
+    HelpMenu->setObjectName(QStringLiteral("Help1"));
+    AboutAction = HelpMenu->addAction(tr("&About"));
+    AboutAction->setObjectName(QStringLiteral("About1"));
+    connect(AboutAction, &QAction::triggered, this, &MainWindow::OpenAboutBox);
 }
 
 // The table, its filter field left of Search and the View menu over both.
-void TKestrova::BuildTable()
+void MainWindow::BuildTable()
 {
-    Panel1 = new DeviceTable(ClientArea);
-    IPListBox = Panel1->IPListBox;
-    MACListBox = Panel1->MACListBox;
-    SubNetListBox = Panel1->SubNetListBox;
-    HostNameListBox = Panel1->HostNameListBox;
-    connect(Panel1, &DeviceTable::UserSelectionChanged, this, &TKestrova::HighlightData);
-    connect(Panel1, &DeviceTable::RowDoubleClicked, this, &TKestrova::Execute);
-    FilterEdit = AddFilterField(ClientArea, Panel1);
+    Table = new DeviceTable(ClientArea);
+    IPListBox = Table->IPListBox;
+    MACListBox = Table->MACListBox;
+    SubNetListBox = Table->SubNetListBox;
+    HostNameListBox = Table->HostNameListBox;
+    connect(Table, &DeviceTable::UserSelectionChanged, this, &MainWindow::SelectionChanged);
+    connect(Table, &DeviceTable::RowDoubleClicked, this, &MainWindow::Edit);
+    FilterEdit = AddFilterField(ClientArea, Table);
     FilterEdit->setGeometry(8, 273, 160, 23);
-    View1 = AddViewMenu(menuBar(), Help1->menuAction(), Panel1, FilterEdit);
+    ViewMenu = AddViewMenu(menuBar(), HelpMenu->menuAction(), Table, FilterEdit);
 }
 
-void TKestrova::CreateSocket()
+void MainWindow::OpenSession()
 {
     const StartupResult result = m_session->Open();
     if (result.inventoryRan)
@@ -272,18 +273,18 @@ void TKestrova::CreateSocket()
     }
 }
 
-void TKestrova::SetParameterDialog(TParameters *dialog)
+void MainWindow::SetParameterDialog(ParameterDialog *dialog)
 {
     if (m_parameters)
         disconnect(m_parameters, nullptr, this, nullptr);
     m_parameters = dialog;
     if (dialog == nullptr)
         return;
-    connect(dialog, &TParameters::Submitted, this, &TKestrova::CheckThenSend);
-    connect(dialog, &TParameters::NextFreeAsked, this, &TKestrova::FindNextFree);
-    connect(dialog, &TParameters::Cancelled, this, [this] {
+    connect(dialog, &ParameterDialog::Submitted, this, &MainWindow::CheckThenSend);
+    connect(dialog, &ParameterDialog::NextFreeAsked, this, &MainWindow::FindNextFree);
+    connect(dialog, &ParameterDialog::Cancelled, this, [this] {
         IPListBox->setFocus(Qt::OtherFocusReason);
-        Panel1->SelectRow(0, {IPListBox, MACListBox, SubNetListBox, HostNameListBox});
+        Table->SelectRow(0, {IPListBox, MACListBox, SubNetListBox, HostNameListBox});
     });
     // Cancel or the title-bar close: the user no longer waits there for this request's verdict.
     // A check or search still running then is for nobody: its answer is dropped, and nothing is
@@ -295,34 +296,52 @@ void TKestrova::SetParameterDialog(TParameters *dialog)
     });
 }
 
-void TKestrova::SetAboutBox(TAboutForm *about)
+void MainWindow::SetAboutBox(AboutBox *about)
 {
     m_about = about;
 }
 
-void TKestrova::Shutdown()
+ParameterDialog *MainWindow::BuiltParameterDialog(bool build)
+{
+    if (!m_parameters && build && m_buildDialogs && !m_ownParameters) {
+        m_ownParameters = std::make_unique<ParameterDialog>();
+        SetParameterDialog(m_ownParameters.get());
+    }
+    return m_parameters.data();
+}
+
+AboutBox *MainWindow::BuiltAboutBox(bool build)
+{
+    if (!m_about && build && m_buildDialogs && !m_ownAbout) {
+        m_ownAbout = std::make_unique<AboutBox>();
+        m_about = m_ownAbout.get();
+    }
+    return m_about.data();
+}
+
+void MainWindow::Shutdown()
 {
     m_checkTicket.reset();
     m_nextFreeTicket.reset();
     m_session->Shutdown();
 }
 
-void TKestrova::EndFromSignal()
+void MainWindow::EndFromSignal()
 {
     // The socket goes first: the nested loops of the boxes and the dialog unwind only once this
     // returns, and whatever runs on after them then finds nothing left to send on.
     close();
     DismissApplicationMessageBoxes();
-    if (TParameters *dialog = m_parameters.data(); dialog != nullptr && dialog->isVisible())
+    if (ParameterDialog *dialog = m_parameters.data(); dialog != nullptr && dialog->isVisible())
         dialog->done(QDialog::Rejected);
 }
 
-bool TKestrova::IsReceiving() const
+bool MainWindow::IsReceiving() const
 {
     return m_session->IsReceiving();
 }
 
-void TKestrova::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // Only the first show: a restore from the task bar shows the window again.
@@ -332,7 +351,7 @@ void TKestrova::showEvent(QShowEvent *event)
     }
 }
 
-void TKestrova::CheckAdapter()
+void MainWindow::CheckAdapter()
 {
     if (m_session->AdapterFound())
         return;
@@ -341,7 +360,7 @@ void TKestrova::CheckAdapter()
         this, [this] { close(); }, Qt::QueuedConnection);
 }
 
-void TKestrova::FocusWindowChanged(QWindow *now)
+void MainWindow::FocusWindowChanged(QWindow *now)
 {
     // Null while another application has the input: coming back from there, or from a message
     // box, leaves the focus where the user had it. Only the first activation and a return from
@@ -359,19 +378,19 @@ void TKestrova::FocusWindowChanged(QWindow *now)
     m_activated = true;
     if (first || (from != nullptr &&
                   (from == handleOf(m_parameters.data()) || from == handleOf(m_about.data()))))
-        ChangeFocus();
+        FocusSearch();
 }
 
-void TKestrova::ChangeFocus()
+void MainWindow::FocusSearch()
 {
-    Button1->setFocus(Qt::ActiveWindowFocusReason);
+    SearchButton->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void TKestrova::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // As the command line does on a signal: nothing more is sent, and the requests out are
     // awaited up to their deadline, their results shown, before the window goes.
-    if (TConfigureSeveral *several = m_several.data();
+    if (ConfigureSeveralDialog *several = m_several.data();
         several != nullptr && several->Running() && !m_closeAfterRun) {
         m_closeAfterRun = true;
         several->StopRun();
@@ -389,7 +408,7 @@ void TKestrova::closeEvent(QCloseEvent *event)
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void TKestrova::SendData()
+void MainWindow::Search()
 {
     if (m_session->ShutDown())
         return;
@@ -397,9 +416,9 @@ void TKestrova::SendData()
     StartSearch();
 }
 
-void TKestrova::StartSearch()
+void MainWindow::StartSearch()
 {
-    Panel1->Clear();
+    Table->Clear();
     UpdateConfigureSeveral();
     const SendReport report = m_session->Search();
     if (!report.Sent()) {
@@ -410,7 +429,7 @@ void TKestrova::StartSearch()
     ShowStatus(SearchingStatus(report.sentVia, report.failures));
 }
 
-void TKestrova::ShowStatus(const std::string &text)
+void MainWindow::ShowStatus(const std::string &text)
 {
     // Adapter names and device counts only: nothing a device sent reaches the line.
     const QString line = QString::fromStdString(text);
@@ -419,27 +438,27 @@ void TKestrova::ShowStatus(const std::string &text)
     StatusText->setAccessibleName(line);
 }
 
-void TKestrova::ShowFoundStatus()
+void MainWindow::ShowFoundStatus()
 {
     const RoundTally tally = m_session->Tally();
     ShowStatus(FoundStatus(tally.devices, tally.adapters, tally.unconfigured,
                            m_session->SearchFailures()));
 }
 
-void TKestrova::Execute()
+void MainWindow::Edit()
 {
     // The window's own focus owner: a click on Edit while another of our windows is active
     // gives Edit the focus of this window only.
     if (focusWidget() == EditButton)
         IPListBox->setFocus(Qt::OtherFocusReason);
     // With several rows selected, Edit acts on the current one only.
-    if (const ListedDevice *row = Panel1->Row(Panel1->CurrentRow())) {
+    if (const ListedDevice *row = Table->Row(Table->CurrentRow())) {
         // A copy: the table may be emptied while the dialog is open.
         const ListedDevice device = *row;
         if (IsUnconfigured(device.record) && m_session->Ambiguous(device.record.mac)) {
             ShowAmbiguous({device.record.mac});
         } else if (IsUnconfigured(device.record)) {
-            if (TParameters *dialog = m_parameters.data()) {
+            if (ParameterDialog *dialog = BuiltParameterDialog()) {
                 const ParameterDialogInputs inputs = DialogInputs(device);
                 if (inputs.awaitingVerdict)
                     m_dialogRequest = device.record.mac;
@@ -455,11 +474,11 @@ void TKestrova::Execute()
                 QDesktopServices::openUrl(url);
         }
     }
-    Panel1->SelectRow(0, {MACListBox, IPListBox, HostNameListBox, SubNetListBox});
+    Table->SelectRow(0, {MACListBox, IPListBox, HostNameListBox, SubNetListBox});
     UpdateConfigureSeveral();
 }
 
-void TKestrova::ShowAmbiguous(const std::vector<MacAddress> &macs)
+void MainWindow::ShowAmbiguous(const std::vector<MacAddress> &macs)
 {
     QStringList texts;
     for (const MacAddress &mac : macs)
@@ -467,31 +486,31 @@ void TKestrova::ShowAmbiguous(const std::vector<MacAddress> &macs)
     OpenApplicationMessageBox(texts.join(QLatin1Char('\n')), Translated(AmbiguousMacTitle));
 }
 
-void TKestrova::HighlightData()
+void MainWindow::SelectionChanged()
 {
     EditButton->setEnabled(true);
     UpdateConfigureSeveral();
 }
 
-void TKestrova::UpdateConfigureSeveral()
+void MainWindow::UpdateConfigureSeveral()
 {
-    const std::vector<int> rows = Panel1->SelectedRows();
+    const std::vector<int> rows = Table->SelectedRows();
     const bool any = std::any_of(rows.begin(), rows.end(), [this](int row) {
-        const ListedDevice *device = Panel1->Row(row);
+        const ListedDevice *device = Table->Row(row);
         return device != nullptr && IsUnconfigured(device->record);
     });
     SeveralButton->setEnabled(any);
-    ConfigureSeveral1->setEnabled(any);
+    ConfigureSeveralAction->setEnabled(any);
 }
 
-void TKestrova::OpenConfigureSeveral()
+void MainWindow::OpenConfigureSeveral()
 {
     if (m_session->ShutDown() || m_several)
         return;
     ConfigureSeveralInputs inputs;
     std::vector<MacAddress> ambiguous;
-    for (const int row : Panel1->SelectedRows()) {
-        const ListedDevice *device = Panel1->Row(row);
+    for (const int row : Table->SelectedRows()) {
+        const ListedDevice *device = Table->Row(row);
         if (device == nullptr || !IsUnconfigured(device->record))
             continue;
         if (!m_session->Ambiguous(device->record.mac))
@@ -505,15 +524,15 @@ void TKestrova::OpenConfigureSeveral()
         ShowAmbiguous(ambiguous);
     if (inputs.devices.empty() || m_session->ShutDown())
         return;
-    inputs.listed = Panel1->Rows();
+    inputs.listed = Table->Rows();
     inputs.adapters = m_session->RefreshAdapters();
-    auto *dialog = new TConfigureSeveral(m_session->Exchange(), m_session->Sender(),
-                                         m_session->Prober(), this);
+    auto *dialog = new ConfigureSeveralDialog(m_session->Exchange(), m_session->Sender(),
+                                              m_session->Prober(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_several = dialog;
     // One new search once the run has ended, so the table shows the new addresses and what the
     // run configured is looked at again.
-    connect(dialog, &TConfigureSeveral::RunEnded, this, [this, dialog] {
+    connect(dialog, &ConfigureSeveralDialog::RunEnded, this, [this, dialog] {
         if (m_closeAfterRun) {
             // Queued: the dialog is still finishing the run.
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -527,23 +546,24 @@ void TKestrova::OpenConfigureSeveral()
     dialog->open();
 }
 
-void TKestrova::OpenAboutBox()
+void MainWindow::OpenAboutBox()
 {
-    if (!m_about)
+    AboutBox *about = BuiltAboutBox();
+    if (about == nullptr)
         return;
     // show and raise leave a minimised box on the task bar.
-    m_about->setWindowState(m_about->windowState() & ~Qt::WindowMinimized);
-    m_about->show();
-    m_about->raise();
-    m_about->activateWindow();
+    about->setWindowState(about->windowState() & ~Qt::WindowMinimized);
+    about->show();
+    about->raise();
+    about->activateWindow();
 }
 
-void TKestrova::Exit1Click()
+void MainWindow::Exit()
 {
     close();
 }
 
-void TKestrova::ReportUnanswered()
+void MainWindow::ReportUnanswered()
 {
     ShowFoundStatus();
     QStringList details;
@@ -554,25 +574,25 @@ void TKestrova::ReportUnanswered()
                               MessageButtons::Ok, details.join(QLatin1Char('\n')));
 }
 
-void TKestrova::ListDevice(const ListedDevice &device, bool ambiguous)
+void MainWindow::ListDevice(const ListedDevice &device, bool ambiguous)
 {
-    Panel1->AppendRow(device, QString::fromStdString(m_session->AdapterName(device.adapter)));
+    Table->AppendRow(device, QString::fromStdString(m_session->AdapterName(device.adapter)));
     // A second row of one MAC: two devices answer with it (rows differ in a field).
     if (ambiguous)
-        Panel1->MarkDevice(device.record.mac, Translated(AmbiguousMarkText));
+        Table->MarkDevice(device.record.mac, Translated(AmbiguousMarkText));
     // The wait for the dialog's acknowledgement keeps the line until its verdict.
     if (!m_dialogRequest)
         ShowFoundStatus();
 }
 
-void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict)
+void MainWindow::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict)
 {
     ShowFoundStatus();
     const MacAddress mac = SetRequestMac(request.fields);
     const bool dialogs = m_dialogRequest == mac;
     if (dialogs) {
         m_dialogRequest.reset();
-        if (TParameters *dialog = m_parameters.data())
+        if (ParameterDialog *dialog = m_parameters.data())
             dialog->EndWait();
     }
     switch (verdict) {
@@ -581,7 +601,7 @@ void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict
         // The dialog closes before the search starts: Wine holds this thread for up to two
         // seconds while a window closes on a display without a window manager, which would
         // spend the search's whole wait and report a search with replies as unanswered.
-        if (TParameters *dialog = m_parameters.data(); dialogs && dialog != nullptr)
+        if (ParameterDialog *dialog = m_parameters.data(); dialogs && dialog != nullptr)
             dialog->close();
         StartSearch();
         break;
@@ -603,16 +623,16 @@ void TKestrova::Conclude(const SentRequest &request, ExchangeEvent::Kind verdict
     }
 }
 
-void TKestrova::RunChecked(const std::vector<AgreedAddress> &agreed,
-                           const std::vector<RunVerdict> &verdicts, bool single)
+void MainWindow::RunChecked(const std::vector<AgreedAddress> &agreed,
+                            const std::vector<RunVerdict> &verdicts, bool single)
 {
     for (std::size_t i = 0; i < verdicts.size() && i < agreed.size(); ++i) {
         if (verdicts[i].kind != RunVerdict::Kind::Configured)
-            Panel1->MarkDevice(agreed[i].mac,
-                               QString::fromStdString(DottedDecimalText(agreed[i].address) + ": " +
-                                                      RunVerdictText(verdicts[i])));
+            Table->MarkDevice(agreed[i].mac,
+                              QString::fromStdString(DottedDecimalText(agreed[i].address) + ": " +
+                                                     RunVerdictText(verdicts[i])));
     }
-    if (TConfigureSeveral *several = m_several.data(); several != nullptr && !single)
+    if (ConfigureSeveralDialog *several = m_several.data(); several != nullptr && !single)
         several->TakeRunCheck(verdicts);
     if (!single || verdicts.empty() || verdicts.front().kind == RunVerdict::Kind::Configured)
         return;
@@ -628,7 +648,7 @@ void TKestrova::RunChecked(const std::vector<AgreedAddress> &agreed,
     }
 }
 
-ParameterDialogInputs TKestrova::DialogInputs(const ListedDevice &device)
+ParameterDialogInputs MainWindow::DialogInputs(const ListedDevice &device)
 {
     ParameterDialogInputs inputs;
     inputs.device = device;
@@ -642,19 +662,19 @@ ParameterDialogInputs TKestrova::DialogInputs(const ListedDevice &device)
     return inputs;
 }
 
-AddressCheckContext TKestrova::CheckContext()
+AddressCheckContext MainWindow::CheckContext()
 {
     AddressCheckContext context;
     context.adapters = m_session->RefreshAdapters();
     context.devices = m_session->Devices();
-    if (const TParameters *dialog = m_parameters.data()) {
+    if (const ParameterDialog *dialog = m_parameters.data()) {
         context.adapter = dialog->Device().adapter;
         context.device = dialog->Device().record.mac;
     }
     return context;
 }
 
-void TKestrova::CheckThenSend(const SetRequestTexts &fields)
+void MainWindow::CheckThenSend(const SetRequestTexts &fields)
 {
     if (m_session->ShutDown())
         return;
@@ -665,7 +685,7 @@ void TKestrova::CheckThenSend(const SetRequestTexts &fields)
         SendSetRequest(fields);
 }
 
-void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts)
+void MainWindow::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts)
 {
     if (m_checkTicket != ticket || m_parameters.isNull())
         return;
@@ -698,20 +718,20 @@ void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressV
                               });
 }
 
-void TKestrova::FindNextFree(const std::optional<Ipv4Address> &after)
+void MainWindow::FindNextFree(const std::optional<Ipv4Address> &after)
 {
     m_nextFreeAfterEntered = after.has_value();
     m_nextFreeTicket =
         m_session->FindFree(CheckContext(), after ? SearchStart::After(*after) : SearchStart{});
     if (!m_nextFreeTicket) {
-        if (TParameters *dialog = m_parameters.data())
+        if (ParameterDialog *dialog = m_parameters.data())
             dialog->NextFreeFound(std::nullopt);
     }
 }
 
-void TKestrova::NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddressResult &result)
+void MainWindow::NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddressResult &result)
 {
-    TParameters *dialog = m_parameters.data();
+    ParameterDialog *dialog = m_parameters.data();
     if (m_nextFreeTicket != ticket || dialog == nullptr)
         return;
     m_nextFreeTicket.reset();
@@ -732,12 +752,12 @@ void TKestrova::NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddre
                               Translated(NextFreeTitle));
 }
 
-void TKestrova::SendSetRequest(const SetRequestTexts &fields)
+void MainWindow::SendSetRequest(const SetRequestTexts &fields)
 {
     if (m_session->ShutDown())
         return;
     EditButton->setEnabled(false);
-    TParameters *dialog = m_parameters.data();
+    ParameterDialog *dialog = m_parameters.data();
     const InterfaceIndex adapter = dialog != nullptr ? dialog->Device().adapter : 0;
     if (!m_session->SetDevice(fields, adapter)) {
         // Nothing went out, so nothing is awaited: the dialog stops waiting at once.

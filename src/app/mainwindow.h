@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 #include "app/addressprobeworker.h"
@@ -30,22 +31,28 @@ namespace zendrika {
 class CommissioningSession;
 class DeviceTable;
 class PcInformationPanel;
-class TAboutForm;
-class TConfigureSeveral;
-class TParameters;
+class AboutBox;
+class ConfigureSeveralDialog;
+class ParameterDialog;
 struct ParameterDialogInputs;
 
-class TKestrova : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TKestrova(const Platform &platform, QWidget *parent = nullptr);
-    ~TKestrova() override;
+    explicit MainWindow(const Platform &platform, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The other two windows, once created; neither is owned. The dialog's OK and Cancel come
     // here as its signals.
-    void SetParameterDialog(TParameters *dialog);
-    void SetAboutBox(TAboutForm *about);
+    void SetParameterDialog(ParameterDialog *dialog);
+    void SetAboutBox(AboutBox *about);
+    // From now on the window builds its own parameter dialog and About box when each is first
+    // opened and none was set: the program's start-up then builds neither.
+    void BuildDialogsWhenOpened() { m_buildDialogs = true; }
+    // The dialog as it is, once built or set; null before that unless `build`.
+    ParameterDialog *BuiltParameterDialog(bool build = true);
+    AboutBox *BuiltAboutBox(bool build = true);
 
     // Ends the session: stops and joins its workers, then closes the socket. Idempotent. From then
     // on the window sends nothing, acts on no datagram and reports no time-out.
@@ -55,41 +62,41 @@ public:
     void EndFromSignal();
 
     // Handlers.
-    void CreateSocket();
+    void OpenSession();
     void CheckAdapter();
-    void ChangeFocus();
-    void SendData();
-    void Execute();
-    void HighlightData();
+    void FocusSearch();
+    void Search();
+    void Edit();
+    void SelectionChanged();
     void OpenAboutBox();
     // Configure Several...: the dialog for the selected unconfigured devices.
     void OpenConfigureSeveral();
-    void Exit1Click();
+    void Exit();
 
     bool IsReceiving() const;
     CommissioningSession &Session() { return *m_session; }
 
     QWidget *ClientArea = nullptr;
-    DeviceTable *Panel1 = nullptr;
+    DeviceTable *Table = nullptr;
     QListView *IPListBox = nullptr;
     QListView *MACListBox = nullptr;
     QListView *SubNetListBox = nullptr;
     QListView *HostNameListBox = nullptr;
     QLineEdit *FilterEdit = nullptr;
     QLabel *ShownCount = nullptr;
-    QPushButton *Button1 = nullptr;
+    QPushButton *SearchButton = nullptr;
     QPushButton *EditButton = nullptr;
     QPushButton *SeveralButton = nullptr;
     PcInformationPanel *PCPanel = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    QLabel *StatusText = nullptr; // the status line's text, inside StatusBar1
-    QMenu *File1 = nullptr;
-    QAction *SaveListAs1 = nullptr;
-    QAction *ConfigureSeveral1 = nullptr;
-    QAction *Exit1 = nullptr;
-    QMenu *View1 = nullptr;
-    QMenu *Help1 = nullptr;
-    QAction *About1 = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QLabel *StatusText = nullptr; // the status line's text, inside StatusBar
+    QMenu *FileMenu = nullptr;
+    QAction *SaveListAction = nullptr;
+    QAction *ConfigureSeveralAction = nullptr;
+    QAction *ExitAction = nullptr;
+    QMenu *ViewMenu = nullptr;
+    QMenu *HelpMenu = nullptr;
+    QAction *AboutAction = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -140,10 +147,13 @@ private:
     SetRequestTexts m_checkedFields;
     std::optional<AddressProbeWorker::Ticket> m_nextFreeTicket;
     bool m_nextFreeAfterEntered = false;
-    QPointer<TParameters> m_parameters;
-    QPointer<TAboutForm> m_about;
+    QPointer<ParameterDialog> m_parameters;
+    QPointer<AboutBox> m_about;
+    bool m_buildDialogs = false;
+    std::unique_ptr<ParameterDialog> m_ownParameters;
+    std::unique_ptr<AboutBox> m_ownAbout;
     // Open while a Configure Several run may await acknowledgements; they go there first.
-    QPointer<TConfigureSeveral> m_several;
+    QPointer<ConfigureSeveralDialog> m_several;
     // The device whose request the open dialog waits for: its verdict or time-out is the
     // dialog's and is shown there. Cancel or closing the dialog ends that; the request itself
     // stays outstanding, and its agreement still refreshes the table.

@@ -34,12 +34,12 @@ struct ParameterDialogInputs
     bool awaitingVerdict = false;
 };
 
-class TParameters : public QDialog
+class ParameterDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TParameters(QWidget *parent = nullptr);
-    ~TParameters() override;
+    explicit ParameterDialog(QWidget *parent = nullptr);
+    ~ParameterDialog() override;
 
     // Takes the device's host name and MAC into their fields; the address and mask fields keep
     // what they held. Call before showing.

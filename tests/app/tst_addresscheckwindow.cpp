@@ -9,7 +9,7 @@
 
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/gatedaddressprober.h"
 #include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
@@ -58,8 +58,8 @@ private:
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Fakes> m_fakes;
     std::unique_ptr<GatedAddressProber> m_wire;
-    std::unique_ptr<TKestrova> m_window;
-    std::unique_ptr<TParameters> m_dialog;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ParameterDialog> m_dialog;
 };
 
 void TestAddressCheckWindow::init()
@@ -72,15 +72,15 @@ void TestAddressCheckWindow::init()
     m_wire->Script().Fail({10, 9, 0, 8});
     Platform platform = m_fakes->platform();
     platform.addressProber = m_wire.get();
-    m_window = std::make_unique<TKestrova>(platform);
-    m_dialog = std::make_unique<TParameters>();
+    m_window = std::make_unique<MainWindow>(platform);
+    m_dialog = std::make_unique<ParameterDialog>();
     m_window->SetParameterDialog(m_dialog.get());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(m_fakes->socketOps.WaitForReceiving(std::chrono::seconds(5)));
 
     // The last search listed the new device and node7 on eth0.
-    Click(m_window->Button1);
+    Click(m_window->SearchButton);
     const InterfaceIndex eth0 = Fakes::EthernetIndex;
     m_fakes->socketOps.PushDatagram(DeviceAnswer('R', NewDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "new"),
                                     {{10, 9, 0, 99}, DiscoveryPort}, eth0);
@@ -237,7 +237,7 @@ void TestAddressCheckWindow::cancelWhileCheckingSendsNothing()
     QCOMPARE(m_dialog->cursor().shape(), Qt::WaitCursor);
     // The window goes on meanwhile: another search goes out.
     const auto sentBefore = m_fakes->socketOps.Sent().size();
-    m_window->SendData();
+    m_window->Search();
     QVERIFY(m_fakes->socketOps.Sent().size() > sentBefore);
     Click(m_dialog->CancelButton);
     QVERIFY(!m_dialog->isVisible());

@@ -13,7 +13,7 @@
 #include "app/commissioningsession.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -169,11 +169,11 @@ void TestCommissioningSession::verdictDuringABoxIsShownAfterIt()
 {
     QVERIFY(SetMessageBoxPresenter(nullptr) == nullptr);
     Fakes fakes;
-    TKestrova w(fakes.platform());
+    MainWindow w(fakes.platform());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(fakes.socketOps.WaitForReceiving(std::chrono::seconds(5)));
-    w.SendData();
+    w.Search();
     w.Session().EndWaitNow();
     QTRY_COMPARE(VisibleBoxes().size(), 1);
     QCOMPARE(VisibleBoxes().front()->windowTitle(), QStringLiteral("No Device Found"));

@@ -97,7 +97,7 @@ private:
     std::unique_ptr<GatedAddressProber> m_wire;
     std::unique_ptr<CommissioningExchange> m_exchange;
     std::vector<AssignSend> m_sent;
-    std::unique_ptr<TConfigureSeveral> m_dialog;
+    std::unique_ptr<ConfigureSeveralDialog> m_dialog;
 };
 
 void TestConfigureSeveral::init()
@@ -109,7 +109,7 @@ void TestConfigureSeveral::init()
     m_wire->Script().Hold({10, 9, 0, 11}, {0x02, 0, 0, 0, 0, 0x11});
     m_exchange = std::make_unique<CommissioningExchange>();
     m_sent.clear();
-    m_dialog = std::make_unique<TConfigureSeveral>(
+    m_dialog = std::make_unique<ConfigureSeveralDialog>(
         *m_exchange,
         [this](const AssignSend &send) {
             m_sent.push_back(send);
@@ -130,7 +130,7 @@ void TestConfigureSeveral::cleanup()
 bool TestConfigureSeveral::EnterRange(const QString &first, const QString &mask,
                                       const QString &pattern)
 {
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     QWindow *window = d.windowHandle();
     // The first octet has the focus with its text selected: typing replaces the address, the
     // dots move on from octet to octet.
@@ -142,7 +142,7 @@ bool TestConfigureSeveral::EnterRange(const QString &first, const QString &mask,
     PressKey(window, Qt::Key_Tab);
     PressKey(window, Qt::Key_A, Qt::ControlModifier);
     TypeText(window, pattern);
-    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ready(&d, &ConfigureSeveralDialog::PreviewReady);
     Click(d.PreviewButton);
     return ready.wait(5000) || d.Checked();
 }
@@ -187,8 +187,8 @@ bool TestConfigureSeveral::Acknowledge(const AssignSend &send, const char *store
 
 void TestConfigureSeveral::previewSkipsTheSquatterAndTheRunReportsEachDevice()
 {
-    TConfigureSeveral &d = *m_dialog;
-    QSignalSpy ended(&d, &TConfigureSeveral::RunEnded);
+    ConfigureSeveralDialog &d = *m_dialog;
+    QSignalSpy ended(&d, &ConfigureSeveralDialog::RunEnded);
     d.Open(Cabinet(4));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -266,8 +266,8 @@ void TestConfigureSeveral::previewSkipsTheSquatterAndTheRunReportsEachDevice()
 // outstanding have their verdict.
 void TestConfigureSeveral::stopSendsNothingFurther()
 {
-    TConfigureSeveral &d = *m_dialog;
-    QSignalSpy ended(&d, &TConfigureSeveral::RunEnded);
+    ConfigureSeveralDialog &d = *m_dialog;
+    QSignalSpy ended(&d, &ConfigureSeveralDialog::RunEnded);
     d.Open(Cabinet(20));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -292,7 +292,7 @@ void TestConfigureSeveral::stopSendsNothingFurther()
 // elsewhere: their rows, the summary and the saved results say so instead of "configured".
 void TestConfigureSeveral::theLookAfterTheRunRewritesItsRows()
 {
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     d.Open(Cabinet(3));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -334,7 +334,7 @@ void TestConfigureSeveral::theLookAfterTheRunRewritesItsRows()
 
 void TestConfigureSeveral::badPatternIsRefusedBeforeStart()
 {
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     d.Open(Cabinet(3));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -360,7 +360,7 @@ void TestConfigureSeveral::uncheckedAddressesAskedOnceAtStart()
     QFETCH(bool, yes);
     m_wire->Script().Fail({10, 9, 0, 21});
     m_wire->Script().Fail({10, 9, 0, 22});
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     d.Open(Cabinet(4));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -418,7 +418,7 @@ void TestConfigureSeveral::editAfterPreviewDiscardsThePlan()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QStringList, sent);
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     d.Open(Cabinet(2));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -434,7 +434,7 @@ void TestConfigureSeveral::editAfterPreviewDiscardsThePlan()
     Click(d.StartButton);
     QVERIFY(m_sent.empty());
 
-    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ready(&d, &ConfigureSeveralDialog::PreviewReady);
     Click(d.PreviewButton);
     QVERIFY(ready.wait(5000) || d.Checked());
     QVERIFY(d.StartButton->isEnabled());
@@ -448,7 +448,7 @@ void TestConfigureSeveral::editAfterPreviewDiscardsThePlan()
 // the old entry and enable nothing.
 void TestConfigureSeveral::verdictsForAnEditedEntryAreDropped()
 {
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     m_settings->values.insert(QStringLiteral("configureSeveral/firstAddress"),
                               QStringLiteral("10.9.0.10"));
     m_settings->values.insert(QStringLiteral("configureSeveral/mask"),
@@ -459,7 +459,7 @@ void TestConfigureSeveral::verdictsForAnEditedEntryAreDropped()
     QVERIFY(QTest::qWaitForWindowActive(&d));
     QVERIFY(m_wire->WaitUntilProbing());
     TypeOver("PatternEdit", QStringLiteral("cab{n}"));
-    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ready(&d, &ConfigureSeveralDialog::PreviewReady);
     m_wire->Open();
     QTRY_VERIFY(m_wire->CallCount() > 0);
     QTest::qWait(200); // the verdicts' way back to the GUI thread
@@ -491,7 +491,7 @@ void TestConfigureSeveral::patternTheWireCannotCarry()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, summary);
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     d.Open(Cabinet(2));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -505,7 +505,7 @@ void TestConfigureSeveral::patternTheWireCannotCarry()
 
     // A longer pattern is taken when every name it produces fits: here 227 bytes.
     TypeOver("PatternEdit", QString(226, QLatin1Char('x')) + QStringLiteral("{n:01}"));
-    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ready(&d, &ConfigureSeveralDialog::PreviewReady);
     Click(d.PreviewButton);
     QVERIFY(ready.wait(5000) || d.Checked());
     QVERIFY2(d.StartButton->isEnabled(), qPrintable(d.Summary->text()));

@@ -22,7 +22,7 @@
 #include "app/statustext.h"
 #include "app/texts.h"
 #include "commission/exchange.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/captions.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
@@ -169,17 +169,17 @@ void TestLanguages::everyWindowWhole()
     UseLanguage(language);
 
     Fakes fakes;
-    TKestrova window(fakes.platform());
+    MainWindow window(fakes.platform());
     window.show();
-    QCOMPARE(window.Button1->text(), search);
+    QCOMPARE(window.SearchButton->text(), search);
     // The longest lines the status line shows, with a MAC address and counts in the hundreds.
-    window.StatusBar1->showMessage(QString::fromStdString(FoundStatus(188, 12, 100, {})));
+    window.StatusBar->showMessage(QString::fromStdString(FoundStatus(188, 12, 100, {})));
     CheckWindow(&window);
-    window.StatusBar1->showMessage(
+    window.StatusBar->showMessage(
         QString::fromStdString(WaitingStatus({0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, 6)));
     CheckWindow(&window);
 
-    TParameters parameters;
+    ParameterDialog parameters;
     ParameterDialogInputs inputs;
     inputs.device = Unconfigured(1);
     parameters.Open(inputs);
@@ -192,7 +192,7 @@ void TestLanguages::everyWindowWhole()
     parameters.close();
 
     CommissioningExchange exchange;
-    TConfigureSeveral several(
+    ConfigureSeveralDialog several(
         exchange, [](const AssignSend &) { return true; }, nullptr);
     ConfigureSeveralInputs cabinet;
     cabinet.adapters = {FakeInterfaceSource::Adapter(Fakes::EthernetIndex, "eth0", "10.9.0.1")};
@@ -204,7 +204,7 @@ void TestLanguages::everyWindowWhole()
     CheckWindow(&several);
     several.close();
 
-    TAboutForm about;
+    AboutBox about;
     about.show();
     CheckWindow(&about);
 }
@@ -230,7 +230,7 @@ void TestLanguages::noDevicesMessageWhole()
     UseLanguage(language);
 
     Fakes fakes;
-    TKestrova window(fakes.platform());
+    MainWindow window(fakes.platform());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The real box, looked at while the search's silence has it open, then answered with OK.
@@ -257,7 +257,7 @@ void TestLanguages::noDevicesMessageWhole()
         CheckWindow(box);
     });
     poll.start();
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(seen, title, 10000);
 }
 
@@ -268,7 +268,7 @@ void TestLanguages::startupFailureInTheLanguage()
     MessageBoxRecorder messages;
     Fakes fakes;
     fakes.socketOps.FailBind();
-    TKestrova window(fakes.platform());
+    MainWindow window(fakes.platform());
     QCOMPARE(messages.Messages().size(), 1);
     QCOMPARE(messages.Messages().front().title, QStringLiteral("Bind-Fehler"));
     QCOMPARE(messages.Messages().front().text,

@@ -25,7 +25,7 @@
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
 #include "app/pcpanel.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 
@@ -44,20 +44,20 @@ public slots:
 
 namespace {
 
-QListView *ListByName(TKestrova &window, const QString &name)
+QListView *ListByName(MainWindow &window, const QString &name)
 {
     return window.findChild<QListView *>(name);
 }
 
-QList<QListView *> Lists(TKestrova &window)
+QList<QListView *> Lists(MainWindow &window)
 {
     return {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox};
 }
 
-void Fill(TKestrova &window, const QStringList &addresses)
+void Fill(MainWindow &window, const QStringList &addresses)
 {
     for (int row = 0; row < addresses.size(); ++row)
-        window.Panel1->AppendRow(Listed(
+        window.Table->AppendRow(Listed(
             QStringLiteral("00:0A:95:9D:68:%1").arg(row & 0xFF, 2, 16, QChar('0')), addresses[row],
             QStringLiteral("255.255.255.0"), QStringLiteral("dev-%1").arg(row)));
 }
@@ -99,7 +99,7 @@ void DoubleClickAt(QListView *list, QPoint inWindow, Qt::MouseButton button = Qt
 }
 
 // The row selected in all four lists, or -1 when they differ or a list has more than one.
-int CommonSelectedRow(TKestrova &window)
+int CommonSelectedRow(MainWindow &window)
 {
     int common = -2;
     for (QListView *list : Lists(window)) {
@@ -115,7 +115,7 @@ int CommonSelectedRow(TKestrova &window)
 }
 
 // The rows selected in each of the four lists, when all four agree; empty otherwise.
-QList<int> CommonSelectedRows(TKestrova &window)
+QList<int> CommonSelectedRows(MainWindow &window)
 {
     std::optional<QList<int>> common;
     for (QListView *list : Lists(window)) {
@@ -206,8 +206,8 @@ private:
 
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Fakes> m_fakes;
-    std::unique_ptr<TKestrova> m_window;
-    std::unique_ptr<TParameters> m_dialog;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ParameterDialog> m_dialog;
     UrlRecorder m_urls;
 };
 
@@ -215,8 +215,8 @@ void TestMainWindow::init()
 {
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_fakes = std::make_unique<Fakes>();
-    m_window = std::make_unique<TKestrova>(m_fakes->platform());
-    m_dialog = std::make_unique<TParameters>();
+    m_window = std::make_unique<MainWindow>(m_fakes->platform());
+    m_dialog = std::make_unique<ParameterDialog>();
     m_window->SetParameterDialog(m_dialog.get());
     m_urls.urls.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
@@ -242,7 +242,7 @@ void TestMainWindow::ShowAndActivate()
 void TestMainWindow::layoutAndFrame()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Zendrika"));
     QCOMPARE(w.ClientArea->size(), QSize(634, 486));
     QCOMPARE(w.ClientArea->geometry().top(), w.menuBar()->geometry().bottom() + 1);
@@ -250,17 +250,17 @@ void TestMainWindow::layoutAndFrame()
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    QCOMPARE(w.Panel1->geometry(), QRect(8, 8, 616, 258));
-    QCOMPARE(w.Button1->geometry(), QRect(176, 272, 75, 25));
+    QCOMPARE(w.Table->geometry(), QRect(8, 8, 616, 258));
+    QCOMPARE(w.SearchButton->geometry(), QRect(176, 272, 75, 25));
     QCOMPARE(w.EditButton->geometry(), QRect(367, 272, 75, 25));
     QCOMPARE(w.PCPanel->geometry(), QRect(8, 304, 616, 161));
-    QCOMPARE(w.StatusBar1->geometry(), QRect(0, 467, 634, 19));
+    QCOMPARE(w.StatusBar->geometry(), QRect(0, 467, 634, 19));
     QVERIFY(w.StatusText->text().isEmpty());
-    QCOMPARE(w.Button1->text(), QStringLiteral("Search"));
+    QCOMPARE(w.SearchButton->text(), QStringLiteral("Search"));
     QCOMPARE(w.EditButton->text(), QStringLiteral("Edit"));
     QVERIFY(!w.EditButton->isEnabled());
 
-    QHeaderView *header = w.Panel1->HeaderControl1;
+    QHeaderView *header = w.Table->HeaderControl1;
     QCOMPARE(header->count(), 4);
     const QStringList titles{"IP Address", "MAC Address", "Subnet Mask", "Host Name"};
     for (int section = 0; section < 4; ++section) {
@@ -273,7 +273,7 @@ void TestMainWindow::layoutAndFrame()
     QVERIFY(!header->sectionsMovable());
     // The filter field sits left of Search, clear of the table and the buttons.
     QCOMPARE(w.FilterEdit->geometry(), QRect(8, 273, 160, 23));
-    QVERIFY(!w.FilterEdit->geometry().intersects(w.Button1->geometry()));
+    QVERIFY(!w.FilterEdit->geometry().intersects(w.SearchButton->geometry()));
 
     const QList<QRect> places{QRect(-1, 0, 150, 238), QRect(149, 0, 150, 238),
                               QRect(299, 0, 150, 238), QRect(449, 0, 150, 238)};
@@ -282,31 +282,32 @@ void TestMainWindow::layoutAndFrame()
         QCOMPARE(list->geometry(), places[column]);
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list->accessibleName(), titles[column]);
-        QCOMPARE(list->parentWidget(), w.Panel1->ScrollBox1->widget());
+        QCOMPARE(list->parentWidget(), w.Table->ScrollBox1->widget());
     }
-    QCOMPARE(w.File1->title().remove('&'), QStringLiteral("File"));
-    QCOMPARE(w.Exit1->text(), QStringLiteral("E&xit"));
-    QCOMPARE(w.View1->title().remove('&'), QStringLiteral("View"));
-    QCOMPARE(w.Help1->title().remove('&'), QStringLiteral("Help"));
-    QCOMPARE(w.About1->text(), QStringLiteral("&About"));
+    QCOMPARE(w.FileMenu->title().remove('&'), QStringLiteral("File"));
+    QCOMPARE(w.ExitAction->text(), QStringLiteral("E&xit"));
+    QCOMPARE(w.ViewMenu->title().remove('&'), QStringLiteral("View"));
+    QCOMPARE(w.HelpMenu->title().remove('&'), QStringLiteral("Help"));
+    QCOMPARE(w.AboutAction->text(), QStringLiteral("&About"));
     QCOMPARE(w.font().pixelSize(), 11);
 }
 
 void TestMainWindow::tabChainAndNames()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     // Search, the filter, then the lists in their own tab order (mask, MAC, address, host name),
     // then Edit.
-    const QList<QWidget *> expected{w.Button1,   w.FilterEdit,      w.SubNetListBox, w.MACListBox,
-                                    w.IPListBox, w.HostNameListBox, w.EditButton};
-    QWidget *widget = w.Button1;
+    const QList<QWidget *> expected{w.SearchButton, w.FilterEdit, w.SubNetListBox,
+                                    w.MACListBox,   w.IPListBox,  w.HostNameListBox,
+                                    w.EditButton};
+    QWidget *widget = w.SearchButton;
     QList<QWidget *> chain{widget};
     while (chain.size() < expected.size()) {
         widget = widget->nextInFocusChain();
         if (expected.contains(widget))
             chain.append(widget);
         else
-            QVERIFY2(!w.Panel1->isAncestorOf(widget) || !(widget->focusPolicy() & Qt::TabFocus),
+            QVERIFY2(!w.Table->isAncestorOf(widget) || !(widget->focusPolicy() & Qt::TabFocus),
                      qPrintable(widget->objectName()));
     }
     QCOMPARE(chain, expected);
@@ -318,7 +319,7 @@ void TestMainWindow::tabChainAndNames()
     }
     // The PC panel's controls come before Search.
     bool panelBeforeSearch = false;
-    for (QWidget *before = w.Button1->previousInFocusChain(); before != w.Button1;
+    for (QWidget *before = w.SearchButton->previousInFocusChain(); before != w.SearchButton;
          before = before->previousInFocusChain()) {
         if (w.PCPanel->isAncestorOf(before) && (before->focusPolicy() & Qt::TabFocus)) {
             panelBeforeSearch = true;
@@ -367,7 +368,7 @@ void TestMainWindow::controlsFoundByName()
     QFETCH(bool, inAbout);
     QFETCH(QString, name);
     QFETCH(QByteArray, kind);
-    TAboutForm about;
+    AboutBox about;
     QObject *window = inAbout ? static_cast<QObject *>(&about) : m_window.get();
     const QList<QObject *> found = window->findChildren<QObject *>(name);
     QCOMPARE(found.size(), 1);
@@ -377,20 +378,20 @@ void TestMainWindow::controlsFoundByName()
 void TestMainWindow::activationFocusesSearch()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
-    QTRY_VERIFY(w.Button1->hasFocus());
+    MainWindow &w = *m_window;
+    QTRY_VERIFY(w.SearchButton->hasFocus());
 
     // Coming back from the About box puts the focus on Search again.
-    TAboutForm about;
+    AboutBox about;
     w.SetAboutBox(&about);
     w.IPListBox->setFocus();
     QVERIFY(w.IPListBox->hasFocus());
-    w.About1->trigger();
+    w.AboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowActive(&about));
-    about.Button1->click();
+    about.OkButton->click();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTRY_VERIFY(w.Button1->hasFocus());
+    QTRY_VERIFY(w.SearchButton->hasFocus());
 }
 
 void TestMainWindow::comingBackFocuses_data()
@@ -408,9 +409,9 @@ void TestMainWindow::comingBackFocuses()
     QFETCH(QString, from);
     QFETCH(bool, toSearch);
     ShowAndActivate();
-    TKestrova &w = *m_window;
-    QTRY_VERIFY(w.Button1->hasFocus());
-    TAboutForm about;
+    MainWindow &w = *m_window;
+    QTRY_VERIFY(w.SearchButton->hasFocus());
+    AboutBox about;
     w.SetAboutBox(&about);
     QWidget elsewhere;
     elsewhere.setWindowTitle(QStringLiteral("Elsewhere"));
@@ -423,9 +424,9 @@ void TestMainWindow::comingBackFocuses()
         elsewhere.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     } else if (from == QLatin1String("About box")) {
-        w.About1->trigger();
+        w.AboutAction->trigger();
         QVERIFY(QTest::qWaitForWindowActive(&about));
-        QTest::mouseClick(about.Button1, Qt::LeftButton);
+        QTest::mouseClick(about.OkButton, Qt::LeftButton);
         QVERIFY(!about.isVisible());
     } else {
         ModalWatcher watcher(m_dialog.get(), [] {});
@@ -436,7 +437,7 @@ void TestMainWindow::comingBackFocuses()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     if (toSearch) {
-        QTRY_VERIFY(w.Button1->hasFocus());
+        QTRY_VERIFY(w.SearchButton->hasFocus());
     } else {
         QTest::qWait(50);
         QCOMPARE(QApplication::focusWidget(), w.MACListBox);
@@ -458,9 +459,9 @@ void TestMainWindow::userSelectionCopiesFocusedRow()
     QFETCH(QString, list);
     QFETCH(bool, byKeyboard);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(10));
-    w.Panel1->SelectRow(7, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
+    w.Table->SelectRow(7, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
     QCOMPARE(CommonSelectedRow(w), 7);
 
     QListView *used = ListByName(w, list);
@@ -488,7 +489,7 @@ void TestMainWindow::firstSelectionEnablesEdit()
 {
     QFETCH(QString, list);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(4));
     QVERIFY(!w.EditButton->isEnabled());
     ClickRow(ListByName(w, list), 2);
@@ -505,17 +506,17 @@ void TestMainWindow::firstSelectionEnablesEdit()
 void TestMainWindow::programSelectionRaisesNothing()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(3));
     w.IPListBox->setFocus();
-    w.Panel1->SelectRow(1, {w.IPListBox});
+    w.Table->SelectRow(1, {w.IPListBox});
     m_dialog->CloseProgram(); // Cancel: the focus to the address list, row 0 in all four
     QVERIFY(!w.EditButton->isEnabled());
     QCOMPARE(CommonSelectedRow(w), 0);
     QVERIFY(w.IPListBox->hasFocus());
 
     // Emptying leaves no rows and no selection; selecting row 0 of nothing selects nothing.
-    w.Panel1->Clear();
+    w.Table->Clear();
     m_dialog->CloseProgram();
     for (QListView *list : Lists(w)) {
         QCOMPARE(Count(list), 0);
@@ -537,18 +538,18 @@ void TestMainWindow::clickWhileAnotherWindowIsActive()
 {
     QFETCH(QString, list);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(10));
-    w.Panel1->SelectRow(7, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
+    w.Table->SelectRow(7, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
     QListView *used = ListByName(w, list);
     QVERIFY(used);
     QListView *before = used == w.IPListBox ? w.HostNameListBox : w.IPListBox;
     before->setFocus();
     QVERIFY(before->hasFocus());
 
-    TAboutForm about;
+    AboutBox about;
     w.SetAboutBox(&about);
-    w.About1->trigger();
+    w.AboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowActive(&about));
     ClickRow(used, 3);
     QCOMPARE(QApplication::activeWindow(), &about);
@@ -571,7 +572,7 @@ void TestMainWindow::selectionCannotBeTakenAway()
     QFETCH(QString, list);
     QFETCH(bool, byKeyboard);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(5));
     QListView *used = ListByName(w, list);
     QVERIFY(used);
@@ -607,7 +608,7 @@ void TestMainWindow::severalRowsInAllFour()
     QFETCH(QString, list);
     QFETCH(bool, byKeyboard);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(8));
     QListView *used = ListByName(w, list);
     QVERIFY(used);
@@ -640,8 +641,8 @@ void TestMainWindow::severalRowsInAllFour()
                           RowCentre(used, 6));
     }
     QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 5, 6}));
-    QCOMPARE(w.Panel1->SelectedRows(), std::vector<int>({1, 2, 5, 6}));
-    QCOMPARE(w.Panel1->CurrentRow(), 6);
+    QCOMPARE(w.Table->SelectedRows(), std::vector<int>({1, 2, 5, 6}));
+    QCOMPARE(w.Table->CurrentRow(), 6);
 
     w.EditButton->click();
     QCOMPARE(m_urls.urls, QList<QUrl>({QUrl(QStringLiteral("http://10.0.1.7"))}));
@@ -652,17 +653,17 @@ void TestMainWindow::severalRowsInAllFour()
 void TestMainWindow::configureSeveralOfferedForUnconfiguredRows()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     QVERIFY(!w.SeveralButton->isEnabled());
     QCOMPARE(w.SeveralButton->text(), QStringLiteral("Configure Several..."));
     QCOMPARE(w.SeveralButton->accessibleName(), QStringLiteral("Configure Several"));
     Fill(w, {"10.0.1.1", "0.0.0.0", "10.0.1.3", "0.0.0.0"});
     ClickRow(w.IPListBox, 0);
     QVERIFY(!w.SeveralButton->isEnabled());
-    QVERIFY(!w.ConfigureSeveral1->isEnabled());
+    QVERIFY(!w.ConfigureSeveralAction->isEnabled());
     QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
     QVERIFY(w.SeveralButton->isEnabled());
-    QVERIFY(w.ConfigureSeveral1->isEnabled());
+    QVERIFY(w.ConfigureSeveralAction->isEnabled());
     QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
 
@@ -672,7 +673,7 @@ void TestMainWindow::configureSeveralOfferedForUnconfiguredRows()
     QTest::keyClick(w.EditButton, Qt::Key_Tab);
     QVERIFY(w.SeveralButton->hasFocus());
     QTest::keyClick(w.SeveralButton, Qt::Key_Space);
-    auto *dialog = w.findChild<TConfigureSeveral *>();
+    auto *dialog = w.findChild<ConfigureSeveralDialog *>();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Configure Several Devices"));
@@ -680,13 +681,13 @@ void TestMainWindow::configureSeveralOfferedForUnconfiguredRows()
     QCOMPARE(dialog->PlanTable->item(0, 0)->text(), QStringLiteral("00:0A:95:9D:68:01"));
     QCOMPARE(dialog->PlanTable->item(1, 0)->text(), QStringLiteral("00:0A:95:9D:68:03"));
     QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
-    QTRY_VERIFY(w.findChild<TConfigureSeveral *>() == nullptr);
+    QTRY_VERIFY(w.findChild<ConfigureSeveralDialog *>() == nullptr);
 }
 
 // A flood of replies cannot grow the table without end; emptying it makes room again.
 void TestMainWindow::tableHoldsAtMostMaxRows()
 {
-    DeviceTable &table = *m_window->Panel1;
+    DeviceTable &table = *m_window->Table;
     Fill(*m_window, Addresses(DeviceTable::MaxRows - 1));
     QVERIFY(table.AppendRow(Listed("02:00:00:00:00:01", "10.0.0.1", "255.0.0.0", "last")));
     QVERIFY(!table.AppendRow(Listed("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "one too many")));
@@ -705,7 +706,7 @@ void TestMainWindow::markedDeviceRowsAreWarned()
 {
     // A device's rows, also one appended after the mark, are warned in every column; its
     // adapter stays in the tooltip, an empty warning and Clear() take the mark off.
-    DeviceTable &table = *m_window->Panel1;
+    DeviceTable &table = *m_window->Table;
     const ListedDevice first = Listed("02:00:00:00:00:01", "0.0.0.0", "0.0.0.0", "a");
     const MacAddress mac = first.record.mac;
     const QString warning = QStringLiteral("Another device answers with this MAC address.");
@@ -747,16 +748,16 @@ void TestMainWindow::markedDeviceRowsAreWarned()
 void TestMainWindow::executeWithoutSelectionSelectsFirstRow()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     bool dialogShown = false;
     ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
 
-    w.Execute(); // empty table: nothing to select, nothing opened
+    w.Edit(); // empty table: nothing to select, nothing opened
     for (QListView *list : Lists(w))
         QVERIFY(SelectedRows(list).isEmpty());
 
     Fill(w, {"0.0.0.0", "192.168.1.20", "10.0.0.0"});
-    w.Execute();
+    w.Edit();
     QCOMPARE(CommonSelectedRow(w), 0);
     QVERIFY(m_urls.urls.isEmpty());
     QTest::qWait(50);
@@ -777,7 +778,7 @@ void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog()
     QFETCH(QString, address);
     QFETCH(bool, doubleClick);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, {"192.168.1.5", address, "192.168.1.7"});
     m_dialog->IP1Edit->setText(QStringLiteral("172"));
 
@@ -820,7 +821,7 @@ void TestMainWindow::executeOnConfiguredDeviceOpensBrowser()
 {
     QFETCH(QString, address);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, {"0.0.0.0", address});
     bool dialogShown = false;
     ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
@@ -839,12 +840,12 @@ void TestMainWindow::executeOnConfiguredDeviceOpensBrowser()
 void TestMainWindow::editFromInactiveWindowFocusesAddressList()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, {"192.168.1.20", "192.168.1.21"});
     ClickRow(w.HostNameListBox, 1);
-    TAboutForm about;
+    AboutBox about;
     w.SetAboutBox(&about);
-    w.About1->trigger();
+    w.AboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowActive(&about));
 
     QTest::mouseClick(w.EditButton, Qt::LeftButton);
@@ -871,7 +872,7 @@ void TestMainWindow::clickBelowTheRows()
     QFETCH(QString, list);
     QFETCH(bool, thenDoubleClick);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, {"0.0.0.0", "192.168.1.20", "192.168.1.21"});
     bool dialogShown = false;
     ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
@@ -916,10 +917,10 @@ void TestMainWindow::enterPressesTheFocusedButton()
     QFETCH(bool, search);
     QFETCH(int, key);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, {"192.168.1.20"});
     ClickRow(w.IPListBox, 0);
-    QPushButton *button = search ? w.Button1 : w.EditButton;
+    QPushButton *button = search ? w.SearchButton : w.EditButton;
     button->setFocus();
     QVERIFY(button->hasFocus());
 
@@ -937,12 +938,12 @@ void TestMainWindow::enterPressesTheFocusedButton()
 void TestMainWindow::searchEmptiesTableAndSends()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(5));
     ClickRow(w.IPListBox, 2);
     QVERIFY(w.EditButton->isEnabled());
 
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.SearchButton, Qt::LeftButton);
     QVERIFY(!w.EditButton->isEnabled());
     for (QListView *list : Lists(w)) {
         QCOMPARE(Count(list), 0);
@@ -961,8 +962,8 @@ void TestMainWindow::searchEmptiesTableAndSends()
 void TestMainWindow::aboutBoxIsOneAndHides()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
-    TAboutForm about;
+    MainWindow &w = *m_window;
+    AboutBox about;
     w.SetAboutBox(&about);
     QVERIFY(!about.isVisible());
     QCOMPARE(about.size(), QSize(266, 233));
@@ -970,20 +971,20 @@ void TestMainWindow::aboutBoxIsOneAndHides()
     QCOMPARE(about.StaticText1->text(), QStringLiteral("Zendrika"));
     QCOMPARE(about.StaticText2->text(), QStringLiteral("v1.2"));
     QCOMPARE(about.LicenseText->text(), QStringLiteral("Licence: GPL-3.0-or-later"));
-    QCOMPARE(about.Button1->geometry(), QRect(100, 176, 75, 25));
+    QCOMPARE(about.OkButton->geometry(), QRect(100, 176, 75, 25));
 
-    w.About1->trigger();
+    w.AboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
-    w.About1->trigger();
+    w.AboutAction->trigger();
     int shown = 0;
     for (QWidget *top : QApplication::topLevelWidgets())
-        shown += qobject_cast<TAboutForm *>(top) != nullptr && top->isVisible() ? 1 : 0;
+        shown += qobject_cast<AboutBox *>(top) != nullptr && top->isVisible() ? 1 : 0;
     QCOMPARE(shown, 1);
     QVERIFY(!about.isModal());
 
-    QTest::mouseClick(about.Button1, Qt::LeftButton);
+    QTest::mouseClick(about.OkButton, Qt::LeftButton);
     QVERIFY(!about.isVisible());
-    w.About1->trigger();
+    w.AboutAction->trigger();
     QVERIFY(about.isVisible());
     QVERIFY(w.isVisible());
 }
@@ -991,15 +992,15 @@ void TestMainWindow::aboutBoxIsOneAndHides()
 void TestMainWindow::aboutBringsBackAMinimisedBox()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
-    TAboutForm about;
+    MainWindow &w = *m_window;
+    AboutBox about;
     w.SetAboutBox(&about);
-    w.About1->trigger();
+    w.AboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     about.showMinimized();
     QTRY_VERIFY(about.isMinimized());
 
-    w.About1->trigger();
+    w.AboutAction->trigger();
     QVERIFY(!about.isMinimized());
     QVERIFY(about.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&about));

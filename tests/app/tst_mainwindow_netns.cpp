@@ -23,7 +23,7 @@
 #include "host/linuxaddresschanges.h"
 #include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "net/posixsocketops.h"
 #include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
@@ -87,7 +87,7 @@ void TestMainWindowNetns::searchThenCloseJoinsTheWorker()
 {
     MessageBoxRecorder messages;
     RealPlatform real;
-    auto window = std::make_unique<TKestrova>(real.platform());
+    auto window = std::make_unique<MainWindow>(real.platform());
     QVERIFY2(
         messages.Messages().isEmpty(),
         qPrintable(messages.Messages().isEmpty() ? QString() : messages.Messages().front().title));
@@ -97,7 +97,7 @@ void TestMainWindowNetns::searchThenCloseJoinsTheWorker()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-    window->Button1->click();
+    window->SearchButton->click();
     QVERIFY((window->Session().Waiting() != CommissioningSession::Wait::Nothing));
     QTest::qWait(100); // the broadcast and its echo are through by now
     QVERIFY((window->Session().Waiting() != CommissioningSession::Wait::Nothing));
@@ -118,15 +118,15 @@ void TestMainWindowNetns::replyFromRealSocketBecomesRow()
 {
     MessageBoxRecorder messages;
     RealPlatform real;
-    TKestrova window(real.platform());
+    MainWindow window(real.platform());
     QVERIFY(window.IsReceiving());
 
     // Our own broadcast comes back to the socket and must not count as an answer.
-    window.Button1->click();
+    window.SearchButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(messages.Messages().size(), 1, 3000);
     QCOMPARE(messages.Messages().front().text, NoDevices);
 
-    window.Button1->click();
+    window.SearchButton->click();
     QVERIFY(SendToProgram(SearchReply({0, 0, 0, 0}, "fresh-device")));
     QTRY_COMPARE(Count(window.IPListBox), 1);
     QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
@@ -140,12 +140,12 @@ void TestMainWindowNetns::secondCopyCannotBind()
 {
     MessageBoxRecorder messages;
     RealPlatform first;
-    TKestrova running(first.platform());
+    MainWindow running(first.platform());
     QVERIFY(messages.Messages().isEmpty());
 
     RealPlatform second;
     {
-        TKestrova copy(second.platform());
+        MainWindow copy(second.platform());
         QCOMPARE(messages.Messages().size(), 1);
         QCOMPARE(messages.Messages().front().title, QStringLiteral("Bind Error"));
         QVERIFY(!copy.Session().AdapterFound());

@@ -16,7 +16,7 @@
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
 #include "app/receiveworker.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/bytes.h"
@@ -34,7 +34,7 @@ constexpr std::array<std::uint8_t, 6> AnotherDevice{0x02, 0x5A, 0x4B, 0x00, 0x00
 
 // The dialog opened for our device as Edit opens it, with an entry the PC's subnet takes
 // without a question.
-void EnterSettings(TParameters &dialog)
+void EnterSettings(ParameterDialog &dialog)
 {
     ParameterDialogInputs inputs;
     inputs.device.record = {OurDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "dev1"};
@@ -49,7 +49,7 @@ void EnterSettings(TParameters &dialog)
 }
 
 // The dialog opened as Edit opens it for another unconfigured device, nothing of its own waiting.
-void OpenForAnotherDevice(TParameters &dialog)
+void OpenForAnotherDevice(ParameterDialog &dialog)
 {
     ParameterDialogInputs inputs;
     inputs.device.record = {AnotherDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "other"};
@@ -124,14 +124,14 @@ private:
 
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Fakes> m_fakes;
-    std::unique_ptr<TKestrova> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestResponses::init()
 {
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_fakes = std::make_unique<Fakes>();
-    m_window = std::make_unique<TKestrova>(m_fakes->platform());
+    m_window = std::make_unique<MainWindow>(m_fakes->platform());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(m_fakes->socketOps.WaitForReceiving(std::chrono::seconds(5)));
@@ -146,8 +146,8 @@ void TestResponses::cleanup()
 
 void TestResponses::repliesBecomeRows()
 {
-    TKestrova &w = *m_window;
-    w.Button1->click();
+    MainWindow &w = *m_window;
+    w.SearchButton->click();
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
     Push(SearchReply({0, 0, 0, 0}, "caf\xe9", 0x17)); // single-byte name from the device
     // The same device again (heard on a second adapter of one segment): listed once. One field
@@ -170,18 +170,18 @@ void TestResponses::repliesBecomeRows()
     QVERIFY(m_messages->Messages().isEmpty());
 
     // "Once" holds within one search: the next one lists the device again.
-    w.Button1->click();
+    w.SearchButton->click();
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
     QTRY_COMPARE(Column(w.HostNameListBox), QStringList{"dev1"});
 }
 
 void TestResponses::secondSearchDoesNotRestartTheWait()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     QElapsedTimer clock;
-    w.Button1->click();
+    w.SearchButton->click();
     QTest::qWait(1000);
-    w.Button1->click();
+    w.SearchButton->click();
     clock.start();
     QTest::qWait(300);
     QVERIFY(m_messages->Messages().isEmpty());
@@ -199,8 +199,8 @@ void TestResponses::secondSearchDoesNotRestartTheWait()
 // listed and nothing says no device answered.
 void TestResponses::repliesWaitingWhenTheWaitRunsOut()
 {
-    TKestrova &w = *m_window;
-    w.Button1->click();
+    MainWindow &w = *m_window;
+    w.SearchButton->click();
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
     // No event is processed meanwhile: the worker takes the reply and hands it over.
     for (int waited = 0; m_fakes->socketOps.QueuedCount() > 0 && waited < 5000; ++waited)
@@ -228,15 +228,15 @@ void TestResponses::processTimerByTag()
 {
     QFETCH(bool, setRequest);
     QFETCH(QStringList, message);
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     if (setRequest) {
         EnterSettings(dialog);
         dialog.OKButton->click();
         QCOMPARE(dialog.cursor().shape(), Qt::WaitCursor);
     } else {
-        w.Button1->click();
+        w.SearchButton->click();
     }
     QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QCOMPARE(w.Session().Waiting(), setRequest ? CommissioningSession::Wait::Acknowledgement
@@ -275,15 +275,15 @@ void TestResponses::waitEndsOnItsAnswerOnly()
     QFETCH(bool, setRequest);
     QFETCH(QList<QByteArray>, datagrams);
     QFETCH(QString, message);
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     if (setRequest) {
         EnterSettings(dialog);
         dialog.OKButton->click();
         QVERIFY(FullWait(w.Session().WaitLeft(), 6000));
     } else {
-        w.Button1->click();
+        w.SearchButton->click();
     }
     QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     std::vector<std::vector<std::uint8_t>> burst;
@@ -304,12 +304,12 @@ void TestResponses::waitEndsOnItsAnswerOnly()
 
 void TestResponses::ownEchoDoesNotEndTheWait()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     // Linux hands the broadcast back to the sending socket, from this PC's address and port.
     m_fakes->socketOps.OnSend([this](const SentDatagram &sent) {
         m_fakes->socketOps.PushDatagram(sent.bytes, {PcAddress, DiscoveryPort});
     });
-    w.Button1->click();
+    w.SearchButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 1, 3000);
     QCOMPARE(m_messages->Messages().front().text, NoDevices);
     QCOMPARE(Count(w.IPListBox), 0);
@@ -317,9 +317,9 @@ void TestResponses::ownEchoDoesNotEndTheWait()
 
 void TestResponses::failedSendIsReportedOnce()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     m_fakes->socketOps.FailSend();
-    w.Button1->click();
+    w.SearchButton->click();
     QCOMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
@@ -332,8 +332,8 @@ void TestResponses::failedSendIsReportedOnce()
 // time-out, and an acknowledgement of that device counts for nothing.
 void TestResponses::failedSetRequestWaitsForNothing()
 {
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
     QTRY_COMPARE(Count(w.IPListBox), 1);
@@ -369,12 +369,12 @@ void TestResponses::searchGoesOutOfEveryAdapter()
     QFETCH(QList<uint>, failing);
     QFETCH(bool, armed);
 
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     m_fakes->interfaces.Set(Laptop());
     for (uint index : failing)
         m_fakes->socketOps.FailSendVia(index);
     const int readsBefore = m_fakes->interfaces.Calls();
-    w.Button1->click();
+    w.SearchButton->click();
 
     // The list is read at each search, and one request leaves by each adapter but loopback.
     QCOMPARE(m_fakes->interfaces.Calls(), readsBefore + 1);
@@ -400,9 +400,9 @@ void TestResponses::searchGoesOutOfEveryAdapter()
 
 void TestResponses::rowsNameTheirAdapter()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     m_fakes->interfaces.Set(Laptop());
-    w.Button1->click();
+    w.SearchButton->click();
     m_fakes->socketOps.PushDatagram(SearchReply({10, 9, 0, 7}, "lab0dev", 0x01),
                                     {{10, 9, 0, 7}, DiscoveryPort}, 3);
     m_fakes->socketOps.PushDatagram(SearchReply({0, 0, 0, 0}, "bare", 0x02),
@@ -432,14 +432,14 @@ void TestResponses::rowsNameTheirAdapter()
 // report.
 void TestResponses::failedSendLeavesAnEarlierWaitRunning()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     QElapsedTimer clock;
-    w.Button1->click();
+    w.SearchButton->click();
     clock.start();
     QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QTest::qWait(300);
     m_fakes->socketOps.FailSend();
-    w.Button1->click();
+    w.SearchButton->click();
     QCOMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
@@ -456,12 +456,12 @@ void TestResponses::failedSendLeavesAnEarlierWaitRunning()
 // The request goes out first; the wait starts once it has.
 void TestResponses::timerIsArmedAfterTheSend()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     QList<bool> enabledAtSend;
     m_fakes->socketOps.OnSend([&](const SentDatagram &) {
         enabledAtSend.append(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     });
-    w.Button1->click();
+    w.SearchButton->click();
     QCOMPARE(enabledAtSend, QList<bool>{false});
     QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QVERIFY(FullWait(w.Session().WaitLeft(), 1500));
@@ -508,8 +508,8 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
     QFETCH(QStringList, shown);
     QFETCH(bool, concluded);
     QFETCH(bool, waitRuns);
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
     QTRY_COMPARE(Count(w.IPListBox), 1);
@@ -562,8 +562,8 @@ void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
 {
     QFETCH(QString, answer);
     QFETCH(bool, searchedAgain);
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
     QTRY_COMPARE(Count(w.IPListBox), 1);
@@ -599,8 +599,8 @@ void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
 // deadline, then turns to the later one, whose silence the open dialog reports.
 void TestResponses::eachRequestKeepsItsOwnDeadline()
 {
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     EnterSettings(dialog);
     dialog.show();
@@ -649,8 +649,8 @@ void TestResponses::eachRequestKeepsItsOwnDeadline()
 // backlog holds; the rest stay with the socket until the box is closed.
 void TestResponses::boxHoldsBackAtMostTheBacklog()
 {
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     EnterSettings(dialog);
     dialog.OKButton->click();
@@ -686,8 +686,8 @@ void TestResponses::boxHoldsBackAtMostTheBacklog()
 // ends by selecting row 0 of what the new search brought.
 void TestResponses::acknowledgementDuringEdit()
 {
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -740,7 +740,7 @@ void TestResponses::acknowledgementDuringEdit()
 
 void TestResponses::receiveFailureEndsReceiving()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     m_fakes->socketOps.PushFailure(EIO);
     QTRY_COMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
@@ -748,7 +748,7 @@ void TestResponses::receiveFailureEndsReceiving()
     QTRY_VERIFY(!w.IsReceiving());
 
     // Nothing takes datagrams any more: a reply is lost and the search times out.
-    w.Button1->click();
+    w.SearchButton->click();
     Push(SearchReply({10, 9, 0, 2}, "lost"));
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 2, 3000);
     QCOMPARE(m_messages->Messages().back().text, NoDevices);
@@ -757,8 +757,8 @@ void TestResponses::receiveFailureEndsReceiving()
 
 void TestResponses::stopAtExitWhileSearching()
 {
-    TKestrova &w = *m_window;
-    w.Button1->click();
+    MainWindow &w = *m_window;
+    w.SearchButton->click();
     QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QVERIFY(w.IsReceiving());
     w.close();

@@ -17,7 +17,7 @@
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/listcells.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
@@ -49,7 +49,7 @@ private:
     SaveFileAsker *m_previous;
 };
 
-QList<QStringList> TableRows(TKestrova &window)
+QList<QStringList> TableRows(MainWindow &window)
 {
     QList<QStringList> rows;
     for (int row = 0; row < Count(window.IPListBox); ++row)
@@ -75,10 +75,10 @@ QString HostName(int row)
     }
 }
 
-void Fill(TKestrova &window, int rows)
+void Fill(MainWindow &window, int rows)
 {
     for (int row = 0; row < rows; ++row)
-        window.Panel1->AppendRow(
+        window.Table->AppendRow(
             Listed(QStringLiteral("02:5A:4B:00:%1:%2")
                        .arg(row / 256, 2, 16, QChar('0'))
                        .arg(row % 256, 2, 16, QChar('0')),
@@ -118,7 +118,7 @@ private:
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<PathAsker> m_asker;
     std::unique_ptr<Fakes> m_fakes;
-    std::unique_ptr<TKestrova> m_window;
+    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -129,7 +129,7 @@ void TestSaveList::init()
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_asker = std::make_unique<PathAsker>();
     m_fakes = std::make_unique<Fakes>();
-    m_window = std::make_unique<TKestrova>(m_fakes->platform());
+    m_window = std::make_unique<MainWindow>(m_fakes->platform());
 }
 
 void TestSaveList::cleanup()
@@ -151,13 +151,13 @@ void TestSaveList::ShowAndActivate()
 
 void TestSaveList::menuOffersSaveAboveExit()
 {
-    TKestrova &w = *m_window;
-    QVERIFY(w.SaveListAs1 != nullptr);
-    QCOMPARE(w.SaveListAs1->text(), QStringLiteral("Save List &As..."));
-    QCOMPARE(w.SaveListAs1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    const QList<QAction *> actions = w.File1->actions();
-    const qsizetype save = actions.indexOf(w.SaveListAs1);
-    const qsizetype exit = actions.indexOf(w.Exit1);
+    MainWindow &w = *m_window;
+    QVERIFY(w.SaveListAction != nullptr);
+    QCOMPARE(w.SaveListAction->text(), QStringLiteral("Save List &As..."));
+    QCOMPARE(w.SaveListAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    const QList<QAction *> actions = w.FileMenu->actions();
+    const qsizetype save = actions.indexOf(w.SaveListAction);
+    const qsizetype exit = actions.indexOf(w.ExitAction);
     QVERIFY(save >= 0 && save < exit);
     for (qsizetype i = save + 1; i < exit; ++i)
         QVERIFY(actions[i]->isSeparator());
@@ -165,7 +165,7 @@ void TestSaveList::menuOffersSaveAboveExit()
 
 void TestSaveList::savesWhatTheTableShows()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, 1000);
     ShowAndActivate();
     m_asker->path = m_dir->filePath(QStringLiteral("fleet.csv"));
@@ -183,11 +183,11 @@ void TestSaveList::savesWhatTheTableShows()
 
 void TestSaveList::savesOnlyTheRowsShownInTheirOrder()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, 1000);
     ShowAndActivate();
     m_asker->path = m_dir->filePath(QStringLiteral("presses.csv"));
-    QHeaderView *header = w.Panel1->HeaderControl1;
+    QHeaderView *header = w.Table->HeaderControl1;
     const QPoint caption(header->sectionViewportPosition(3) + 75, header->height() / 2);
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, header->viewport()->mapTo(&w, caption));
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, header->viewport()->mapTo(&w, caption));
@@ -209,7 +209,7 @@ void TestSaveList::cancelWritesNothing()
 {
     Fill(*m_window, 3);
     m_asker->path.clear();
-    m_window->SaveListAs1->trigger();
+    m_window->SaveListAction->trigger();
     QCOMPARE(m_asker->captions.size(), 1);
     QVERIFY(m_messages->Messages().isEmpty());
     QVERIFY(QDir(m_dir->path()).isEmpty());
@@ -226,7 +226,7 @@ void TestSaveList::unwritablePathGivesOneMessage_data()
 void TestSaveList::unwritablePathGivesOneMessage()
 {
     QFETCH(QString, relativePath);
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, 40);
     const QList<QStringList> shown = TableRows(w);
     QFile plain(m_dir->filePath(QStringLiteral("plain-file")));
@@ -269,10 +269,10 @@ void TestSaveList::copiesTheSelectedRow()
     QFETCH(QString, list);
     QFETCH(int, row);
     QFETCH(QString, copied);
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, 5);
-    w.Panel1->AppendRow(Listed(QStringLiteral("02:5A:4B:00:00:05"), QStringLiteral("10.9.0.5"),
-                               QStringLiteral("255.255.255.0"), QStringLiteral("cam\t5\nx")));
+    w.Table->AppendRow(Listed(QStringLiteral("02:5A:4B:00:00:05"), QStringLiteral("10.9.0.5"),
+                              QStringLiteral("255.255.255.0"), QStringLiteral("cam\t5\nx")));
     ShowAndActivate();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 

@@ -13,7 +13,7 @@
 #include "app/commissioningsession.h"
 #include "app/mainwindow.h"
 #include "app/pcpanel.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -160,7 +160,7 @@ void TestStartup::failingStep()
     Fakes fakes;
     Script(fakes, failure);
     {
-        TKestrova window(fakes.platform());
+        MainWindow window(fakes.platform());
         QCOMPARE(messages.Messages().size(), 1);
         QCOMPARE(messages.Messages().front().text, text);
         QCOMPARE(messages.Messages().front().title, title);
@@ -187,7 +187,7 @@ void TestStartup::everyStepSucceeds()
     MessageBoxRecorder messages;
     Fakes fakes;
     {
-        TKestrova window(fakes.platform());
+        MainWindow window(fakes.platform());
         QVERIFY(messages.Messages().isEmpty());
         QVERIFY(window.Session().AdapterFound());
         QCOMPARE(window.Session().Socket(), FakeSocketOps::Handle);
@@ -215,7 +215,7 @@ void TestStartup::failedStartupEndsWhenShown()
     MessageBoxRecorder messages;
     Fakes fakes;
     fakes.socketOps.FailBind();
-    TKestrova window(fakes.platform());
+    MainWindow window(fakes.platform());
     window.show();
     QVERIFY(EventLoopQuitsByItself());
     QVERIFY(!window.isVisible());
@@ -226,14 +226,14 @@ void TestStartup::healthyWindowStaysOpenWhenShown()
 {
     MessageBoxRecorder messages;
     Fakes fakes;
-    TKestrova window(fakes.platform());
+    MainWindow window(fakes.platform());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(200);
     QVERIFY(window.isVisible());
     QVERIFY(messages.Messages().isEmpty());
     // Exit closes it and ends the event loop.
-    QTimer::singleShot(0, &window, [&] { window.Exit1->trigger(); });
+    QTimer::singleShot(0, &window, [&] { window.ExitAction->trigger(); });
     QVERIFY(EventLoopQuitsByItself());
     QVERIFY(!window.isVisible());
     QVERIFY(!window.IsReceiving());

@@ -19,7 +19,7 @@
 #include "app/messagebox.h"
 #include "app/parameterform.h"
 #include "app/terminationsignal.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -71,16 +71,16 @@ void TestTermination::signalEndsWhateverIsOpen()
     QFETCH(int, signalNumber);
     QVERIFY(SetMessageBoxPresenter(nullptr) == nullptr); // the real boxes
     Fakes fakes;
-    TKestrova w(fakes.platform());
-    TParameters dialog;
+    MainWindow w(fakes.platform());
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     TerminationSignal termination;
-    connect(&termination, &TerminationSignal::Raised, &w, &TKestrova::EndFromSignal);
+    connect(&termination, &TerminationSignal::Raised, &w, &MainWindow::EndFromSignal);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(fakes.socketOps.WaitForReceiving(std::chrono::seconds(5)));
-    w.Panel1->AppendRow(Listed(QStringLiteral("00:0A:95:9D:68:16"), QStringLiteral("0.0.0.0"),
-                               QStringLiteral("0.0.0.0"), QStringLiteral("dev1")));
+    w.Table->AppendRow(Listed(QStringLiteral("00:0A:95:9D:68:16"), QStringLiteral("0.0.0.0"),
+                              QStringLiteral("0.0.0.0"), QStringLiteral("dev1")));
 
     // Each step ends in what opens the next window, whose nested loop runs the next tick.
     enum class Step
@@ -108,13 +108,13 @@ void TestTermination::signalEndsWhateverIsOpen()
         case Step::Start:
             if (open == QLatin1String("No Device Found")) {
                 step = Step::WaitForBox;
-                w.SendData();
+                w.Search();
                 w.Session().EndWaitNow();
             } else {
                 step = Step::DialogOpen;
-                w.Panel1->SelectRow(
-                    0, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
-                w.Execute();
+                w.Table->SelectRow(0,
+                                   {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
+                w.Edit();
             }
             break;
         case Step::DialogOpen:

@@ -27,10 +27,10 @@ public:
     // checksAddresses: the kernel's neighbour resolution checks each address before it is
     // sent, as in the program; without it requests go out at once, for the tests that time them.
     explicit RealProgram(bool checksAddresses = false)
-        : window(std::make_unique<TKestrova>(
+        : window(std::make_unique<MainWindow>(
               Platform{&m_socketOps, &m_adapters, &m_keys, &m_interfaces, &m_addressChanges,
                        checksAddresses ? &m_addressProber : nullptr})),
-          parameters(std::make_unique<TParameters>())
+          parameters(std::make_unique<ParameterDialog>())
     {
         window->SetParameterDialog(parameters.get());
     }
@@ -53,13 +53,13 @@ private:
     LinuxAddressProber m_addressProber;
 
 public:
-    std::unique_ptr<TKestrova> window;
-    std::unique_ptr<TParameters> parameters;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ParameterDialog> parameters;
 };
 
 // The table's rows in list order, each "address | MAC | mask | host name"; empty, with a failure
 // recorded, when the four lists differ in length.
-inline QStringList TableRows(const TKestrova &window)
+inline QStringList TableRows(const MainWindow &window)
 {
     const int count = Count(window.IPListBox);
     if (Count(window.MACListBox) != count || Count(window.SubNetListBox) != count ||
@@ -77,7 +77,7 @@ inline QStringList TableRows(const TKestrova &window)
 }
 
 // The row whose MAC column reads `mac`; -1 when there is none.
-inline int RowOf(const TKestrova &window, const QString &mac)
+inline int RowOf(const MainWindow &window, const QString &mac)
 {
     for (int row = 0; row < Count(window.MACListBox); ++row) {
         if (Text(window.MACListBox, row) == mac)

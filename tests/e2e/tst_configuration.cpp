@@ -100,11 +100,11 @@ void TestConfiguration::configureUnconfiguredDevice()
     QList<qint64> shownAt;
     messages.OnShow([&](const ShownMessage &) { shownAt << clock.elapsed(); });
     RealProgram program;
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
     QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
     const QStringList rowsBefore = TableRows(window);
@@ -252,11 +252,11 @@ void TestConfiguration::datagramWhileDialogIsOpen()
     const auto closeSocket = qScopeGuard([deviceSide] { ::close(deviceSide); });
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
     QStringList rows = TableRows(window);
     if (!newRow.isEmpty())
@@ -299,11 +299,11 @@ void TestConfiguration::anotherPcConfiguresItsDeviceWhileOursWaits()
     const auto closeSocket = qScopeGuard([otherPc] { ::close(otherPc); });
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
     const QStringList rowsBefore = TableRows(window);
 
@@ -359,10 +359,10 @@ void TestConfiguration::macTwoDevicesAnswerWithGetsNothing()
         return;
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
+    MainWindow &window = *program.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
     int unconfigured = -1;
     for (int row = 0; row < 2; ++row) {
@@ -422,11 +422,11 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
     const QString secondMac = QStringLiteral("02:5A:4B:00:00:01");
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
     QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeSearchReply(slow))));
     QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
 

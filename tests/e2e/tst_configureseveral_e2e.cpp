@@ -38,16 +38,16 @@ private slots:
 private:
     // Searches, chooses every unconfigured row with Ctrl+clicks and opens Configure Several on
     // them with a checked preview of 10.9.0.100 on, lab{n}; nullptr on failure.
-    TConfigureSeveral *PreviewAll(TKestrova &w, int devices);
+    ConfigureSeveralDialog *PreviewAll(MainWindow &w, int devices);
 };
 
 namespace {
 
 // Searches, chooses every unconfigured device with a click and Ctrl+clicks, and opens Configure
 // Several; null on a failure.
-TConfigureSeveral *OpenForUnconfigured(TKestrova &w, int listed, int unconfigured)
+ConfigureSeveralDialog *OpenForUnconfigured(MainWindow &w, int listed, int unconfigured)
 {
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.SearchButton, Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return Count(w.IPListBox) == listed; }, 10000))
         return nullptr;
     QList<int> rows;
@@ -64,15 +64,15 @@ TConfigureSeveral *OpenForUnconfigured(TKestrova &w, int listed, int unconfigure
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton,
                           i == 0 ? Qt::NoModifier : Qt::ControlModifier, at);
     }
-    if (w.Panel1->SelectedRows().size() != static_cast<std::size_t>(unconfigured))
+    if (w.Table->SelectedRows().size() != static_cast<std::size_t>(unconfigured))
         return nullptr;
     QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
-    auto *dialog = w.findChild<TConfigureSeveral *>();
+    auto *dialog = w.findChild<ConfigureSeveralDialog *>();
     return dialog != nullptr && QTest::qWaitForWindowActive(dialog) ? dialog : nullptr;
 }
 
 // Ctrl+A in the first octet, the address, Tab, the mask, Tab, Ctrl+A, the pattern.
-void TypeEntry(TConfigureSeveral &dialog, const QString &first, const QString &mask,
+void TypeEntry(ConfigureSeveralDialog &dialog, const QString &first, const QString &mask,
                const QString &pattern)
 {
     QWindow *window = dialog.windowHandle();
@@ -123,11 +123,11 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     DeviceSimulator simulator;
     simulator.Start({"--devices", "10", "--unconfigured", "8", "--delay-ms", "100-300"});
     RealProgram program(true);
-    TKestrova &w = *program.window;
+    MainWindow &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 10, 10000);
     QList<int> unconfigured;
     for (int row = 0; row < Count(w.IPListBox); ++row) {
@@ -144,15 +144,15 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
         w.MACListBox->scrollTo(CellIndex(w.MACListBox, unconfigured[i]));
         clickRow(unconfigured[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
     }
-    QCOMPARE(w.Panel1->SelectedRows().size(), std::size_t{8});
+    QCOMPARE(w.Table->SelectedRows().size(), std::size_t{8});
     QVERIFY(w.SeveralButton->isEnabled());
     QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
 
-    auto *dialog = w.findChild<TConfigureSeveral *>();
+    auto *dialog = w.findChild<ConfigureSeveralDialog *>();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
-    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
-    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QSignalSpy ready(dialog, &ConfigureSeveralDialog::PreviewReady);
+    QSignalSpy ended(dialog, &ConfigureSeveralDialog::RunEnded);
     QWindow *window = dialog->windowHandle();
     // A click into the first octet, Ctrl+A, then the address.
     QTest::mouseClick(dialog->FirstEdits[0], Qt::LeftButton);
@@ -190,12 +190,12 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
 }
 
-TConfigureSeveral *TestConfigureSeveralEndToEnd::PreviewAll(TKestrova &w, int devices)
+ConfigureSeveralDialog *TestConfigureSeveralEndToEnd::PreviewAll(MainWindow &w, int devices)
 {
-    TConfigureSeveral *dialog = OpenForUnconfigured(w, devices, devices);
+    ConfigureSeveralDialog *dialog = OpenForUnconfigured(w, devices, devices);
     if (dialog == nullptr)
         return nullptr;
-    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ready(dialog, &ConfigureSeveralDialog::PreviewReady);
     TypeEntry(*dialog, QStringLiteral("10.9.0.100"), QStringLiteral("255.255.255.0"),
               QStringLiteral("lab{n}"));
     PressKey(dialog->windowHandle(), Qt::Key_Tab);
@@ -214,12 +214,12 @@ void TestConfigureSeveralEndToEnd::closingDuringARunAwaitsWhatIsOutstanding()
     DeviceSimulator simulator;
     simulator.Start({"--devices", "20", "--unconfigured", "20", "--ack-delay-ms", "1500"});
     RealProgram program(true);
-    TKestrova &w = *program.window;
+    MainWindow &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    TConfigureSeveral *dialog = PreviewAll(w, 20);
+    ConfigureSeveralDialog *dialog = PreviewAll(w, 20);
     QVERIFY(dialog != nullptr);
-    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QSignalSpy ended(dialog, &ConfigureSeveralDialog::RunEnded);
     QTest::mouseClick(dialog->StartButton, Qt::LeftButton);
     QTRY_COMPARE(CountCommand(simulator.Received(), Command::Set), 16);
 
@@ -247,13 +247,13 @@ void TestConfigureSeveralEndToEnd::editAfterPreviewSendsOnlyTheNewPlan()
     DeviceSimulator simulator;
     simulator.Start({"--devices", "3", "--unconfigured", "3"});
     RealProgram program(true);
-    TKestrova &w = *program.window;
+    MainWindow &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    TConfigureSeveral *dialog = OpenForUnconfigured(w, 3, 3);
+    ConfigureSeveralDialog *dialog = OpenForUnconfigured(w, 3, 3);
     QVERIFY(dialog);
-    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
-    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QSignalSpy ready(dialog, &ConfigureSeveralDialog::PreviewReady);
+    QSignalSpy ended(dialog, &ConfigureSeveralDialog::RunEnded);
     TypeEntry(*dialog, QStringLiteral("10.9.0.70"), QStringLiteral("255.255.255.0"),
               QStringLiteral("lab{n}"));
     QTest::mouseClick(dialog->PreviewButton, Qt::LeftButton);

@@ -172,7 +172,7 @@ void TestDiscovery::repliesBecomeRows()
     program.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
 
-    QTest::mouseClick(program.window->Button1, Qt::LeftButton);
+    QTest::mouseClick(program.window->SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(program.window->IPListBox), rows.size(), 5000);
     QTest::qWait(300); // room for a reply too many
     QStringList shown = TableRows(*program.window);
@@ -215,7 +215,7 @@ void TestDiscovery::silenceIsReportedOnce()
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
 
     clock.start();
-    QTest::mouseClick(program.window->Button1, Qt::LeftButton);
+    QTest::mouseClick(program.window->SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(messages.Messages().size(), 1, 4000);
     QCOMPARE(messages.Messages().front().text, NoDevicesText);
     QCOMPARE(messages.Messages().front().title, NoDeviceFoundTitle);
@@ -264,11 +264,11 @@ void TestDiscovery::datagramThatIsNoReplyLeavesTheWait()
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
 
     if (datagram.isEmpty()) {
-        QTest::mouseClick(program.window->Button1, Qt::LeftButton);
+        QTest::mouseClick(program.window->SearchButton, Qt::LeftButton);
     } else {
         // Without the simulator's answer: a stand-in that sends nothing but the datagram.
         QCOMPARE(simulator.Stop(), 0);
-        QTest::mouseClick(program.window->Button1, Qt::LeftButton);
+        QTest::mouseClick(program.window->SearchButton, Qt::LeftButton);
         QVERIFY((program.window->Session().Waiting() != CommissioningSession::Wait::Nothing));
         QVERIFY(BroadcastFrom(deviceSide, datagram));
     }
@@ -302,10 +302,10 @@ void TestDiscovery::configuredRowOpensTheBrowser()
     MessageBoxRecorder messages;
     BrowserRecorder browser;
     RealProgram program;
-    TKestrova &window = *program.window;
+    MainWindow &window = *program.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 4, 5000);
 
     auto *clicked = window.findChild<QListView *>(listName);

@@ -26,7 +26,7 @@ using namespace zendrika::test;
 namespace {
 
 // The rows that a fleet's MAC prefix names, with the adapter each row says it came in on.
-QMultiMap<QString, QString> AdaptersByPrefix(const TKestrova &window)
+QMultiMap<QString, QString> AdaptersByPrefix(const MainWindow &window)
 {
     QMultiMap<QString, QString> adapters;
     for (int row = 0; row < Count(window.MACListBox); ++row)
@@ -84,10 +84,10 @@ void TestEveryAdapter::everyDeviceOnceOnEveryAdapter()
 {
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
+    MainWindow &window = *program.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 6, 5000);
     QTest::qWait(1000); // past the search's wait: nothing more comes, nothing is listed twice
     const QStringList rows = TableRows(window);
@@ -108,11 +108,11 @@ void TestEveryAdapter::configureTheDeviceBehindLab0()
 {
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 6, 5000);
     const int row = RowOf(window, QStringLiteral("02:5A:4B:00:00:01"));
     QVERIFY(row >= 0);

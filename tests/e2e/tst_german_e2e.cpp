@@ -53,12 +53,12 @@ void TestGermanWindow::searchAndConfigureInGerman()
         return;
     MessageBoxRecorder messages;
     RealProgram program(true);
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.Button1->text(), QStringLiteral("Suchen"));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QCOMPARE(window.SearchButton->text(), QStringLiteral("Suchen"));
+    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(window.StatusText->text(),
                               QStringLiteral("3 Geräte an 1 Adapter, 1 nicht konfiguriert"), 5000);

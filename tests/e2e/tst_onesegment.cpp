@@ -36,10 +36,10 @@ void TestOneSegment::everyDeviceOnce()
     simulator.Start({"--devices", "4", "--unconfigured", "1"});
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
+    MainWindow &window = *program.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 4, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(simulator.Received().size(), 2, 5000); // one request per adapter
     QTest::qWait(1000);

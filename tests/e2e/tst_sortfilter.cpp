@@ -35,34 +35,34 @@ void ClickAt(const QWidget *widget, QPoint at, Qt::KeyboardModifiers modifiers =
                       InWindow(widget, at));
 }
 
-void ClickCaption(const TKestrova &window, int column)
+void ClickCaption(const MainWindow &window, int column)
 {
-    const QHeaderView *header = window.Panel1->HeaderControl1;
+    const QHeaderView *header = window.Table->HeaderControl1;
     ClickAt(header->viewport(),
             {header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
              header->height() / 2});
 }
 
-void SortFromMenu(TKestrova &window, Qt::Key item)
+void SortFromMenu(MainWindow &window, Qt::Key item)
 {
     QTest::keyClick(window.windowHandle(), Qt::Key_V, Qt::AltModifier);
-    QTRY_VERIFY(QApplication::activePopupWidget() == window.View1);
-    QTest::keyClick(window.View1, Qt::Key_S);
+    QTRY_VERIFY(QApplication::activePopupWidget() == window.ViewMenu);
+    QTest::keyClick(window.ViewMenu, Qt::Key_S);
     QTRY_VERIFY(QApplication::activePopupWidget() != nullptr &&
-                QApplication::activePopupWidget() != window.View1);
+                QApplication::activePopupWidget() != window.ViewMenu);
     QTest::keyClick(QApplication::activePopupWidget(), item);
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
 }
 
-QStringList Names(const TKestrova &window)
+QStringList Names(const MainWindow &window)
 {
     return Texts(window.HostNameListBox);
 }
 
-QStringList SelectedNames(const TKestrova &window)
+QStringList SelectedNames(const MainWindow &window)
 {
     QStringList names;
-    for (const int row : window.Panel1->SelectedRows())
+    for (const int row : window.Table->SelectedRows())
         names.append(Text(window.HostNameListBox, row));
     return names;
 }
@@ -97,12 +97,12 @@ void TestSortFilter::sortAndFilterAFleet()
     simulator.Start({"--devices", "12", "--unconfigured", "3"});
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &w = *program.window;
+    MainWindow &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    ClickAt(w.Button1, w.Button1->rect().center());
+    ClickAt(w.SearchButton, w.SearchButton->rect().center());
     QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 12, 5000);
     ClickAt(w.HostNameListBox->viewport(),
             RowRect(w.HostNameListBox, FindRow(w.HostNameListBox, "node7")).center());
@@ -134,7 +134,7 @@ void TestSortFilter::sortAndFilterAFleet()
     QVERIFY(SelectedNames(w).isEmpty());
     ClickAt(w.MACListBox->viewport(), RowRect(w.MACListBox, 0).center());
     QTest::keyClick(w.windowHandle(), Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(w.Panel1->SelectedRows().size(), std::size_t{3});
+    QCOMPARE(w.Table->SelectedRows().size(), std::size_t{3});
     QVERIFY(w.SeveralButton->isEnabled());
 
     // A subnet, then text; Esc shows every row again.
@@ -147,8 +147,8 @@ void TestSortFilter::sortAndFilterAFleet()
     QCOMPARE(w.ShownCount->text(), QStringLiteral("4 of 12 shown"));
 
     // A new search lands in the same order and through the same filter.
-    ClickAt(w.Button1, w.Button1->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(w.Panel1->Rows().size()), 12, 5000);
+    ClickAt(w.SearchButton, w.SearchButton->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(w.Table->Rows().size()), 12, 5000);
     QCOMPARE(Names(w), NodeNames({12, 11, 10, 1}));
     QTRY_COMPARE(w.ShownCount->text(), QStringLiteral("4 of 12 shown"));
 

@@ -79,7 +79,7 @@ QMap<QString, QString> NamesByMac(const QString &path)
 }
 
 // Each listed MAC's address and host name, as the table shows them.
-QMap<QString, QStringList> TableByMac(const TKestrova &w)
+QMap<QString, QStringList> TableByMac(const MainWindow &w)
 {
     QMap<QString, QStringList> rows;
     for (int row = 0; row < Count(w.MACListBox); ++row)
@@ -121,11 +121,11 @@ void TestSpreadsheetCells::savedListAndResultsShowFormulasAsText()
     if (QTest::currentTestFailed())
         return;
     RealProgram program(true);
-    TKestrova &w = *program.window;
+    MainWindow &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 3, 10000);
     QMap<QString, QStringList> table = TableByMac(w);
     for (int i = 0; i < 3; ++i)
@@ -141,8 +141,7 @@ void TestSpreadsheetCells::savedListAndResultsShowFormulasAsText()
     // The two new devices, chosen with a click and a Ctrl+click, keep their names.
     const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
         QListView *list = w.MACListBox;
-        const QPoint at =
-            list->viewport()->mapTo(&w, RowRect(list, row).center());
+        const QPoint at = list->viewport()->mapTo(&w, RowRect(list, row).center());
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, modifiers, at);
     };
     bool first = true;
@@ -152,13 +151,13 @@ void TestSpreadsheetCells::savedListAndResultsShowFormulasAsText()
             first = false;
         }
     }
-    QCOMPARE(w.Panel1->SelectedRows().size(), std::size_t{2});
+    QCOMPARE(w.Table->SelectedRows().size(), std::size_t{2});
     QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
-    auto *dialog = w.findChild<TConfigureSeveral *>();
+    auto *dialog = w.findChild<ConfigureSeveralDialog *>();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
-    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
-    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QSignalSpy ready(dialog, &ConfigureSeveralDialog::PreviewReady);
+    QSignalSpy ended(dialog, &ConfigureSeveralDialog::RunEnded);
     QWindow *window = dialog->windowHandle();
     QTest::mouseClick(dialog->FirstEdits[0], Qt::LeftButton);
     QTRY_VERIFY(dialog->FirstEdits[0]->hasFocus());
