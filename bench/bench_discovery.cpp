@@ -51,8 +51,10 @@
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
 #include "protocol/datagram.h"
+#include "support/app/mainwindowparts.h"
 
 using namespace zendrika;
+using zendrika::test::Parts;
 
 namespace {
 
@@ -361,7 +363,7 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
             ForceReceiveBuffer(static_cast<int>(window.Session().Socket()), forcedBuffer);
         figures.receiveBuffer = ReceiveBufferOf(static_cast<int>(window.Session().Socket()));
         // Rows that arrive sorted land in their place, one pass over the table each.
-        window.Table->SortBy(order);
+        Parts(window).Table->SortBy(order);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             Fail("the window was never exposed");
@@ -371,8 +373,8 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
         qint64 firstRowNs = -1;
         qint64 lastRowNs = -1;
         qint64 firstPaintAfterLastNs = -1;
-        QObject::connect(window.IPListBox->model(), &QAbstractItemModel::rowsInserted, &window,
-                         [&] {
+        QObject::connect(Parts(window).IPListBox->model(), &QAbstractItemModel::rowsInserted,
+                         &window, [&] {
                              lastRowNs = clock.nsecsElapsed();
                              if (firstRowNs < 0)
                                  firstRowNs = lastRowNs;
@@ -380,8 +382,8 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
                          });
         // Every append changes the scroll bar's range, so its paint shows the latest row count.
         PaintClock paints(clock);
-        window.IPListBox->verticalScrollBar()->installEventFilter(&paints);
-        window.IPListBox->viewport()->installEventFilter(&paints);
+        Parts(window).IPListBox->verticalScrollBar()->installEventFilter(&paints);
+        Parts(window).IPListBox->viewport()->installEventFilter(&paints);
         qint64 lastTickNs = 0;
         qint64 maxGapNs = 0;
         QTimer tick;
@@ -399,14 +401,14 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
         ResetPeakMemory();
         clock.start();
         tick.start();
-        window.SearchButton->click();
+        Parts(window).SearchButton->click();
         if (afterSearch)
             afterSearch();
         int seen = 0;
         qint64 changedNs = 0;
         for (;;) {
             QTest::qWait(5);
-            const int now = window.Table->RowCount();
+            const int now = Parts(window).Table->RowCount();
             if (now != seen) {
                 seen = now;
                 changedNs = clock.nsecsElapsed();
@@ -422,7 +424,7 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
                 break;
         }
         tick.stop();
-        figures.shown = window.Table->RowCount();
+        figures.shown = Parts(window).Table->RowCount();
         figures.searchToFirstMs = firstRowNs < 0 ? -1 : Ms(firstRowNs);
         figures.firstToLastMs = firstRowNs < 0 ? -1 : Ms(lastRowNs - firstRowNs);
         figures.firstToPaintedMs =

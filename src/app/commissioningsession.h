@@ -7,11 +7,12 @@
 // GUI thread only; owned by the main window. Shutdown stops and joins every worker before the
 // socket is closed; from then on nothing is sent and nothing is emitted.
 //
-// A set request leaves in SetDevice (one device) or through the sender handed to a Configure
-// Several run (Sender()); its verdict arrives in Take, the one place each datagram is judged, and
-// leaves as SetConcluded (a verdict or, from the deadline, silence) or through RunEvent to the run
-// that sent it. Following an acknowledgement: ReceiveWorker -> Take -> exchange -> SetConcluded ->
-// the window.
+// A set request leaves in SetDevice (one device, from ParameterDialogFlow::Send) or through the
+// sender handed to a Configure Several run (Sender()); its verdict arrives in Take, the one place
+// each datagram is judged, and leaves as SetConcluded (a verdict or, from the deadline, silence) or
+// through the run's event taker (SetRunEvents) to the run that sent it. Following one
+// acknowledgement: ReceiveWorker -> CommissioningSession::Take -> CommissioningExchange::Take ->
+// SetConcluded -> the main window -> ParameterDialogFlow::Conclude -> the dialog or a box.
 
 #include <QObject>
 #include <QTimer>

@@ -3,9 +3,10 @@
 // pattern are entered, the wire is asked which candidate addresses are free (on its own address
 // probe worker), the plan is shown row by row, and Start sends it. Any edit of the entry after
 // Preview discards the plan: Start sends only a plan previewed from what the fields show. The run
-// itself is the commissioning run state machine over the main window's exchange: the window pushes
-// in every exchange event its receive path produces (TakeEvent) and sends each request through its
-// own socket (the sender it hands in); the deadlines are this dialog's timer. During the run Close
+// itself is the commissioning run state machine over the session's exchange: the session offers it
+// every exchange event first (TakeEvent), sends each request through its socket (the sender handed
+// in) and, when its timer reaches a deadline, has the run end what is due (TakeDeadline) before it
+// ends anything else; the dialog's own timer serves the same deadlines. During the run Close
 // is disabled and Stop sends nothing further. At the end the results may be saved and RunEnded asks
 // the window for one new search. GUI thread only; owned by the main window, which must outlive it.
 

@@ -1,8 +1,9 @@
 #pragma once
 // The main window: the device table, Search and Edit, the PC panel and the menu, the views of a
 // commissioning session it owns (the socket, the workers, the exchange and the deadlines are the
-// session's). Construction runs the start-up sequence; the first show ends the program when
-// start-up failed. GUI thread only; what arrives from the network reaches it as the session's
+// session's; the parameter dialog's set requests are ParameterDialogFlow's). Its sections are built
+// in mainwindowlayout.cpp. Construction runs the start-up sequence; the first show ends the program
+// when start-up failed. GUI thread only; what arrives from the network reaches it as the session's
 // signals, and any message about it opens without a nested event loop.
 
 #include <QMainWindow>
@@ -28,13 +29,18 @@ class QWindow;
 
 namespace zendrika {
 
-class CommissioningSession;
-class DeviceTable;
-class PcInformationPanel;
 class AboutBox;
+class CommissioningSession;
 class ConfigureSeveralDialog;
+class DeviceTable;
 class ParameterDialog;
+class ParameterDialogFlow;
+class PcInformationPanel;
 struct ParameterDialogInputs;
+
+namespace test {
+struct MainWindowParts;
+}
 
 class MainWindow : public QMainWindow
 {
@@ -76,6 +82,14 @@ public:
     bool IsReceiving() const;
     CommissioningSession &Session() { return *m_session; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The tests reach the controls through it (tests/support/app/mainwindowparts.h).
+    friend struct test::MainWindowParts;
+
     QWidget *ClientArea = nullptr;
     DeviceTable *Table = nullptr;
     QListView *IPListBox = nullptr;
@@ -98,33 +112,16 @@ public:
     QMenu *HelpMenu = nullptr;
     QAction *AboutAction = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     void BuildWindow();
     void BuildMenus();
     void BuildTable();
     void BuildStatusLine();
     void FocusWindowChanged(QWindow *now);
-    // The session's: a new row, a search nobody answered, the verdict on a set request.
+    // The session's: a new row, a search nobody answered.
     void ListDevice(const ListedDevice &device, bool ambiguous);
     void ReportUnanswered();
-    void Conclude(const SentRequest &request, ExchangeEvent::Kind verdict);
     // Empties the table and has the session search anew.
     void StartSearch();
-    // OK of the parameter dialog: the entered address is checked on the wire first (without a
-    // prober, or when the check cannot tell, the request goes out as it is).
-    void CheckThenSend(const SetRequestTexts &fields);
-    void AddressChecked(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts);
-    // Next Free of the parameter dialog, and its answer.
-    void FindNextFree(const std::optional<Ipv4Address> &after);
-    void NextFreeFound(AddressProbeWorker::Ticket ticket, const FreeAddressResult &result);
-    // What the address rules weigh for the dialog's device, the adapters read anew.
-    AddressCheckContext CheckContext();
-    // The set request goes out, or the user is told it did not.
-    void SendSetRequest(const SetRequestTexts &fields);
     // What the dialog opens with for that device.
     ParameterDialogInputs DialogInputs(const ListedDevice &device);
     void ShowStatus(const std::string &text);
@@ -141,23 +138,14 @@ private:
 
     Platform m_platform;
     CommissioningSession *m_session = nullptr;
-    // The check OK started and the entry it is for, and Next Free's search (and whether it
-    // began after the entered address); unset when nothing is awaited or the dialog closed.
-    std::optional<AddressProbeWorker::Ticket> m_checkTicket;
-    SetRequestTexts m_checkedFields;
-    std::optional<AddressProbeWorker::Ticket> m_nextFreeTicket;
-    bool m_nextFreeAfterEntered = false;
-    QPointer<ParameterDialog> m_parameters;
+    // The parameter dialog (once built or set) and its set requests.
+    ParameterDialogFlow *m_setFlow = nullptr;
     QPointer<AboutBox> m_about;
     bool m_buildDialogs = false;
     std::unique_ptr<ParameterDialog> m_ownParameters;
     std::unique_ptr<AboutBox> m_ownAbout;
     // Open while a Configure Several run may await acknowledgements; they go there first.
     QPointer<ConfigureSeveralDialog> m_several;
-    // The device whose request the open dialog waits for: its verdict or time-out is the
-    // dialog's and is shown there. Cancel or closing the dialog ends that; the request itself
-    // stays outstanding, and its agreement still refreshes the table.
-    std::optional<MacAddress> m_dialogRequest;
     // Closing was asked for during a Configure Several run: the run was stopped, and the window
     // closes once what was outstanding has its verdict or deadline (or at a second close).
     bool m_closeAfterRun = false;

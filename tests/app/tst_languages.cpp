@@ -24,6 +24,7 @@
 #include "commission/exchange.h"
 #include "mainwindowfixture.h"
 #include "support/app/captions.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/host/fakeinterfacesource.h"
@@ -171,11 +172,11 @@ void TestLanguages::everyWindowWhole()
     Fakes fakes;
     MainWindow window(fakes.platform());
     window.show();
-    QCOMPARE(window.SearchButton->text(), search);
+    QCOMPARE(Parts(window).SearchButton->text(), search);
     // The longest lines the status line shows, with a MAC address and counts in the hundreds.
-    window.StatusBar->showMessage(QString::fromStdString(FoundStatus(188, 12, 100, {})));
+    Parts(window).StatusBar->showMessage(QString::fromStdString(FoundStatus(188, 12, 100, {})));
     CheckWindow(&window);
-    window.StatusBar->showMessage(
+    Parts(window).StatusBar->showMessage(
         QString::fromStdString(WaitingStatus({0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, 6)));
     CheckWindow(&window);
 
@@ -257,7 +258,7 @@ void TestLanguages::noDevicesMessageWhole()
         CheckWindow(box);
     });
     poll.start();
-    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(seen, title, 10000);
 }
 

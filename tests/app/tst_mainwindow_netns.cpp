@@ -26,6 +26,7 @@
 #include "mainwindowfixture.h"
 #include "net/posixsocketops.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -93,11 +94,11 @@ void TestMainWindowNetns::searchThenCloseJoinsTheWorker()
         qPrintable(messages.Messages().isEmpty() ? QString() : messages.Messages().front().title));
     QVERIFY(window->Session().AdapterFound());
     QVERIFY(window->IsReceiving());
-    QCOMPARE(window->PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
+    QCOMPARE(Parts(*window).PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-    window->SearchButton->click();
+    Parts(*window).SearchButton->click();
     QVERIFY((window->Session().Waiting() != CommissioningSession::Wait::Nothing));
     QTest::qWait(100); // the broadcast and its echo are through by now
     QVERIFY((window->Session().Waiting() != CommissioningSession::Wait::Nothing));
@@ -122,15 +123,15 @@ void TestMainWindowNetns::replyFromRealSocketBecomesRow()
     QVERIFY(window.IsReceiving());
 
     // Our own broadcast comes back to the socket and must not count as an answer.
-    window.SearchButton->click();
+    Parts(window).SearchButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(messages.Messages().size(), 1, 3000);
     QCOMPARE(messages.Messages().front().text, NoDevices);
 
-    window.SearchButton->click();
+    Parts(window).SearchButton->click();
     QVERIFY(SendToProgram(SearchReply({0, 0, 0, 0}, "fresh-device")));
-    QTRY_COMPARE(Count(window.IPListBox), 1);
-    QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
-    QCOMPARE(Text(window.HostNameListBox, 0), QStringLiteral("fresh-device"));
+    QTRY_COMPARE(Count(Parts(window).IPListBox), 1);
+    QCOMPARE(Text(Parts(window).IPListBox, 0), QStringLiteral("0.0.0.0"));
+    QCOMPARE(Text(Parts(window).HostNameListBox, 0), QStringLiteral("fresh-device"));
     QCOMPARE(window.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QTest::qWait(1700);
     QCOMPARE(messages.Messages().size(), 1);
@@ -153,7 +154,7 @@ void TestMainWindowNetns::secondCopyCannotBind()
     }
     // The first copy keeps receiving.
     QVERIFY(SendToProgram(SearchReply({10, 9, 0, 2}, "still-here")));
-    QTRY_COMPARE(Count(running.IPListBox), 1);
+    QTRY_COMPARE(Count(Parts(running).IPListBox), 1);
     QCOMPARE(messages.Messages().size(), 1);
 }
 

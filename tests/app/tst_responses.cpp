@@ -18,6 +18,7 @@
 #include "app/receiveworker.h"
 #include "mainwindowfixture.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/bytes.h"
 
@@ -147,7 +148,7 @@ void TestResponses::cleanup()
 void TestResponses::repliesBecomeRows()
 {
     MainWindow &w = *m_window;
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
     Push(SearchReply({0, 0, 0, 0}, "caf\xe9", 0x17)); // single-byte name from the device
     // The same device again (heard on a second adapter of one segment): listed once. One field
@@ -155,33 +156,33 @@ void TestResponses::repliesBecomeRows()
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
     Push(SearchReply({192, 168, 1, 20}, "dev1b", 0x16));
     Push(SearchReply({10, 0, 0, 3}, "", 0xAB));
-    QTRY_COMPARE(Count(w.IPListBox), 4);
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 4);
     QTest::qWait(50);
-    QCOMPARE(Column(w.IPListBox),
+    QCOMPARE(Column(Parts(w).IPListBox),
              QStringList({"192.168.1.20", "0.0.0.0", "192.168.1.20", "10.0.0.3"}));
-    QCOMPARE(Column(w.MACListBox), QStringList({"00:0A:95:9D:68:16", "00:0A:95:9D:68:17",
-                                                "00:0A:95:9D:68:16", "00:0A:95:9D:68:AB"}));
-    QCOMPARE(Column(w.SubNetListBox), QStringList(4, QStringLiteral("255.255.255.0")));
-    QCOMPARE(Column(w.HostNameListBox),
+    QCOMPARE(Column(Parts(w).MACListBox), QStringList({"00:0A:95:9D:68:16", "00:0A:95:9D:68:17",
+                                                       "00:0A:95:9D:68:16", "00:0A:95:9D:68:AB"}));
+    QCOMPARE(Column(Parts(w).SubNetListBox), QStringList(4, QStringLiteral("255.255.255.0")));
+    QCOMPARE(Column(Parts(w).HostNameListBox),
              QStringList({"dev1", QString::fromUtf8("caf\xc3\xa9"), "dev1b", ""}));
     QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
-    QVERIFY(!w.EditButton->isEnabled()); // rows alone select nothing
+    QVERIFY(!Parts(w).EditButton->isEnabled()); // rows alone select nothing
     QTest::qWait(1700);
     QVERIFY(m_messages->Messages().isEmpty());
 
     // "Once" holds within one search: the next one lists the device again.
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
-    QTRY_COMPARE(Column(w.HostNameListBox), QStringList{"dev1"});
+    QTRY_COMPARE(Column(Parts(w).HostNameListBox), QStringList{"dev1"});
 }
 
 void TestResponses::secondSearchDoesNotRestartTheWait()
 {
     MainWindow &w = *m_window;
     QElapsedTimer clock;
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     QTest::qWait(1000);
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     clock.start();
     QTest::qWait(300);
     QVERIFY(m_messages->Messages().isEmpty());
@@ -200,7 +201,7 @@ void TestResponses::secondSearchDoesNotRestartTheWait()
 void TestResponses::repliesWaitingWhenTheWaitRunsOut()
 {
     MainWindow &w = *m_window;
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
     // No event is processed meanwhile: the worker takes the reply and hands it over.
     for (int waited = 0; m_fakes->socketOps.QueuedCount() > 0 && waited < 5000; ++waited)
@@ -209,11 +210,11 @@ void TestResponses::repliesWaitingWhenTheWaitRunsOut()
     QCOMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
     QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     w.Session().EndWaitNow();
-    QCOMPARE(Column(w.HostNameListBox), QStringList{"dev1"});
+    QCOMPARE(Column(Parts(w).HostNameListBox), QStringList{"dev1"});
     QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QTest::qWait(1700);
     QVERIFY(m_messages->Messages().isEmpty());
-    QCOMPARE(Count(w.IPListBox), 1);
+    QCOMPARE(Count(Parts(w).IPListBox), 1);
 }
 
 void TestResponses::processTimerByTag_data()
@@ -236,7 +237,7 @@ void TestResponses::processTimerByTag()
         dialog.OKButton->click();
         QCOMPARE(dialog.cursor().shape(), Qt::WaitCursor);
     } else {
-        w.SearchButton->click();
+        Parts(w).SearchButton->click();
     }
     QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QCOMPARE(w.Session().Waiting(), setRequest ? CommissioningSession::Wait::Acknowledgement
@@ -283,7 +284,7 @@ void TestResponses::waitEndsOnItsAnswerOnly()
         dialog.OKButton->click();
         QVERIFY(FullWait(w.Session().WaitLeft(), 6000));
     } else {
-        w.SearchButton->click();
+        Parts(w).SearchButton->click();
     }
     QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     std::vector<std::vector<std::uint8_t>> burst;
@@ -309,17 +310,17 @@ void TestResponses::ownEchoDoesNotEndTheWait()
     m_fakes->socketOps.OnSend([this](const SentDatagram &sent) {
         m_fakes->socketOps.PushDatagram(sent.bytes, {PcAddress, DiscoveryPort});
     });
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 1, 3000);
     QCOMPARE(m_messages->Messages().front().text, NoDevices);
-    QCOMPARE(Count(w.IPListBox), 0);
+    QCOMPARE(Count(Parts(w).IPListBox), 0);
 }
 
 void TestResponses::failedSendIsReportedOnce()
 {
     MainWindow &w = *m_window;
     m_fakes->socketOps.FailSend();
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     QCOMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
@@ -336,7 +337,7 @@ void TestResponses::failedSetRequestWaitsForNothing()
     ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
-    QTRY_COMPARE(Count(w.IPListBox), 1);
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 1);
     EnterSettings(dialog);
     m_fakes->socketOps.FailSend();
     dialog.OKButton->click();
@@ -349,7 +350,7 @@ void TestResponses::failedSetRequestWaitsForNothing()
     Push(Acknowledgement(OurDevice));
     QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
     QTest::qWait(100);
-    QCOMPARE(Count(w.IPListBox), 1);
+    QCOMPARE(Count(Parts(w).IPListBox), 1);
     QCOMPARE(m_messages->Messages().size(), 1);
 }
 
@@ -374,7 +375,7 @@ void TestResponses::searchGoesOutOfEveryAdapter()
     for (uint index : failing)
         m_fakes->socketOps.FailSendVia(index);
     const int readsBefore = m_fakes->interfaces.Calls();
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
 
     // The list is read at each search, and one request leaves by each adapter but loopback.
     QCOMPARE(m_fakes->interfaces.Calls(), readsBefore + 1);
@@ -402,7 +403,7 @@ void TestResponses::rowsNameTheirAdapter()
 {
     MainWindow &w = *m_window;
     m_fakes->interfaces.Set(Laptop());
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     m_fakes->socketOps.PushDatagram(SearchReply({10, 9, 0, 7}, "lab0dev", 0x01),
                                     {{10, 9, 0, 7}, DiscoveryPort}, 3);
     m_fakes->socketOps.PushDatagram(SearchReply({0, 0, 0, 0}, "bare", 0x02),
@@ -412,11 +413,12 @@ void TestResponses::rowsNameTheirAdapter()
                                     {{10, 9, 0, 7}, DiscoveryPort}, 2);
     m_fakes->socketOps.PushDatagram(SearchReply({10, 9, 0, 8}, "unknown", 0x03),
                                     {{10, 9, 0, 8}, DiscoveryPort}, 0);
-    QTRY_COMPARE(Count(w.IPListBox), 3);
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 3);
     QTest::qWait(50);
-    QCOMPARE(Count(w.IPListBox), 3);
+    QCOMPARE(Count(Parts(w).IPListBox), 3);
     const QStringList expected{"on lab0", "on lab1", ""};
-    for (QListView *list : {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox}) {
+    for (QListView *list : {Parts(w).IPListBox, Parts(w).MACListBox, Parts(w).SubNetListBox,
+                            Parts(w).HostNameListBox}) {
         QStringList tips;
         QStringList descriptions;
         for (int row = 0; row < Count(list); ++row) {
@@ -434,12 +436,12 @@ void TestResponses::failedSendLeavesAnEarlierWaitRunning()
 {
     MainWindow &w = *m_window;
     QElapsedTimer clock;
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     clock.start();
     QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QTest::qWait(300);
     m_fakes->socketOps.FailSend();
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     QCOMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
@@ -461,7 +463,7 @@ void TestResponses::timerIsArmedAfterTheSend()
     m_fakes->socketOps.OnSend([&](const SentDatagram &) {
         enabledAtSend.append(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     });
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     QCOMPARE(enabledAtSend, QList<bool>{false});
     QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QVERIFY(FullWait(w.Session().WaitLeft(), 1500));
@@ -512,7 +514,7 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
     ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
-    QTRY_COMPARE(Count(w.IPListBox), 1);
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 1);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     EnterSettings(dialog);
@@ -533,7 +535,7 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
         texts.append(message.text);
     QCOMPARE(texts, shown);
     QCOMPARE(m_fakes->socketOps.Sent().size() - sentBefore, std::size_t{concluded ? 1U : 0U});
-    QCOMPARE(Count(w.IPListBox), concluded ? 0 : 1);
+    QCOMPARE(Count(Parts(w).IPListBox), concluded ? 0 : 1);
     QCOMPARE(dialog.isVisible(), !concluded);
     QCOMPARE(w.Session().Waiting() != CommissioningSession::Wait::Nothing &&
                  FullWait(w.Session().WaitLeft(), 6000) &&
@@ -566,7 +568,7 @@ void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
     ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
-    QTRY_COMPARE(Count(w.IPListBox), 1);
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 1);
     EnterSettings(dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -592,7 +594,7 @@ void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
     QCOMPARE(dialog.MACAddrEdit->text(), QStringLiteral("02:5A:4B:00:00:02"));
     QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(m_fakes->socketOps.Sent().size() - sentBefore, std::size_t{searchedAgain ? 1U : 0U});
-    QCOMPARE(Count(w.IPListBox), searchedAgain ? 0 : 1);
+    QCOMPARE(Count(Parts(w).IPListBox), searchedAgain ? 0 : 1);
 }
 
 // Two requests outstanding (the first one's dialog cancelled): the timer serves the earlier
@@ -671,13 +673,13 @@ void TestResponses::boxHoldsBackAtMostTheBacklog()
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         leftWhileOpen = m_fakes->socketOps.QueuedCount();
-        rowsWhileOpen = Count(w.IPListBox);
+        rowsWhileOpen = Count(Parts(w).IPListBox);
     });
     Push(Acknowledgement(OurDevice, false));
     QTRY_COMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(leftWhileOpen, std::size_t{Flood - ReceiveWorker::MaxBacklog});
     QCOMPARE(rowsWhileOpen, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), Flood, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(w).IPListBox), Flood, 20000);
     QCOMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
 }
 
@@ -699,10 +701,10 @@ void TestResponses::acknowledgementDuringEdit()
         fields[k]->setText(values[k]);
     Push(SearchReply({192, 168, 1, 9}, "other", 0x01));
     Push(SearchReply({0, 0, 0, 0}, "dev1", 0x16));
-    QTRY_COMPARE(Count(w.IPListBox), 2);
-    w.IPListBox->setFocus();
-    w.IPListBox->setCurrentIndex(CellIndex(w.IPListBox, 1));
-    QVERIFY(w.EditButton->isEnabled());
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 2);
+    Parts(w).IPListBox->setFocus();
+    Parts(w).IPListBox->setCurrentIndex(CellIndex(Parts(w).IPListBox, 1));
+    QVERIFY(Parts(w).EditButton->isEnabled());
 
     bool gaveUp = false;
     QTimer poll;
@@ -726,14 +728,14 @@ void TestResponses::acknowledgementDuringEdit()
         gaveUp = true;
         dialog.reject();
     });
-    QTest::mouseClick(w.EditButton, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).EditButton, Qt::LeftButton);
     QVERIFY2(!gaveUp, "the agreeing acknowledgement did not close the dialog");
     QVERIFY(!dialog.isVisible());
     QVERIFY(m_messages->Messages().isEmpty());
-    QCOMPARE(Column(w.IPListBox), QStringList{"10.9.0.7"});
-    QCOMPARE(CurrentRow(w.IPListBox), 0);
-    QVERIFY(IsSelected(w.IPListBox, 0));
-    QVERIFY(IsSelected(w.HostNameListBox, 0));
+    QCOMPARE(Column(Parts(w).IPListBox), QStringList{"10.9.0.7"});
+    QCOMPARE(CurrentRow(Parts(w).IPListBox), 0);
+    QVERIFY(IsSelected(Parts(w).IPListBox, 0));
+    QVERIFY(IsSelected(Parts(w).HostNameListBox, 0));
     QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2}); // the request, the fresh search
     QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
 }
@@ -748,17 +750,17 @@ void TestResponses::receiveFailureEndsReceiving()
     QTRY_VERIFY(!w.IsReceiving());
 
     // Nothing takes datagrams any more: a reply is lost and the search times out.
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     Push(SearchReply({10, 9, 0, 2}, "lost"));
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 2, 3000);
     QCOMPARE(m_messages->Messages().back().text, NoDevices);
-    QCOMPARE(Count(w.IPListBox), 0);
+    QCOMPARE(Count(Parts(w).IPListBox), 0);
 }
 
 void TestResponses::stopAtExitWhileSearching()
 {
     MainWindow &w = *m_window;
-    w.SearchButton->click();
+    Parts(w).SearchButton->click();
     QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QVERIFY(w.IsReceiving());
     w.close();

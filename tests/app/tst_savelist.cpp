@@ -19,6 +19,7 @@
 #include "app/savefiledialog.h"
 #include "mainwindowfixture.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/csv.h"
@@ -52,9 +53,10 @@ private:
 QList<QStringList> TableRows(MainWindow &window)
 {
     QList<QStringList> rows;
-    for (int row = 0; row < Count(window.IPListBox); ++row)
-        rows << QStringList{Text(window.IPListBox, row), Text(window.MACListBox, row),
-                            Text(window.SubNetListBox, row), Text(window.HostNameListBox, row)};
+    for (int row = 0; row < Count(Parts(window).IPListBox); ++row)
+        rows << QStringList{Text(Parts(window).IPListBox, row), Text(Parts(window).MACListBox, row),
+                            Text(Parts(window).SubNetListBox, row),
+                            Text(Parts(window).HostNameListBox, row)};
     return rows;
 }
 
@@ -78,7 +80,7 @@ QString HostName(int row)
 void Fill(MainWindow &window, int rows)
 {
     for (int row = 0; row < rows; ++row)
-        window.Table->AppendRow(
+        Parts(window).Table->AppendRow(
             Listed(QStringLiteral("02:5A:4B:00:%1:%2")
                        .arg(row / 256, 2, 16, QChar('0'))
                        .arg(row % 256, 2, 16, QChar('0')),
@@ -152,12 +154,12 @@ void TestSaveList::ShowAndActivate()
 void TestSaveList::menuOffersSaveAboveExit()
 {
     MainWindow &w = *m_window;
-    QVERIFY(w.SaveListAction != nullptr);
-    QCOMPARE(w.SaveListAction->text(), QStringLiteral("Save List &As..."));
-    QCOMPARE(w.SaveListAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    const QList<QAction *> actions = w.FileMenu->actions();
-    const qsizetype save = actions.indexOf(w.SaveListAction);
-    const qsizetype exit = actions.indexOf(w.ExitAction);
+    QVERIFY(Parts(w).SaveListAction != nullptr);
+    QCOMPARE(Parts(w).SaveListAction->text(), QStringLiteral("Save List &As..."));
+    QCOMPARE(Parts(w).SaveListAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    const QList<QAction *> actions = Parts(w).FileMenu->actions();
+    const qsizetype save = actions.indexOf(Parts(w).SaveListAction);
+    const qsizetype exit = actions.indexOf(Parts(w).ExitAction);
     QVERIFY(save >= 0 && save < exit);
     for (qsizetype i = save + 1; i < exit; ++i)
         QVERIFY(actions[i]->isSeparator());
@@ -178,7 +180,7 @@ void TestSaveList::savesWhatTheTableShows()
     QCOMPARE(records.size(), 1001);
     QCOMPARE(records.front(), (QStringList{"ip", "mac", "mask", "name"}));
     QCOMPARE(records.mid(1), TableRows(w));
-    QCOMPARE(Count(w.IPListBox), 1000);
+    QCOMPARE(Count(Parts(w).IPListBox), 1000);
 }
 
 void TestSaveList::savesOnlyTheRowsShownInTheirOrder()
@@ -187,15 +189,15 @@ void TestSaveList::savesOnlyTheRowsShownInTheirOrder()
     Fill(w, 1000);
     ShowAndActivate();
     m_asker->path = m_dir->filePath(QStringLiteral("presses.csv"));
-    QHeaderView *header = w.Table->HeaderControl1;
+    QHeaderView *header = Parts(w).Table->HeaderControl1;
     const QPoint caption(header->sectionViewportPosition(3) + 75, header->height() / 2);
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, header->viewport()->mapTo(&w, caption));
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, header->viewport()->mapTo(&w, caption));
     QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(w.FilterEdit, QStringLiteral("PRESS"));
-    QCOMPARE(Count(w.IPListBox), 200);
-    QCOMPARE(Text(w.HostNameListBox, 0), QStringLiteral("press-995"));
-    QCOMPARE(Text(w.HostNameListBox, 199), QStringLiteral("press-0"));
+    QTest::keyClicks(Parts(w).FilterEdit, QStringLiteral("PRESS"));
+    QCOMPARE(Count(Parts(w).IPListBox), 200);
+    QCOMPARE(Text(Parts(w).HostNameListBox, 0), QStringLiteral("press-995"));
+    QCOMPARE(Text(Parts(w).HostNameListBox, 199), QStringLiteral("press-0"));
 
     QTest::keyClick(w.windowHandle(), Qt::Key_S, Qt::ControlModifier);
 
@@ -209,7 +211,7 @@ void TestSaveList::cancelWritesNothing()
 {
     Fill(*m_window, 3);
     m_asker->path.clear();
-    m_window->SaveListAction->trigger();
+    Parts(*m_window).SaveListAction->trigger();
     QCOMPARE(m_asker->captions.size(), 1);
     QVERIFY(m_messages->Messages().isEmpty());
     QVERIFY(QDir(m_dir->path()).isEmpty());
@@ -271,8 +273,9 @@ void TestSaveList::copiesTheSelectedRow()
     QFETCH(QString, copied);
     MainWindow &w = *m_window;
     Fill(w, 5);
-    w.Table->AppendRow(Listed(QStringLiteral("02:5A:4B:00:00:05"), QStringLiteral("10.9.0.5"),
-                              QStringLiteral("255.255.255.0"), QStringLiteral("cam\t5\nx")));
+    Parts(w).Table->AppendRow(Listed(QStringLiteral("02:5A:4B:00:00:05"),
+                                     QStringLiteral("10.9.0.5"), QStringLiteral("255.255.255.0"),
+                                     QStringLiteral("cam\t5\nx")));
     ShowAndActivate();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 

@@ -14,6 +14,7 @@
 #include "app/mainwindow.h"
 #include "app/pcpanel.h"
 #include "mainwindowfixture.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -198,9 +199,10 @@ void TestStartup::everyStepSucceeds()
         QVERIFY(fakes.socketOps.WaitForReceiving(std::chrono::seconds(5)));
         QVERIFY(window.IsReceiving());
         // The inventory reached the PC panel.
-        QCOMPARE(window.PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
-        QCOMPARE(window.PCPanel->SubnetComboBox->itemText(0), QStringLiteral("255.255.255.0"));
-        QVERIFY(!window.EditButton->isEnabled());
+        QCOMPARE(Parts(window).PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
+        QCOMPARE(Parts(window).PCPanel->SubnetComboBox->itemText(0),
+                 QStringLiteral("255.255.255.0"));
+        QVERIFY(!Parts(window).EditButton->isEnabled());
         QCOMPARE(window.Session().Waiting(), CommissioningSession::Wait::Nothing);
     }
     // Destruction stops the worker before it closes the socket.
@@ -233,7 +235,7 @@ void TestStartup::healthyWindowStaysOpenWhenShown()
     QVERIFY(window.isVisible());
     QVERIFY(messages.Messages().isEmpty());
     // Exit closes it and ends the event loop.
-    QTimer::singleShot(0, &window, [&] { window.ExitAction->trigger(); });
+    QTimer::singleShot(0, &window, [&] { Parts(window).ExitAction->trigger(); });
     QVERIFY(EventLoopQuitsByItself());
     QVERIFY(!window.isVisible());
     QVERIFY(!window.IsReceiving());

@@ -20,6 +20,7 @@
 #include "app/parameterform.h"
 #include "app/terminationsignal.h"
 #include "mainwindowfixture.h"
+#include "support/app/mainwindowparts.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -79,8 +80,8 @@ void TestTermination::signalEndsWhateverIsOpen()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(fakes.socketOps.WaitForReceiving(std::chrono::seconds(5)));
-    w.Table->AppendRow(Listed(QStringLiteral("00:0A:95:9D:68:16"), QStringLiteral("0.0.0.0"),
-                              QStringLiteral("0.0.0.0"), QStringLiteral("dev1")));
+    Parts(w).Table->AppendRow(Listed(QStringLiteral("00:0A:95:9D:68:16"), QStringLiteral("0.0.0.0"),
+                                     QStringLiteral("0.0.0.0"), QStringLiteral("dev1")));
 
     // Each step ends in what opens the next window, whose nested loop runs the next tick.
     enum class Step
@@ -112,8 +113,8 @@ void TestTermination::signalEndsWhateverIsOpen()
                 w.Session().EndWaitNow();
             } else {
                 step = Step::DialogOpen;
-                w.Table->SelectRow(0,
-                                   {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
+                Parts(w).Table->SelectRow(0, {Parts(w).IPListBox, Parts(w).MACListBox,
+                                              Parts(w).SubNetListBox, Parts(w).HostNameListBox});
                 w.Edit();
             }
             break;

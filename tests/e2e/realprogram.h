@@ -18,6 +18,7 @@
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 
 namespace zendrika::test {
 
@@ -61,16 +62,17 @@ public:
 // recorded, when the four lists differ in length.
 inline QStringList TableRows(const MainWindow &window)
 {
-    const int count = Count(window.IPListBox);
-    if (Count(window.MACListBox) != count || Count(window.SubNetListBox) != count ||
-        Count(window.HostNameListBox) != count) {
+    const int count = Count(Parts(window).IPListBox);
+    if (Count(Parts(window).MACListBox) != count || Count(Parts(window).SubNetListBox) != count ||
+        Count(Parts(window).HostNameListBox) != count) {
         QTest::qFail("the four lists differ in length", __FILE__, __LINE__);
         return {};
     }
     QStringList rows;
     for (int row = 0; row < count; ++row) {
-        rows << QStringList{Text(window.IPListBox, row), Text(window.MACListBox, row),
-                            Text(window.SubNetListBox, row), Text(window.HostNameListBox, row)}
+        rows << QStringList{Text(Parts(window).IPListBox, row), Text(Parts(window).MACListBox, row),
+                            Text(Parts(window).SubNetListBox, row),
+                            Text(Parts(window).HostNameListBox, row)}
                     .join(QStringLiteral(" | "));
     }
     return rows;
@@ -79,8 +81,8 @@ inline QStringList TableRows(const MainWindow &window)
 // The row whose MAC column reads `mac`; -1 when there is none.
 inline int RowOf(const MainWindow &window, const QString &mac)
 {
-    for (int row = 0; row < Count(window.MACListBox); ++row) {
-        if (Text(window.MACListBox, row) == mac)
+    for (int row = 0; row < Count(Parts(window).MACListBox); ++row) {
+        if (Text(Parts(window).MACListBox, row) == mac)
             return row;
     }
     return -1;

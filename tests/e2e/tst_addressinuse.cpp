@@ -16,6 +16,7 @@
 #include "e2e/realprogram.h"
 #include "support/app/dialogdriver.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -84,9 +85,9 @@ void TestAddressCheck::init()
     MainWindow &window = *m_program->window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
-    QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 3, 5000);
+    QCOMPARE(Text(Parts(window).IPListBox, 0), QStringLiteral("0.0.0.0"));
 }
 
 void TestAddressCheck::cleanup()
@@ -106,7 +107,7 @@ void TestAddressCheck::Drive(std::function<void(ParameterDialog &)> drive)
             QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
         driven = true;
     });
-    ClickRow(m_program->window->HostNameListBox, 0, true);
+    ClickRow(Parts(*m_program->window).HostNameListBox, 0, true);
     QVERIFY(driven);
 }
 

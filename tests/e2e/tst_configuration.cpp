@@ -23,6 +23,7 @@
 #include "protocol/datagram.h"
 #include "support/app/dialogdriver.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -104,13 +105,13 @@ void TestConfiguration::configureUnconfiguredDevice()
     ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
-    QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 3, 5000);
+    QCOMPARE(Text(Parts(window).IPListBox, 0), QStringLiteral("0.0.0.0"));
     const QStringList rowsBefore = TableRows(window);
 
     int tableEmptied = 0;
-    connect(window.IPListBox->model(), &QAbstractItemModel::modelReset, this,
+    connect(Parts(window).IPListBox->model(), &QAbstractItemModel::modelReset, this,
             [&] { ++tableEmptied; });
     bool driven = false;
     WhenDialogShows(dialog, [&] {
@@ -132,7 +133,7 @@ void TestConfiguration::configureUnconfiguredDevice()
 
         clock.start();
         QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
-        QVERIFY(!window.EditButton->isEnabled());
+        QVERIFY(!Parts(window).EditButton->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(simulator.Received().size() >= 2, 5000);
         QCOMPARE(simulator.Received().at(1).toHex(' '), ExpectedSetRequest().toHex(' '));
 
@@ -179,11 +180,11 @@ void TestConfiguration::configureUnconfiguredDevice()
 
     // Blocks in the dialog's modal loop until it closes.
     if (byEditButton) {
-        ClickRow(window.IPListBox, 0, false);
-        QVERIFY(window.EditButton->isEnabled());
-        QTest::mouseClick(window.EditButton, Qt::LeftButton);
+        ClickRow(Parts(window).IPListBox, 0, false);
+        QVERIFY(Parts(window).EditButton->isEnabled());
+        QTest::mouseClick(Parts(window).EditButton, Qt::LeftButton);
     } else {
-        ClickRow(window.HostNameListBox, 0, true);
+        ClickRow(Parts(window).HostNameListBox, 0, true);
     }
     QVERIFY(driven);
     QVERIFY(!dialog.isVisible());
@@ -203,10 +204,10 @@ void TestConfiguration::configureUnconfiguredDevice()
     }
     // Once the dialog has closed, row 0 is selected in all four lists; after a matching
     // acknowledgement only if the fresh search had delivered a row by then.
-    const int selected = onSet == QLatin1String("adopt") ? CurrentRow(window.IPListBox) : 0;
+    const int selected = onSet == QLatin1String("adopt") ? CurrentRow(Parts(window).IPListBox) : 0;
     QVERIFY(selected == 0 || selected == -1);
-    for (QListView *list :
-         {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
+    for (QListView *list : {Parts(window).IPListBox, Parts(window).MACListBox,
+                            Parts(window).SubNetListBox, Parts(window).HostNameListBox})
         QCOMPARE(CurrentRow(list), selected);
 }
 
@@ -256,8 +257,8 @@ void TestConfiguration::datagramWhileDialogIsOpen()
     ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 2, 5000);
     QStringList rows = TableRows(window);
     if (!newRow.isEmpty())
         rows << newRow;
@@ -275,12 +276,12 @@ void TestConfiguration::datagramWhileDialogIsOpen()
         QVERIFY(!dialog.isVisible());
         driven = true;
     });
-    ClickRow(window.MACListBox, 0, true);
+    ClickRow(Parts(window).MACListBox, 0, true);
     QVERIFY(driven);
     // Cancel gives the focus to the address list and selects the first row in all four.
-    QCOMPARE(window.focusWidget(), window.IPListBox);
-    for (QListView *list :
-         {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
+    QCOMPARE(window.focusWidget(), Parts(window).IPListBox);
+    for (QListView *list : {Parts(window).IPListBox, Parts(window).MACListBox,
+                            Parts(window).SubNetListBox, Parts(window).HostNameListBox})
         QCOMPARE(CurrentRow(list), 0);
 }
 
@@ -303,8 +304,8 @@ void TestConfiguration::anotherPcConfiguresItsDeviceWhileOursWaits()
     ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 3, 5000);
     const QStringList rowsBefore = TableRows(window);
 
     SetRequestTexts theirs;
@@ -333,7 +334,7 @@ void TestConfiguration::anotherPcConfiguresItsDeviceWhileOursWaits()
         QCOMPARE(messages.Titles(), QStringList{});
         driven = true;
     });
-    ClickRow(window.IPListBox, 0, true);
+    ClickRow(Parts(window).IPListBox, 0, true);
     QVERIFY(driven);
 
     QStringList expected = rowsBefore;
@@ -362,14 +363,14 @@ void TestConfiguration::macTwoDevicesAnswerWithGetsNothing()
     MainWindow &window = *program.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 2, 5000);
     int unconfigured = -1;
     for (int row = 0; row < 2; ++row) {
-        QCOMPARE(Text(window.MACListBox, row), QStringLiteral("02:5A:4B:00:00:01"));
-        const QString tip = ToolTip(window.MACListBox, row);
+        QCOMPARE(Text(Parts(window).MACListBox, row), QStringLiteral("02:5A:4B:00:00:01"));
+        const QString tip = ToolTip(Parts(window).MACListBox, row);
         QVERIFY2(tip.contains("Another device answers with this MAC address."), qPrintable(tip));
-        if (Text(window.IPListBox, row) == QLatin1String("0.0.0.0"))
+        if (Text(Parts(window).IPListBox, row) == QLatin1String("0.0.0.0"))
             unconfigured = row;
     }
     QVERIFY(unconfigured >= 0);
@@ -380,7 +381,7 @@ void TestConfiguration::macTwoDevicesAnswerWithGetsNothing()
         dialogShown = true;
         program.parameters->close();
     });
-    QListView *names = window.HostNameListBox;
+    QListView *names = Parts(window).HostNameListBox;
     const QPoint at = RowRect(names, unconfigured).center();
     QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -426,9 +427,9 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
     ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
     QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeSearchReply(slow))));
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 3, 5000);
 
     const auto enter = [&dialog](const QString &address, const QString &name) {
         QWindow *keys = dialog.windowHandle();
@@ -457,7 +458,7 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
         QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
         firstDriven = true;
     });
-    ClickRow(window.IPListBox, RowOf(window, slowMac), true);
+    ClickRow(Parts(window).IPListBox, RowOf(window, slowMac), true);
     QVERIFY(firstDriven);
     QVERIFY(!dialog.isVisible());
 
@@ -476,7 +477,7 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
             QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeAcknowledgement(echo))));
             // The table is emptied and searched again: the simulator hears a second search.
             QTRY_COMPARE_WITH_TIMEOUT(CountCommand(simulator.Received(), Command::Search), 2, 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 2, 5000);
             QCOMPARE(RowOf(window, slowMac), -1); // played by hand: it does not answer again
         }
         // Past the slow request's time-out.
@@ -494,7 +495,7 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
         secondDriven = true;
     });
-    ClickRow(window.IPListBox, RowOf(window, secondMac), true);
+    ClickRow(Parts(window).IPListBox, RowOf(window, secondMac), true);
     QVERIFY(secondDriven);
     QCOMPARE(messages.Titles(), QStringList{});
     QTRY_VERIFY_WITH_TIMEOUT(

@@ -20,6 +20,7 @@
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -47,26 +48,26 @@ namespace {
 // Several; null on a failure.
 ConfigureSeveralDialog *OpenForUnconfigured(MainWindow &w, int listed, int unconfigured)
 {
-    QTest::mouseClick(w.SearchButton, Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return Count(w.IPListBox) == listed; }, 10000))
+    QTest::mouseClick(Parts(w).SearchButton, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return Count(Parts(w).IPListBox) == listed; }, 10000))
         return nullptr;
     QList<int> rows;
-    for (int row = 0; row < Count(w.IPListBox); ++row) {
-        if (Text(w.IPListBox, row) == QStringLiteral("0.0.0.0"))
+    for (int row = 0; row < Count(Parts(w).IPListBox); ++row) {
+        if (Text(Parts(w).IPListBox, row) == QStringLiteral("0.0.0.0"))
             rows.append(row);
     }
     if (rows.size() != unconfigured)
         return nullptr;
-    QListView *list = w.MACListBox;
+    QListView *list = Parts(w).MACListBox;
     for (int i = 0; i < rows.size(); ++i) {
         list->scrollTo(CellIndex(list, rows[i]));
         const QPoint at = list->viewport()->mapTo(&w, RowRect(list, rows[i]).center());
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton,
                           i == 0 ? Qt::NoModifier : Qt::ControlModifier, at);
     }
-    if (w.Table->SelectedRows().size() != static_cast<std::size_t>(unconfigured))
+    if (Parts(w).Table->SelectedRows().size() != static_cast<std::size_t>(unconfigured))
         return nullptr;
-    QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).SeveralButton, Qt::LeftButton);
     auto *dialog = w.findChild<ConfigureSeveralDialog *>();
     return dialog != nullptr && QTest::qWaitForWindowActive(dialog) ? dialog : nullptr;
 }
@@ -127,26 +128,26 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
-    QTest::mouseClick(w.SearchButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 10, 10000);
+    QTest::mouseClick(Parts(w).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(w).IPListBox), 10, 10000);
     QList<int> unconfigured;
-    for (int row = 0; row < Count(w.IPListBox); ++row) {
-        if (Text(w.IPListBox, row) == QStringLiteral("0.0.0.0"))
+    for (int row = 0; row < Count(Parts(w).IPListBox); ++row) {
+        if (Text(Parts(w).IPListBox, row) == QStringLiteral("0.0.0.0"))
             unconfigured.append(row);
     }
     QCOMPARE(unconfigured.size(), 8);
     const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
-        QListView *list = w.MACListBox;
+        QListView *list = Parts(w).MACListBox;
         const QPoint at = list->viewport()->mapTo(&w, RowRect(list, row).center());
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, modifiers, at);
     };
     for (int i = 0; i < unconfigured.size(); ++i) {
-        w.MACListBox->scrollTo(CellIndex(w.MACListBox, unconfigured[i]));
+        Parts(w).MACListBox->scrollTo(CellIndex(Parts(w).MACListBox, unconfigured[i]));
         clickRow(unconfigured[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
     }
-    QCOMPARE(w.Table->SelectedRows().size(), std::size_t{8});
-    QVERIFY(w.SeveralButton->isEnabled());
-    QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
+    QCOMPARE(Parts(w).Table->SelectedRows().size(), std::size_t{8});
+    QVERIFY(Parts(w).SeveralButton->isEnabled());
+    QTest::mouseClick(Parts(w).SeveralButton, Qt::LeftButton);
 
     auto *dialog = w.findChild<ConfigureSeveralDialog *>();
     QVERIFY(dialog);
@@ -175,12 +176,12 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     QVERIFY(messages.Messages().isEmpty());
 
     // The window's new search shows every device with its new address, none with the squatter's.
-    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 10, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(w).IPListBox), 10, 10000);
     QStringList addresses;
-    for (int row = 0; row < Count(w.IPListBox); ++row) {
-        const QString name = Text(w.HostNameListBox, row);
+    for (int row = 0; row < Count(Parts(w).IPListBox); ++row) {
+        const QString name = Text(Parts(w).HostNameListBox, row);
         if (name.startsWith(QStringLiteral("lab")))
-            addresses << Text(w.IPListBox, row);
+            addresses << Text(Parts(w).IPListBox, row);
     }
     QCOMPARE(addresses.size(), 8);
     QVERIFY(!addresses.contains(QStringLiteral("10.9.0.77")));
@@ -277,8 +278,9 @@ void TestConfigureSeveralEndToEnd::editAfterPreviewSendsOnlyTheNewPlan()
     QCOMPARE(dialog->Summary->text(), QStringLiteral("3 of 3 devices configured."));
     QCOMPARE(SetRequestsReceived(simulator),
              (QStringList{"10.9.0.200 cab2-001", "10.9.0.201 cab2-002", "10.9.0.202 cab2-003"}));
-    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 3, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(FindRow(w.HostNameListBox, QStringLiteral("cab2-003")) >= 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(w).IPListBox), 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(FindRow(Parts(w).HostNameListBox, QStringLiteral("cab2-003")) >= 0,
+                             10000);
     QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
     QVERIFY2(messages.Messages().isEmpty(), qPrintable(messages.Titles().join(", ")));
 }

@@ -25,6 +25,7 @@
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -172,8 +173,8 @@ void TestDiscovery::repliesBecomeRows()
     program.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
 
-    QTest::mouseClick(program.window->SearchButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(program.window->IPListBox), rows.size(), 5000);
+    QTest::mouseClick(Parts(*program.window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(*program.window).IPListBox), rows.size(), 5000);
     QTest::qWait(300); // room for a reply too many
     QStringList shown = TableRows(*program.window);
     if (!ordered) {
@@ -182,7 +183,7 @@ void TestDiscovery::repliesBecomeRows()
     }
     QCOMPARE(shown, rows);
     QVERIFY(!(program.window->Session().Waiting() != CommissioningSession::Wait::Nothing));
-    QVERIFY(!program.window->EditButton->isEnabled());
+    QVERIFY(!Parts(*program.window).EditButton->isEnabled());
     QCOMPARE(messages.Titles(), QStringList{});
 
     // What reached the devices: the one search request, exactly its ten bytes.
@@ -215,7 +216,7 @@ void TestDiscovery::silenceIsReportedOnce()
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
 
     clock.start();
-    QTest::mouseClick(program.window->SearchButton, Qt::LeftButton);
+    QTest::mouseClick(Parts(*program.window).SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(messages.Messages().size(), 1, 4000);
     QCOMPARE(messages.Messages().front().text, NoDevicesText);
     QCOMPARE(messages.Messages().front().title, NoDeviceFoundTitle);
@@ -223,7 +224,7 @@ void TestDiscovery::silenceIsReportedOnce()
     QVERIFY2(shownAt.front() >= 1300, qPrintable(QString::number(shownAt.front())));
     QTest::qWait(2500);
     QCOMPARE(messages.Messages().size(), 1);
-    QCOMPARE(Count(program.window->IPListBox), 0);
+    QCOMPARE(Count(Parts(*program.window).IPListBox), 0);
     if (simulatorRuns)
         QCOMPARE(simulator.Received().size(), 1);
 }
@@ -264,11 +265,11 @@ void TestDiscovery::datagramThatIsNoReplyLeavesTheWait()
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
 
     if (datagram.isEmpty()) {
-        QTest::mouseClick(program.window->SearchButton, Qt::LeftButton);
+        QTest::mouseClick(Parts(*program.window).SearchButton, Qt::LeftButton);
     } else {
         // Without the simulator's answer: a stand-in that sends nothing but the datagram.
         QCOMPARE(simulator.Stop(), 0);
-        QTest::mouseClick(program.window->SearchButton, Qt::LeftButton);
+        QTest::mouseClick(Parts(*program.window).SearchButton, Qt::LeftButton);
         QVERIFY((program.window->Session().Waiting() != CommissioningSession::Wait::Nothing));
         QVERIFY(BroadcastFrom(deviceSide, datagram));
     }
@@ -276,7 +277,7 @@ void TestDiscovery::datagramThatIsNoReplyLeavesTheWait()
     QTRY_COMPARE_WITH_TIMEOUT(messages.Titles(), QStringList{"No Device Found"}, 5000);
     QTest::qWait(1000);
     QCOMPARE(messages.Titles(), QStringList{"No Device Found"});
-    QCOMPARE(Count(program.window->IPListBox), 0);
+    QCOMPARE(Count(Parts(*program.window).IPListBox), 0);
 }
 
 void TestDiscovery::configuredRowOpensTheBrowser_data()
@@ -305,21 +306,21 @@ void TestDiscovery::configuredRowOpensTheBrowser()
     MainWindow &window = *program.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 4, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 4, 5000);
 
     auto *clicked = window.findChild<QListView *>(listName);
     QVERIFY(clicked != nullptr);
     ClickRow(clicked, row, !byEditButton);
     if (byEditButton) {
-        QVERIFY(window.EditButton->isEnabled());
-        QCOMPARE(CurrentRow(window.IPListBox), row);
-        QTest::mouseClick(window.EditButton, Qt::LeftButton);
+        QVERIFY(Parts(window).EditButton->isEnabled());
+        QCOMPARE(CurrentRow(Parts(window).IPListBox), row);
+        QTest::mouseClick(Parts(window).EditButton, Qt::LeftButton);
     }
     QCOMPARE(browser.opened, QStringList{QStringLiteral("http://10.9.0.10%1").arg(row + 1)});
     QVERIFY(!program.parameters->isVisible());
-    for (QListView *list :
-         {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
+    for (QListView *list : {Parts(window).IPListBox, Parts(window).MACListBox,
+                            Parts(window).SubNetListBox, Parts(window).HostNameListBox})
         QCOMPARE(CurrentRow(list), 0);
     QCOMPARE(messages.Titles(), QStringList{});
 }

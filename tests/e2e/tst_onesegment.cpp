@@ -11,6 +11,7 @@
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -39,8 +40,8 @@ void TestOneSegment::everyDeviceOnce()
     MainWindow &window = *program.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.SearchButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 4, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 4, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(simulator.Received().size(), 2, 5000); // one request per adapter
     QTest::qWait(1000);
     const QStringList rows = TableRows(window);
