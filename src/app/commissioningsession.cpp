@@ -70,7 +70,6 @@ void CommissioningSession::Shutdown()
     m_shutDown = true;
     m_timer.stop();
     m_searchDeadline.reset();
-    m_runEvents = nullptr;
     m_runCheck->Cancel();
     // The address watch pushes into the receive worker, so it goes first. The worker must be
     // joined before the socket goes: a closed descriptor number can be handed out again while a
@@ -111,37 +110,78 @@ SendReport CommissioningSession::Search()
 
 bool CommissioningSession::SetDevice(const SetRequestTexts &fields, InterfaceIndex adapter)
 {
-    if (m_shutDown)
-        return false;
     // Read anew: the device's adapter may have gone since the search. A request that did not go
     // out awaits nothing; an earlier one still waits for its verdict.
     RefreshAdapters();
-    if (!ConfigureWorker(*m_platform.socketOps, m_socket).Run(fields, m_adapters, adapter).Sent())
+    if (!Send(fields, adapter))
         return false;
     m_exchange.RequestSent(fields, adapter, ExchangeClock::now() + AcknowledgementWait);
     Arm();
     return true;
 }
 
-std::function<bool(const AssignSend &)> CommissioningSession::Sender()
+bool CommissioningSession::Send(const SetRequestTexts &fields, InterfaceIndex adapter)
 {
-    return [this](const AssignSend &request) {
-        if (m_shutDown)
-            return false;
-        if (FindAdapter(m_adapters, request.adapter) == nullptr)
-            RefreshAdapters();
-        const bool sent = ConfigureWorker(*m_platform.socketOps, m_socket)
-                              .Run(request.fields, m_adapters, request.adapter)
-                              .Sent();
-        // The run tells the exchange by when; the timer is armed once this returns.
-        QMetaObject::invokeMethod(this, &CommissioningSession::Arm, Qt::QueuedConnection);
-        return sent;
-    };
+    if (m_shutDown)
+        return false;
+    if (adapter != 0 && FindAdapter(m_adapters, adapter) == nullptr)
+        RefreshAdapters();
+    if (!ConfigureWorker(*m_platform.socketOps, m_socket).Run(fields, m_adapters, adapter).Sent())
+        return false;
+    emit SetRequestSent(fields, adapter);
+    return true;
 }
 
-void CommissioningSession::SetRunEvents(std::function<bool(const ExchangeEvent &)> taker)
+bool CommissioningSession::StartRun(const AssignPlan &plan, const AssignRequest &request)
 {
-    m_runEvents = std::move(taker);
+    if (m_shutDown || RunGoing())
+        return false;
+    m_run = std::make_unique<AssignRun>(
+        m_exchange, plan, request,
+        std::chrono::duration_cast<ExchangeClock::duration>(AcknowledgementWait));
+    m_runFinished = false;
+    PumpRun(ExchangeClock::now());
+    return true;
+}
+
+void CommissioningSession::StopRun()
+{
+    if (!RunGoing())
+        return;
+    m_run->Stop();
+    // The devices whose turn had not come end here as not sent.
+    for (std::size_t i = 0; i < m_run->Results().size(); ++i)
+        emit RunAdvanced(i);
+    PumpRun(ExchangeClock::now());
+}
+
+void CommissioningSession::PumpRun(ExchangeClock::time_point now)
+{
+    if (!RunGoing())
+        return;
+    for (const std::size_t index : m_run->Expire(now))
+        emit RunAdvanced(index);
+    // Every send may fail: the next devices then take their turn at once.
+    for (std::vector<AssignSend> sends = m_run->NextToSend(); !sends.empty();
+         sends = m_run->NextToSend()) {
+        bool anySent = false;
+        for (const AssignSend &send : sends) {
+            if (Send(send.fields, send.adapter)) {
+                m_run->Sent(send.index, ExchangeClock::now());
+                anySent = true;
+            } else {
+                m_run->SendFailed(send.index);
+                emit RunAdvanced(send.index);
+            }
+        }
+        if (anySent || m_shutDown)
+            break;
+    }
+    if (m_run->Done()) {
+        m_runFinished = true;
+        emit RunFinished();
+    }
+    Arm();
 }
 
 void CommissioningSession::CheckAfterSearch(std::vector<AgreedAddress> agreed, bool single)
@@ -214,8 +254,14 @@ void CommissioningSession::TakeOne(const ReceivedDatagram &datagram)
         Arm();
     }
     const ExchangeEvent outcome = m_exchange.Take(datagram.datagram, datagram.arrivalInterface);
-    if (m_runEvents && m_runEvents(outcome))
-        return;
+    // A verdict on a run's request is the run's alone.
+    if (RunGoing()) {
+        if (const std::optional<std::size_t> index = m_run->Take(outcome)) {
+            emit RunAdvanced(*index);
+            PumpRun(ExchangeClock::now());
+            return;
+        }
+    }
     switch (outcome.kind) {
     case ExchangeEvent::Kind::NewDevice:
         emit DeviceListed(outcome.device, ++m_rowsPerMac[outcome.device.record.mac] == 2);
@@ -315,8 +361,7 @@ void CommissioningSession::EndDue(ExchangeClock::time_point now)
 {
     // A run ends its own requests first and withdraws them from the exchange; what is left due
     // was sent by SetDevice. An acknowledgement after it counts no more.
-    if (m_exchange.NextDeadline() && *m_exchange.NextDeadline() <= now)
-        emit RunDeadline(now);
+    PumpRun(now);
     for (const SentRequest &request : m_exchange.TakeExpired(now)) {
         if (m_shutDown)
             return;

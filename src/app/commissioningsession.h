@@ -7,17 +7,16 @@
 // GUI thread only; owned by the main window. Shutdown stops and joins every worker before the
 // socket is closed; from then on nothing is sent and nothing is emitted.
 //
-// A set request leaves in SetDevice (one device, from ParameterDialogFlow::Send) or through the
-// sender handed to a Configure Several run (Sender()); its verdict arrives in Take, the one place
-// each datagram is judged, and leaves as SetConcluded (a verdict or, from the deadline, silence) or
-// through the run's event taker (SetRunEvents) to the run that sent it. Following one
-// acknowledgement: ReceiveWorker -> CommissioningSession::Take -> CommissioningExchange::Take ->
-// SetConcluded -> the main window -> ParameterDialogFlow::Conclude -> the dialog or a box.
+// Every set request leaves in Send (one device from SetDevice, called by ParameterDialogFlow::Send;
+// a Configure Several run's from PumpRun), which emits SetRequestSent; its verdict arrives in Take,
+// the one place each datagram is judged, and leaves as SetConcluded (one device: a verdict or, from
+// the deadline, silence) or as RunAdvanced (a run's device). Following one acknowledgement:
+// ReceiveWorker -> CommissioningSession::Take -> CommissioningExchange::Take -> SetConcluded -> the
+// main window -> ParameterDialogFlow::Conclude -> the dialog or a box.
 
 #include <QObject>
 #include <QTimer>
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,11 +72,14 @@ public:
     // Sends one set request out of that adapter (0: every adapter the rules allow). True when it
     // went out; its verdict or its silence then arrives as SetConcluded.
     bool SetDevice(const SetRequestTexts &fields, InterfaceIndex adapter);
-    // For a Configure Several run: sends one of its requests; true when it went out.
-    std::function<bool(const AssignSend &)> Sender();
-    // While set, every exchange event is offered to it first; it returns true when the event was
-    // the verdict on one of its requests, which then goes nowhere else.
-    void SetRunEvents(std::function<bool(const ExchangeEvent &)> taker);
+    // Starts a run over a ready plan (Configure Several): as many requests out at once as the
+    // run allows, each ended by its device's verdict or its deadline on the session's one timer.
+    // False while another run is going. The run stays readable (Run()) until the next starts.
+    bool StartRun(const AssignPlan &plan, const AssignRequest &request);
+    // Sends nothing further; what is outstanding still gets its verdict or deadline.
+    void StopRun();
+    const AssignRun *Run() const { return m_run.get(); }
+    bool RunGoing() const { return m_run != nullptr && !m_runFinished; }
     // After the next search has had its time, the devices that agreed are looked at again.
     void CheckAfterSearch(std::vector<AgreedAddress> agreed, bool single);
 
@@ -88,7 +90,6 @@ public:
                                                        SearchStart start);
     AddressProber *Prober() const { return m_platform.addressProber; }
 
-    CommissioningExchange &Exchange() { return m_exchange; }
     const std::vector<ListedDevice> &Devices() const { return m_exchange.Devices(); }
     RoundTally Tally() const { return m_exchange.Tally(); }
     bool Awaits(const MacAddress &mac) const { return m_exchange.Awaits(mac); }
@@ -118,8 +119,12 @@ signals:
     void SearchUnanswered();
     // The verdict on a set request sent by SetDevice: Agrees, Disagrees or Nothing (its deadline).
     void SetConcluded(const zendrika::SentRequest &request, zendrika::ExchangeEvent::Kind verdict);
-    // A run's deadline may have come: the run ends what is due (see AssignRun::Expire).
-    void RunDeadline(zendrika::ExchangeClock::time_point now);
+    // A set request went out (one device's or a run's), out of that adapter (0: by the routes).
+    void SetRequestSent(const zendrika::SetRequestTexts &fields, zendrika::InterfaceIndex adapter);
+    // The run's device at that index has its result (Run()->Results()).
+    void RunAdvanced(std::size_t index);
+    // The run is over: nothing outstanding, nothing more to send.
+    void RunFinished();
     // The receive failed: nothing can answer any more, every request ended without a verdict.
     void ReceiveFailed();
     void AddressChecked(zendrika::AddressProbeWorker::Ticket ticket,
@@ -139,6 +144,10 @@ private:
     void Arm();
     void DeadlineReached();
     void EndDue(ExchangeClock::time_point now);
+    // Sends out of the device's adapter, the adapters read anew when it is not among them.
+    bool Send(const SetRequestTexts &fields, InterfaceIndex adapter);
+    // Ends the run's requests due by `now`, sends what it has room for, and says when it is over.
+    void PumpRun(ExchangeClock::time_point now);
 
     Platform m_platform;
     SocketHandle m_socket = InvalidSocket;
@@ -153,7 +162,8 @@ private:
     std::vector<AdapterSendFailure> m_searchFailures;
     std::map<MacAddress, int> m_rowsPerMac; // rows of each MAC in the current round
     std::optional<ExchangeClock::time_point> m_searchDeadline;
-    std::function<bool(const ExchangeEvent &)> m_runEvents;
+    std::unique_ptr<AssignRun> m_run;
+    bool m_runFinished = false;
     QTimer m_timer;
 };
 

@@ -83,9 +83,9 @@ bool Unchecked(const PlannedDevice &device)
 
 } // namespace
 
-ConfigureSeveralDialog::ConfigureSeveralDialog(CommissioningExchange &exchange, Sender sender,
-                                               AddressProber *prober, QWidget *parent)
-    : QDialog(parent), m_exchange(exchange), m_sender(std::move(sender))
+ConfigureSeveralDialog::ConfigureSeveralDialog(CommissioningSession &session, AddressProber *prober,
+                                               QWidget *parent)
+    : QDialog(parent), m_session(session)
 {
     if (prober != nullptr) {
         m_probe = std::make_unique<AddressProbeWorker>(*prober);
@@ -93,8 +93,12 @@ ConfigureSeveralDialog::ConfigureSeveralDialog(CommissioningExchange &exchange, 
                 &ConfigureSeveralDialog::TakeVerdicts, Qt::QueuedConnection);
         m_probe->Start();
     }
-    m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, &ConfigureSeveralDialog::Pump);
+    connect(&m_session, &CommissioningSession::RunAdvanced, this,
+            &ConfigureSeveralDialog::Advanced);
+    connect(&m_session, &CommissioningSession::RunFinished, this, [this] {
+        if (m_started && !m_ended)
+            Finish();
+    });
     BuildDialog();
     connect(PatternEdit, &QLineEdit::textChanged, this, &ConfigureSeveralDialog::EntryEdited);
 }
@@ -258,7 +262,7 @@ void ConfigureSeveralDialog::ConnectOctets(std::array<OctetField *, 4> &row)
 void ConfigureSeveralDialog::Open(const ConfigureSeveralInputs &inputs)
 {
     m_inputs = inputs;
-    m_run.reset();
+    m_started = false;
     m_checkedResults.reset();
     m_ended = false;
     const QString first = RememberedValue(FirstKey);
@@ -301,7 +305,7 @@ void ConfigureSeveralDialog::Preview()
 {
     if (Running())
         return;
-    m_run.reset();
+    m_started = false;
     m_checkedResults.reset();
     m_request = Request();
     m_checks.clear();
@@ -338,7 +342,7 @@ bool ConfigureSeveralDialog::EntryChanged() const
 void ConfigureSeveralDialog::EntryEdited()
 {
     // A run's plan stands until it ends; the fields are locked meanwhile.
-    if (m_run || !m_previewed || !EntryChanged())
+    if (Run() != nullptr || !m_previewed || !EntryChanged())
         return;
     DiscardPlan(Text(PreviewAgainText));
 }
@@ -474,19 +478,16 @@ bool ConfigureSeveralDialog::ConfirmUnchecked()
 
 void ConfigureSeveralDialog::StartRun()
 {
-    if (!m_plan.Ready() || !m_checked || m_run || EntryChanged())
+    if (!m_plan.Ready() || !m_checked || Run() != nullptr || EntryChanged())
         return;
     // The question runs an event loop: the plan is taken as it stands after it.
-    if (!ConfirmUnchecked() || m_run || !m_plan.Ready() || !m_checked)
+    if (!ConfirmUnchecked() || Run() != nullptr || !m_plan.Ready() || !m_checked)
         return;
     Remember(FirstKey, Dotted(FirstEdits));
     Remember(MaskKey, Dotted(MaskEdits));
     Remember(PatternKey, PatternEdit->text());
     m_checkedResults.reset();
-    m_run = std::make_unique<AssignRun>(
-        m_exchange, m_plan, m_request,
-        std::chrono::duration_cast<ExchangeClock::duration>(AcknowledgementWait));
-    Progress->setRange(0, static_cast<int>(std::max<std::size_t>(m_run->Total(), 1)));
+    m_ended = false;
     Progress->setValue(0);
     Summary->clear();
     for (QWidget *control : std::initializer_list<QWidget *>{StartButton, PreviewButton,
@@ -498,66 +499,41 @@ void ConfigureSeveralDialog::StartRun()
         field->setEnabled(false);
     StopButton->setEnabled(true);
     StopButton->setFocus(Qt::OtherFocusReason);
-    for (std::size_t i = 0; i < m_run->Results().size(); ++i)
+    Progress->setRange(0, static_cast<int>(std::max<std::size_t>(m_plan.PlannedCount(), 1)));
+    // Set before the first sends: their results arrive while StartRun runs.
+    m_started = true;
+    const AssignPlan plan = m_plan;
+    if (!m_session.StartRun(plan, m_request)) {
+        m_started = false;
+        return;
+    }
+    if (m_ended)
+        return;
+    Progress->setRange(0, static_cast<int>(std::max<std::size_t>(Run()->Total(), 1)));
+    Progress->setValue(static_cast<int>(Run()->Finished()));
+    for (std::size_t i = 0; i < Run()->Results().size(); ++i)
         ShowResult(i);
-    Pump();
+}
+
+const AssignRun *ConfigureSeveralDialog::Run() const
+{
+    return m_started ? m_session.Run() : nullptr;
 }
 
 void ConfigureSeveralDialog::StopRun()
 {
-    if (!m_run)
+    if (!Running())
         return;
-    m_run->Stop();
     StopButton->setEnabled(false);
-    // The devices whose turn had not come end here as not sent.
-    for (std::size_t i = 0; i < m_run->Results().size(); ++i)
-        ShowResult(i);
-    Pump();
+    m_session.StopRun();
 }
 
-bool ConfigureSeveralDialog::TakeEvent(const ExchangeEvent &event)
+void ConfigureSeveralDialog::Advanced(std::size_t index)
 {
-    if (!m_run || m_ended)
-        return false;
-    const std::optional<std::size_t> index = m_run->Take(event);
-    if (!index)
-        return false;
-    ShowResult(*index);
-    Pump();
-    return true;
-}
-
-void ConfigureSeveralDialog::Pump()
-{
-    if (!m_run || m_ended)
+    if (Run() == nullptr || m_ended)
         return;
-    for (const std::size_t index : m_run->Expire(ExchangeClock::now()))
-        ShowResult(index);
-    for (const AssignSend &send : m_run->NextToSend()) {
-        if (m_sender && m_sender(send))
-            m_run->Sent(send.index, ExchangeClock::now());
-        else {
-            m_run->SendFailed(send.index);
-            ShowResult(send.index);
-        }
-    }
-    Progress->setValue(static_cast<int>(m_run->Finished()));
-    if (m_run->Done())
-        Finish();
-    else
-        ArmTimer();
-}
-
-void ConfigureSeveralDialog::ArmTimer()
-{
-    const std::optional<ExchangeClock::time_point> next = m_run->NextDeadline();
-    if (!next) {
-        // Every send failed so far: the next devices take their turn from the event loop.
-        m_deadline.start(0);
-        return;
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - ExchangeClock::now());
-    m_deadline.start(static_cast<int>(std::max<std::int64_t>(left.count(), 1)));
+    ShowResult(index);
+    Progress->setValue(static_cast<int>(Run()->Finished()));
 }
 
 const std::vector<AssignResult> &ConfigureSeveralDialog::Results() const
@@ -565,14 +541,14 @@ const std::vector<AssignResult> &ConfigureSeveralDialog::Results() const
     static const std::vector<AssignResult> none;
     if (m_checkedResults)
         return *m_checkedResults;
-    return m_run ? m_run->Results() : none;
+    return Run() != nullptr ? Run()->Results() : none;
 }
 
 void ConfigureSeveralDialog::TakeRunCheck(const std::vector<RunVerdict> &verdicts)
 {
-    if (!m_run || !m_ended || m_checkedResults)
+    if (Run() == nullptr || !m_ended || m_checkedResults)
         return;
-    std::vector<AssignResult> results = m_run->Results();
+    std::vector<AssignResult> results = Run()->Results();
     ApplyVerdicts(results, verdicts);
     m_checkedResults = std::move(results);
     for (std::size_t i = 0; i < m_checkedResults->size(); ++i)
@@ -581,8 +557,8 @@ void ConfigureSeveralDialog::TakeRunCheck(const std::vector<RunVerdict> &verdict
         std::count_if(m_checkedResults->begin(), m_checkedResults->end(),
                       [](const AssignResult &r) { return r.outcome == AssignOutcome::Configured; });
     Summary->setText(QCoreApplication::translate(
-                         "Texts", m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText,
-                         nullptr, static_cast<int>(m_run->Total()))
+                         "Texts", Run()->Stopped() ? SeveralStoppedText : SeveralSummaryText,
+                         nullptr, static_cast<int>(Run()->Total()))
                          .arg(configured));
 }
 
@@ -603,15 +579,14 @@ void ConfigureSeveralDialog::ShowResult(std::size_t index)
 void ConfigureSeveralDialog::Finish()
 {
     m_ended = true;
-    m_deadline.stop();
-    const std::vector<AssignResult> &results = m_run->Results();
+    const std::vector<AssignResult> &results = Run()->Results();
     const auto configured = std::count_if(results.begin(), results.end(), [](const auto &r) {
         return r.outcome == AssignOutcome::Configured;
     });
     Progress->setValue(Progress->maximum());
     Summary->setText(QCoreApplication::translate(
-                         "Texts", m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText,
-                         nullptr, static_cast<int>(m_run->Total()))
+                         "Texts", Run()->Stopped() ? SeveralStoppedText : SeveralSummaryText,
+                         nullptr, static_cast<int>(Run()->Total()))
                          .arg(configured));
     StopButton->setEnabled(false);
     SaveButton->setEnabled(true);
@@ -622,7 +597,7 @@ void ConfigureSeveralDialog::Finish()
 
 void ConfigureSeveralDialog::SaveResults()
 {
-    if (!m_run)
+    if (Run() == nullptr)
         return;
     const std::string csv = WriteList(AssignResultsList(Results()), ListFormat::Csv);
     SaveListFile(this, tr("Save Results As"), QStringLiteral("results.csv"),

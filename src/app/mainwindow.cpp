@@ -74,13 +74,6 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
         OpenApplicationMessageBox(Translated(NetworkProblemText), Translated(ErrorTitle));
     });
     connect(m_session, &CommissioningSession::RunChecked, this, &MainWindow::RunChecked);
-    // A Configure Several run hears its verdicts and deadlines before anyone else.
-    m_session->SetRunEvents(
-        [this](const ExchangeEvent &event) { return m_several && m_several->TakeEvent(event); });
-    connect(m_session, &CommissioningSession::RunDeadline, this, [this] {
-        if (m_several)
-            m_several->TakeDeadline();
-    });
     OpenSession();
 }
 
@@ -346,8 +339,7 @@ void MainWindow::OpenConfigureSeveral()
         return;
     inputs.listed = Table->Rows();
     inputs.adapters = m_session->RefreshAdapters();
-    auto *dialog = new ConfigureSeveralDialog(m_session->Exchange(), m_session->Sender(),
-                                              m_session->Prober(), this);
+    auto *dialog = new ConfigureSeveralDialog(*m_session, m_session->Prober(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_several = dialog;
     // One new search once the run has ended, so the table shows the new addresses and what the

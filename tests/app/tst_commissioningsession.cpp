@@ -1,5 +1,6 @@
 // The commissioning session below the window: a set request's deadline ends it through the
-// exchange, once, and a late acknowledgement is no verdict; a search's wait ends on its first
+// exchange, once, and a late acknowledgement is no verdict; a run of many and a set of one keep
+// their deadlines on the same clock; a search's wait ends on its first
 // reply or reports silence. And the boxes it leads to: opened without a nested event loop, one
 // at a time over the window, in the order they came, each answered. Real boxes and the
 // program's own event loop; the socket is the scripted fake.
@@ -55,6 +56,7 @@ class TestCommissioningSession : public QObject
 private slots:
     void deadlineEndsTheSetThroughTheExchange();
     void verdictEndsTheSetOnce();
+    void runAndSingleSetShareOneClock();
     void searchWaitEndsOnItsReplyOrReportsSilence_data();
     void searchWaitEndsOnItsReplyOrReportsSilence();
     void boxesOpenOneAtATimeWithoutANestedLoop();
@@ -106,6 +108,59 @@ void TestCommissioningSession::verdictEndsTheSetOnce()
     session.EndWaitNow();
     QTest::qWait(50);
     QCOMPARE(concluded.count(), 1);
+}
+
+// A Configure Several run beside a set from the dialog: each request ends by its own deadline on
+// the session's one timer, the run's as the run's (no answer) and the single set's as silence; a
+// run's device that answers is configured and its verdict goes nowhere else.
+void TestCommissioningSession::runAndSingleSetShareOneClock()
+{
+    Fakes fakes;
+    CommissioningSession session(fakes.platform());
+    QVERIFY(!session.Open().failed);
+    QList<ExchangeEvent::Kind> concluded;
+    QObject::connect(
+        &session, &CommissioningSession::SetConcluded,
+        [&concluded](const SentRequest &, ExchangeEvent::Kind kind) { concluded.append(kind); });
+    int finished = 0;
+    QObject::connect(&session, &CommissioningSession::RunFinished, [&finished] { ++finished; });
+
+    AssignRequest request;
+    for (std::uint8_t serial = 1; serial <= 2; ++serial) {
+        ListedDevice device;
+        device.record.mac = {0x02, 0x5A, 0x4B, 0x00, 0x00, serial};
+        device.record.hostName = "new" + std::to_string(serial);
+        device.adapter = Fakes::EthernetIndex;
+        request.devices.push_back(device);
+    }
+    request.adapters = session.RefreshAdapters();
+    request.first = {10, 9, 0, 100};
+    request.mask = {255, 255, 255, 0};
+    const AssignPlan plan = PlanAssignment(request);
+    QVERIFY(plan.Ready());
+    QVERIFY(session.StartRun(plan, request));
+    QVERIFY(!session.StartRun(plan, request)); // one run at a time
+    QVERIFY(session.SetDevice(Entry(), Fakes::EthernetIndex));
+    QCOMPARE(fakes.socketOps.Sent().size(), std::size_t{3});
+    QCOMPARE(session.Waiting(), CommissioningSession::Wait::Acknowledgement);
+
+    // The first device answers what it was sent.
+    fakes.socketOps.PushDatagram(DeviceAnswer('A', request.devices[0].record.mac, {10, 9, 0, 100},
+                                              {255, 255, 255, 0}, "new1"),
+                                 {DeviceAddress, DiscoveryPort}, Fakes::EthernetIndex);
+    QTRY_COMPARE(session.Run()->Results()[0].outcome, AssignOutcome::Configured);
+    QVERIFY(concluded.isEmpty());
+
+    // The deadlines, earliest first: the run's second device, sent before the single set.
+    session.EndWaitNow();
+    QCOMPARE(session.Run()->Results()[1].outcome, AssignOutcome::NoAnswer);
+    QCOMPARE(finished, 1);
+    QVERIFY(concluded.isEmpty());
+    QCOMPARE(session.Waiting(), CommissioningSession::Wait::Acknowledgement);
+    session.EndWaitNow();
+    QCOMPARE(concluded, QList<ExchangeEvent::Kind>{ExchangeEvent::Kind::Nothing});
+    QCOMPARE(session.Waiting(), CommissioningSession::Wait::Nothing);
+    QVERIFY(!session.RunGoing());
 }
 
 void TestCommissioningSession::searchWaitEndsOnItsReplyOrReportsSilence_data()

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/about.h"
+#include "app/commissioningsession.h"
 #include "app/configureseveral.h"
 #include "app/language.h"
 #include "app/mainwindow.h"
@@ -192,9 +193,7 @@ void TestLanguages::everyWindowWhole()
     CheckWindow(&parameters);
     parameters.close();
 
-    CommissioningExchange exchange;
-    ConfigureSeveralDialog several(
-        exchange, [](const AssignSend &) { return true; }, nullptr);
+    ConfigureSeveralDialog several(window.Session(), nullptr);
     ConfigureSeveralInputs cabinet;
     cabinet.adapters = {FakeInterfaceSource::Adapter(Fakes::EthernetIndex, "eth0", "10.9.0.1")};
     for (std::uint8_t serial = 1; serial <= 3; ++serial)
