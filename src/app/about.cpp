@@ -17,19 +17,19 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::Dialo
     setFont(ClassicFont(ClassicFace::Sans, 11));
     setFixedSize(266, 233);
 
-    StaticText1 = new QLabel(QStringLiteral("Zendrika"), this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(0, 40, 265, 33);
-    StaticText1->setAlignment(Qt::AlignCenter);
-    StaticText1->setFont(ClassicFont(ClassicFace::Arial, 24));
-    StaticText1->setTextFormat(Qt::PlainText);
+    ProductName = new QLabel(QStringLiteral("Zendrika"), this);
+    ProductName->setObjectName(QStringLiteral("StaticText1"));
+    ProductName->setGeometry(0, 40, 265, 33);
+    ProductName->setAlignment(Qt::AlignCenter);
+    ProductName->setFont(ClassicFont(ClassicFace::Arial, 24));
+    ProductName->setTextFormat(Qt::PlainText);
 
-    StaticText2 = new QLabel(QStringLiteral("v" ZENDRIKA_VERSION), this);
-    StaticText2->setObjectName(QStringLiteral("StaticText2"));
-    StaticText2->setGeometry(0, 112, 265, 20);
-    StaticText2->setAlignment(Qt::AlignCenter);
-    StaticText2->setFont(ClassicFont(ClassicFace::Arial, 13));
-    StaticText2->setTextFormat(Qt::PlainText);
+    VersionText = new QLabel(QStringLiteral("v" ZENDRIKA_VERSION), this);
+    VersionText->setObjectName(QStringLiteral("StaticText2"));
+    VersionText->setGeometry(0, 112, 265, 20);
+    VersionText->setAlignment(Qt::AlignCenter);
+    VersionText->setFont(ClassicFont(ClassicFace::Arial, 13));
+    VersionText->setTextFormat(Qt::PlainText);
 
     // Between the version and OK, where the box has room for one more line.
     LicenseText = new QLabel(tr("Licence: %1").arg(QStringLiteral(ZENDRIKA_LICENSE)), this);
@@ -43,12 +43,12 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::Dialo
     OkButton->setAccessibleName(tr("OK"));
     OkButton->setGeometry(100, 176, 75, 25);
     OkButton->setDefault(true);
-    connect(OkButton, &QPushButton::clicked, this, &AboutBox::CloseProgram);
+    connect(OkButton, &QPushButton::clicked, this, &AboutBox::Dismiss);
 
     CentreOnPrimaryScreen(this);
 }
 
-void AboutBox::CloseProgram()
+void AboutBox::Dismiss()
 {
     close();
 }

@@ -16,10 +16,10 @@ public:
     explicit AboutBox(QWidget *parent = nullptr);
 
     // OK: hides the box.
-    void CloseProgram();
+    void Dismiss();
 
-    QLabel *StaticText1 = nullptr;
-    QLabel *StaticText2 = nullptr;
+    QLabel *ProductName = nullptr;
+    QLabel *VersionText = nullptr;
     QLabel *LicenseText = nullptr;
     QPushButton *OkButton = nullptr;
 };

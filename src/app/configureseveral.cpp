@@ -507,11 +507,12 @@ void ConfigureSeveralDialog::StartRun()
         m_started = false;
         return;
     }
-    if (m_ended)
+    const AssignRun *run = Run();
+    if (m_ended || run == nullptr)
         return;
-    Progress->setRange(0, static_cast<int>(std::max<std::size_t>(Run()->Total(), 1)));
-    Progress->setValue(static_cast<int>(Run()->Finished()));
-    for (std::size_t i = 0; i < Run()->Results().size(); ++i)
+    Progress->setRange(0, static_cast<int>(std::max<std::size_t>(run->Total(), 1)));
+    Progress->setValue(static_cast<int>(run->Finished()));
+    for (std::size_t i = 0; i < run->Results().size(); ++i)
         ShowResult(i);
 }
 
@@ -530,10 +531,11 @@ void ConfigureSeveralDialog::StopRun()
 
 void ConfigureSeveralDialog::Advanced(std::size_t index)
 {
-    if (Run() == nullptr || m_ended)
+    const AssignRun *run = Run();
+    if (run == nullptr || m_ended)
         return;
     ShowResult(index);
-    Progress->setValue(static_cast<int>(Run()->Finished()));
+    Progress->setValue(static_cast<int>(run->Finished()));
 }
 
 const std::vector<AssignResult> &ConfigureSeveralDialog::Results() const
@@ -541,14 +543,16 @@ const std::vector<AssignResult> &ConfigureSeveralDialog::Results() const
     static const std::vector<AssignResult> none;
     if (m_checkedResults)
         return *m_checkedResults;
-    return Run() != nullptr ? Run()->Results() : none;
+    const AssignRun *run = Run();
+    return run != nullptr ? run->Results() : none;
 }
 
 void ConfigureSeveralDialog::TakeRunCheck(const std::vector<RunVerdict> &verdicts)
 {
-    if (Run() == nullptr || !m_ended || m_checkedResults)
+    const AssignRun *run = Run();
+    if (run == nullptr || !m_ended || m_checkedResults)
         return;
-    std::vector<AssignResult> results = Run()->Results();
+    std::vector<AssignResult> results = run->Results();
     ApplyVerdicts(results, verdicts);
     m_checkedResults = std::move(results);
     for (std::size_t i = 0; i < m_checkedResults->size(); ++i)
@@ -557,8 +561,8 @@ void ConfigureSeveralDialog::TakeRunCheck(const std::vector<RunVerdict> &verdict
         std::count_if(m_checkedResults->begin(), m_checkedResults->end(),
                       [](const AssignResult &r) { return r.outcome == AssignOutcome::Configured; });
     Summary->setText(QCoreApplication::translate(
-                         "Texts", Run()->Stopped() ? SeveralStoppedText : SeveralSummaryText,
-                         nullptr, static_cast<int>(Run()->Total()))
+                         "Texts", run->Stopped() ? SeveralStoppedText : SeveralSummaryText, nullptr,
+                         static_cast<int>(run->Total()))
                          .arg(configured));
 }
 
@@ -578,15 +582,18 @@ void ConfigureSeveralDialog::ShowResult(std::size_t index)
 
 void ConfigureSeveralDialog::Finish()
 {
+    const AssignRun *run = Run();
+    if (run == nullptr)
+        return;
     m_ended = true;
-    const std::vector<AssignResult> &results = Run()->Results();
+    const std::vector<AssignResult> &results = run->Results();
     const auto configured = std::count_if(results.begin(), results.end(), [](const auto &r) {
         return r.outcome == AssignOutcome::Configured;
     });
     Progress->setValue(Progress->maximum());
     Summary->setText(QCoreApplication::translate(
-                         "Texts", Run()->Stopped() ? SeveralStoppedText : SeveralSummaryText,
-                         nullptr, static_cast<int>(Run()->Total()))
+                         "Texts", run->Stopped() ? SeveralStoppedText : SeveralSummaryText, nullptr,
+                         static_cast<int>(run->Total()))
                          .arg(configured));
     StopButton->setEnabled(false);
     SaveButton->setEnabled(true);

@@ -51,7 +51,11 @@ public:
 
     // Fills the fields with what was remembered and previews the plan.
     void Open(const ConfigureSeveralInputs &inputs);
-    bool Running() const { return Run() != nullptr && !Run()->Done(); }
+    bool Running() const
+    {
+        const AssignRun *run = Run();
+        return run != nullptr && !run->Done();
+    }
     // Stop: sends nothing further; what is outstanding still gets its verdict or its deadline.
     void StopRun();
     // The window's look at the run's configured devices after it (one verdict per configured

@@ -350,8 +350,8 @@ void MainWindow::OpenConfigureSeveral()
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
             return;
         }
-        if (dialog->Run() != nullptr)
-            m_session->CheckAfterSearch(AgreedAddresses(dialog->Run()->Results()), false);
+        if (const AssignRun *run = dialog->Run(); run != nullptr)
+            m_session->CheckAfterSearch(AgreedAddresses(run->Results()), false);
         StartSearch();
     });
     dialog->Open(inputs);

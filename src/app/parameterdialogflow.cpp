@@ -163,15 +163,17 @@ void ParameterDialogFlow::AddressChecked(AddressProbeWorker::Ticket ticket,
                   : InUseQuestion(verdicts.front());
     const char *title = unchecked ? AddressNotCheckedTitle : InUseQuestionTitle;
     OpenApplicationMessageBox(question, Translated(title), MessageButtons::YesNo, QString(),
-                              [this, fields, dialog = m_dialog](MessageAnswer answer) {
+                              [this, fields, asked = m_dialog](MessageAnswer answer) {
+                                  ParameterDialog *dialog = asked.data();
+                                  if (dialog == nullptr)
+                                      return;
                                   if (answer == MessageAnswer::No) {
-                                      if (dialog)
-                                          dialog->EndWait();
+                                      dialog->EndWait();
                                       return;
                                   }
                                   // Closed or ended while the question was open: nothing goes
                                   // out after it.
-                                  if (!m_session.ShutDown() && dialog && dialog == m_dialog &&
+                                  if (!m_session.ShutDown() && dialog == m_dialog.data() &&
                                       dialog->isVisible())
                                       Send(fields);
                               });

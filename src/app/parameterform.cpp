@@ -164,8 +164,8 @@ void ParameterDialog::ConnectHandlers()
 {
     ConnectOctetRow(this, m_address);
     ConnectOctetRow(this, m_mask);
-    connect(OKButton, &QPushButton::clicked, this, &ParameterDialog::SendData);
-    connect(CancelButton, &QPushButton::clicked, this, &ParameterDialog::CloseProgram);
+    connect(OKButton, &QPushButton::clicked, this, &ParameterDialog::Submit);
+    connect(CancelButton, &QPushButton::clicked, this, &ParameterDialog::Cancel);
     connect(NextFreeButton, &QPushButton::clicked, this, &ParameterDialog::AskNextFree);
     connect(qApp, &QApplication::focusChanged, this, &ParameterDialog::FocusMoved);
 }
@@ -182,10 +182,10 @@ void ParameterDialog::FocusMoved(QWidget *from, QWidget *to)
     // Leaving the first octet for another control of this dialog; a message box or another
     // window taking the activation is no leaving.
     if (from == IP1Edit && to != nullptr && to != from && isAncestorOf(to))
-        SetSubNetMask();
+        FillClassMask();
 }
 
-void ParameterDialog::SetSubNetMask()
+void ParameterDialog::FillClassMask()
 {
     const std::array<std::uint8_t, 4> mask = DefaultMask(OctetValue(*IP1Edit));
     for (std::size_t k = 0; k < 3; ++k)
@@ -270,7 +270,7 @@ SetRequestTexts ParameterDialog::Entry() const
     return texts;
 }
 
-void ParameterDialog::SendData()
+void ParameterDialog::Submit()
 {
     const SetRequestTexts fields = Entry();
     // A name the device brought may be longer than a set request carries; it is never cut
@@ -301,7 +301,7 @@ void ParameterDialog::SendData()
     emit Submitted(fields);
 }
 
-void ParameterDialog::CloseProgram()
+void ParameterDialog::Cancel()
 {
     emit Cancelled();
     close();

@@ -55,11 +55,11 @@ public:
     void NextFreeFound(const std::optional<InterfaceAddress> &found);
 
     // OK and Cancel.
-    void SendData();
-    void CloseProgram();
+    void Submit();
+    void Cancel();
 
     // Fills the first three mask fields with the default mask of the first octet's class.
-    void SetSubNetMask();
+    void FillClassMask();
 
     QLineEdit *IP1Edit = nullptr;
     QLineEdit *IP2Edit = nullptr;

@@ -515,14 +515,14 @@ void TestMainWindow::programSelectionRaisesNothing()
     Fill(w, Addresses(3));
     Parts(w).IPListBox->setFocus();
     Parts(w).Table->SelectRow(1, {Parts(w).IPListBox});
-    m_dialog->CloseProgram(); // Cancel: the focus to the address list, row 0 in all four
+    m_dialog->Cancel(); // Cancel: the focus to the address list, row 0 in all four
     QVERIFY(!Parts(w).EditButton->isEnabled());
     QCOMPARE(CommonSelectedRow(w), 0);
     QVERIFY(Parts(w).IPListBox->hasFocus());
 
     // Emptying leaves no rows and no selection; selecting row 0 of nothing selects nothing.
     Parts(w).Table->Clear();
-    m_dialog->CloseProgram();
+    m_dialog->Cancel();
     for (QListView *list : Lists(w)) {
         QCOMPARE(Count(list), 0);
         QVERIFY(SelectedRows(list).isEmpty());
@@ -975,8 +975,8 @@ void TestMainWindow::aboutBoxIsOneAndHides()
     QVERIFY(!about.isVisible());
     QCOMPARE(about.size(), QSize(266, 233));
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
-    QCOMPARE(about.StaticText1->text(), QStringLiteral("Zendrika"));
-    QCOMPARE(about.StaticText2->text(), QStringLiteral("v1.2"));
+    QCOMPARE(about.ProductName->text(), QStringLiteral("Zendrika"));
+    QCOMPARE(about.VersionText->text(), QStringLiteral("v1.2"));
     QCOMPARE(about.LicenseText->text(), QStringLiteral("Licence: GPL-3.0-or-later"));
     QCOMPARE(about.OkButton->geometry(), QRect(100, 176, 75, 25));
 
