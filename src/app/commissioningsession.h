@@ -2,10 +2,10 @@
 // The window's commissioning session: the device socket and its receive worker, the address
 // watch, the address-probe worker, the commissioning exchange, the look after a run and every
 // deadline (the search's wait for replies and each set request's wait for its acknowledgement,
-// both kept by the exchange's clock and one timer). It offers search, set one device, check an
-// address, find a free one, stop; it emits what the views show and decides nothing about them.
-// GUI thread only; owned by the main window. Shutdown stops and joins every worker before the
-// socket is closed; from then on nothing is sent and nothing is emitted.
+// both kept by the exchange's clock and one timer). It offers search, set one device, run a plan
+// of many, check an address, find a free one, stop; it emits what the views show and decides
+// nothing about them. GUI thread only; owned by the main window. Shutdown stops and joins every
+// worker before the socket is closed; from then on nothing is sent and nothing is emitted.
 //
 // Every set request leaves in Send (one device from SetDevice, called by ParameterDialogFlow::Send;
 // a Configure Several run's from PumpRun), which emits SetRequestSent; its verdict arrives in Take,
