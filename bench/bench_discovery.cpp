@@ -40,6 +40,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/commissioningsession.h"
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
@@ -50,8 +51,10 @@
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
 #include "protocol/datagram.h"
+#include "support/app/mainwindowparts.h"
 
 using namespace zendrika;
+using zendrika::test::Parts;
 
 namespace {
 
@@ -350,17 +353,17 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
     LinuxAddressChanges addressChanges;
     Figures figures;
     {
-        TKestrova window(Platform{&socketOps, &adapters, &keys, &interfaces, &addressChanges});
+        MainWindow window(Platform{&socketOps, &adapters, &keys, &interfaces, &addressChanges});
         // As the program has it: acknowledgements are compared with the dialog's fields.
-        TParameters parameters;
+        ParameterDialog parameters;
         window.SetParameterDialog(&parameters);
         if (!window.IsReceiving())
             Fail("the main window did not start receiving");
         if (forcedBuffer > 0)
-            ForceReceiveBuffer(static_cast<int>(window.DeviceSocket), forcedBuffer);
-        figures.receiveBuffer = ReceiveBufferOf(static_cast<int>(window.DeviceSocket));
+            ForceReceiveBuffer(static_cast<int>(window.Session().Socket()), forcedBuffer);
+        figures.receiveBuffer = ReceiveBufferOf(static_cast<int>(window.Session().Socket()));
         // Rows that arrive sorted land in their place, one pass over the table each.
-        window.Panel1->SortBy(order);
+        Parts(window).Table->SortBy(order);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             Fail("the window was never exposed");
@@ -370,8 +373,8 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
         qint64 firstRowNs = -1;
         qint64 lastRowNs = -1;
         qint64 firstPaintAfterLastNs = -1;
-        QObject::connect(window.IPListBox->model(), &QAbstractItemModel::rowsInserted, &window,
-                         [&] {
+        QObject::connect(Parts(window).IPListBox->model(), &QAbstractItemModel::rowsInserted,
+                         &window, [&] {
                              lastRowNs = clock.nsecsElapsed();
                              if (firstRowNs < 0)
                                  firstRowNs = lastRowNs;
@@ -379,8 +382,8 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
                          });
         // Every append changes the scroll bar's range, so its paint shows the latest row count.
         PaintClock paints(clock);
-        window.IPListBox->verticalScrollBar()->installEventFilter(&paints);
-        window.IPListBox->viewport()->installEventFilter(&paints);
+        Parts(window).IPListBox->verticalScrollBar()->installEventFilter(&paints);
+        Parts(window).IPListBox->viewport()->installEventFilter(&paints);
         qint64 lastTickNs = 0;
         qint64 maxGapNs = 0;
         QTimer tick;
@@ -398,14 +401,14 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
         ResetPeakMemory();
         clock.start();
         tick.start();
-        window.Button1->click();
+        Parts(window).SearchButton->click();
         if (afterSearch)
             afterSearch();
         int seen = 0;
         qint64 changedNs = 0;
         for (;;) {
             QTest::qWait(5);
-            const int now = window.Panel1->RowCount();
+            const int now = Parts(window).Table->RowCount();
             if (now != seen) {
                 seen = now;
                 changedNs = clock.nsecsElapsed();
@@ -421,7 +424,7 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
                 break;
         }
         tick.stop();
-        figures.shown = window.Panel1->RowCount();
+        figures.shown = Parts(window).Table->RowCount();
         figures.searchToFirstMs = firstRowNs < 0 ? -1 : Ms(firstRowNs);
         figures.firstToLastMs = firstRowNs < 0 ? -1 : Ms(lastRowNs - firstRowNs);
         figures.firstToPaintedMs =

@@ -19,8 +19,10 @@
 #include "host/inventory.h"
 #include "host/osidentity.h"
 #include "protocol/datagram.h"
+#include "support/app/mainwindowparts.h"
 
 using namespace zendrika;
+using zendrika::test::Parts;
 
 namespace {
 
@@ -140,7 +142,7 @@ int main(int argc, char *argv[])
     BurstSocketOps socketOps;
     OneAdapter adapters;
     NoKeys keys;
-    TKestrova window(Platform{&socketOps, &adapters, &keys});
+    MainWindow window(Platform{&socketOps, &adapters, &keys});
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
@@ -150,14 +152,14 @@ int main(int argc, char *argv[])
         socketOps.burst = burst;
         QElapsedTimer clock;
         clock.start();
-        window.Button1->click();
-        while (window.Panel1->RowCount() < burst && clock.elapsed() < 60000)
+        Parts(window).SearchButton->click();
+        while (Parts(window).Table->RowCount() < burst && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents(); // the last paint
         const qint64 elapsed = clock.nsecsElapsed();
-        std::printf("%8d %10.1f %12.0f\n", window.Panel1->RowCount(),
+        std::printf("%8d %10.1f %12.0f\n", Parts(window).Table->RowCount(),
                     static_cast<double>(elapsed) / 1e6,
-                    window.Panel1->RowCount() / (static_cast<double>(elapsed) / 1e9));
+                    Parts(window).Table->RowCount() / (static_cast<double>(elapsed) / 1e9));
     }
     window.close();
     return 0;

@@ -1,7 +1,8 @@
 // Where the window's start-up goes: the process's CPU time at each step the entry point takes,
-// over the real platform, printed as one line of seconds per step. Run it where the program would
-// start (an adapter with an address, port 24776 free); scripts/bench-startup.sh runs it on its
-// private network and prints the medians beside the whole program's figure.
+// over the real platform, printed as one line of seconds per step; then what building the
+// parameter dialog and the About box costs when each is first opened. Run it where the program
+// would start (an adapter with an address, port 24776 free); scripts/bench-startup.sh runs it on
+// its private network and prints the medians beside the whole program's figure.
 
 #include <QApplication>
 #include <QtTest>
@@ -9,9 +10,7 @@
 #include <ctime>
 #include <memory>
 
-#include "app/about.h"
 #include "app/mainwindow.h"
-#include "app/parameterform.h"
 #include "host/platformsources.h"
 
 using namespace zendrika;
@@ -37,16 +36,11 @@ int main(int argc, char *argv[])
     const double applicationMade = ProcessCpuSeconds();
 
     const PlatformSources sources = MakePlatformSources();
-    auto kestrova = std::make_unique<TKestrova>(
+    auto kestrova = std::make_unique<MainWindow>(
         Platform{sources.socketOps.get(), sources.adapterSource.get(), sources.osKeys.get(),
                  sources.interfaceSource.get(), sources.addressChanges.get()});
+    kestrova->BuildDialogsWhenOpened();
     const double windowMade = ProcessCpuSeconds();
-    auto parameters = std::make_unique<TParameters>(kestrova.get());
-    kestrova->SetParameterDialog(parameters.get());
-    const double dialogMade = ProcessCpuSeconds();
-    auto about = std::make_unique<TAboutForm>();
-    kestrova->SetAboutBox(about.get());
-    const double aboutMade = ProcessCpuSeconds();
 
     kestrova->show();
     if (!QTest::qWaitForWindowExposed(kestrova.get())) {
@@ -56,9 +50,15 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     const double shown = ProcessCpuSeconds();
 
-    std::printf("loader %.4f application %.4f window %.4f dialog %.4f about %.4f shown %.4f\n",
-                loaded, applicationMade - loaded, windowMade - applicationMade,
-                dialogMade - windowMade, aboutMade - dialogMade, shown - aboutMade);
+    // Not part of start-up: each is built when first opened.
+    kestrova->BuiltParameterDialog();
+    const double dialogMade = ProcessCpuSeconds();
+    kestrova->BuiltAboutBox();
+    const double aboutMade = ProcessCpuSeconds();
+
+    std::printf("loader %.4f application %.4f window %.4f shown %.4f dialog %.4f about %.4f\n",
+                loaded, applicationMade - loaded, windowMade - applicationMade, shown - windowMade,
+                dialogMade - shown, aboutMade - dialogMade);
     kestrova->Shutdown();
     return 0;
 }

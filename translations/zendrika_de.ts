@@ -525,92 +525,7 @@ Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
-    <name>zendrika::DeviceModel</name>
-    <message>
-        <source>on %1</source>
-        <translation>an %1</translation>
-    </message>
-</context>
-<context>
-    <name>zendrika::DeviceTable</name>
-    <message>
-        <source>Devices</source>
-        <translation>Geräte</translation>
-    </message>
-    <message>
-        <source>IP Address</source>
-        <translation>IP-Adresse</translation>
-    </message>
-    <message>
-        <source>MAC Address</source>
-        <translation>MAC-Adresse</translation>
-    </message>
-    <message>
-        <source>Subnet Mask</source>
-        <translation>Subnetzmaske</translation>
-    </message>
-    <message>
-        <source>Host Name</source>
-        <translation>Hostname</translation>
-    </message>
-    <message>
-        <source>Device table columns</source>
-        <translation>Spalten der Gerätetabelle</translation>
-    </message>
-    <message>
-        <source>Device table</source>
-        <translation>Gerätetabelle</translation>
-    </message>
-</context>
-<context>
-    <name>zendrika::PcInformationPanel</name>
-    <message>
-        <source>DHCP</source>
-        <translation>DHCP</translation>
-    </message>
-    <message>
-        <source>Static IP</source>
-        <translation>Statische IP</translation>
-    </message>
-    <message>
-        <source>PC Information</source>
-        <translation>Dieser PC</translation>
-    </message>
-    <message>
-        <source>HostName</source>
-        <translation>Hostname</translation>
-    </message>
-    <message>
-        <source>IP Address</source>
-        <translation>IP-Adresse</translation>
-    </message>
-    <message>
-        <source>Operating System</source>
-        <translation>Betriebssystem</translation>
-    </message>
-    <message>
-        <source>MAC Address</source>
-        <translation>MAC-Adresse</translation>
-    </message>
-    <message>
-        <source>Subnet Mask</source>
-        <translation>Subnetzmaske</translation>
-    </message>
-    <message>
-        <source>Gateway</source>
-        <translation>Gateway</translation>
-    </message>
-    <message>
-        <source>Adapter Description</source>
-        <translation>Adapterbeschreibung</translation>
-    </message>
-    <message>
-        <source>Address Type</source>
-        <translation>Adresstyp</translation>
-    </message>
-</context>
-<context>
-    <name>zendrika::TAboutForm</name>
+    <name>zendrika::AboutBox</name>
     <message>
         <source>About</source>
         <translation>Info</translation>
@@ -625,7 +540,7 @@ Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
-    <name>zendrika::TConfigureSeveral</name>
+    <name>zendrika::ConfigureSeveralDialog</name>
     <message>
         <source>%1 octet %2</source>
         <translation>%1, Oktett %2</translation>
@@ -752,7 +667,45 @@ Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
-    <name>zendrika::TKestrova</name>
+    <name>zendrika::DeviceModel</name>
+    <message>
+        <source>on %1</source>
+        <translation>an %1</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::DeviceTable</name>
+    <message>
+        <source>Devices</source>
+        <translation>Geräte</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>Host Name</source>
+        <translation>Hostname</translation>
+    </message>
+    <message>
+        <source>Device table columns</source>
+        <translation>Spalten der Gerätetabelle</translation>
+    </message>
+    <message>
+        <source>Device table</source>
+        <translation>Gerätetabelle</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::MainWindow</name>
     <message>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
@@ -795,7 +748,7 @@ Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
-    <name>zendrika::TParameters</name>
+    <name>zendrika::ParameterDialog</name>
     <message>
         <source>Change Parameters</source>
         <translation>Parameter ändern</translation>
@@ -855,6 +808,53 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Next Free</source>
         <translation>Nächste freie</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::PcInformationPanel</name>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>Static IP</source>
+        <translation>Statische IP</translation>
+    </message>
+    <message>
+        <source>PC Information</source>
+        <translation>Dieser PC</translation>
+    </message>
+    <message>
+        <source>HostName</source>
+        <translation>Hostname</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>Operating System</source>
+        <translation>Betriebssystem</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>Adapter Description</source>
+        <translation>Adapterbeschreibung</translation>
+    </message>
+    <message>
+        <source>Address Type</source>
+        <translation>Adresstyp</translation>
     </message>
 </context>
 </TS>

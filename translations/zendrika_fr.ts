@@ -525,92 +525,7 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
 </context>
 <context>
-    <name>zendrika::DeviceModel</name>
-    <message>
-        <source>on %1</source>
-        <translation>sur %1</translation>
-    </message>
-</context>
-<context>
-    <name>zendrika::DeviceTable</name>
-    <message>
-        <source>Devices</source>
-        <translation>Appareils</translation>
-    </message>
-    <message>
-        <source>IP Address</source>
-        <translation>Adresse IP</translation>
-    </message>
-    <message>
-        <source>MAC Address</source>
-        <translation>Adresse MAC</translation>
-    </message>
-    <message>
-        <source>Subnet Mask</source>
-        <translation>Masque de sous-réseau</translation>
-    </message>
-    <message>
-        <source>Host Name</source>
-        <translation>Nom d&apos;hôte</translation>
-    </message>
-    <message>
-        <source>Device table columns</source>
-        <translation>Colonnes du tableau des appareils</translation>
-    </message>
-    <message>
-        <source>Device table</source>
-        <translation>Tableau des appareils</translation>
-    </message>
-</context>
-<context>
-    <name>zendrika::PcInformationPanel</name>
-    <message>
-        <source>DHCP</source>
-        <translation>DHCP</translation>
-    </message>
-    <message>
-        <source>Static IP</source>
-        <translation>IP statique</translation>
-    </message>
-    <message>
-        <source>PC Information</source>
-        <translation>Ce PC</translation>
-    </message>
-    <message>
-        <source>HostName</source>
-        <translation>Nom d&apos;hôte</translation>
-    </message>
-    <message>
-        <source>IP Address</source>
-        <translation>Adresse IP</translation>
-    </message>
-    <message>
-        <source>Operating System</source>
-        <translation>Système d&apos;exploitation</translation>
-    </message>
-    <message>
-        <source>MAC Address</source>
-        <translation>Adresse MAC</translation>
-    </message>
-    <message>
-        <source>Subnet Mask</source>
-        <translation>Masque de sous-réseau</translation>
-    </message>
-    <message>
-        <source>Gateway</source>
-        <translation>Passerelle</translation>
-    </message>
-    <message>
-        <source>Adapter Description</source>
-        <translation>Description de la carte réseau</translation>
-    </message>
-    <message>
-        <source>Address Type</source>
-        <translation>Type d&apos;adresse</translation>
-    </message>
-</context>
-<context>
-    <name>zendrika::TAboutForm</name>
+    <name>zendrika::AboutBox</name>
     <message>
         <source>About</source>
         <translation>À propos</translation>
@@ -625,7 +540,7 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
 </context>
 <context>
-    <name>zendrika::TConfigureSeveral</name>
+    <name>zendrika::ConfigureSeveralDialog</name>
     <message>
         <source>%1 octet %2</source>
         <translation>%1, octet %2</translation>
@@ -752,7 +667,45 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
 </context>
 <context>
-    <name>zendrika::TKestrova</name>
+    <name>zendrika::DeviceModel</name>
+    <message>
+        <source>on %1</source>
+        <translation>sur %1</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::DeviceTable</name>
+    <message>
+        <source>Devices</source>
+        <translation>Appareils</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>Adresse IP</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>Adresse MAC</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Masque de sous-réseau</translation>
+    </message>
+    <message>
+        <source>Host Name</source>
+        <translation>Nom d&apos;hôte</translation>
+    </message>
+    <message>
+        <source>Device table columns</source>
+        <translation>Colonnes du tableau des appareils</translation>
+    </message>
+    <message>
+        <source>Device table</source>
+        <translation>Tableau des appareils</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::MainWindow</name>
     <message>
         <source>&amp;File</source>
         <translation>&amp;Fichier</translation>
@@ -795,7 +748,7 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
 </context>
 <context>
-    <name>zendrika::TParameters</name>
+    <name>zendrika::ParameterDialog</name>
     <message>
         <source>Change Parameters</source>
         <translation>Modifier les paramètres</translation>
@@ -855,6 +808,53 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>Next Free</source>
         <translation>Prochaine libre</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::PcInformationPanel</name>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>Static IP</source>
+        <translation>IP statique</translation>
+    </message>
+    <message>
+        <source>PC Information</source>
+        <translation>Ce PC</translation>
+    </message>
+    <message>
+        <source>HostName</source>
+        <translation>Nom d&apos;hôte</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>Adresse IP</translation>
+    </message>
+    <message>
+        <source>Operating System</source>
+        <translation>Système d&apos;exploitation</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>Adresse MAC</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Masque de sous-réseau</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Passerelle</translation>
+    </message>
+    <message>
+        <source>Adapter Description</source>
+        <translation>Description de la carte réseau</translation>
+    </message>
+    <message>
+        <source>Address Type</source>
+        <translation>Type d&apos;adresse</translation>
     </message>
 </context>
 </TS>

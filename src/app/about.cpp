@@ -8,7 +8,7 @@
 
 namespace zendrika {
 
-TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::Dialog))
+AboutBox::AboutBox(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::Dialog))
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(tr("About"));
@@ -17,19 +17,19 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::D
     setFont(ClassicFont(ClassicFace::Sans, 11));
     setFixedSize(266, 233);
 
-    StaticText1 = new QLabel(QStringLiteral("Zendrika"), this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(0, 40, 265, 33);
-    StaticText1->setAlignment(Qt::AlignCenter);
-    StaticText1->setFont(ClassicFont(ClassicFace::Arial, 24));
-    StaticText1->setTextFormat(Qt::PlainText);
+    ProductName = new QLabel(QStringLiteral("Zendrika"), this);
+    ProductName->setObjectName(QStringLiteral("StaticText1"));
+    ProductName->setGeometry(0, 40, 265, 33);
+    ProductName->setAlignment(Qt::AlignCenter);
+    ProductName->setFont(ClassicFont(ClassicFace::Arial, 24));
+    ProductName->setTextFormat(Qt::PlainText);
 
-    StaticText2 = new QLabel(QStringLiteral("v" ZENDRIKA_VERSION), this);
-    StaticText2->setObjectName(QStringLiteral("StaticText2"));
-    StaticText2->setGeometry(0, 112, 265, 20);
-    StaticText2->setAlignment(Qt::AlignCenter);
-    StaticText2->setFont(ClassicFont(ClassicFace::Arial, 13));
-    StaticText2->setTextFormat(Qt::PlainText);
+    VersionText = new QLabel(QStringLiteral("v" ZENDRIKA_VERSION), this);
+    VersionText->setObjectName(QStringLiteral("StaticText2"));
+    VersionText->setGeometry(0, 112, 265, 20);
+    VersionText->setAlignment(Qt::AlignCenter);
+    VersionText->setFont(ClassicFont(ClassicFace::Arial, 13));
+    VersionText->setTextFormat(Qt::PlainText);
 
     // Between the version and OK, where the box has room for one more line.
     LicenseText = new QLabel(tr("Licence: %1").arg(QStringLiteral(ZENDRIKA_LICENSE)), this);
@@ -38,17 +38,17 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent, FixedWindowFlags(Qt::D
     LicenseText->setAlignment(Qt::AlignCenter);
     LicenseText->setTextFormat(Qt::PlainText);
 
-    Button1 = new QPushButton(tr("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAccessibleName(tr("OK"));
-    Button1->setGeometry(100, 176, 75, 25);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TAboutForm::CloseProgram);
+    OkButton = new QPushButton(tr("OK"), this);
+    OkButton->setObjectName(QStringLiteral("Button1"));
+    OkButton->setAccessibleName(tr("OK"));
+    OkButton->setGeometry(100, 176, 75, 25);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &AboutBox::Dismiss);
 
     CentreOnPrimaryScreen(this);
 }
 
-void TAboutForm::CloseProgram()
+void AboutBox::Dismiss()
 {
     close();
 }

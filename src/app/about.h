@@ -9,19 +9,19 @@ class QPushButton;
 
 namespace zendrika {
 
-class TAboutForm : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TAboutForm(QWidget *parent = nullptr);
+    explicit AboutBox(QWidget *parent = nullptr);
 
     // OK: hides the box.
-    void CloseProgram();
+    void Dismiss();
 
-    QLabel *StaticText1 = nullptr;
-    QLabel *StaticText2 = nullptr;
+    QLabel *ProductName = nullptr;
+    QLabel *VersionText = nullptr;
     QLabel *LicenseText = nullptr;
-    QPushButton *Button1 = nullptr;
+    QPushButton *OkButton = nullptr;
 };
 
 } // namespace zendrika

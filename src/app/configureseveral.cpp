@@ -17,6 +17,7 @@
 #include <chrono>
 
 #include "app/classiclook.h"
+#include "app/commissioningsession.h"
 #include "app/devicelistexport.h"
 #include "app/messagebox.h"
 #include "app/octetfield.h"
@@ -30,7 +31,6 @@
 namespace zendrika {
 namespace {
 
-constexpr std::chrono::milliseconds AcknowledgementWait{6000};
 const QString FirstKey = QStringLiteral("configureSeveral/firstAddress");
 const QString MaskKey = QStringLiteral("configureSeveral/mask");
 const QString PatternKey = QStringLiteral("configureSeveral/pattern");
@@ -84,29 +84,33 @@ bool Unchecked(const PlannedDevice &device)
 
 } // namespace
 
-TConfigureSeveral::TConfigureSeveral(CommissioningExchange &exchange, Sender sender,
-                                     AddressProber *prober, QWidget *parent)
-    : QDialog(parent), m_exchange(exchange), m_sender(std::move(sender))
+ConfigureSeveralDialog::ConfigureSeveralDialog(CommissioningSession &session, AddressProber *prober,
+                                               QWidget *parent)
+    : QDialog(parent), m_session(session)
 {
     if (prober != nullptr) {
         m_probe = std::make_unique<AddressProbeWorker>(*prober);
-        connect(m_probe.get(), &AddressProbeWorker::Checked, this, &TConfigureSeveral::TakeVerdicts,
-                Qt::QueuedConnection);
+        connect(m_probe.get(), &AddressProbeWorker::Checked, this,
+                &ConfigureSeveralDialog::TakeVerdicts, Qt::QueuedConnection);
         m_probe->Start();
     }
-    m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, &TConfigureSeveral::Pump);
+    connect(&m_session, &CommissioningSession::RunAdvanced, this,
+            &ConfigureSeveralDialog::Advanced);
+    connect(&m_session, &CommissioningSession::RunFinished, this, [this] {
+        if (m_started && !m_ended)
+            Finish();
+    });
     BuildDialog();
-    connect(PatternEdit, &QLineEdit::textChanged, this, &TConfigureSeveral::EntryEdited);
+    connect(PatternEdit, &QLineEdit::textChanged, this, &ConfigureSeveralDialog::EntryEdited);
 }
 
-TConfigureSeveral::~TConfigureSeveral()
+ConfigureSeveralDialog::~ConfigureSeveralDialog()
 {
     if (m_probe)
         m_probe->Stop();
 }
 
-void TConfigureSeveral::BuildDialog()
+void ConfigureSeveralDialog::BuildDialog()
 {
     setObjectName(QStringLiteral("ConfigureSeveral"));
     // A dialog takes no font from the window it belongs to: it is given the program's own, as the
@@ -120,12 +124,12 @@ void TConfigureSeveral::BuildDialog()
     PreviewButton = new QPushButton(Text(PreviewText), this);
     PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
     PreviewButton->setAccessibleName(tr("Preview"));
-    connect(PreviewButton, &QPushButton::clicked, this, &TConfigureSeveral::Preview);
+    connect(PreviewButton, &QPushButton::clicked, this, &ConfigureSeveralDialog::Preview);
     LoadPlanButton = new QPushButton(tr("Load Plan..."), this);
     LoadPlanButton->setObjectName(QStringLiteral("LoadPlanButton"));
     LoadPlanButton->setAccessibleName(tr("Load Plan..."));
     LoadPlanButton->setAutoDefault(false);
-    connect(LoadPlanButton, &QPushButton::clicked, this, &TConfigureSeveral::ChoosePlanFile);
+    connect(LoadPlanButton, &QPushButton::clicked, this, &ConfigureSeveralDialog::ChoosePlanFile);
 
     BuildPlanView();
     QHBoxLayout *buttons = BuildButtons();
@@ -150,7 +154,7 @@ void TConfigureSeveral::BuildDialog()
 }
 
 // The first address, the mask and the host-name pattern, each with its caption.
-QGridLayout *TConfigureSeveral::BuildFields()
+QGridLayout *ConfigureSeveralDialog::BuildFields()
 {
     auto *fields = new QGridLayout;
     const auto octetRow = [this, fields](int line, const char *label, const QString &name,
@@ -188,7 +192,7 @@ QGridLayout *TConfigureSeveral::BuildFields()
 }
 
 // The plan with its progress and summary under it.
-void TConfigureSeveral::BuildPlanView()
+void ConfigureSeveralDialog::BuildPlanView()
 {
     PlanTable = new QTableWidget(0, 5, this);
     PlanTable->setObjectName(QStringLiteral("PlanTable"));
@@ -214,27 +218,27 @@ void TConfigureSeveral::BuildPlanView()
 }
 
 // Start, Stop, Save Results As and Close, in one row.
-QHBoxLayout *TConfigureSeveral::BuildButtons()
+QHBoxLayout *ConfigureSeveralDialog::BuildButtons()
 {
     StartButton = new QPushButton(Text(StartText), this);
     StartButton->setObjectName(QStringLiteral("StartButton"));
     StartButton->setAccessibleName(tr("Start"));
     StartButton->setEnabled(false);
-    connect(StartButton, &QPushButton::clicked, this, &TConfigureSeveral::StartRun);
+    connect(StartButton, &QPushButton::clicked, this, &ConfigureSeveralDialog::StartRun);
     StopButton = new QPushButton(Text(StopText), this);
     StopButton->setObjectName(QStringLiteral("StopButton"));
     StopButton->setAccessibleName(tr("Stop"));
     StopButton->setEnabled(false);
-    connect(StopButton, &QPushButton::clicked, this, &TConfigureSeveral::StopRun);
+    connect(StopButton, &QPushButton::clicked, this, &ConfigureSeveralDialog::StopRun);
     SaveButton = new QPushButton(Text(SaveResultsText), this);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
     SaveButton->setAccessibleName(tr("Save Results As"));
     SaveButton->setEnabled(false);
-    connect(SaveButton, &QPushButton::clicked, this, &TConfigureSeveral::SaveResults);
+    connect(SaveButton, &QPushButton::clicked, this, &ConfigureSeveralDialog::SaveResults);
     CloseButton = new QPushButton(Text(CloseText), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setAccessibleName(tr("Close"));
-    connect(CloseButton, &QPushButton::clicked, this, &TConfigureSeveral::reject);
+    connect(CloseButton, &QPushButton::clicked, this, &ConfigureSeveralDialog::reject);
     for (QPushButton *button : {PreviewButton, StartButton, StopButton, SaveButton, CloseButton})
         button->setAutoDefault(false);
 
@@ -247,11 +251,11 @@ QHBoxLayout *TConfigureSeveral::BuildButtons()
     return buttons;
 }
 
-void TConfigureSeveral::ConnectOctets(std::array<OctetField *, 4> &row)
+void ConfigureSeveralDialog::ConnectOctets(std::array<OctetField *, 4> &row)
 {
     ConnectOctetRow(this, row);
     for (OctetField *field : row)
-        connect(field, &QLineEdit::textChanged, this, &TConfigureSeveral::EntryEdited);
+        connect(field, &QLineEdit::textChanged, this, &ConfigureSeveralDialog::EntryEdited);
     if (&row == &FirstEdits) {
         // Leaving the first octet fills in its class's mask, as the parameter dialog does.
         connect(row[0], &QLineEdit::editingFinished, this, [this] {
@@ -262,14 +266,14 @@ void TConfigureSeveral::ConnectOctets(std::array<OctetField *, 4> &row)
     }
 }
 
-void TConfigureSeveral::Open(const ConfigureSeveralInputs &inputs)
+void ConfigureSeveralDialog::Open(const ConfigureSeveralInputs &inputs)
 {
     m_inputs = inputs;
     m_fromPlanFile = false;
     m_planRows.clear();
     m_rowChecks.clear();
     m_rowWaiting.clear();
-    m_run.reset();
+    m_started = false;
     m_checkedResults.reset();
     m_ended = false;
     const QString first = RememberedValue(FirstKey);
@@ -293,7 +297,7 @@ void TConfigureSeveral::Open(const ConfigureSeveralInputs &inputs)
     Preview();
 }
 
-AssignRequest TConfigureSeveral::Request() const
+AssignRequest ConfigureSeveralDialog::Request() const
 {
     AssignRequest request;
     request.devices = m_inputs.devices;
@@ -308,7 +312,7 @@ AssignRequest TConfigureSeveral::Request() const
     return request;
 }
 
-void TConfigureSeveral::Preview()
+void ConfigureSeveralDialog::Preview()
 {
     if (Running())
         return;
@@ -316,7 +320,7 @@ void TConfigureSeveral::Preview()
         PreviewPlanFile();
         return;
     }
-    m_run.reset();
+    m_started = false;
     m_checkedResults.reset();
     m_request = Request();
     m_checks.clear();
@@ -345,7 +349,7 @@ void TConfigureSeveral::Preview()
     NextProbeRound();
 }
 
-bool TConfigureSeveral::EntryChanged() const
+bool ConfigureSeveralDialog::EntryChanged() const
 {
     // A plan file is the source: the range's fields are no part of the plan.
     if (m_fromPlanFile)
@@ -354,15 +358,15 @@ bool TConfigureSeveral::EntryChanged() const
            PatternEdit->text() != m_previewPattern;
 }
 
-void TConfigureSeveral::EntryEdited()
+void ConfigureSeveralDialog::EntryEdited()
 {
     // A run's plan stands until it ends; the fields are locked meanwhile.
-    if (m_run || !m_previewed || !EntryChanged())
+    if (Run() != nullptr || !m_previewed || !EntryChanged())
         return;
     DiscardPlan(Text(PreviewAgainText));
 }
 
-void TConfigureSeveral::DiscardPlan(const QString &reason)
+void ConfigureSeveralDialog::DiscardPlan(const QString &reason)
 {
     // Verdicts still on their way belong to the old entry: TakeVerdicts drops them.
     m_previewed = false;
@@ -376,7 +380,7 @@ void TConfigureSeveral::DiscardPlan(const QString &reason)
     Summary->setText(reason);
 }
 
-void TConfigureSeveral::ShowDevicesOnly()
+void ConfigureSeveralDialog::ShowDevicesOnly()
 {
     PlanTable->setRowCount(static_cast<int>(m_inputs.devices.size()));
     for (std::size_t i = 0; i < m_inputs.devices.size(); ++i) {
@@ -388,7 +392,7 @@ void TConfigureSeveral::ShowDevicesOnly()
     }
 }
 
-void TConfigureSeveral::NextProbeRound()
+void ConfigureSeveralDialog::NextProbeRound()
 {
     std::vector<ProbeTarget> targets;
     if (m_probe && PlanAssignment(m_request).Ready())
@@ -413,8 +417,8 @@ void TConfigureSeveral::NextProbeRound()
     ShowPlan();
 }
 
-void TConfigureSeveral::TakeVerdicts(AddressProbeWorker::Ticket ticket,
-                                     const AddressVerdicts &verdicts)
+void ConfigureSeveralDialog::TakeVerdicts(AddressProbeWorker::Ticket ticket,
+                                          const AddressVerdicts &verdicts)
 {
     if (const auto rows = m_rowWaiting.find(ticket); rows != m_rowWaiting.end()) {
         const std::vector<ProbeTarget> targets = rows->second;
@@ -432,7 +436,7 @@ void TConfigureSeveral::TakeVerdicts(AddressProbeWorker::Ticket ticket,
         NextProbeRound();
 }
 
-void TConfigureSeveral::ShowPlan()
+void ConfigureSeveralDialog::ShowPlan()
 {
     m_plan = PlanAssignment(m_request, m_checks);
     PlanTable->setRowCount(static_cast<int>(m_request.devices.size()));
@@ -469,7 +473,7 @@ void TConfigureSeveral::ShowPlan()
         Summary->setText(ready ? QString() : PlanErrorText(m_plan, m_request));
 }
 
-void TConfigureSeveral::MarkUnchecked(int row, const QString &why)
+void ConfigureSeveralDialog::MarkUnchecked(int row, const QString &why)
 {
     // Dark red, as the device table warns, and said in words for a screen reader.
     const QString warning = why.isEmpty() ? Text(NotCheckedText) : why;
@@ -482,7 +486,7 @@ void TConfigureSeveral::MarkUnchecked(int row, const QString &why)
     }
 }
 
-bool TConfigureSeveral::ConfirmUnchecked()
+bool ConfigureSeveralDialog::ConfirmUnchecked()
 {
     const auto unchecked =
         std::count_if(m_plan.devices.begin(), m_plan.devices.end(),
@@ -495,21 +499,18 @@ bool TConfigureSeveral::ConfirmUnchecked()
                                  MessageButtons::YesNo) != MessageAnswer::No;
 }
 
-void TConfigureSeveral::StartRun()
+void ConfigureSeveralDialog::StartRun()
 {
-    if (!m_plan.Ready() || !m_checked || m_run || EntryChanged())
+    if (!m_plan.Ready() || !m_checked || Run() != nullptr || EntryChanged())
         return;
     // The question runs an event loop: the plan is taken as it stands after it.
-    if (!ConfirmUnchecked() || m_run || !m_plan.Ready() || !m_checked)
+    if (!ConfirmUnchecked() || Run() != nullptr || !m_plan.Ready() || !m_checked)
         return;
     Remember(FirstKey, Dotted(FirstEdits));
     Remember(MaskKey, Dotted(MaskEdits));
     Remember(PatternKey, PatternEdit->text());
     m_checkedResults.reset();
-    m_run = std::make_unique<AssignRun>(
-        m_exchange, m_plan, m_request,
-        std::chrono::duration_cast<ExchangeClock::duration>(AcknowledgementWait));
-    Progress->setRange(0, static_cast<int>(std::max<std::size_t>(m_run->Total(), 1)));
+    m_ended = false;
     Progress->setValue(0);
     Summary->clear();
     for (QWidget *control : std::initializer_list<QWidget *>{StartButton, PreviewButton,
@@ -521,81 +522,60 @@ void TConfigureSeveral::StartRun()
         field->setEnabled(false);
     StopButton->setEnabled(true);
     StopButton->setFocus(Qt::OtherFocusReason);
-    for (std::size_t i = 0; i < m_run->Results().size(); ++i)
+    Progress->setRange(0, static_cast<int>(std::max<std::size_t>(m_plan.PlannedCount(), 1)));
+    // Set before the first sends: their results arrive while StartRun runs.
+    m_started = true;
+    const AssignPlan plan = m_plan;
+    if (!m_session.StartRun(plan, m_request)) {
+        m_started = false;
+        return;
+    }
+    const AssignRun *run = Run();
+    if (m_ended || run == nullptr)
+        return;
+    Progress->setRange(0, static_cast<int>(std::max<std::size_t>(run->Total(), 1)));
+    Progress->setValue(static_cast<int>(run->Finished()));
+    for (std::size_t i = 0; i < run->Results().size(); ++i)
         ShowResult(i);
-    Pump();
 }
 
-void TConfigureSeveral::StopRun()
+const AssignRun *ConfigureSeveralDialog::Run() const
 {
-    if (!m_run)
+    return m_started ? m_session.Run() : nullptr;
+}
+
+void ConfigureSeveralDialog::StopRun()
+{
+    if (!Running())
         return;
-    m_run->Stop();
     StopButton->setEnabled(false);
-    // The devices whose turn had not come end here as not sent.
-    for (std::size_t i = 0; i < m_run->Results().size(); ++i)
-        ShowResult(i);
-    Pump();
+    m_session.StopRun();
 }
 
-bool TConfigureSeveral::TakeEvent(const ExchangeEvent &event)
+void ConfigureSeveralDialog::Advanced(std::size_t index)
 {
-    if (!m_run || m_ended)
-        return false;
-    const std::optional<std::size_t> index = m_run->Take(event);
-    if (!index)
-        return false;
-    ShowResult(*index);
-    Pump();
-    return true;
-}
-
-void TConfigureSeveral::Pump()
-{
-    if (!m_run || m_ended)
+    const AssignRun *run = Run();
+    if (run == nullptr || m_ended)
         return;
-    for (const std::size_t index : m_run->Expire(ExchangeClock::now()))
-        ShowResult(index);
-    for (const AssignSend &send : m_run->NextToSend()) {
-        if (m_sender && m_sender(send))
-            m_run->Sent(send.index, ExchangeClock::now());
-        else {
-            m_run->SendFailed(send.index);
-            ShowResult(send.index);
-        }
-    }
-    Progress->setValue(static_cast<int>(m_run->Finished()));
-    if (m_run->Done())
-        Finish();
-    else
-        ArmTimer();
+    ShowResult(index);
+    Progress->setValue(static_cast<int>(run->Finished()));
 }
 
-void TConfigureSeveral::ArmTimer()
-{
-    const std::optional<ExchangeClock::time_point> next = m_run->NextDeadline();
-    if (!next) {
-        // Every send failed so far: the next devices take their turn from the event loop.
-        m_deadline.start(0);
-        return;
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - ExchangeClock::now());
-    m_deadline.start(static_cast<int>(std::max<std::int64_t>(left.count(), 1)));
-}
-
-const std::vector<AssignResult> &TConfigureSeveral::Results() const
+const std::vector<AssignResult> &ConfigureSeveralDialog::Results() const
 {
     static const std::vector<AssignResult> none;
     if (m_checkedResults)
         return *m_checkedResults;
-    return m_run ? m_run->Results() : none;
+    const AssignRun *run = Run();
+    return run != nullptr ? run->Results() : none;
 }
 
-void TConfigureSeveral::TakeRunCheck(const std::vector<RunVerdict> &verdicts)
+void ConfigureSeveralDialog::TakeRunCheck(const std::vector<RunVerdict> &verdicts)
 {
-    if (!m_run || !m_ended || m_checkedResults)
+    const AssignRun *run = Run();
+    if (run == nullptr || !m_ended || m_checkedResults)
         return;
-    std::vector<AssignResult> results = m_run->Results();
+    std::vector<AssignResult> results = run->Results();
     ApplyVerdicts(results, verdicts);
     m_checkedResults = std::move(results);
     for (std::size_t i = 0; i < m_checkedResults->size(); ++i)
@@ -604,12 +584,12 @@ void TConfigureSeveral::TakeRunCheck(const std::vector<RunVerdict> &verdicts)
         std::count_if(m_checkedResults->begin(), m_checkedResults->end(),
                       [](const AssignResult &r) { return r.outcome == AssignOutcome::Configured; });
     Summary->setText(QCoreApplication::translate(
-                         "Texts", m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText,
-                         nullptr, static_cast<int>(m_run->Total()))
+                         "Texts", run->Stopped() ? SeveralStoppedText : SeveralSummaryText, nullptr,
+                         static_cast<int>(run->Total()))
                          .arg(configured));
 }
 
-void TConfigureSeveral::ShowResult(std::size_t index)
+void ConfigureSeveralDialog::ShowResult(std::size_t index)
 {
     const std::vector<AssignResult> &results = Results();
     if (index >= results.size())
@@ -621,18 +601,20 @@ void TConfigureSeveral::ShowResult(std::size_t index)
         item->setText(text);
 }
 
-void TConfigureSeveral::Finish()
+void ConfigureSeveralDialog::Finish()
 {
+    const AssignRun *run = Run();
+    if (run == nullptr)
+        return;
     m_ended = true;
-    m_deadline.stop();
-    const std::vector<AssignResult> &results = m_run->Results();
+    const std::vector<AssignResult> &results = run->Results();
     const auto configured = std::count_if(results.begin(), results.end(), [](const auto &r) {
         return r.outcome == AssignOutcome::Configured;
     });
     Progress->setValue(Progress->maximum());
     Summary->setText(QCoreApplication::translate(
-                         "Texts", m_run->Stopped() ? SeveralStoppedText : SeveralSummaryText,
-                         nullptr, static_cast<int>(m_run->Total()))
+                         "Texts", run->Stopped() ? SeveralStoppedText : SeveralSummaryText, nullptr,
+                         static_cast<int>(run->Total()))
                          .arg(configured));
     StopButton->setEnabled(false);
     SaveButton->setEnabled(true);
@@ -641,16 +623,16 @@ void TConfigureSeveral::Finish()
     emit RunEnded();
 }
 
-void TConfigureSeveral::SaveResults()
+void ConfigureSeveralDialog::SaveResults()
 {
-    if (!m_run)
+    if (Run() == nullptr)
         return;
     const std::string csv = WriteList(AssignResultsList(Results()), ListFormat::Csv);
     SaveListFile(this, tr("Save Results As"), QStringLiteral("results.csv"),
                  QByteArray::fromStdString(csv));
 }
 
-void TConfigureSeveral::showEvent(QShowEvent *event)
+void ConfigureSeveralDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // The user starts at the first address, its text selected so that typing replaces it.
@@ -658,7 +640,7 @@ void TConfigureSeveral::showEvent(QShowEvent *event)
         FirstEdits[0]->TakeFocus();
 }
 
-void TConfigureSeveral::reject()
+void ConfigureSeveralDialog::reject()
 {
     // Nothing closes the dialog while requests are outstanding: Stop first.
     if (Running())
@@ -666,7 +648,7 @@ void TConfigureSeveral::reject()
     QDialog::reject();
 }
 
-void TConfigureSeveral::closeEvent(QCloseEvent *event)
+void ConfigureSeveralDialog::closeEvent(QCloseEvent *event)
 {
     if (Running()) {
         event->ignore();

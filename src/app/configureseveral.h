@@ -3,16 +3,13 @@
 // pattern are entered, the wire is asked which candidate addresses are free (on its own address
 // probe worker), the plan is shown row by row, and Start sends it. Any edit of the entry after
 // Preview discards the plan: Start sends only a plan previewed from what the fields show. The run
-// itself is the commissioning run state machine over the main window's exchange: the window pushes
-// in every exchange event its receive path produces (TakeEvent) and sends each request through its
-// own socket (the sender it hands in); the deadlines are this dialog's timer. During the run Close
+// itself is the commissioning session's (StartRun): it sends, judges and times the requests, and
+// the dialog shows each device's result as the session reports it. During the run Close
 // is disabled and Stop sends nothing further. At the end the results may be saved and RunEnded asks
 // the window for one new search. GUI thread only; owned by the main window, which must outlive it.
 
 #include <QDialog>
-#include <QTimer>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -34,6 +31,7 @@ class QTableWidget;
 
 namespace zendrika {
 
+class CommissioningSession;
 class OctetField;
 
 struct ConfigureSeveralInputs
@@ -43,24 +41,22 @@ struct ConfigureSeveralInputs
     std::vector<NetworkInterface> adapters; // this PC's adapters as read now
 };
 
-class TConfigureSeveral : public QDialog
+class ConfigureSeveralDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // Sends one request out of its device's adapter; true when it went out.
-    using Sender = std::function<bool(const AssignSend &send)>;
-
     // prober may be null: the plan is then made without asking the wire.
-    TConfigureSeveral(CommissioningExchange &exchange, Sender sender, AddressProber *prober,
-                      QWidget *parent = nullptr);
-    ~TConfigureSeveral() override;
+    ConfigureSeveralDialog(CommissioningSession &session, AddressProber *prober,
+                           QWidget *parent = nullptr);
+    ~ConfigureSeveralDialog() override;
 
     // Fills the fields with what was remembered and previews the plan.
     void Open(const ConfigureSeveralInputs &inputs);
-    // One exchange event from the window's receive path; true when it was the verdict on one of
-    // this run's requests, which the window then leaves alone.
-    bool TakeEvent(const ExchangeEvent &event);
-    bool Running() const { return m_run != nullptr && !m_run->Done(); }
+    bool Running() const
+    {
+        const AssignRun *run = Run();
+        return run != nullptr && !run->Done();
+    }
     // Stop: sends nothing further; what is outstanding still gets its verdict or its deadline.
     void StopRun();
     // The window's look at the run's configured devices after it (one verdict per configured
@@ -69,7 +65,8 @@ public:
     void TakeRunCheck(const std::vector<RunVerdict> &verdicts);
     // The run's rows as they stand: after the look, with its verdicts.
     const std::vector<AssignResult> &Results() const;
-    const AssignRun *Run() const { return m_run.get(); }
+    // This dialog's run, once started.
+    const AssignRun *Run() const;
     const AssignPlan &Plan() const { return m_plan; }
     // The probe rounds for the preview have ended.
     bool Checked() const { return m_checked; }
@@ -125,9 +122,8 @@ private:
     // are none).
     bool ConfirmUnchecked();
     void StartRun();
-    void Pump();
+    void Advanced(std::size_t index);
     void ShowResult(std::size_t index);
-    void ArmTimer();
     void Finish();
     void SaveResults();
     AssignRequest Request() const;
@@ -140,8 +136,7 @@ private:
     void ShowPlanFileRows();
     QString RowCheckText(std::size_t row) const;
 
-    CommissioningExchange &m_exchange;
-    Sender m_sender;
+    CommissioningSession &m_session;
     std::unique_ptr<AddressProbeWorker> m_probe;
     ConfigureSeveralInputs m_inputs;
     AssignRequest m_request;
@@ -154,9 +149,8 @@ private:
     Ipv4Address m_previewFirst{};
     Ipv4Address m_previewMask{};
     QString m_previewPattern;
-    std::unique_ptr<AssignRun> m_run;
+    bool m_started = false;
     std::optional<std::vector<AssignResult>> m_checkedResults; // after TakeRunCheck
-    QTimer m_deadline;
     bool m_ended = false;
     // The plan file, while it is the source: its rows, each row's check once every verdict is
     // in, and the rows the run sends (in the run's order) followed by those it skips, as shown.

@@ -35,7 +35,7 @@ QString FromLatin1(const std::string &text)
 
 } // namespace
 
-void TConfigureSeveral::ChoosePlanFile()
+void ConfigureSeveralDialog::ChoosePlanFile()
 {
     if (Running())
         return;
@@ -46,7 +46,7 @@ void TConfigureSeveral::ChoosePlanFile()
         LoadPlan(path);
 }
 
-bool TConfigureSeveral::LoadPlan(const QString &path)
+bool ConfigureSeveralDialog::LoadPlan(const QString &path)
 {
     if (Running())
         return false;
@@ -80,9 +80,9 @@ bool TConfigureSeveral::LoadPlan(const QString &path)
     return true;
 }
 
-void TConfigureSeveral::PreviewPlanFile()
+void ConfigureSeveralDialog::PreviewPlanFile()
 {
-    m_run.reset();
+    m_started = false;
     m_checkedResults.reset();
     m_rowChecks.clear();
     m_rowVerdicts.clear();
@@ -114,8 +114,8 @@ void TConfigureSeveral::PreviewPlanFile()
     ShowPlanFileRows();
 }
 
-void TConfigureSeveral::TakePlanVerdicts(const std::vector<ProbeTarget> &targets,
-                                         const AddressVerdicts &verdicts)
+void ConfigureSeveralDialog::TakePlanVerdicts(const std::vector<ProbeTarget> &targets,
+                                              const AddressVerdicts &verdicts)
 {
     for (std::size_t i = 0; i < targets.size() && i < verdicts.size(); ++i)
         m_rowVerdicts[targets[i]] = verdicts[i];
@@ -123,7 +123,7 @@ void TConfigureSeveral::TakePlanVerdicts(const std::vector<ProbeTarget> &targets
         FinishPlanPreview();
 }
 
-void TConfigureSeveral::FinishPlanPreview()
+void ConfigureSeveralDialog::FinishPlanPreview()
 {
     m_rowChecks =
         CheckRows(m_planRows, m_inputs.listed, m_inputs.adapters, m_rowVerdicts, RowRules{});
@@ -148,7 +148,7 @@ void TConfigureSeveral::FinishPlanPreview()
     emit PreviewReady();
 }
 
-QString TConfigureSeveral::RowCheckText(std::size_t row) const
+QString ConfigureSeveralDialog::RowCheckText(std::size_t row) const
 {
     if (row >= m_rowChecks.size())
         return QString();
@@ -187,7 +187,7 @@ QString TConfigureSeveral::RowCheckText(std::size_t row) const
     return QString();
 }
 
-void TConfigureSeveral::ShowPlanFileRows()
+void ConfigureSeveralDialog::ShowPlanFileRows()
 {
     // The rows the run sends first, in its order, so that each result lands on its own row;
     // the rows it skips after them.

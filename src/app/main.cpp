@@ -21,7 +21,7 @@ namespace {
 int Run()
 {
     zendrika::Program program;
-    program.MainWindow()->show();
+    program.Window()->show();
     QApplication::exec();
     program.Shutdown();
     return 0;

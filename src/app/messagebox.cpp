@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace zendrika {
@@ -58,6 +60,59 @@ private:
 // The boxes the real presenter runs, outermost first; a box may open while another waits.
 std::vector<QPointer<ApplicationBox>> g_open;
 
+MessageAnswer AnswerOf(int result)
+{
+    switch (result) {
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Ok:
+        return MessageAnswer::Ok;
+    default:
+        return MessageAnswer::None;
+    }
+}
+
+// A box opened without a loop of its own, and those waiting their turn behind it.
+struct OpenedBox
+{
+    QString text;
+    QString title;
+    MessageButtons buttons = MessageButtons::Ok;
+    QString details;
+    std::function<void(MessageAnswer)> answered;
+};
+QPointer<ApplicationBox> g_opened;
+std::deque<OpenedBox> g_waiting;
+
+void OpenNextBox()
+{
+    if (g_opened || g_waiting.empty())
+        return;
+    OpenedBox next = std::move(g_waiting.front());
+    g_waiting.pop_front();
+    auto *box = static_cast<ApplicationBox *>(
+        MakeApplicationMessageBox(next.text, next.title, next.buttons, QApplication::activeWindow(),
+                                  next.details)
+            .release());
+    g_opened = box;
+    g_open.emplace_back(box);
+    QObject::connect(box, &QDialog::finished, box,
+                     [box, answered = std::move(next.answered)](int result) {
+                         g_open.erase(std::remove(g_open.begin(), g_open.end(), box), g_open.end());
+                         g_opened = nullptr;
+                         box->deleteLater();
+                         if (answered)
+                             answered(AnswerOf(result));
+                         OpenNextBox();
+                     });
+    // Window-modal over its window when it has one; QDialog::open() returns at once.
+    if (box->parentWidget() == nullptr)
+        box->setWindowModality(Qt::ApplicationModal);
+    box->open();
+}
+
 class QtMessageBoxPresenter final : public MessageBoxPresenter
 {
 public:
@@ -68,17 +123,15 @@ public:
             MakeApplicationMessageBox(text, title, buttons, QApplication::activeWindow(), details);
         g_open.emplace_back(static_cast<ApplicationBox *>(box.get()));
         const int result = box->exec();
-        g_open.pop_back();
-        switch (result) {
-        case QMessageBox::Yes:
-            return MessageAnswer::Yes;
-        case QMessageBox::No:
-            return MessageAnswer::No;
-        case QMessageBox::Ok:
-            return MessageAnswer::Ok;
-        default:
-            return MessageAnswer::None;
-        }
+        g_open.erase(std::remove(g_open.begin(), g_open.end(), box.get()), g_open.end());
+        return AnswerOf(result);
+    }
+
+    void Open(const QString &text, const QString &title, MessageButtons buttons,
+              const QString &details, std::function<void(MessageAnswer)> answered) override
+    {
+        g_waiting.push_back(OpenedBox{text, title, buttons, details, std::move(answered)});
+        OpenNextBox();
     }
 };
 
@@ -109,13 +162,22 @@ MessageAnswer ApplicationMessageBox(const QString &text, const QString &title,
     return g_presenter->Show(text, title, buttons, details);
 }
 
+void OpenApplicationMessageBox(const QString &text, const QString &title, MessageButtons buttons,
+                               const QString &details, std::function<void(MessageAnswer)> answered)
+{
+    g_presenter->Open(text, title, buttons, details, std::move(answered));
+}
+
 void DismissApplicationMessageBoxes()
 {
+    g_waiting.clear();
     // Each exec returns once control is back in its own loop; the boxes stay listed until then.
-    for (auto box = g_open.rbegin(); box != g_open.rend(); ++box) {
-        ApplicationBox *open = box->data();
-        if (open != nullptr && open->isVisible())
-            open->Dismiss();
+    // A box opened without a loop leaves the list as it closes, so a copy is walked.
+    const std::vector<QPointer<ApplicationBox>> open = g_open;
+    for (auto box = open.rbegin(); box != open.rend(); ++box) {
+        ApplicationBox *shown = box->data();
+        if (shown != nullptr && shown->isVisible())
+            shown->Dismiss();
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The application's one way to show a message or ask a question. Every message of the program
-// goes through ApplicationMessageBox, so tests can put a recorder with scripted answers in place
-// of the real box. GUI thread only.
+// goes through ApplicationMessageBox or OpenApplicationMessageBox, so tests can put a recorder
+// with scripted answers in place of the real box. GUI thread only.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QMessageBox;
@@ -32,6 +33,15 @@ public:
     // `details` is empty for a box without details.
     virtual MessageAnswer Show(const QString &text, const QString &title, MessageButtons buttons,
                                const QString &details) = 0;
+    // Shows the box without waiting for it; `answered` runs with the answer once it is closed.
+    // By default the box is shown as Show does and answered before this returns.
+    virtual void Open(const QString &text, const QString &title, MessageButtons buttons,
+                      const QString &details, std::function<void(MessageAnswer)> answered)
+    {
+        const MessageAnswer answer = Show(text, title, buttons, details);
+        if (answered)
+            answered(answer);
+    }
 };
 
 // Shows the text as plain text (never as rich text: some texts carry what a user or a device
@@ -40,6 +50,16 @@ public:
 MessageAnswer ApplicationMessageBox(const QString &text, const QString &title,
                                     MessageButtons buttons = MessageButtons::Ok,
                                     const QString &details = QString());
+
+// The same box opened window-modal over the active window, without a nested event loop: returns at
+// once, and `answered` (may be empty) runs with the answer once the box is closed. Boxes opened
+// while one is up wait their turn, so one box at a time stands over the window, in the order they
+// were opened. For what arrives from the network or a timer, which must not stop the event loop
+// in a box's own loop.
+void OpenApplicationMessageBox(const QString &text, const QString &title,
+                               MessageButtons buttons = MessageButtons::Ok,
+                               const QString &details = QString(),
+                               std::function<void(MessageAnswer)> answered = {});
 
 // The box the real presenter runs, ready for exec: no icon, plain text, the buttons asked for,
 // the details (always plain text) when there are any.
@@ -50,7 +70,8 @@ std::unique_ptr<QMessageBox> MakeApplicationMessageBox(const QString &text, cons
                                                        const QString &details = QString());
 
 // Closes every box the real presenter has open, innermost first, as if nobody had answered it
-// yet: a question answers No, a message returns as read. For the end of the program on a signal,
+// yet: a question answers No, a message returns as read; boxes still waiting their turn are
+// dropped unanswered. For the end of the program on a signal,
 // which is not to wait for a click nor to act on an answer.
 void DismissApplicationMessageBoxes();
 

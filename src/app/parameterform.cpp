@@ -71,7 +71,7 @@ bool GoesOn(MessageAnswer answer)
 
 } // namespace
 
-TParameters::TParameters(QWidget *parent) : QDialog(parent)
+ParameterDialog::ParameterDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(tr("Change Parameters"));
     setWindowFlags(FixedWindowFlags(Qt::Dialog));
@@ -81,7 +81,7 @@ TParameters::TParameters(QWidget *parent) : QDialog(parent)
     ConnectHandlers();
 }
 
-void TParameters::BuildLayout()
+void ParameterDialog::BuildLayout()
 {
     // Strips first, fields on them, dots last and on top.
     // Captions as wide as the strips below them: narrower boxes clip their texts here.
@@ -160,39 +160,39 @@ void TParameters::BuildLayout()
         setTabOrder(order[i - 1], order[i]);
 }
 
-void TParameters::ConnectHandlers()
+void ParameterDialog::ConnectHandlers()
 {
     ConnectOctetRow(this, m_address);
     ConnectOctetRow(this, m_mask);
-    connect(OKButton, &QPushButton::clicked, this, &TParameters::SendData);
-    connect(CancelButton, &QPushButton::clicked, this, &TParameters::CloseProgram);
-    connect(NextFreeButton, &QPushButton::clicked, this, &TParameters::AskNextFree);
-    connect(qApp, &QApplication::focusChanged, this, &TParameters::FocusMoved);
+    connect(OKButton, &QPushButton::clicked, this, &ParameterDialog::Submit);
+    connect(CancelButton, &QPushButton::clicked, this, &ParameterDialog::Cancel);
+    connect(NextFreeButton, &QPushButton::clicked, this, &ParameterDialog::AskNextFree);
+    connect(qApp, &QApplication::focusChanged, this, &ParameterDialog::FocusMoved);
 }
 
-TParameters::~TParameters()
+ParameterDialog::~ParameterDialog()
 {
     // The application-wide focus signal keeps firing while QWidget's destructor deletes the
-    // fields, when this object is no longer a TParameters.
-    disconnect(qApp, &QApplication::focusChanged, this, &TParameters::FocusMoved);
+    // fields, when this object is no longer a ParameterDialog.
+    disconnect(qApp, &QApplication::focusChanged, this, &ParameterDialog::FocusMoved);
 }
 
-void TParameters::FocusMoved(QWidget *from, QWidget *to)
+void ParameterDialog::FocusMoved(QWidget *from, QWidget *to)
 {
     // Leaving the first octet for another control of this dialog; a message box or another
     // window taking the activation is no leaving.
     if (from == IP1Edit && to != nullptr && to != from && isAncestorOf(to))
-        SetSubNetMask();
+        FillClassMask();
 }
 
-void TParameters::SetSubNetMask()
+void ParameterDialog::FillClassMask()
 {
     const std::array<std::uint8_t, 4> mask = DefaultMask(OctetValue(*IP1Edit));
     for (std::size_t k = 0; k < 3; ++k)
         m_mask[k]->setText(QString::number(mask[k]));
 }
 
-void TParameters::Open(const ParameterDialogInputs &inputs)
+void ParameterDialog::Open(const ParameterDialogInputs &inputs)
 {
     m_inputs = inputs;
     const std::string &name = inputs.device.record.hostName;
@@ -204,13 +204,13 @@ void TParameters::Open(const ParameterDialogInputs &inputs)
     ShowBusy();
 }
 
-void TParameters::EndWait()
+void ParameterDialog::EndWait()
 {
     m_awaiting = false;
     ShowBusy();
 }
 
-void TParameters::ShowBusy()
+void ParameterDialog::ShowBusy()
 {
     if (m_awaiting || m_probing)
         setCursor(Qt::WaitCursor);
@@ -218,7 +218,7 @@ void TParameters::ShowBusy()
         unsetCursor();
 }
 
-void TParameters::AskNextFree()
+void ParameterDialog::AskNextFree()
 {
     Ipv4Address entered{};
     for (std::size_t k = 0; k < entered.size(); ++k)
@@ -233,7 +233,7 @@ void TParameters::AskNextFree()
         emit NextFreeAsked(entered);
 }
 
-void TParameters::NextFreeFound(const std::optional<InterfaceAddress> &found)
+void ParameterDialog::NextFreeFound(const std::optional<InterfaceAddress> &found)
 {
     m_probing = false;
     NextFreeButton->setEnabled(true);
@@ -246,7 +246,7 @@ void TParameters::NextFreeFound(const std::optional<InterfaceAddress> &found)
     }
 }
 
-AdapterAddressTexts TParameters::SubnetReferenceFor(const SetRequestTexts &entry) const
+AdapterAddressTexts ParameterDialog::SubnetReferenceFor(const SetRequestTexts &entry) const
 {
     if (m_inputs.adapter) {
         Ipv4Address entered{};
@@ -258,7 +258,7 @@ AdapterAddressTexts TParameters::SubnetReferenceFor(const SetRequestTexts &entry
     return m_inputs.pcFallback;
 }
 
-SetRequestTexts TParameters::Entry() const
+SetRequestTexts ParameterDialog::Entry() const
 {
     SetRequestTexts texts;
     texts.macText = MACAddrEdit->text().toLatin1().toStdString();
@@ -270,7 +270,7 @@ SetRequestTexts TParameters::Entry() const
     return texts;
 }
 
-void TParameters::SendData()
+void ParameterDialog::Submit()
 {
     const SetRequestTexts fields = Entry();
     // A name the device brought may be longer than a set request carries; it is never cut
@@ -301,13 +301,13 @@ void TParameters::SendData()
     emit Submitted(fields);
 }
 
-void TParameters::CloseProgram()
+void ParameterDialog::Cancel()
 {
     emit Cancelled();
     close();
 }
 
-void TParameters::keyPressEvent(QKeyEvent *event)
+void ParameterDialog::keyPressEvent(QKeyEvent *event)
 {
     // Escape would reject the dialog; here it does nothing. Only the title-bar close and
     // Cancel close it.
@@ -318,7 +318,7 @@ void TParameters::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TParameters::showEvent(QShowEvent *event)
+void ParameterDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // The field the dialog opens in is entered as by Tab, with its whole text selected, so the

@@ -34,12 +34,12 @@ struct ParameterDialogInputs
     bool awaitingVerdict = false;
 };
 
-class TParameters : public QDialog
+class ParameterDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TParameters(QWidget *parent = nullptr);
-    ~TParameters() override;
+    explicit ParameterDialog(QWidget *parent = nullptr);
+    ~ParameterDialog() override;
 
     // Takes the device's host name and MAC into their fields; the address and mask fields keep
     // what they held. Call before showing.
@@ -55,11 +55,11 @@ public:
     void NextFreeFound(const std::optional<InterfaceAddress> &found);
 
     // OK and Cancel.
-    void SendData();
-    void CloseProgram();
+    void Submit();
+    void Cancel();
 
     // Fills the first three mask fields with the default mask of the first octet's class.
-    void SetSubNetMask();
+    void FillClassMask();
 
     QLineEdit *IP1Edit = nullptr;
     QLineEdit *IP2Edit = nullptr;

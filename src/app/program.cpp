@@ -2,51 +2,45 @@
 
 #include <QCoreApplication>
 
-#include "app/about.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
-#include "app/parameterform.h"
 
 namespace zendrika {
 
 Program::Program() : m_sources(MakePlatformSources())
 {
     QObject::connect(&m_termination, &TerminationSignal::Raised, [this] {
-        if (m_kestrova)
-            m_kestrova->EndFromSignal();
+        if (m_window)
+            m_window->EndFromSignal();
         else
             DismissApplicationMessageBoxes();
     });
     // At log-off and shut-down Windows may end the process as soon as Qt has emitted this while
     // handling WM_ENDSESSION: the worker is joined and the socket closed before that.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &m_termination, [this] { Shutdown(); });
-    m_kestrova = std::make_unique<TKestrova>(
+    m_window = std::make_unique<MainWindow>(
         Platform{m_sources.socketOps.get(), m_sources.adapterSource.get(), m_sources.osKeys.get(),
                  m_sources.interfaceSource.get(), m_sources.addressChanges.get(),
                  m_sources.addressProber.get()});
-    m_parameters = std::make_unique<TParameters>();
-    m_kestrova->SetParameterDialog(m_parameters.get());
-    m_about = std::make_unique<TAboutForm>();
-    m_kestrova->SetAboutBox(m_about.get());
+    // Built when first opened: start-up builds the main window alone.
+    m_window->BuildDialogsWhenOpened();
 }
 
 Program::~Program()
 {
     Shutdown();
-    m_about.reset();
-    m_parameters.reset();
-    m_kestrova.reset();
+    m_window.reset();
 }
 
-QWidget *Program::MainWindow() const
+QWidget *Program::Window() const
 {
-    return m_kestrova.get();
+    return m_window.get();
 }
 
 void Program::Shutdown()
 {
-    if (m_kestrova)
-        m_kestrova->Shutdown();
+    if (m_window)
+        m_window->Shutdown();
 }
 
 } // namespace zendrika

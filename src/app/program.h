@@ -1,6 +1,7 @@
 #pragma once
-// The program as a user starts it: the platform's own sources, the main window with its parameter
-// dialog and About box, and the termination signal that ends it cleanly. Made by the entry point
+// The program as a user starts it: the platform's own sources, the main window (which builds its
+// parameter dialog and About box when each is first opened), and the termination signal that ends
+// it cleanly. Made by the entry point
 // (and by the tests that run the whole program) on the GUI thread after QApplication; owns all of
 // it and shuts the main window down before anything goes.
 
@@ -13,9 +14,7 @@ class QWidget;
 
 namespace zendrika {
 
-class TAboutForm;
-class TKestrova;
-class TParameters;
+class MainWindow;
 
 class Program
 {
@@ -25,19 +24,17 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    QWidget *MainWindow() const;
+    QWidget *Window() const;
     // Stops the receive worker and closes the socket; closing the main window has done it already
     // unless the event loop was left another way.
     void Shutdown();
 
 private:
     PlatformSources m_sources;
-    std::unique_ptr<TKestrova> m_kestrova;
+    std::unique_ptr<MainWindow> m_window;
     // Taken from before the windows exist: a signal while a start-up failure's box is open closes
     // the box, and the failed start-up then ends the program as always.
     TerminationSignal m_termination;
-    std::unique_ptr<TParameters> m_parameters;
-    std::unique_ptr<TAboutForm> m_about;
 };
 
 } // namespace zendrika

@@ -9,9 +9,10 @@
 
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/gatedaddressprober.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -58,8 +59,8 @@ private:
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Fakes> m_fakes;
     std::unique_ptr<GatedAddressProber> m_wire;
-    std::unique_ptr<TKestrova> m_window;
-    std::unique_ptr<TParameters> m_dialog;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ParameterDialog> m_dialog;
 };
 
 void TestAddressCheckWindow::init()
@@ -72,22 +73,22 @@ void TestAddressCheckWindow::init()
     m_wire->Script().Fail({10, 9, 0, 8});
     Platform platform = m_fakes->platform();
     platform.addressProber = m_wire.get();
-    m_window = std::make_unique<TKestrova>(platform);
-    m_dialog = std::make_unique<TParameters>();
+    m_window = std::make_unique<MainWindow>(platform);
+    m_dialog = std::make_unique<ParameterDialog>();
     m_window->SetParameterDialog(m_dialog.get());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(m_fakes->socketOps.WaitForReceiving(std::chrono::seconds(5)));
 
     // The last search listed the new device and node7 on eth0.
-    Click(m_window->Button1);
+    Click(Parts(*m_window).SearchButton);
     const InterfaceIndex eth0 = Fakes::EthernetIndex;
     m_fakes->socketOps.PushDatagram(DeviceAnswer('R', NewDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "new"),
                                     {{10, 9, 0, 99}, DiscoveryPort}, eth0);
     m_fakes->socketOps.PushDatagram(
         DeviceAnswer('R', Node7, {10, 9, 0, 50}, {255, 255, 255, 0}, "node7"),
         {{10, 9, 0, 50}, DiscoveryPort}, eth0);
-    QTRY_COMPARE(Count(m_window->IPListBox), 2);
+    QTRY_COMPARE(Count(Parts(*m_window).IPListBox), 2);
 
     ParameterDialogInputs inputs;
     inputs.device.record = {NewDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "new"};
@@ -195,12 +196,12 @@ void TestAddressCheckWindow::macTwoDevicesAnswerWithIsMarkedAndSentNothing()
     m_fakes->socketOps.PushDatagram(
         DeviceAnswer('R', NewDevice, {10, 9, 0, 70}, {255, 255, 255, 0}, "clone"),
         {{10, 9, 0, 70}, DiscoveryPort}, Fakes::EthernetIndex);
-    QTRY_COMPARE(Count(m_window->IPListBox), 3);
+    QTRY_COMPARE(Count(Parts(*m_window).IPListBox), 3);
     const QColor warned(0x8B, 0x00, 0x00);
     for (int row = 0; row < 3; ++row) {
         const bool clone = row != 1; // rows 0 and 2 carry the new device's MAC
-        for (QListView *list : {m_window->IPListBox, m_window->MACListBox, m_window->SubNetListBox,
-                                m_window->HostNameListBox}) {
+        for (QListView *list : {Parts(*m_window).IPListBox, Parts(*m_window).MACListBox,
+                                Parts(*m_window).SubNetListBox, Parts(*m_window).HostNameListBox}) {
             const QModelIndex cell = CellIndex(list, row);
             QCOMPARE(cell.data(Qt::ForegroundRole).value<QBrush>().color() == warned, clone);
             QCOMPARE(ToolTip(list, row).contains("Another device answers with this MAC address."),
@@ -211,11 +212,11 @@ void TestAddressCheckWindow::macTwoDevicesAnswerWithIsMarkedAndSentNothing()
 
     const QString refusal = "Another device answers with the MAC address 00:0A:95:00:00:01.  A "
                             "setting sent to it would reach both devices, so none is sent.";
-    QListView *names = m_window->HostNameListBox;
+    QListView *names = Parts(*m_window).HostNameListBox;
     const QPoint row0 = RowRect(names, 0).center();
     QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, row0);
-    QVERIFY(m_window->SeveralButton->isEnabled());
-    Click(m_window->SeveralButton);
+    QVERIFY(Parts(*m_window).SeveralButton->isEnabled());
+    Click(Parts(*m_window).SeveralButton);
     QTRY_COMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().back().title, QStringLiteral("Ambiguous MAC Address"));
     QCOMPARE(m_messages->Messages().back().text, refusal);
@@ -237,7 +238,7 @@ void TestAddressCheckWindow::cancelWhileCheckingSendsNothing()
     QCOMPARE(m_dialog->cursor().shape(), Qt::WaitCursor);
     // The window goes on meanwhile: another search goes out.
     const auto sentBefore = m_fakes->socketOps.Sent().size();
-    m_window->SendData();
+    m_window->Search();
     QVERIFY(m_fakes->socketOps.Sent().size() > sentBefore);
     Click(m_dialog->CancelButton);
     QVERIFY(!m_dialog->isVisible());
@@ -352,14 +353,14 @@ void TestAddressCheckWindow::theSearchAfterTheSetJudgesIt()
     m_fakes->socketOps.PushDatagram(DeviceAnswer('A', NewDevice, octets(address), mask, "new"),
                                     {{10, 9, 0, 99}, DiscoveryPort}, eth0);
     // The window searches again: these are its replies.
-    QTRY_COMPARE(Count(m_window->IPListBox), 0);
+    QTRY_COMPARE(Count(Parts(*m_window).IPListBox), 0);
     m_fakes->socketOps.PushDatagram(DeviceAnswer('R', NewDevice, octets(found), mask, "new"),
                                     {octets(found), DiscoveryPort}, eth0);
     m_fakes->socketOps.PushDatagram(
         DeviceAnswer('R', Node7, node7There ? octets(address) : Ipv4Address{10, 9, 0, 50}, mask,
                      "node7"),
         {{10, 9, 0, 50}, DiscoveryPort}, eth0);
-    QTRY_COMPARE(Count(m_window->IPListBox), 2);
+    QTRY_COMPARE(Count(Parts(*m_window).IPListBox), 2);
 
     // The look takes the search's time; its verdict is a box only when something is wrong.
     QTest::qWait(2500);
@@ -368,13 +369,14 @@ void TestAddressCheckWindow::theSearchAfterTheSetJudgesIt()
     if (!title.isEmpty())
         QCOMPARE(m_messages->Messages().back().text, text);
     // The device's row says it too, in its colour, tooltip and accessible description.
-    const int row = Text(m_window->MACListBox, 0) == "00:0A:95:00:00:01" ? 0 : 1;
-    const QModelIndex cell = CellIndex(m_window->IPListBox, row);
+    const int row = Text(Parts(*m_window).MACListBox, 0) == "00:0A:95:00:00:01" ? 0 : 1;
+    const QModelIndex cell = CellIndex(Parts(*m_window).IPListBox, row);
     const bool marked = cell.data(Qt::ForegroundRole).isValid();
     QCOMPARE(marked, !title.isEmpty());
-    QCOMPARE(ToolTip(m_window->IPListBox, row).contains(address + ": "), !title.isEmpty());
-    QCOMPARE(AccessibleDescription(m_window->IPListBox, row), ToolTip(m_window->IPListBox, row));
-    QVERIFY(!CellIndex(m_window->IPListBox, 1 - row).data(Qt::ForegroundRole).isValid());
+    QCOMPARE(ToolTip(Parts(*m_window).IPListBox, row).contains(address + ": "), !title.isEmpty());
+    QCOMPARE(AccessibleDescription(Parts(*m_window).IPListBox, row),
+             ToolTip(Parts(*m_window).IPListBox, row));
+    QVERIFY(!CellIndex(Parts(*m_window).IPListBox, 1 - row).data(Qt::ForegroundRole).isValid());
 }
 
 QTEST_MAIN(TestAddressCheckWindow)

@@ -1,7 +1,9 @@
 // Configure Several Devices with real keys and clicks: the range typed in, the preview checked on
-// a scripted wire past a squatter, the run sending through the window's sender and judged by the
-// exchange's verdicts, Stop, the summary, and the results saved as CSV.
+// a scripted wire past a squatter, the run sent by the commissioning session over the scripted
+// socket and judged by the devices' acknowledgements, Stop, the summary, and the results saved as
+// CSV.
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -11,9 +13,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/commissioningsession.h"
 #include "app/configureseveral.h"
 #include "app/octetfield.h"
 #include "app/savefiledialog.h"
+#include "mainwindowfixture.h"
 #include "protocol/textforms.h"
 #include "support/app/gatedaddressprober.h"
 #include "support/app/memorysettings.h"
@@ -89,15 +93,18 @@ private:
     void TypeOver(const char *field, const QString &text);
     // The first request's address, mask and host name, as sent.
     QStringList FirstSent() const;
-    // The device's own acknowledgement of what it was sent, through the exchange.
+    // The device's own acknowledgement of what it was sent, over the socket; true once the run
+    // has taken it as that device's verdict.
     bool Acknowledge(const AssignSend &send, const char *storedName = nullptr);
 
     std::unique_ptr<MemorySettings> m_settings;
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<GatedAddressProber> m_wire;
-    std::unique_ptr<CommissioningExchange> m_exchange;
-    std::vector<AssignSend> m_sent;
-    std::unique_ptr<TConfigureSeveral> m_dialog;
+    std::unique_ptr<Fakes> m_fakes;
+    std::unique_ptr<CommissioningSession> m_session;
+    std::vector<AssignSend> m_sent; // every set request the session sent, in order
+    int m_advanced = 0;             // the run's devices that have their result
+    std::unique_ptr<ConfigureSeveralDialog> m_dialog;
 };
 
 void TestConfigureSeveral::init()
@@ -107,21 +114,26 @@ void TestConfigureSeveral::init()
     m_wire = std::make_unique<GatedAddressProber>();
     // A host squats 10.9.0.11, inside the range.
     m_wire->Script().Hold({10, 9, 0, 11}, {0x02, 0, 0, 0, 0, 0x11});
-    m_exchange = std::make_unique<CommissioningExchange>();
+    m_fakes = std::make_unique<Fakes>();
+    m_fakes->interfaces.Set({FakeInterfaceSource::Loopback(1),
+                             FakeInterfaceSource::Adapter(Lab0, "lab0", "10.9.0.1", 24)});
+    m_session = std::make_unique<CommissioningSession>(m_fakes->platform());
+    QVERIFY(!m_session->Open().failed);
     m_sent.clear();
-    m_dialog = std::make_unique<TConfigureSeveral>(
-        *m_exchange,
-        [this](const AssignSend &send) {
-            m_sent.push_back(send);
-            return true;
-        },
-        m_wire.get());
+    m_advanced = 0;
+    connect(m_session.get(), &CommissioningSession::SetRequestSent,
+            [this](const SetRequestTexts &fields, InterfaceIndex adapter) {
+                m_sent.push_back(AssignSend{m_sent.size(), fields, adapter});
+            });
+    connect(m_session.get(), &CommissioningSession::RunAdvanced, [this] { ++m_advanced; });
+    m_dialog = std::make_unique<ConfigureSeveralDialog>(*m_session, m_wire.get());
 }
 
 void TestConfigureSeveral::cleanup()
 {
     m_dialog.reset();
-    m_exchange.reset();
+    m_session.reset();
+    m_fakes.reset();
     m_wire.reset();
     m_messages.reset();
     m_settings.reset();
@@ -130,7 +142,7 @@ void TestConfigureSeveral::cleanup()
 bool TestConfigureSeveral::EnterRange(const QString &first, const QString &mask,
                                       const QString &pattern)
 {
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     QWindow *window = d.windowHandle();
     // The first octet has the focus with its text selected: typing replaces the address, the
     // dots move on from octet to octet.
@@ -142,7 +154,7 @@ bool TestConfigureSeveral::EnterRange(const QString &first, const QString &mask,
     PressKey(window, Qt::Key_Tab);
     PressKey(window, Qt::Key_A, Qt::ControlModifier);
     TypeText(window, pattern);
-    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ready(&d, &ConfigureSeveralDialog::PreviewReady);
     Click(d.PreviewButton);
     return ready.wait(5000) || d.Checked();
 }
@@ -174,21 +186,28 @@ QStringList TestConfigureSeveral::FirstSent() const
 
 bool TestConfigureSeveral::Acknowledge(const AssignSend &send, const char *storedName)
 {
-    DecodedDatagram echo;
-    echo.kind = DatagramKind::Acknowledgement;
-    echo.record.mac = SetRequestMac(send.fields);
+    Ipv4Address address{};
+    Ipv4Address mask{};
     for (std::size_t k = 0; k < 4; ++k) {
-        echo.record.address[k] = static_cast<std::uint8_t>(std::stoi(send.fields.address[k]));
-        echo.record.mask[k] = static_cast<std::uint8_t>(std::stoi(send.fields.mask[k]));
+        address[k] = static_cast<std::uint8_t>(std::stoi(send.fields.address[k]));
+        mask[k] = static_cast<std::uint8_t>(std::stoi(send.fields.mask[k]));
     }
-    echo.record.hostName = storedName != nullptr ? storedName : send.fields.hostName;
-    return m_dialog->TakeEvent(m_exchange->Take(echo, Lab0));
+    const int before = m_advanced;
+    m_fakes->socketOps.PushDatagram(
+        DeviceAnswer('A', SetRequestMac(send.fields), address, mask,
+                     storedName != nullptr ? storedName : send.fields.hostName),
+        {DeviceAddress, DiscoveryPort}, Lab0);
+    QElapsedTimer waited;
+    waited.start();
+    while (m_advanced == before && waited.elapsed() < 5000)
+        QTest::qWait(5);
+    return m_advanced > before;
 }
 
 void TestConfigureSeveral::previewSkipsTheSquatterAndTheRunReportsEachDevice()
 {
-    TConfigureSeveral &d = *m_dialog;
-    QSignalSpy ended(&d, &TConfigureSeveral::RunEnded);
+    ConfigureSeveralDialog &d = *m_dialog;
+    QSignalSpy ended(&d, &ConfigureSeveralDialog::RunEnded);
     d.Open(Cabinet(4));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -266,8 +285,8 @@ void TestConfigureSeveral::previewSkipsTheSquatterAndTheRunReportsEachDevice()
 // outstanding have their verdict.
 void TestConfigureSeveral::stopSendsNothingFurther()
 {
-    TConfigureSeveral &d = *m_dialog;
-    QSignalSpy ended(&d, &TConfigureSeveral::RunEnded);
+    ConfigureSeveralDialog &d = *m_dialog;
+    QSignalSpy ended(&d, &ConfigureSeveralDialog::RunEnded);
     d.Open(Cabinet(20));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -292,7 +311,7 @@ void TestConfigureSeveral::stopSendsNothingFurther()
 // elsewhere: their rows, the summary and the saved results say so instead of "configured".
 void TestConfigureSeveral::theLookAfterTheRunRewritesItsRows()
 {
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     d.Open(Cabinet(3));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -334,7 +353,7 @@ void TestConfigureSeveral::theLookAfterTheRunRewritesItsRows()
 
 void TestConfigureSeveral::badPatternIsRefusedBeforeStart()
 {
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     d.Open(Cabinet(3));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -360,7 +379,7 @@ void TestConfigureSeveral::uncheckedAddressesAskedOnceAtStart()
     QFETCH(bool, yes);
     m_wire->Script().Fail({10, 9, 0, 21});
     m_wire->Script().Fail({10, 9, 0, 22});
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     d.Open(Cabinet(4));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -418,7 +437,7 @@ void TestConfigureSeveral::editAfterPreviewDiscardsThePlan()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QStringList, sent);
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     d.Open(Cabinet(2));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -434,7 +453,7 @@ void TestConfigureSeveral::editAfterPreviewDiscardsThePlan()
     Click(d.StartButton);
     QVERIFY(m_sent.empty());
 
-    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ready(&d, &ConfigureSeveralDialog::PreviewReady);
     Click(d.PreviewButton);
     QVERIFY(ready.wait(5000) || d.Checked());
     QVERIFY(d.StartButton->isEnabled());
@@ -448,7 +467,7 @@ void TestConfigureSeveral::editAfterPreviewDiscardsThePlan()
 // the old entry and enable nothing.
 void TestConfigureSeveral::verdictsForAnEditedEntryAreDropped()
 {
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     m_settings->values.insert(QStringLiteral("configureSeveral/firstAddress"),
                               QStringLiteral("10.9.0.10"));
     m_settings->values.insert(QStringLiteral("configureSeveral/mask"),
@@ -459,7 +478,7 @@ void TestConfigureSeveral::verdictsForAnEditedEntryAreDropped()
     QVERIFY(QTest::qWaitForWindowActive(&d));
     QVERIFY(m_wire->WaitUntilProbing());
     TypeOver("PatternEdit", QStringLiteral("cab{n}"));
-    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ready(&d, &ConfigureSeveralDialog::PreviewReady);
     m_wire->Open();
     QTRY_VERIFY(m_wire->CallCount() > 0);
     QTest::qWait(200); // the verdicts' way back to the GUI thread
@@ -491,7 +510,7 @@ void TestConfigureSeveral::patternTheWireCannotCarry()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, summary);
-    TConfigureSeveral &d = *m_dialog;
+    ConfigureSeveralDialog &d = *m_dialog;
     d.Open(Cabinet(2));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -505,7 +524,7 @@ void TestConfigureSeveral::patternTheWireCannotCarry()
 
     // A longer pattern is taken when every name it produces fits: here 227 bytes.
     TypeOver("PatternEdit", QString(226, QLatin1Char('x')) + QStringLiteral("{n:01}"));
-    QSignalSpy ready(&d, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ready(&d, &ConfigureSeveralDialog::PreviewReady);
     Click(d.PreviewButton);
     QVERIFY(ready.wait(5000) || d.Checked());
     QVERIFY2(d.StartButton->isEnabled(), qPrintable(d.Summary->text()));

@@ -18,8 +18,9 @@
 
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -48,45 +49,46 @@ void ClickCaption(DeviceTable *table, int column)
 }
 
 // The host names as shown, top to bottom.
-QStringList ShownNames(TKestrova &window)
+QStringList ShownNames(MainWindow &window)
 {
-    return Texts(window.HostNameListBox);
+    return Texts(Parts(window).HostNameListBox);
 }
 
 // The host names of the selected rows, as each of the four lists shows them selected; the four
 // agree or the list is empty.
-QStringList SelectedNames(TKestrova &window)
+QStringList SelectedNames(MainWindow &window)
 {
-    const QList<int> rows = SelectedRows(window.IPListBox);
-    for (QListView *list : {window.MACListBox, window.SubNetListBox, window.HostNameListBox}) {
+    const QList<int> rows = SelectedRows(Parts(window).IPListBox);
+    for (QListView *list :
+         {Parts(window).MACListBox, Parts(window).SubNetListBox, Parts(window).HostNameListBox}) {
         if (SelectedRows(list) != rows)
             return {};
     }
     QStringList names;
     for (const int row : rows)
-        names.append(Text(window.HostNameListBox, row));
+        names.append(Text(Parts(window).HostNameListBox, row));
     return names;
 }
 
-QString CurrentName(TKestrova &window)
+QString CurrentName(MainWindow &window)
 {
-    const int row = window.Panel1->CurrentRow();
-    return row < 0 ? QString() : Text(window.HostNameListBox, row);
+    const int row = Parts(window).Table->CurrentRow();
+    return row < 0 ? QString() : Text(Parts(window).HostNameListBox, row);
 }
 
 // Opens View > Sort By with the keyboard and presses the item's mnemonic.
-void SortFromMenu(TKestrova &window, Qt::Key item)
+void SortFromMenu(MainWindow &window, Qt::Key item)
 {
     QTest::keyClick(window.windowHandle(), Qt::Key_V, Qt::AltModifier);
-    QTRY_VERIFY(QApplication::activePopupWidget() == window.View1);
-    QTest::keyClick(window.View1, Qt::Key_S);
+    QTRY_VERIFY(QApplication::activePopupWidget() == Parts(window).ViewMenu);
+    QTest::keyClick(Parts(window).ViewMenu, Qt::Key_S);
     QTRY_VERIFY(QApplication::activePopupWidget() != nullptr &&
-                QApplication::activePopupWidget() != window.View1);
+                QApplication::activePopupWidget() != Parts(window).ViewMenu);
     QTest::keyClick(QApplication::activePopupWidget(), item);
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
 }
 
-QAction *CheckedSortItem(TKestrova &window)
+QAction *CheckedSortItem(MainWindow &window)
 {
     const auto *sortBy = window.findChild<QMenu *>(QStringLiteral("SortBy1"));
     for (QAction *action : sortBy->actions()) {
@@ -123,14 +125,14 @@ private:
 
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Fakes> m_fakes;
-    std::unique_ptr<TKestrova> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestDeviceTable::init()
 {
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_fakes = std::make_unique<Fakes>();
-    m_window = std::make_unique<TKestrova>(m_fakes->platform());
+    m_window = std::make_unique<MainWindow>(m_fakes->platform());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->activateWindow();
@@ -150,12 +152,12 @@ void TestDeviceTable::cleanup()
 void TestDeviceTable::Search(
     const QList<std::tuple<Ipv4Address, std::string, std::uint8_t>> &devices)
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
-                      InWindow(w.Button1, w.Button1->rect().center()));
+                      InWindow(Parts(w).SearchButton, Parts(w).SearchButton->rect().center()));
     for (const auto &[address, name, mac] : devices)
         Push(SearchReply(address, name, mac));
-    QTRY_COMPARE(static_cast<int>(w.Panel1->Rows().size()), devices.size());
+    QTRY_COMPARE(static_cast<int>(Parts(w).Table->Rows().size()), devices.size());
 }
 
 void TestDeviceTable::captionSortsAndReverses_data()
@@ -173,43 +175,44 @@ void TestDeviceTable::captionSortsAndReverses()
 {
     QFETCH(int, column);
     QFETCH(QStringList, forwards);
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Search({{{10, 9, 0, 10}, "Node10", 0x30},
             {{10, 9, 0, 100}, "node100", 0x10},
             {{10, 9, 0, 9}, "node9", 0x21},
             {{10, 9, 1, 1}, "unset", 0x11}});
     QCOMPARE(ShownNames(w), (QStringList{"Node10", "node100", "node9", "unset"}));
 
-    ClickCaption(w.Panel1, column);
+    ClickCaption(Parts(w).Table, column);
     QCOMPARE(ShownNames(w), forwards);
-    QCOMPARE(w.Panel1->HeaderControl1->sortIndicatorSection(), column);
-    QCOMPARE(CheckedSortItem(w)->text().remove('&'),
-             w.Panel1->HeaderControl1->model()->headerData(column, Qt::Horizontal).toString());
+    QCOMPARE(Parts(w).Table->HeaderControl1->sortIndicatorSection(), column);
+    QCOMPARE(
+        CheckedSortItem(w)->text().remove('&'),
+        Parts(w).Table->HeaderControl1->model()->headerData(column, Qt::Horizontal).toString());
 
     QStringList backwards = forwards;
     std::reverse(backwards.begin(), backwards.end());
-    ClickCaption(w.Panel1, column);
+    ClickCaption(Parts(w).Table, column);
     QCOMPARE(ShownNames(w), backwards);
-    ClickCaption(w.Panel1, column);
+    ClickCaption(Parts(w).Table, column);
     QCOMPARE(ShownNames(w), forwards);
 }
 
 void TestDeviceTable::arrivalsWhileSortedKeepTheSelection()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Search({{{10, 9, 0, 10}, "ten", 0x01},
             {{10, 9, 0, 100}, "hundred", 0x02},
             {{10, 9, 0, 9}, "nine", 0x03}});
-    ClickCaption(w.Panel1, 0);
+    ClickCaption(Parts(w).Table, 0);
     QCOMPARE(ShownNames(w), (QStringList{"nine", "ten", "hundred"}));
-    ClickRow(w.MACListBox, 1);
+    ClickRow(Parts(w).MACListBox, 1);
     QCOMPARE(SelectedNames(w), QStringList{"ten"});
-    QVERIFY(w.EditButton->isEnabled());
+    QVERIFY(Parts(w).EditButton->isEnabled());
 
     // Replies of the same search land in their place; the chosen device stays chosen.
     Push(SearchReply({10, 9, 0, 2}, "two", 0x04));
     Push(SearchReply({10, 9, 0, 50}, "fifty", 0x05));
-    QTRY_COMPARE(w.Panel1->RowCount(), 5);
+    QTRY_COMPARE(Parts(w).Table->RowCount(), 5);
     QCOMPARE(ShownNames(w), (QStringList{"two", "nine", "ten", "fifty", "hundred"}));
     QCOMPARE(SelectedNames(w), QStringList{"ten"});
     QCOMPARE(CurrentName(w), QStringLiteral("ten"));
@@ -221,7 +224,7 @@ void TestDeviceTable::arrivalsWhileSortedKeepTheSelection()
     QCOMPARE(SelectedNames(w), (QStringList{"ten", "fifty"}));
 
     // Reversed, both stay chosen and Edit, Configure Several and Copy act on them.
-    ClickCaption(w.Panel1, 0);
+    ClickCaption(Parts(w).Table, 0);
     QCOMPARE(ShownNames(w), (QStringList{"hundred", "fifty", "ten", "nine", "two"}));
     QCOMPARE(SelectedNames(w), (QStringList{"fifty", "ten"}));
     QCOMPARE(CurrentName(w), QStringLiteral("ten"));
@@ -233,15 +236,15 @@ void TestDeviceTable::arrivalsWhileSortedKeepTheSelection()
     SortFromMenu(w, Qt::Key_O);
     QCOMPARE(ShownNames(w), (QStringList{"ten", "hundred", "nine", "two", "fifty"}));
     QCOMPARE(SelectedNames(w), (QStringList{"ten", "fifty"}));
-    QVERIFY(!w.Panel1->HeaderControl1->isSortIndicatorShown());
+    QVERIFY(!Parts(w).Table->HeaderControl1->isSortIndicatorShown());
 }
 
 void TestDeviceTable::menuSortsByKeyboard()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     QCOMPARE(CheckedSortItem(w)->text().remove('&'), QStringLiteral("Order of Arrival"));
     Search({{{10, 9, 0, 3}, "b2", 0x02}, {{0, 0, 0, 0}, "a10", 0x01}, {{10, 9, 0, 1}, "B1", 0x03}});
-    ClickRow(w.IPListBox, 2);
+    ClickRow(Parts(w).IPListBox, 2);
     QCOMPARE(SelectedNames(w), QStringList{"B1"});
 
     SortFromMenu(w, Qt::Key_H);
@@ -252,7 +255,7 @@ void TestDeviceTable::menuSortsByKeyboard()
     QCOMPARE(ShownNames(w), (QStringList{"a10", "B1", "b2"}));
     SortFromMenu(w, Qt::Key_M);
     QCOMPARE(ShownNames(w), (QStringList{"a10", "b2", "B1"}));
-    QCOMPARE(w.Panel1->HeaderControl1->sortIndicatorSection(), 1);
+    QCOMPARE(Parts(w).Table->HeaderControl1->sortIndicatorSection(), 1);
     QCOMPARE(CheckedSortItem(w)->text().remove('&'), QStringLiteral("MAC Address"));
     QCOMPARE(SelectedNames(w), QStringList{"B1"});
     // A new search keeps the order the user chose.
@@ -262,95 +265,96 @@ void TestDeviceTable::menuSortsByKeyboard()
 
 void TestDeviceTable::filterShowsWhatItKeeps()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Search({{{10, 9, 0, 10}, "lab-a", 0x01},
             {{0, 0, 0, 0}, "fresh", 0x02},
             {{192, 168, 7, 1}, "Lab-b", 0x03},
             {{0, 0, 0, 0}, "spare", 0x04},
             {{10, 9, 0, 77}, "office", 0x05}});
-    const QString found = w.StatusText->text();
+    const QString found = Parts(w).StatusText->text();
     QVERIFY(!found.isEmpty());
-    QVERIFY(!w.ShownCount->isVisible());
-    ClickRow(w.IPListBox, 1);
-    ClickRow(w.IPListBox, 3, Qt::ControlModifier);
-    ClickRow(w.IPListBox, 4, Qt::ControlModifier);
+    QVERIFY(!Parts(w).ShownCount->isVisible());
+    ClickRow(Parts(w).IPListBox, 1);
+    ClickRow(Parts(w).IPListBox, 3, Qt::ControlModifier);
+    ClickRow(Parts(w).IPListBox, 4, Qt::ControlModifier);
     QCOMPARE(SelectedNames(w), (QStringList{"fresh", "spare", "office"}));
-    QVERIFY(w.SeveralButton->isEnabled());
+    QVERIFY(Parts(w).SeveralButton->isEnabled());
 
     QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(w.FilterEdit->hasFocus());
-    QTest::keyClicks(w.FilterEdit, QStringLiteral("LAB"));
+    QVERIFY(Parts(w).FilterEdit->hasFocus());
+    QTest::keyClicks(Parts(w).FilterEdit, QStringLiteral("LAB"));
     QCOMPARE(ShownNames(w), (QStringList{"lab-a", "Lab-b"}));
-    QVERIFY(w.ShownCount->isVisible());
-    QCOMPARE(w.ShownCount->text(), QStringLiteral("2 of 5 shown"));
+    QVERIFY(Parts(w).ShownCount->isVisible());
+    QCOMPARE(Parts(w).ShownCount->text(), QStringLiteral("2 of 5 shown"));
     // What the filter hides is no longer chosen: nothing unconfigured is left to configure.
     QVERIFY(SelectedNames(w).isEmpty());
-    QVERIFY(!w.SeveralButton->isEnabled());
-    QCOMPARE(w.StatusText->text(), found);
+    QVERIFY(!Parts(w).SeveralButton->isEnabled());
+    QCOMPARE(Parts(w).StatusText->text(), found);
 
     // Ctrl+F again selects the text, so typing replaces it.
     QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(w.FilterEdit, QStringLiteral("unconfigured"));
+    QTest::keyClicks(Parts(w).FilterEdit, QStringLiteral("unconfigured"));
     QCOMPARE(ShownNames(w), (QStringList{"fresh", "spare"}));
-    QCOMPARE(w.ShownCount->text(), QStringLiteral("2 of 5 shown"));
-    ClickRow(w.HostNameListBox, 1);
-    QVERIFY(w.SeveralButton->isEnabled());
-    QCOMPARE(w.Panel1->ShownRows().size(), std::size_t{2});
+    QCOMPARE(Parts(w).ShownCount->text(), QStringLiteral("2 of 5 shown"));
+    ClickRow(Parts(w).HostNameListBox, 1);
+    QVERIFY(Parts(w).SeveralButton->isEnabled());
+    QCOMPARE(Parts(w).Table->ShownRows().size(), std::size_t{2});
 
-    QTest::keyClick(w.FilterEdit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.FilterEdit, QStringLiteral("10.9.0.0/24"));
+    QTest::keyClick(Parts(w).FilterEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Parts(w).FilterEdit, QStringLiteral("10.9.0.0/24"));
     QCOMPARE(ShownNames(w), (QStringList{"lab-a", "office"}));
     // Rows arriving now are filtered as they come.
     Push(SearchReply({10, 9, 0, 200}, "late", 0x06));
     Push(SearchReply({10, 9, 5, 1}, "elsewhere", 0x07));
-    QTRY_COMPARE(static_cast<int>(w.Panel1->Rows().size()), 7);
+    QTRY_COMPARE(static_cast<int>(Parts(w).Table->Rows().size()), 7);
     QCOMPARE(ShownNames(w), (QStringList{"lab-a", "office", "late"}));
-    QCOMPARE(w.ShownCount->text(), QStringLiteral("3 of 7 shown"));
+    QCOMPARE(Parts(w).ShownCount->text(), QStringLiteral("3 of 7 shown"));
 
     // Esc empties the field and shows every row again.
-    w.FilterEdit->setFocus();
+    Parts(w).FilterEdit->setFocus();
     QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
-    QVERIFY(w.FilterEdit->text().isEmpty());
-    QCOMPARE(w.Panel1->RowCount(), 7);
-    QVERIFY(!w.ShownCount->isVisible());
+    QVERIFY(Parts(w).FilterEdit->text().isEmpty());
+    QCOMPARE(Parts(w).Table->RowCount(), 7);
+    QVERIFY(!Parts(w).ShownCount->isVisible());
 }
 
 void TestDeviceTable::selectionSurvivesManyRowsComingBack()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     for (int k = 0; k < 200; ++k)
-        w.Panel1->AppendRow(Listed(QStringLiteral("00:0A:95:9D:%1:%2")
-                                       .arg(k / 256, 2, 16, QChar('0'))
-                                       .arg(k % 256, 2, 16, QChar('0')),
-                                   QStringLiteral("10.9.1.%1").arg(k),
-                                   QStringLiteral("255.255.255.0"),
-                                   QStringLiteral("dev-%1").arg(k)));
-    ClickCaption(w.Panel1, 3);
+        Parts(w).Table->AppendRow(Listed(QStringLiteral("00:0A:95:9D:%1:%2")
+                                             .arg(k / 256, 2, 16, QChar('0'))
+                                             .arg(k % 256, 2, 16, QChar('0')),
+                                         QStringLiteral("10.9.1.%1").arg(k),
+                                         QStringLiteral("255.255.255.0"),
+                                         QStringLiteral("dev-%1").arg(k)));
+    ClickCaption(Parts(w).Table, 3);
     QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(w.FilterEdit, QStringLiteral("dev-15"));
-    QCOMPARE(w.Panel1->RowCount(), 11);
-    ClickRow(w.MACListBox, FindRow(w.HostNameListBox, QStringLiteral("dev-153")));
+    QTest::keyClicks(Parts(w).FilterEdit, QStringLiteral("dev-15"));
+    QCOMPARE(Parts(w).Table->RowCount(), 11);
+    ClickRow(Parts(w).MACListBox, FindRow(Parts(w).HostNameListBox, QStringLiteral("dev-153")));
     QCOMPARE(SelectedNames(w), QStringList{"dev-153"});
 
     // 189 rows come back at once, the table sorted afresh: the device stays chosen and current.
-    w.FilterEdit->setFocus();
+    Parts(w).FilterEdit->setFocus();
     QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
-    QCOMPARE(w.Panel1->RowCount(), 200);
-    QCOMPARE(Text(w.HostNameListBox, 153), QStringLiteral("dev-153"));
+    QCOMPARE(Parts(w).Table->RowCount(), 200);
+    QCOMPARE(Text(Parts(w).HostNameListBox, 153), QStringLiteral("dev-153"));
     QCOMPARE(SelectedNames(w), QStringList{"dev-153"});
     QCOMPARE(CurrentName(w), QStringLiteral("dev-153"));
-    w.MACListBox->setFocus();
+    Parts(w).MACListBox->setFocus();
     QTest::keyClick(w.windowHandle(), Qt::Key_Down);
     QCOMPARE(SelectedNames(w), QStringList{"dev-154"});
 }
 
 void TestDeviceTable::markedDeviceIsWarned()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Search({{{10, 9, 0, 10}, "one", 0x01}, {{10, 9, 0, 11}, "two", 0x02}});
     const MacAddress two{0x00, 0x0A, 0x95, 0x9D, 0x68, 0x02};
-    w.Panel1->MarkDevice(two, QStringLiteral("Address in use"));
-    for (QListView *list : {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox}) {
+    Parts(w).Table->MarkDevice(two, QStringLiteral("Address in use"));
+    for (QListView *list : {Parts(w).IPListBox, Parts(w).MACListBox, Parts(w).SubNetListBox,
+                            Parts(w).HostNameListBox}) {
         QCOMPARE(ToolTip(list, 1), QStringLiteral("on eth0\nAddress in use"));
         QCOMPARE(AccessibleDescription(list, 1), QStringLiteral("on eth0\nAddress in use"));
         QCOMPARE(CellIndex(list, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(0x8B, 0, 0));
@@ -358,16 +362,16 @@ void TestDeviceTable::markedDeviceIsWarned()
         QVERIFY(!CellIndex(list, 0).data(Qt::ForegroundRole).isValid());
     }
     // The mark goes with the device wherever it is sorted to.
-    ClickCaption(w.Panel1, 0);
-    ClickCaption(w.Panel1, 0);
-    QCOMPARE(Text(w.HostNameListBox, 0), QStringLiteral("two"));
-    QCOMPARE(ToolTip(w.HostNameListBox, 0), QStringLiteral("on eth0\nAddress in use"));
-    w.Panel1->MarkDevice(two, QString());
-    QCOMPARE(ToolTip(w.HostNameListBox, 0), QStringLiteral("on eth0"));
-    w.Panel1->MarkDevice(two, QStringLiteral("again"));
-    w.Panel1->Clear();
+    ClickCaption(Parts(w).Table, 0);
+    ClickCaption(Parts(w).Table, 0);
+    QCOMPARE(Text(Parts(w).HostNameListBox, 0), QStringLiteral("two"));
+    QCOMPARE(ToolTip(Parts(w).HostNameListBox, 0), QStringLiteral("on eth0\nAddress in use"));
+    Parts(w).Table->MarkDevice(two, QString());
+    QCOMPARE(ToolTip(Parts(w).HostNameListBox, 0), QStringLiteral("on eth0"));
+    Parts(w).Table->MarkDevice(two, QStringLiteral("again"));
+    Parts(w).Table->Clear();
     Search({{{10, 9, 0, 11}, "two", 0x02}});
-    QCOMPARE(ToolTip(w.HostNameListBox, 0), QStringLiteral("on eth0"));
+    QCOMPARE(ToolTip(Parts(w).HostNameListBox, 0), QStringLiteral("on eth0"));
 }
 
 QTEST_MAIN(TestDeviceTable)

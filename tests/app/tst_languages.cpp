@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/about.h"
+#include "app/commissioningsession.h"
 #include "app/configureseveral.h"
 #include "app/language.h"
 #include "app/mainwindow.h"
@@ -26,8 +27,9 @@
 #include "app/statustext.h"
 #include "app/texts.h"
 #include "commission/exchange.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/captions.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/host/fakeinterfacesource.h"
@@ -175,17 +177,17 @@ void TestLanguages::everyWindowWhole()
     UseLanguage(language);
 
     Fakes fakes;
-    TKestrova window(fakes.platform());
+    MainWindow window(fakes.platform());
     window.show();
-    QCOMPARE(window.Button1->text(), search);
+    QCOMPARE(Parts(window).SearchButton->text(), search);
     // The longest lines the status line shows, with a MAC address and counts in the hundreds.
-    window.StatusBar1->showMessage(QString::fromStdString(FoundStatus(188, 12, 100, {})));
+    Parts(window).StatusBar->showMessage(QString::fromStdString(FoundStatus(188, 12, 100, {})));
     CheckWindow(&window);
-    window.StatusBar1->showMessage(
+    Parts(window).StatusBar->showMessage(
         QString::fromStdString(WaitingStatus({0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, 6)));
     CheckWindow(&window);
 
-    TParameters parameters;
+    ParameterDialog parameters;
     ParameterDialogInputs inputs;
     inputs.device = Unconfigured(1);
     parameters.Open(inputs);
@@ -197,9 +199,7 @@ void TestLanguages::everyWindowWhole()
     CheckWindow(&parameters);
     parameters.close();
 
-    CommissioningExchange exchange;
-    TConfigureSeveral several(
-        exchange, [](const AssignSend &) { return true; }, nullptr);
+    ConfigureSeveralDialog several(window.Session(), nullptr);
     ConfigureSeveralInputs cabinet;
     cabinet.adapters = {FakeInterfaceSource::Adapter(Fakes::EthernetIndex, "eth0", "10.9.0.1")};
     for (std::uint8_t serial = 1; serial <= 3; ++serial)
@@ -210,7 +210,7 @@ void TestLanguages::everyWindowWhole()
     CheckWindow(&several);
     several.close();
 
-    TAboutForm about;
+    AboutBox about;
     about.show();
     CheckWindow(&about);
 }
@@ -236,7 +236,7 @@ void TestLanguages::noDevicesMessageWhole()
     UseLanguage(language);
 
     Fakes fakes;
-    TKestrova window(fakes.platform());
+    MainWindow window(fakes.platform());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The real box, looked at while the search's silence has it open, then answered with OK.
@@ -263,7 +263,7 @@ void TestLanguages::noDevicesMessageWhole()
         CheckWindow(box);
     });
     poll.start();
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(seen, title, 10000);
 }
 
@@ -274,7 +274,7 @@ void TestLanguages::startupFailureInTheLanguage()
     MessageBoxRecorder messages;
     Fakes fakes;
     fakes.socketOps.FailBind();
-    TKestrova window(fakes.platform());
+    MainWindow window(fakes.platform());
     QCOMPARE(messages.Messages().size(), 1);
     QCOMPARE(messages.Messages().front().title, QStringLiteral("Bind-Fehler"));
     QCOMPARE(messages.Messages().front().text,
@@ -323,9 +323,9 @@ void TestLanguages::commissioningTextsInTheLanguage()
     QFETCH(QString, conflict);
     UseLanguage(language);
 
-    CommissioningExchange exchange;
-    TConfigureSeveral several(
-        exchange, [](const AssignSend &) { return true; }, nullptr);
+    Fakes fakes;
+    MainWindow window(fakes.platform());
+    ConfigureSeveralDialog several(window.Session(), nullptr);
     ConfigureSeveralInputs cabinet;
     cabinet.adapters = {FakeInterfaceSource::Adapter(Fakes::EthernetIndex, "eth0", "10.9.0.1")};
     for (std::uint8_t serial = 1; serial <= 3; ++serial)
@@ -346,8 +346,6 @@ void TestLanguages::commissioningTextsInTheLanguage()
     CheckWindow(&several);
     several.close();
 
-    Fakes fakes;
-    TKestrova window(fakes.platform());
     const auto *filter = window.findChild<QLineEdit *>(QStringLiteral("FilterEdit"));
     QVERIFY(filter != nullptr);
     QVERIFY2(filter->toolTip().contains(filterWord), qPrintable(filter->toolTip()));

@@ -19,14 +19,15 @@
 #include <optional>
 
 #include "app/about.h"
+#include "app/commissioningsession.h"
 #include "app/configureseveral.h"
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
 #include "app/pcpanel.h"
-#include "app/responsetimer.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -44,20 +45,21 @@ public slots:
 
 namespace {
 
-QListView *ListByName(TKestrova &window, const QString &name)
+QListView *ListByName(MainWindow &window, const QString &name)
 {
     return window.findChild<QListView *>(name);
 }
 
-QList<QListView *> Lists(TKestrova &window)
+QList<QListView *> Lists(MainWindow &window)
 {
-    return {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox};
+    return {Parts(window).IPListBox, Parts(window).MACListBox, Parts(window).SubNetListBox,
+            Parts(window).HostNameListBox};
 }
 
-void Fill(TKestrova &window, const QStringList &addresses)
+void Fill(MainWindow &window, const QStringList &addresses)
 {
     for (int row = 0; row < addresses.size(); ++row)
-        window.Panel1->AppendRow(Listed(
+        Parts(window).Table->AppendRow(Listed(
             QStringLiteral("00:0A:95:9D:68:%1").arg(row & 0xFF, 2, 16, QChar('0')), addresses[row],
             QStringLiteral("255.255.255.0"), QStringLiteral("dev-%1").arg(row)));
 }
@@ -99,7 +101,7 @@ void DoubleClickAt(QListView *list, QPoint inWindow, Qt::MouseButton button = Qt
 }
 
 // The row selected in all four lists, or -1 when they differ or a list has more than one.
-int CommonSelectedRow(TKestrova &window)
+int CommonSelectedRow(MainWindow &window)
 {
     int common = -2;
     for (QListView *list : Lists(window)) {
@@ -115,7 +117,7 @@ int CommonSelectedRow(TKestrova &window)
 }
 
 // The rows selected in each of the four lists, when all four agree; empty otherwise.
-QList<int> CommonSelectedRows(TKestrova &window)
+QList<int> CommonSelectedRows(MainWindow &window)
 {
     std::optional<QList<int>> common;
     for (QListView *list : Lists(window)) {
@@ -206,8 +208,8 @@ private:
 
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Fakes> m_fakes;
-    std::unique_ptr<TKestrova> m_window;
-    std::unique_ptr<TParameters> m_dialog;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ParameterDialog> m_dialog;
     UrlRecorder m_urls;
 };
 
@@ -215,8 +217,8 @@ void TestMainWindow::init()
 {
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_fakes = std::make_unique<Fakes>();
-    m_window = std::make_unique<TKestrova>(m_fakes->platform());
-    m_dialog = std::make_unique<TParameters>();
+    m_window = std::make_unique<MainWindow>(m_fakes->platform());
+    m_dialog = std::make_unique<ParameterDialog>();
     m_window->SetParameterDialog(m_dialog.get());
     m_urls.urls.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
@@ -242,25 +244,25 @@ void TestMainWindow::ShowAndActivate()
 void TestMainWindow::layoutAndFrame()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Zendrika"));
-    QCOMPARE(w.ClientArea->size(), QSize(634, 486));
-    QCOMPARE(w.ClientArea->geometry().top(), w.menuBar()->geometry().bottom() + 1);
+    QCOMPARE(Parts(w).ClientArea->size(), QSize(634, 486));
+    QCOMPARE(Parts(w).ClientArea->geometry().top(), w.menuBar()->geometry().bottom() + 1);
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    QCOMPARE(w.Panel1->geometry(), QRect(8, 8, 616, 258));
-    QCOMPARE(w.Button1->geometry(), QRect(176, 272, 75, 25));
-    QCOMPARE(w.EditButton->geometry(), QRect(367, 272, 75, 25));
-    QCOMPARE(w.PCPanel->geometry(), QRect(8, 304, 616, 161));
-    QCOMPARE(w.StatusBar1->geometry(), QRect(0, 467, 634, 19));
-    QVERIFY(w.StatusText->text().isEmpty());
-    QCOMPARE(w.Button1->text(), QStringLiteral("Search"));
-    QCOMPARE(w.EditButton->text(), QStringLiteral("Edit"));
-    QVERIFY(!w.EditButton->isEnabled());
+    QCOMPARE(Parts(w).Table->geometry(), QRect(8, 8, 616, 258));
+    QCOMPARE(Parts(w).SearchButton->geometry(), QRect(176, 272, 75, 25));
+    QCOMPARE(Parts(w).EditButton->geometry(), QRect(367, 272, 75, 25));
+    QCOMPARE(Parts(w).PCPanel->geometry(), QRect(8, 304, 616, 161));
+    QCOMPARE(Parts(w).StatusBar->geometry(), QRect(0, 467, 634, 19));
+    QVERIFY(Parts(w).StatusText->text().isEmpty());
+    QCOMPARE(Parts(w).SearchButton->text(), QStringLiteral("Search"));
+    QCOMPARE(Parts(w).EditButton->text(), QStringLiteral("Edit"));
+    QVERIFY(!Parts(w).EditButton->isEnabled());
 
-    QHeaderView *header = w.Panel1->HeaderControl1;
+    QHeaderView *header = Parts(w).Table->HeaderControl1;
     QCOMPARE(header->count(), 4);
     const QStringList titles{"IP Address", "MAC Address", "Subnet Mask", "Host Name"};
     for (int section = 0; section < 4; ++section) {
@@ -272,8 +274,8 @@ void TestMainWindow::layoutAndFrame()
     QVERIFY(header->sectionsClickable());
     QVERIFY(!header->sectionsMovable());
     // The filter field sits left of Search, clear of the table and the buttons.
-    QCOMPARE(w.FilterEdit->geometry(), QRect(8, 273, 160, 23));
-    QVERIFY(!w.FilterEdit->geometry().intersects(w.Button1->geometry()));
+    QCOMPARE(Parts(w).FilterEdit->geometry(), QRect(8, 273, 160, 23));
+    QVERIFY(!Parts(w).FilterEdit->geometry().intersects(Parts(w).SearchButton->geometry()));
 
     const QList<QRect> places{QRect(-1, 0, 150, 238), QRect(149, 0, 150, 238),
                               QRect(299, 0, 150, 238), QRect(449, 0, 150, 238)};
@@ -282,31 +284,34 @@ void TestMainWindow::layoutAndFrame()
         QCOMPARE(list->geometry(), places[column]);
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list->accessibleName(), titles[column]);
-        QCOMPARE(list->parentWidget(), w.Panel1->ScrollBox1->widget());
+        QCOMPARE(list->parentWidget(), Parts(w).Table->ScrollBox1->widget());
     }
-    QCOMPARE(w.File1->title().remove('&'), QStringLiteral("File"));
-    QCOMPARE(w.Exit1->text(), QStringLiteral("E&xit"));
-    QCOMPARE(w.View1->title().remove('&'), QStringLiteral("View"));
-    QCOMPARE(w.Help1->title().remove('&'), QStringLiteral("Help"));
-    QCOMPARE(w.About1->text(), QStringLiteral("&About"));
+    QCOMPARE(Parts(w).FileMenu->title().remove('&'), QStringLiteral("File"));
+    QCOMPARE(Parts(w).ExitAction->text(), QStringLiteral("E&xit"));
+    QCOMPARE(Parts(w).ViewMenu->title().remove('&'), QStringLiteral("View"));
+    QCOMPARE(Parts(w).HelpMenu->title().remove('&'), QStringLiteral("Help"));
+    QCOMPARE(Parts(w).AboutAction->text(), QStringLiteral("&About"));
     QCOMPARE(w.font().pixelSize(), 11);
 }
 
 void TestMainWindow::tabChainAndNames()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     // Search, the filter, then the lists in their own tab order (mask, MAC, address, host name),
     // then Edit.
-    const QList<QWidget *> expected{w.Button1,   w.FilterEdit,      w.SubNetListBox, w.MACListBox,
-                                    w.IPListBox, w.HostNameListBox, w.EditButton};
-    QWidget *widget = w.Button1;
+    const QList<QWidget *> expected{Parts(w).SearchButton,  Parts(w).FilterEdit,
+                                    Parts(w).SubNetListBox, Parts(w).MACListBox,
+                                    Parts(w).IPListBox,     Parts(w).HostNameListBox,
+                                    Parts(w).EditButton};
+    QWidget *widget = Parts(w).SearchButton;
     QList<QWidget *> chain{widget};
     while (chain.size() < expected.size()) {
         widget = widget->nextInFocusChain();
         if (expected.contains(widget))
             chain.append(widget);
         else
-            QVERIFY2(!w.Panel1->isAncestorOf(widget) || !(widget->focusPolicy() & Qt::TabFocus),
+            QVERIFY2(!Parts(w).Table->isAncestorOf(widget) ||
+                         !(widget->focusPolicy() & Qt::TabFocus),
                      qPrintable(widget->objectName()));
     }
     QCOMPARE(chain, expected);
@@ -318,13 +323,13 @@ void TestMainWindow::tabChainAndNames()
     }
     // The PC panel's controls come before Search.
     bool panelBeforeSearch = false;
-    for (QWidget *before = w.Button1->previousInFocusChain(); before != w.Button1;
-         before = before->previousInFocusChain()) {
-        if (w.PCPanel->isAncestorOf(before) && (before->focusPolicy() & Qt::TabFocus)) {
+    for (QWidget *before = Parts(w).SearchButton->previousInFocusChain();
+         before != Parts(w).SearchButton; before = before->previousInFocusChain()) {
+        if (Parts(w).PCPanel->isAncestorOf(before) && (before->focusPolicy() & Qt::TabFocus)) {
             panelBeforeSearch = true;
             break;
         }
-        if (before == w.EditButton)
+        if (before == Parts(w).EditButton)
             break;
     }
     QVERIFY(panelBeforeSearch);
@@ -357,7 +362,6 @@ void TestMainWindow::controlsFoundByName_data()
     row(false, "SortBy1", "QMenu");
     row(false, "Help1", "QMenu");
     row(false, "About1", "QAction");
-    row(false, "SystemTimer", "zendrika::ResponseTimer");
     row(true, "StaticText1", "QLabel");
     row(true, "StaticText2", "QLabel");
     row(true, "Button1", "QPushButton");
@@ -368,7 +372,7 @@ void TestMainWindow::controlsFoundByName()
     QFETCH(bool, inAbout);
     QFETCH(QString, name);
     QFETCH(QByteArray, kind);
-    TAboutForm about;
+    AboutBox about;
     QObject *window = inAbout ? static_cast<QObject *>(&about) : m_window.get();
     const QList<QObject *> found = window->findChildren<QObject *>(name);
     QCOMPARE(found.size(), 1);
@@ -378,20 +382,20 @@ void TestMainWindow::controlsFoundByName()
 void TestMainWindow::activationFocusesSearch()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
-    QTRY_VERIFY(w.Button1->hasFocus());
+    MainWindow &w = *m_window;
+    QTRY_VERIFY(Parts(w).SearchButton->hasFocus());
 
     // Coming back from the About box puts the focus on Search again.
-    TAboutForm about;
+    AboutBox about;
     w.SetAboutBox(&about);
-    w.IPListBox->setFocus();
-    QVERIFY(w.IPListBox->hasFocus());
-    w.About1->trigger();
+    Parts(w).IPListBox->setFocus();
+    QVERIFY(Parts(w).IPListBox->hasFocus());
+    Parts(w).AboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowActive(&about));
-    about.Button1->click();
+    about.OkButton->click();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTRY_VERIFY(w.Button1->hasFocus());
+    QTRY_VERIFY(Parts(w).SearchButton->hasFocus());
 }
 
 void TestMainWindow::comingBackFocuses_data()
@@ -409,38 +413,38 @@ void TestMainWindow::comingBackFocuses()
     QFETCH(QString, from);
     QFETCH(bool, toSearch);
     ShowAndActivate();
-    TKestrova &w = *m_window;
-    QTRY_VERIFY(w.Button1->hasFocus());
-    TAboutForm about;
+    MainWindow &w = *m_window;
+    QTRY_VERIFY(Parts(w).SearchButton->hasFocus());
+    AboutBox about;
     w.SetAboutBox(&about);
     QWidget elsewhere;
     elsewhere.setWindowTitle(QStringLiteral("Elsewhere"));
     Fill(w, {"0.0.0.0", "192.168.1.20"});
-    ClickRow(w.MACListBox, 1);
-    QVERIFY(w.MACListBox->hasFocus());
+    ClickRow(Parts(w).MACListBox, 1);
+    QVERIFY(Parts(w).MACListBox->hasFocus());
 
     if (from == QLatin1String("another window")) {
         elsewhere.show();
         elsewhere.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     } else if (from == QLatin1String("About box")) {
-        w.About1->trigger();
+        Parts(w).AboutAction->trigger();
         QVERIFY(QTest::qWaitForWindowActive(&about));
-        QTest::mouseClick(about.Button1, Qt::LeftButton);
+        QTest::mouseClick(about.OkButton, Qt::LeftButton);
         QVERIFY(!about.isVisible());
     } else {
         ModalWatcher watcher(m_dialog.get(), [] {});
-        DoubleClickAt(w.IPListBox, RowCentre(w.IPListBox, 0));
+        DoubleClickAt(Parts(w).IPListBox, RowCentre(Parts(w).IPListBox, 0));
         QVERIFY(watcher.shown);
         QVERIFY(!m_dialog->isVisible());
     }
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     if (toSearch) {
-        QTRY_VERIFY(w.Button1->hasFocus());
+        QTRY_VERIFY(Parts(w).SearchButton->hasFocus());
     } else {
         QTest::qWait(50);
-        QCOMPARE(QApplication::focusWidget(), w.MACListBox);
+        QCOMPARE(QApplication::focusWidget(), Parts(w).MACListBox);
     }
 }
 
@@ -459,9 +463,10 @@ void TestMainWindow::userSelectionCopiesFocusedRow()
     QFETCH(QString, list);
     QFETCH(bool, byKeyboard);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(10));
-    w.Panel1->SelectRow(7, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
+    Parts(w).Table->SelectRow(7, {Parts(w).IPListBox, Parts(w).MACListBox, Parts(w).SubNetListBox,
+                                  Parts(w).HostNameListBox});
     QCOMPARE(CommonSelectedRow(w), 7);
 
     QListView *used = ListByName(w, list);
@@ -475,7 +480,7 @@ void TestMainWindow::userSelectionCopiesFocusedRow()
     }
     QVERIFY(used->hasFocus());
     QCOMPARE(CommonSelectedRow(w), 3);
-    QVERIFY(w.EditButton->isEnabled());
+    QVERIFY(Parts(w).EditButton->isEnabled());
 }
 
 void TestMainWindow::firstSelectionEnablesEdit_data()
@@ -489,40 +494,40 @@ void TestMainWindow::firstSelectionEnablesEdit()
 {
     QFETCH(QString, list);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(4));
-    QVERIFY(!w.EditButton->isEnabled());
+    QVERIFY(!Parts(w).EditButton->isEnabled());
     ClickRow(ListByName(w, list), 2);
-    QVERIFY(w.EditButton->isEnabled());
+    QVERIFY(Parts(w).EditButton->isEnabled());
     QCOMPARE(CommonSelectedRow(w), 2);
 
     // Pressing the row that is already selected still counts as a choice: after the dialog's OK
     // has disabled Edit, the user can pick the same row again.
-    w.EditButton->setEnabled(false);
+    Parts(w).EditButton->setEnabled(false);
     ClickRow(ListByName(w, list), 2);
-    QVERIFY(w.EditButton->isEnabled());
+    QVERIFY(Parts(w).EditButton->isEnabled());
 }
 
 void TestMainWindow::programSelectionRaisesNothing()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(3));
-    w.IPListBox->setFocus();
-    w.Panel1->SelectRow(1, {w.IPListBox});
-    m_dialog->CloseProgram(); // Cancel: the focus to the address list, row 0 in all four
-    QVERIFY(!w.EditButton->isEnabled());
+    Parts(w).IPListBox->setFocus();
+    Parts(w).Table->SelectRow(1, {Parts(w).IPListBox});
+    m_dialog->Cancel(); // Cancel: the focus to the address list, row 0 in all four
+    QVERIFY(!Parts(w).EditButton->isEnabled());
     QCOMPARE(CommonSelectedRow(w), 0);
-    QVERIFY(w.IPListBox->hasFocus());
+    QVERIFY(Parts(w).IPListBox->hasFocus());
 
     // Emptying leaves no rows and no selection; selecting row 0 of nothing selects nothing.
-    w.Panel1->Clear();
-    m_dialog->CloseProgram();
+    Parts(w).Table->Clear();
+    m_dialog->Cancel();
     for (QListView *list : Lists(w)) {
         QCOMPARE(Count(list), 0);
         QVERIFY(SelectedRows(list).isEmpty());
     }
-    QVERIFY(!w.EditButton->isEnabled());
+    QVERIFY(!Parts(w).EditButton->isEnabled());
 }
 
 void TestMainWindow::clickWhileAnotherWindowIsActive_data()
@@ -538,23 +543,24 @@ void TestMainWindow::clickWhileAnotherWindowIsActive()
 {
     QFETCH(QString, list);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(10));
-    w.Panel1->SelectRow(7, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
+    Parts(w).Table->SelectRow(7, {Parts(w).IPListBox, Parts(w).MACListBox, Parts(w).SubNetListBox,
+                                  Parts(w).HostNameListBox});
     QListView *used = ListByName(w, list);
     QVERIFY(used);
-    QListView *before = used == w.IPListBox ? w.HostNameListBox : w.IPListBox;
+    QListView *before = used == Parts(w).IPListBox ? Parts(w).HostNameListBox : Parts(w).IPListBox;
     before->setFocus();
     QVERIFY(before->hasFocus());
 
-    TAboutForm about;
+    AboutBox about;
     w.SetAboutBox(&about);
-    w.About1->trigger();
+    Parts(w).AboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowActive(&about));
     ClickRow(used, 3);
     QCOMPARE(QApplication::activeWindow(), &about);
     QCOMPARE(CommonSelectedRow(w), 3);
-    QVERIFY(w.EditButton->isEnabled());
+    QVERIFY(Parts(w).EditButton->isEnabled());
 }
 
 void TestMainWindow::selectionCannotBeTakenAway_data()
@@ -572,7 +578,7 @@ void TestMainWindow::selectionCannotBeTakenAway()
     QFETCH(QString, list);
     QFETCH(bool, byKeyboard);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(5));
     QListView *used = ListByName(w, list);
     QVERIFY(used);
@@ -608,7 +614,7 @@ void TestMainWindow::severalRowsInAllFour()
     QFETCH(QString, list);
     QFETCH(bool, byKeyboard);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(8));
     QListView *used = ListByName(w, list);
     QVERIFY(used);
@@ -641,10 +647,10 @@ void TestMainWindow::severalRowsInAllFour()
                           RowCentre(used, 6));
     }
     QCOMPARE(CommonSelectedRows(w), QList<int>({1, 2, 5, 6}));
-    QCOMPARE(w.Panel1->SelectedRows(), std::vector<int>({1, 2, 5, 6}));
-    QCOMPARE(w.Panel1->CurrentRow(), 6);
+    QCOMPARE(Parts(w).Table->SelectedRows(), std::vector<int>({1, 2, 5, 6}));
+    QCOMPARE(Parts(w).Table->CurrentRow(), 6);
 
-    w.EditButton->click();
+    Parts(w).EditButton->click();
     QCOMPARE(m_urls.urls, QList<QUrl>({QUrl(QStringLiteral("http://10.0.1.7"))}));
 }
 
@@ -653,27 +659,27 @@ void TestMainWindow::severalRowsInAllFour()
 void TestMainWindow::configureSeveralOfferedForUnconfiguredRows()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
-    QVERIFY(!w.SeveralButton->isEnabled());
-    QCOMPARE(w.SeveralButton->text(), QStringLiteral("Configure Several..."));
-    QCOMPARE(w.SeveralButton->accessibleName(), QStringLiteral("Configure Several"));
+    MainWindow &w = *m_window;
+    QVERIFY(!Parts(w).SeveralButton->isEnabled());
+    QCOMPARE(Parts(w).SeveralButton->text(), QStringLiteral("Configure Several..."));
+    QCOMPARE(Parts(w).SeveralButton->accessibleName(), QStringLiteral("Configure Several"));
     Fill(w, {"10.0.1.1", "0.0.0.0", "10.0.1.3", "0.0.0.0"});
-    ClickRow(w.IPListBox, 0);
-    QVERIFY(!w.SeveralButton->isEnabled());
-    QVERIFY(!w.ConfigureSeveral1->isEnabled());
-    QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
-    QVERIFY(w.SeveralButton->isEnabled());
-    QVERIFY(w.ConfigureSeveral1->isEnabled());
-    QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(w.IPListBox, Qt::Key_Down, Qt::ShiftModifier);
+    ClickRow(Parts(w).IPListBox, 0);
+    QVERIFY(!Parts(w).SeveralButton->isEnabled());
+    QVERIFY(!Parts(w).ConfigureSeveralAction->isEnabled());
+    QTest::keyClick(Parts(w).IPListBox, Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(Parts(w).SeveralButton->isEnabled());
+    QVERIFY(Parts(w).ConfigureSeveralAction->isEnabled());
+    QTest::keyClick(Parts(w).IPListBox, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(Parts(w).IPListBox, Qt::Key_Down, Qt::ShiftModifier);
 
     // Reached with the keyboard: Tab from Edit, then Space.
-    w.EditButton->setEnabled(true);
-    w.EditButton->setFocus();
-    QTest::keyClick(w.EditButton, Qt::Key_Tab);
-    QVERIFY(w.SeveralButton->hasFocus());
-    QTest::keyClick(w.SeveralButton, Qt::Key_Space);
-    auto *dialog = w.findChild<TConfigureSeveral *>();
+    Parts(w).EditButton->setEnabled(true);
+    Parts(w).EditButton->setFocus();
+    QTest::keyClick(Parts(w).EditButton, Qt::Key_Tab);
+    QVERIFY(Parts(w).SeveralButton->hasFocus());
+    QTest::keyClick(Parts(w).SeveralButton, Qt::Key_Space);
+    auto *dialog = w.findChild<ConfigureSeveralDialog *>();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Configure Several Devices"));
@@ -681,24 +687,25 @@ void TestMainWindow::configureSeveralOfferedForUnconfiguredRows()
     QCOMPARE(dialog->PlanTable->item(0, 0)->text(), QStringLiteral("00:0A:95:9D:68:01"));
     QCOMPARE(dialog->PlanTable->item(1, 0)->text(), QStringLiteral("00:0A:95:9D:68:03"));
     QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
-    QTRY_VERIFY(w.findChild<TConfigureSeveral *>() == nullptr);
+    QTRY_VERIFY(w.findChild<ConfigureSeveralDialog *>() == nullptr);
 }
 
 // A flood of replies cannot grow the table without end; emptying it makes room again.
 void TestMainWindow::tableHoldsAtMostMaxRows()
 {
-    DeviceTable &table = *m_window->Panel1;
+    DeviceTable &table = *Parts(*m_window).Table;
     Fill(*m_window, Addresses(DeviceTable::MaxRows - 1));
     QVERIFY(table.AppendRow(Listed("02:00:00:00:00:01", "10.0.0.1", "255.0.0.0", "last")));
     QVERIFY(!table.AppendRow(Listed("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "one too many")));
     QCOMPARE(table.RowCount(), DeviceTable::MaxRows);
     for (QListView *list : Lists(*m_window))
         QCOMPARE(Count(list), DeviceTable::MaxRows);
-    QCOMPARE(Text(m_window->HostNameListBox, DeviceTable::MaxRows - 1), QStringLiteral("last"));
+    QCOMPARE(Text(Parts(*m_window).HostNameListBox, DeviceTable::MaxRows - 1),
+             QStringLiteral("last"));
 
     table.Clear();
     QVERIFY(table.AppendRow(Listed("02:00:00:00:00:02", "10.0.0.2", "255.0.0.0", "first again")));
-    QCOMPARE(Count(m_window->IPListBox), 1);
+    QCOMPARE(Count(Parts(*m_window).IPListBox), 1);
     QCOMPARE(table.RowCount(), 1);
 }
 
@@ -706,7 +713,7 @@ void TestMainWindow::markedDeviceRowsAreWarned()
 {
     // A device's rows, also one appended after the mark, are warned in every column; its
     // adapter stays in the tooltip, an empty warning and Clear() take the mark off.
-    DeviceTable &table = *m_window->Panel1;
+    DeviceTable &table = *Parts(*m_window).Table;
     const ListedDevice first = Listed("02:00:00:00:00:01", "0.0.0.0", "0.0.0.0", "a");
     const MacAddress mac = first.record.mac;
     const QString warning = QStringLiteral("Another device answers with this MAC address.");
@@ -733,7 +740,7 @@ void TestMainWindow::markedDeviceRowsAreWarned()
     QCOMPARE(marked(0), 4);
     QCOMPARE(marked(1), 0);
     QCOMPARE(marked(2), 4);
-    QCOMPARE(ToolTip(m_window->IPListBox, 0), "on lab0\n" + warning);
+    QCOMPARE(ToolTip(Parts(*m_window).IPListBox, 0), "on lab0\n" + warning);
 
     table.MarkDevice(mac, QString());
     QCOMPARE(marked(0), 0);
@@ -748,16 +755,16 @@ void TestMainWindow::markedDeviceRowsAreWarned()
 void TestMainWindow::executeWithoutSelectionSelectsFirstRow()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     bool dialogShown = false;
     ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
 
-    w.Execute(); // empty table: nothing to select, nothing opened
+    w.Edit(); // empty table: nothing to select, nothing opened
     for (QListView *list : Lists(w))
         QVERIFY(SelectedRows(list).isEmpty());
 
     Fill(w, {"0.0.0.0", "192.168.1.20", "10.0.0.0"});
-    w.Execute();
+    w.Edit();
     QCOMPARE(CommonSelectedRow(w), 0);
     QVERIFY(m_urls.urls.isEmpty());
     QTest::qWait(50);
@@ -778,7 +785,7 @@ void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog()
     QFETCH(QString, address);
     QFETCH(bool, doubleClick);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, {"192.168.1.5", address, "192.168.1.7"});
     m_dialog->IP1Edit->setText(QStringLiteral("172"));
 
@@ -792,18 +799,18 @@ void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog()
     });
 
     if (doubleClick) {
-        DoubleClickAt(w.MACListBox, RowCentre(w.MACListBox, 1));
+        DoubleClickAt(Parts(w).MACListBox, RowCentre(Parts(w).MACListBox, 1));
     } else {
-        ClickRow(w.IPListBox, 1);
-        w.EditButton->setFocus();
-        QTest::keyClick(w.EditButton, Qt::Key_Space);
+        ClickRow(Parts(w).IPListBox, 1);
+        Parts(w).EditButton->setFocus();
+        QTest::keyClick(Parts(w).EditButton, Qt::Key_Space);
     }
     QVERIFY(watcher.shown);
     QCOMPARE(hostName, QStringLiteral("dev-1"));
     QCOMPARE(mac, QStringLiteral("00:0A:95:9D:68:01"));
     QCOMPARE(ipField, QStringLiteral("172")); // the address fields keep what they held
     // Edit hands the focus to the address list; a double click leaves it where it was.
-    QCOMPARE(focusWhileShown, doubleClick ? w.MACListBox : w.IPListBox);
+    QCOMPARE(focusWhileShown, doubleClick ? Parts(w).MACListBox : Parts(w).IPListBox);
     QVERIFY(m_urls.urls.isEmpty());
     QCOMPARE(CommonSelectedRow(w), 0);
 }
@@ -821,13 +828,13 @@ void TestMainWindow::executeOnConfiguredDeviceOpensBrowser()
 {
     QFETCH(QString, address);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, {"0.0.0.0", address});
     bool dialogShown = false;
     ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
 
-    ClickRow(w.HostNameListBox, 1);
-    QTest::mouseClick(w.EditButton, Qt::LeftButton);
+    ClickRow(Parts(w).HostNameListBox, 1);
+    QTest::mouseClick(Parts(w).EditButton, Qt::LeftButton);
     QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(QStringLiteral("http://") + address)});
     QCOMPARE(CommonSelectedRow(w), 0);
     QTest::qWait(50);
@@ -840,18 +847,18 @@ void TestMainWindow::executeOnConfiguredDeviceOpensBrowser()
 void TestMainWindow::editFromInactiveWindowFocusesAddressList()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, {"192.168.1.20", "192.168.1.21"});
-    ClickRow(w.HostNameListBox, 1);
-    TAboutForm about;
+    ClickRow(Parts(w).HostNameListBox, 1);
+    AboutBox about;
     w.SetAboutBox(&about);
-    w.About1->trigger();
+    Parts(w).AboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowActive(&about));
 
-    QTest::mouseClick(w.EditButton, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).EditButton, Qt::LeftButton);
     QCOMPARE(QApplication::activeWindow(), &about);
     QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.168.1.21"))});
-    QCOMPARE(w.focusWidget(), w.IPListBox);
+    QCOMPARE(w.focusWidget(), Parts(w).IPListBox);
     QCOMPARE(CommonSelectedRow(w), 0);
 }
 
@@ -872,13 +879,13 @@ void TestMainWindow::clickBelowTheRows()
     QFETCH(QString, list);
     QFETCH(bool, thenDoubleClick);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, {"0.0.0.0", "192.168.1.20", "192.168.1.21"});
     bool dialogShown = false;
     ModalWatcher watcher(m_dialog.get(), [&] { dialogShown = true; });
     QListView *used = ListByName(w, list);
     QVERIFY(used);
-    ClickRow(used == w.HostNameListBox ? w.IPListBox : w.HostNameListBox, 1);
+    ClickRow(used == Parts(w).HostNameListBox ? Parts(w).IPListBox : Parts(w).HostNameListBox, 1);
     QCOMPARE(CommonSelectedRow(w), 1);
     const QPoint below = BelowTheRows(used);
     QVERIFY(!below.isNull());
@@ -894,7 +901,7 @@ void TestMainWindow::clickBelowTheRows()
         DoubleClickAt(used, below);
     } else {
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
-                          w.EditButton->mapTo(&w, w.EditButton->rect().center()));
+                          Parts(w).EditButton->mapTo(&w, Parts(w).EditButton->rect().center()));
     }
     QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(QStringLiteral("http://192.168.1.20"))});
     QCOMPARE(CommonSelectedRow(w), 0);
@@ -917,16 +924,16 @@ void TestMainWindow::enterPressesTheFocusedButton()
     QFETCH(bool, search);
     QFETCH(int, key);
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, {"192.168.1.20"});
-    ClickRow(w.IPListBox, 0);
-    QPushButton *button = search ? w.Button1 : w.EditButton;
+    ClickRow(Parts(w).IPListBox, 0);
+    QPushButton *button = search ? Parts(w).SearchButton : Parts(w).EditButton;
     button->setFocus();
     QVERIFY(button->hasFocus());
 
     QTest::keyClick(button, static_cast<Qt::Key>(key));
     if (search) {
-        QCOMPARE(Count(w.IPListBox), 0);
+        QCOMPARE(Count(Parts(w).IPListBox), 0);
         QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{1});
         QVERIFY(m_urls.urls.isEmpty());
     } else {
@@ -938,13 +945,13 @@ void TestMainWindow::enterPressesTheFocusedButton()
 void TestMainWindow::searchEmptiesTableAndSends()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, Addresses(5));
-    ClickRow(w.IPListBox, 2);
-    QVERIFY(w.EditButton->isEnabled());
+    ClickRow(Parts(w).IPListBox, 2);
+    QVERIFY(Parts(w).EditButton->isEnabled());
 
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
-    QVERIFY(!w.EditButton->isEnabled());
+    QTest::mouseClick(Parts(w).SearchButton, Qt::LeftButton);
+    QVERIFY(!Parts(w).EditButton->isEnabled());
     for (QListView *list : Lists(w)) {
         QCOMPARE(Count(list), 0);
         QVERIFY(SelectedRows(list).isEmpty());
@@ -954,37 +961,37 @@ void TestMainWindow::searchEmptiesTableAndSends()
     QVERIFY(sent.front().bytes == EncodeSearchRequest());
     QVERIFY(sent.front().to.address == LimitedBroadcast);
     QCOMPARE(sent.front().to.port, DiscoveryPort);
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Interval(), 1500);
-    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QVERIFY(FullWait(w.Session().WaitLeft(), 1500));
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::SearchReplies);
 }
 
 void TestMainWindow::aboutBoxIsOneAndHides()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
-    TAboutForm about;
+    MainWindow &w = *m_window;
+    AboutBox about;
     w.SetAboutBox(&about);
     QVERIFY(!about.isVisible());
     QCOMPARE(about.size(), QSize(266, 233));
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
-    QCOMPARE(about.StaticText1->text(), QStringLiteral("Zendrika"));
-    QCOMPARE(about.StaticText2->text(), QStringLiteral("v1.2"));
+    QCOMPARE(about.ProductName->text(), QStringLiteral("Zendrika"));
+    QCOMPARE(about.VersionText->text(), QStringLiteral("v1.2"));
     QCOMPARE(about.LicenseText->text(), QStringLiteral("Licence: GPL-3.0-or-later"));
-    QCOMPARE(about.Button1->geometry(), QRect(100, 176, 75, 25));
+    QCOMPARE(about.OkButton->geometry(), QRect(100, 176, 75, 25));
 
-    w.About1->trigger();
+    Parts(w).AboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
-    w.About1->trigger();
+    Parts(w).AboutAction->trigger();
     int shown = 0;
     for (QWidget *top : QApplication::topLevelWidgets())
-        shown += qobject_cast<TAboutForm *>(top) != nullptr && top->isVisible() ? 1 : 0;
+        shown += qobject_cast<AboutBox *>(top) != nullptr && top->isVisible() ? 1 : 0;
     QCOMPARE(shown, 1);
     QVERIFY(!about.isModal());
 
-    QTest::mouseClick(about.Button1, Qt::LeftButton);
+    QTest::mouseClick(about.OkButton, Qt::LeftButton);
     QVERIFY(!about.isVisible());
-    w.About1->trigger();
+    Parts(w).AboutAction->trigger();
     QVERIFY(about.isVisible());
     QVERIFY(w.isVisible());
 }
@@ -992,15 +999,15 @@ void TestMainWindow::aboutBoxIsOneAndHides()
 void TestMainWindow::aboutBringsBackAMinimisedBox()
 {
     ShowAndActivate();
-    TKestrova &w = *m_window;
-    TAboutForm about;
+    MainWindow &w = *m_window;
+    AboutBox about;
     w.SetAboutBox(&about);
-    w.About1->trigger();
+    Parts(w).AboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     about.showMinimized();
     QTRY_VERIFY(about.isMinimized());
 
-    w.About1->trigger();
+    Parts(w).AboutAction->trigger();
     QVERIFY(!about.isMinimized());
     QVERIFY(about.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&about));

@@ -15,17 +15,18 @@
 #include <unistd.h>
 
 #include "app/adapterselector.h"
+#include "app/commissioningsession.h"
 #include "app/mainwindow.h"
 #include "app/pcpanel.h"
-#include "app/responsetimer.h"
 #include "e2e/realprogram.h"
 #include "host/linuxadaptersource.h"
 #include "host/linuxaddresschanges.h"
 #include "host/linuxinterfacesource.h"
 #include "host/osreleasekeysource.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "net/posixsocketops.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -87,26 +88,26 @@ void TestMainWindowNetns::searchThenCloseJoinsTheWorker()
 {
     MessageBoxRecorder messages;
     RealPlatform real;
-    auto window = std::make_unique<TKestrova>(real.platform());
+    auto window = std::make_unique<MainWindow>(real.platform());
     QVERIFY2(
         messages.Messages().isEmpty(),
         qPrintable(messages.Messages().isEmpty() ? QString() : messages.Messages().front().title));
-    QVERIFY(window->AdapterFound);
+    QVERIFY(window->Session().AdapterFound());
     QVERIFY(window->IsReceiving());
-    QCOMPARE(window->PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
+    QCOMPARE(Parts(*window).PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-    window->Button1->click();
-    QVERIFY(window->SystemTimer->Enabled());
+    Parts(*window).SearchButton->click();
+    QVERIFY((window->Session().Waiting() != CommissioningSession::Wait::Nothing));
     QTest::qWait(100); // the broadcast and its echo are through by now
-    QVERIFY(window->SystemTimer->Enabled());
+    QVERIFY((window->Session().Waiting() != CommissioningSession::Wait::Nothing));
 
     QElapsedTimer clock;
     clock.start();
     window->close();
     QVERIFY(!window->IsReceiving());
-    QCOMPARE(window->DeviceSocket, InvalidSocket);
+    QCOMPARE(window->Session().Socket(), InvalidSocket);
     window.reset();
     qInfo("close and destruction took %lld ms", clock.elapsed());
     QVERIFY(!PortHeld());
@@ -118,20 +119,20 @@ void TestMainWindowNetns::replyFromRealSocketBecomesRow()
 {
     MessageBoxRecorder messages;
     RealPlatform real;
-    TKestrova window(real.platform());
+    MainWindow window(real.platform());
     QVERIFY(window.IsReceiving());
 
     // Our own broadcast comes back to the socket and must not count as an answer.
-    window.Button1->click();
+    Parts(window).SearchButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(messages.Messages().size(), 1, 3000);
     QCOMPARE(messages.Messages().front().text, NoDevices);
 
-    window.Button1->click();
+    Parts(window).SearchButton->click();
     QVERIFY(SendToProgram(SearchReply({0, 0, 0, 0}, "fresh-device")));
-    QTRY_COMPARE(Count(window.IPListBox), 1);
-    QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
-    QCOMPARE(Text(window.HostNameListBox, 0), QStringLiteral("fresh-device"));
-    QVERIFY(!window.SystemTimer->Enabled());
+    QTRY_COMPARE(Count(Parts(window).IPListBox), 1);
+    QCOMPARE(Text(Parts(window).IPListBox, 0), QStringLiteral("0.0.0.0"));
+    QCOMPARE(Text(Parts(window).HostNameListBox, 0), QStringLiteral("fresh-device"));
+    QCOMPARE(window.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QTest::qWait(1700);
     QCOMPARE(messages.Messages().size(), 1);
 }
@@ -140,20 +141,20 @@ void TestMainWindowNetns::secondCopyCannotBind()
 {
     MessageBoxRecorder messages;
     RealPlatform first;
-    TKestrova running(first.platform());
+    MainWindow running(first.platform());
     QVERIFY(messages.Messages().isEmpty());
 
     RealPlatform second;
     {
-        TKestrova copy(second.platform());
+        MainWindow copy(second.platform());
         QCOMPARE(messages.Messages().size(), 1);
         QCOMPARE(messages.Messages().front().title, QStringLiteral("Bind Error"));
-        QVERIFY(!copy.AdapterFound);
+        QVERIFY(!copy.Session().AdapterFound());
         QVERIFY(!copy.IsReceiving());
     }
     // The first copy keeps receiving.
     QVERIFY(SendToProgram(SearchReply({10, 9, 0, 2}, "still-here")));
-    QTRY_COMPARE(Count(running.IPListBox), 1);
+    QTRY_COMPARE(Count(Parts(running).IPListBox), 1);
     QCOMPARE(messages.Messages().size(), 1);
 }
 

@@ -50,13 +50,13 @@ private:
     void Enter(QLineEdit *field, const QString &how);
 
     std::unique_ptr<MessageBoxRecorder> m_messages;
-    std::unique_ptr<TParameters> m_dialog;
+    std::unique_ptr<ParameterDialog> m_dialog;
 };
 
 void TestOctetFields::init()
 {
     m_messages = std::make_unique<MessageBoxRecorder>();
-    m_dialog = std::make_unique<TParameters>();
+    m_dialog = std::make_unique<ParameterDialog>();
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
     // Away from the first octet, whose leaving rewrites the mask fields.

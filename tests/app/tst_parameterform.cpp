@@ -75,7 +75,7 @@ private:
     bool NothingHandedOver() const { return m_submitted.empty() && m_cancels == 0; }
 
     std::unique_ptr<MessageBoxRecorder> m_messages;
-    std::unique_ptr<TParameters> m_dialog;
+    std::unique_ptr<ParameterDialog> m_dialog;
     std::vector<SetRequestTexts> m_submitted;
     int m_cancels = 0;
 };
@@ -83,12 +83,12 @@ private:
 void TestParameterForm::init()
 {
     m_messages = std::make_unique<MessageBoxRecorder>();
-    m_dialog = std::make_unique<TParameters>();
+    m_dialog = std::make_unique<ParameterDialog>();
     m_submitted.clear();
     m_cancels = 0;
-    connect(m_dialog.get(), &TParameters::Submitted, this,
+    connect(m_dialog.get(), &ParameterDialog::Submitted, this,
             [this](const SetRequestTexts &fields) { m_submitted.push_back(fields); });
-    connect(m_dialog.get(), &TParameters::Cancelled, this, [this] { ++m_cancels; });
+    connect(m_dialog.get(), &ParameterDialog::Cancelled, this, [this] { ++m_cancels; });
     SetPc("192.168.1.10", "255.255.255.0");
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
@@ -242,7 +242,7 @@ void TestParameterForm::tabOrder()
 void TestParameterForm::shownWithTheFirstOctetSelected()
 {
     // The first digit typed replaces the 0 rather than joining it.
-    TParameters dialog;
+    ParameterDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QVERIFY(dialog.IP1Edit->hasFocus());

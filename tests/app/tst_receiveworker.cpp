@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "app/receiveworker.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 
 using namespace zendrika;
 using namespace zendrika::test;

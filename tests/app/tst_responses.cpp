@@ -12,12 +12,13 @@
 #include <QtTest>
 #include <thread>
 
+#include "app/commissioningsession.h"
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
 #include "app/receiveworker.h"
-#include "app/responsetimer.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/bytes.h"
 
@@ -34,7 +35,7 @@ constexpr std::array<std::uint8_t, 6> AnotherDevice{0x02, 0x5A, 0x4B, 0x00, 0x00
 
 // The dialog opened for our device as Edit opens it, with an entry the PC's subnet takes
 // without a question.
-void EnterSettings(TParameters &dialog)
+void EnterSettings(ParameterDialog &dialog)
 {
     ParameterDialogInputs inputs;
     inputs.device.record = {OurDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "dev1"};
@@ -49,7 +50,7 @@ void EnterSettings(TParameters &dialog)
 }
 
 // The dialog opened as Edit opens it for another unconfigured device, nothing of its own waiting.
-void OpenForAnotherDevice(TParameters &dialog)
+void OpenForAnotherDevice(ParameterDialog &dialog)
 {
     ParameterDialogInputs inputs;
     inputs.device.record = {AnotherDevice, {0, 0, 0, 0}, {0, 0, 0, 0}, "other"};
@@ -124,14 +125,14 @@ private:
 
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Fakes> m_fakes;
-    std::unique_ptr<TKestrova> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestResponses::init()
 {
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_fakes = std::make_unique<Fakes>();
-    m_window = std::make_unique<TKestrova>(m_fakes->platform());
+    m_window = std::make_unique<MainWindow>(m_fakes->platform());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(m_fakes->socketOps.WaitForReceiving(std::chrono::seconds(5)));
@@ -146,8 +147,8 @@ void TestResponses::cleanup()
 
 void TestResponses::repliesBecomeRows()
 {
-    TKestrova &w = *m_window;
-    w.Button1->click();
+    MainWindow &w = *m_window;
+    Parts(w).SearchButton->click();
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
     Push(SearchReply({0, 0, 0, 0}, "caf\xe9", 0x17)); // single-byte name from the device
     // The same device again (heard on a second adapter of one segment): listed once. One field
@@ -155,34 +156,33 @@ void TestResponses::repliesBecomeRows()
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
     Push(SearchReply({192, 168, 1, 20}, "dev1b", 0x16));
     Push(SearchReply({10, 0, 0, 3}, "", 0xAB));
-    QTRY_COMPARE(Count(w.IPListBox), 4);
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 4);
     QTest::qWait(50);
-    QCOMPARE(Column(w.IPListBox),
+    QCOMPARE(Column(Parts(w).IPListBox),
              QStringList({"192.168.1.20", "0.0.0.0", "192.168.1.20", "10.0.0.3"}));
-    QCOMPARE(Column(w.MACListBox), QStringList({"00:0A:95:9D:68:16", "00:0A:95:9D:68:17",
-                                                "00:0A:95:9D:68:16", "00:0A:95:9D:68:AB"}));
-    QCOMPARE(Column(w.SubNetListBox), QStringList(4, QStringLiteral("255.255.255.0")));
-    QCOMPARE(Column(w.HostNameListBox),
+    QCOMPARE(Column(Parts(w).MACListBox), QStringList({"00:0A:95:9D:68:16", "00:0A:95:9D:68:17",
+                                                       "00:0A:95:9D:68:16", "00:0A:95:9D:68:AB"}));
+    QCOMPARE(Column(Parts(w).SubNetListBox), QStringList(4, QStringLiteral("255.255.255.0")));
+    QCOMPARE(Column(Parts(w).HostNameListBox),
              QStringList({"dev1", QString::fromUtf8("caf\xc3\xa9"), "dev1b", ""}));
-    QVERIFY(!w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NetworkProblem);
-    QVERIFY(!w.EditButton->isEnabled()); // rows alone select nothing
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
+    QVERIFY(!Parts(w).EditButton->isEnabled()); // rows alone select nothing
     QTest::qWait(1700);
     QVERIFY(m_messages->Messages().isEmpty());
 
     // "Once" holds within one search: the next one lists the device again.
-    w.Button1->click();
+    Parts(w).SearchButton->click();
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
-    QTRY_COMPARE(Column(w.HostNameListBox), QStringList{"dev1"});
+    QTRY_COMPARE(Column(Parts(w).HostNameListBox), QStringList{"dev1"});
 }
 
 void TestResponses::secondSearchDoesNotRestartTheWait()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     QElapsedTimer clock;
-    w.Button1->click();
+    Parts(w).SearchButton->click();
     QTest::qWait(1000);
-    w.Button1->click();
+    Parts(w).SearchButton->click();
     clock.start();
     QTest::qWait(300);
     QVERIFY(m_messages->Messages().isEmpty());
@@ -190,7 +190,7 @@ void TestResponses::secondSearchDoesNotRestartTheWait()
     qInfo("time-out message %lld ms after the second press", clock.elapsed());
     QCOMPARE(m_messages->Messages().front().text, NoDevices);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("No Device Found"));
-    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QTest::qWait(1700);
     QCOMPARE(m_messages->Messages().size(), 1);
 }
@@ -200,21 +200,21 @@ void TestResponses::secondSearchDoesNotRestartTheWait()
 // listed and nothing says no device answered.
 void TestResponses::repliesWaitingWhenTheWaitRunsOut()
 {
-    TKestrova &w = *m_window;
-    w.Button1->click();
+    MainWindow &w = *m_window;
+    Parts(w).SearchButton->click();
     Push(SearchReply({192, 168, 1, 20}, "dev1", 0x16));
     // No event is processed meanwhile: the worker takes the reply and hands it over.
     for (int waited = 0; m_fakes->socketOps.QueuedCount() > 0 && waited < 5000; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     QCOMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
-    QVERIFY(w.SystemTimer->Enabled());
-    w.ProcessTimer();
-    QCOMPARE(Column(w.HostNameListBox), QStringList{"dev1"});
-    QVERIFY(!w.SystemTimer->Enabled());
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    w.Session().EndWaitNow();
+    QCOMPARE(Column(Parts(w).HostNameListBox), QStringList{"dev1"});
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QTest::qWait(1700);
     QVERIFY(m_messages->Messages().isEmpty());
-    QCOMPARE(Count(w.IPListBox), 1);
+    QCOMPARE(Count(Parts(w).IPListBox), 1);
 }
 
 void TestResponses::processTimerByTag_data()
@@ -229,20 +229,21 @@ void TestResponses::processTimerByTag()
 {
     QFETCH(bool, setRequest);
     QFETCH(QStringList, message);
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     if (setRequest) {
         EnterSettings(dialog);
         dialog.OKButton->click();
         QCOMPARE(dialog.cursor().shape(), Qt::WaitCursor);
     } else {
-        w.Button1->click();
+        Parts(w).SearchButton->click();
     }
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), setRequest ? TimerTag::NetworkProblem : TimerTag::NoDevices);
-    w.ProcessTimer();
-    QVERIFY(!w.SystemTimer->Enabled());
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QCOMPARE(w.Session().Waiting(), setRequest ? CommissioningSession::Wait::Acknowledgement
+                                               : CommissioningSession::Wait::SearchReplies);
+    w.Session().EndWaitNow();
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
     if (message.isEmpty()) {
         QVERIFY(m_messages->Messages().isEmpty());
@@ -275,55 +276,55 @@ void TestResponses::waitEndsOnItsAnswerOnly()
     QFETCH(bool, setRequest);
     QFETCH(QList<QByteArray>, datagrams);
     QFETCH(QString, message);
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     if (setRequest) {
         EnterSettings(dialog);
         dialog.OKButton->click();
-        QCOMPARE(w.SystemTimer->Interval(), 6000);
+        QVERIFY(FullWait(w.Session().WaitLeft(), 6000));
     } else {
-        w.Button1->click();
+        Parts(w).SearchButton->click();
     }
-    QVERIFY(w.SystemTimer->Enabled());
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     std::vector<std::vector<std::uint8_t>> burst;
     for (const QByteArray &bytes : datagrams)
         burst.emplace_back(bytes.begin(), bytes.end());
     m_fakes->socketOps.PushDatagrams(burst, {DeviceAddress, DiscoveryPort});
     if (message.isEmpty()) {
-        QTRY_VERIFY(!w.SystemTimer->Enabled());
+        QTRY_COMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
         QTest::qWait(1700);
         QVERIFY(m_messages->Messages().isEmpty());
         return;
     }
     QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
-    QVERIFY(w.SystemTimer->Enabled());
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Titles().size(), 1, 8000);
     QCOMPARE(m_messages->Messages().front().text, message);
 }
 
 void TestResponses::ownEchoDoesNotEndTheWait()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     // Linux hands the broadcast back to the sending socket, from this PC's address and port.
     m_fakes->socketOps.OnSend([this](const SentDatagram &sent) {
         m_fakes->socketOps.PushDatagram(sent.bytes, {PcAddress, DiscoveryPort});
     });
-    w.Button1->click();
+    Parts(w).SearchButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 1, 3000);
     QCOMPARE(m_messages->Messages().front().text, NoDevices);
-    QCOMPARE(Count(w.IPListBox), 0);
+    QCOMPARE(Count(Parts(w).IPListBox), 0);
 }
 
 void TestResponses::failedSendIsReportedOnce()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     m_fakes->socketOps.FailSend();
-    w.Button1->click();
+    Parts(w).SearchButton->click();
     QCOMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
-    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QTest::qWait(1800);
     QCOMPARE(m_messages->Messages().size(), 1);
 }
@@ -332,24 +333,24 @@ void TestResponses::failedSendIsReportedOnce()
 // time-out, and an acknowledgement of that device counts for nothing.
 void TestResponses::failedSetRequestWaitsForNothing()
 {
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
-    QTRY_COMPARE(Count(w.IPListBox), 1);
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 1);
     EnterSettings(dialog);
     m_fakes->socketOps.FailSend();
     dialog.OKButton->click();
     QCOMPARE(m_messages->Titles(), QStringList{"Error"});
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
-    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
 
     m_fakes->socketOps.FailSend(false);
     Push(Acknowledgement(OurDevice));
     QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
     QTest::qWait(100);
-    QCOMPARE(Count(w.IPListBox), 1);
+    QCOMPARE(Count(Parts(w).IPListBox), 1);
     QCOMPARE(m_messages->Messages().size(), 1);
 }
 
@@ -369,12 +370,12 @@ void TestResponses::searchGoesOutOfEveryAdapter()
     QFETCH(QList<uint>, failing);
     QFETCH(bool, armed);
 
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     m_fakes->interfaces.Set(Laptop());
     for (uint index : failing)
         m_fakes->socketOps.FailSendVia(index);
     const int readsBefore = m_fakes->interfaces.Calls();
-    w.Button1->click();
+    Parts(w).SearchButton->click();
 
     // The list is read at each search, and one request leaves by each adapter but loopback.
     QCOMPARE(m_fakes->interfaces.Calls(), readsBefore + 1);
@@ -384,7 +385,7 @@ void TestResponses::searchGoesOutOfEveryAdapter()
         QVERIFY(sent.bytes == EncodeSearchRequest());
     }
     QCOMPARE(vias, (std::vector<InterfaceIndex>{2, 3, 4}));
-    QCOMPARE(w.SystemTimer->Enabled(), armed);
+    QCOMPARE(w.Session().Waiting() != CommissioningSession::Wait::Nothing, armed);
     if (armed) {
         QVERIFY(m_messages->Messages().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 1, 3000);
@@ -400,9 +401,9 @@ void TestResponses::searchGoesOutOfEveryAdapter()
 
 void TestResponses::rowsNameTheirAdapter()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     m_fakes->interfaces.Set(Laptop());
-    w.Button1->click();
+    Parts(w).SearchButton->click();
     m_fakes->socketOps.PushDatagram(SearchReply({10, 9, 0, 7}, "lab0dev", 0x01),
                                     {{10, 9, 0, 7}, DiscoveryPort}, 3);
     m_fakes->socketOps.PushDatagram(SearchReply({0, 0, 0, 0}, "bare", 0x02),
@@ -412,11 +413,12 @@ void TestResponses::rowsNameTheirAdapter()
                                     {{10, 9, 0, 7}, DiscoveryPort}, 2);
     m_fakes->socketOps.PushDatagram(SearchReply({10, 9, 0, 8}, "unknown", 0x03),
                                     {{10, 9, 0, 8}, DiscoveryPort}, 0);
-    QTRY_COMPARE(Count(w.IPListBox), 3);
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 3);
     QTest::qWait(50);
-    QCOMPARE(Count(w.IPListBox), 3);
+    QCOMPARE(Count(Parts(w).IPListBox), 3);
     const QStringList expected{"on lab0", "on lab1", ""};
-    for (QListView *list : {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox}) {
+    for (QListView *list : {Parts(w).IPListBox, Parts(w).MACListBox, Parts(w).SubNetListBox,
+                            Parts(w).HostNameListBox}) {
         QStringList tips;
         QStringList descriptions;
         for (int row = 0; row < Count(list); ++row) {
@@ -432,19 +434,19 @@ void TestResponses::rowsNameTheirAdapter()
 // report.
 void TestResponses::failedSendLeavesAnEarlierWaitRunning()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     QElapsedTimer clock;
-    w.Button1->click();
+    Parts(w).SearchButton->click();
     clock.start();
-    QVERIFY(w.SystemTimer->Enabled());
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QTest::qWait(300);
     m_fakes->socketOps.FailSend();
-    w.Button1->click();
+    Parts(w).SearchButton->click();
     QCOMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(m_messages->Messages().front().title, QStringLiteral("Error"));
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::SearchReplies);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 2, 4000);
     QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
@@ -456,15 +458,16 @@ void TestResponses::failedSendLeavesAnEarlierWaitRunning()
 // The request goes out first; the wait starts once it has.
 void TestResponses::timerIsArmedAfterTheSend()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     QList<bool> enabledAtSend;
-    m_fakes->socketOps.OnSend(
-        [&](const SentDatagram &) { enabledAtSend.append(w.SystemTimer->Enabled()); });
-    w.Button1->click();
+    m_fakes->socketOps.OnSend([&](const SentDatagram &) {
+        enabledAtSend.append(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    });
+    Parts(w).SearchButton->click();
     QCOMPARE(enabledAtSend, QList<bool>{false});
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Interval(), 1500);
-    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QVERIFY(FullWait(w.Session().WaitLeft(), 1500));
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::SearchReplies);
     m_fakes->socketOps.OnSend({});
 }
 
@@ -507,18 +510,18 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
     QFETCH(QStringList, shown);
     QFETCH(bool, concluded);
     QFETCH(bool, waitRuns);
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
-    QTRY_COMPARE(Count(w.IPListBox), 1);
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 1);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     EnterSettings(dialog);
     if (requested)
         dialog.OKButton->click();
     if (timedOut)
-        w.ProcessTimer();
+        w.Session().EndWaitNow();
     const std::size_t sentBefore = m_fakes->socketOps.Sent().size();
 
     m_fakes->socketOps.PushDatagrams(std::vector<std::vector<std::uint8_t>>(
@@ -532,14 +535,15 @@ void TestResponses::onlyTheAwaitedAcknowledgementCounts()
         texts.append(message.text);
     QCOMPARE(texts, shown);
     QCOMPARE(m_fakes->socketOps.Sent().size() - sentBefore, std::size_t{concluded ? 1U : 0U});
-    QCOMPARE(Count(w.IPListBox), concluded ? 0 : 1);
+    QCOMPARE(Count(Parts(w).IPListBox), concluded ? 0 : 1);
     QCOMPARE(dialog.isVisible(), !concluded);
-    QCOMPARE(w.SystemTimer->Enabled() && w.SystemTimer->Interval() == 6000 &&
-                 w.SystemTimer->Tag() == TimerTag::NetworkProblem,
+    QCOMPARE(w.Session().Waiting() != CommissioningSession::Wait::Nothing &&
+                 FullWait(w.Session().WaitLeft(), 6000) &&
+                 w.Session().Waiting() == CommissioningSession::Wait::Acknowledgement,
              waitRuns);
     if (concluded) {
         QVERIFY(m_fakes->socketOps.Sent().back().bytes == EncodeSearchRequest());
-        QCOMPARE(w.SystemTimer->Tag(), TimerTag::NoDevices);
+        QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::SearchReplies);
     }
 }
 
@@ -560,11 +564,11 @@ void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
 {
     QFETCH(QString, answer);
     QFETCH(bool, searchedAgain);
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     Push(SearchReply({0, 0, 0, 0}, "dev1"));
-    QTRY_COMPARE(Count(w.IPListBox), 1);
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 1);
     EnterSettings(dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -578,7 +582,7 @@ void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
     const std::size_t sentBefore = m_fakes->socketOps.Sent().size();
 
     if (answer == QLatin1String("silent")) {
-        w.ProcessTimer();
+        w.Session().EndWaitNow();
     } else {
         Push(Acknowledgement(OurDevice, answer == QLatin1String("agrees")));
         QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
@@ -590,21 +594,21 @@ void TestResponses::cancelledRequestIsNotReportedOverAnotherDialog()
     QCOMPARE(dialog.MACAddrEdit->text(), QStringLiteral("02:5A:4B:00:00:02"));
     QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(m_fakes->socketOps.Sent().size() - sentBefore, std::size_t{searchedAgain ? 1U : 0U});
-    QCOMPARE(Count(w.IPListBox), searchedAgain ? 0 : 1);
+    QCOMPARE(Count(Parts(w).IPListBox), searchedAgain ? 0 : 1);
 }
 
 // Two requests outstanding (the first one's dialog cancelled): the timer serves the earlier
 // deadline, then turns to the later one, whose silence the open dialog reports.
 void TestResponses::eachRequestKeepsItsOwnDeadline()
 {
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     EnterSettings(dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.OKButton->click();
-    QCOMPARE(w.SystemTimer->Interval(), 6000);
+    QVERIFY(FullWait(w.Session().WaitLeft(), 6000));
     dialog.CancelButton->click();
     OpenForAnotherDevice(dialog);
     dialog.show();
@@ -618,16 +622,16 @@ void TestResponses::eachRequestKeepsItsOwnDeadline()
     QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2});
     QVERIFY(m_messages->Messages().isEmpty());
     // The first request's countdown runs on.
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Interval(), 6000);
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QVERIFY(FullWait(w.Session().WaitLeft(), 6000));
 
     // The first deadline: the cancelled request ends quietly, the timer turns to the second.
-    w.ProcessTimer();
+    w.Session().EndWaitNow();
     QVERIFY(m_messages->Messages().isEmpty());
-    QVERIFY(w.SystemTimer->Enabled());
-    QCOMPARE(w.SystemTimer->Tag(), TimerTag::NetworkProblem);
-    QVERIFY2(w.SystemTimer->Interval() > 0 && w.SystemTimer->Interval() <= 6000,
-             qPrintable(QString::number(w.SystemTimer->Interval())));
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Acknowledgement);
+    QVERIFY2(w.Session().WaitLeft() > 0 && w.Session().WaitLeft() <= 6000,
+             qPrintable(QString::number(w.Session().WaitLeft())));
     QCOMPARE(dialog.cursor().shape(), Qt::WaitCursor);
 
     // An answer of the first device now counts no more; the second's silence is reported.
@@ -635,11 +639,11 @@ void TestResponses::eachRequestKeepsItsOwnDeadline()
     QTRY_COMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
     QTest::qWait(100);
     QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2});
-    w.ProcessTimer();
+    w.Session().EndWaitNow();
     QCOMPARE(m_messages->Titles(), QStringList{"Error"});
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
     QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
-    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
     QVERIFY(dialog.isVisible());
 }
 
@@ -647,8 +651,8 @@ void TestResponses::eachRequestKeepsItsOwnDeadline()
 // backlog holds; the rest stay with the socket until the box is closed.
 void TestResponses::boxHoldsBackAtMostTheBacklog()
 {
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     EnterSettings(dialog);
     dialog.OKButton->click();
@@ -662,17 +666,20 @@ void TestResponses::boxHoldsBackAtMostTheBacklog()
                 {10, 9, static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)}, "d",
                 static_cast<std::uint8_t>(k)));
         m_fakes->socketOps.PushDatagrams(std::move(replies), {DeviceAddress, DiscoveryPort});
-        QTRY_COMPARE(m_fakes->socketOps.QueuedCount(),
-                     std::size_t{Flood - ReceiveWorker::MaxBacklog});
-        QTest::qWait(200);
+        // The box holds the GUI thread without taking anything: no event is processed here.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_fakes->socketOps.QueuedCount() > std::size_t{Flood - ReceiveWorker::MaxBacklog} &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         leftWhileOpen = m_fakes->socketOps.QueuedCount();
-        rowsWhileOpen = Count(w.IPListBox);
+        rowsWhileOpen = Count(Parts(w).IPListBox);
     });
     Push(Acknowledgement(OurDevice, false));
     QTRY_COMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(leftWhileOpen, std::size_t{Flood - ReceiveWorker::MaxBacklog});
     QCOMPARE(rowsWhileOpen, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), Flood, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(w).IPListBox), Flood, 20000);
     QCOMPARE(m_fakes->socketOps.QueuedCount(), std::size_t{0});
 }
 
@@ -681,8 +688,8 @@ void TestResponses::boxHoldsBackAtMostTheBacklog()
 // ends by selecting row 0 of what the new search brought.
 void TestResponses::acknowledgementDuringEdit()
 {
-    TKestrova &w = *m_window;
-    TParameters dialog;
+    MainWindow &w = *m_window;
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -694,10 +701,10 @@ void TestResponses::acknowledgementDuringEdit()
         fields[k]->setText(values[k]);
     Push(SearchReply({192, 168, 1, 9}, "other", 0x01));
     Push(SearchReply({0, 0, 0, 0}, "dev1", 0x16));
-    QTRY_COMPARE(Count(w.IPListBox), 2);
-    w.IPListBox->setFocus();
-    w.IPListBox->setCurrentIndex(CellIndex(w.IPListBox, 1));
-    QVERIFY(w.EditButton->isEnabled());
+    QTRY_COMPARE(Count(Parts(w).IPListBox), 2);
+    Parts(w).IPListBox->setFocus();
+    Parts(w).IPListBox->setCurrentIndex(CellIndex(Parts(w).IPListBox, 1));
+    QVERIFY(Parts(w).EditButton->isEnabled());
 
     bool gaveUp = false;
     QTimer poll;
@@ -721,21 +728,21 @@ void TestResponses::acknowledgementDuringEdit()
         gaveUp = true;
         dialog.reject();
     });
-    QTest::mouseClick(w.EditButton, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).EditButton, Qt::LeftButton);
     QVERIFY2(!gaveUp, "the agreeing acknowledgement did not close the dialog");
     QVERIFY(!dialog.isVisible());
     QVERIFY(m_messages->Messages().isEmpty());
-    QCOMPARE(Column(w.IPListBox), QStringList{"10.9.0.7"});
-    QCOMPARE(CurrentRow(w.IPListBox), 0);
-    QVERIFY(IsSelected(w.IPListBox, 0));
-    QVERIFY(IsSelected(w.HostNameListBox, 0));
+    QCOMPARE(Column(Parts(w).IPListBox), QStringList{"10.9.0.7"});
+    QCOMPARE(CurrentRow(Parts(w).IPListBox), 0);
+    QVERIFY(IsSelected(Parts(w).IPListBox, 0));
+    QVERIFY(IsSelected(Parts(w).HostNameListBox, 0));
     QCOMPARE(m_fakes->socketOps.Sent().size(), std::size_t{2}); // the request, the fresh search
-    QVERIFY(!w.SystemTimer->Enabled());
+    QCOMPARE(w.Session().Waiting(), CommissioningSession::Wait::Nothing);
 }
 
 void TestResponses::receiveFailureEndsReceiving()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     m_fakes->socketOps.PushFailure(EIO);
     QTRY_COMPARE(m_messages->Messages().size(), 1);
     QCOMPARE(m_messages->Messages().front().text, NetworkProblem);
@@ -743,18 +750,18 @@ void TestResponses::receiveFailureEndsReceiving()
     QTRY_VERIFY(!w.IsReceiving());
 
     // Nothing takes datagrams any more: a reply is lost and the search times out.
-    w.Button1->click();
+    Parts(w).SearchButton->click();
     Push(SearchReply({10, 9, 0, 2}, "lost"));
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->Messages().size(), 2, 3000);
     QCOMPARE(m_messages->Messages().back().text, NoDevices);
-    QCOMPARE(Count(w.IPListBox), 0);
+    QCOMPARE(Count(Parts(w).IPListBox), 0);
 }
 
 void TestResponses::stopAtExitWhileSearching()
 {
-    TKestrova &w = *m_window;
-    w.Button1->click();
-    QVERIFY(w.SystemTimer->Enabled());
+    MainWindow &w = *m_window;
+    Parts(w).SearchButton->click();
+    QVERIFY(w.Session().Waiting() != CommissioningSession::Wait::Nothing);
     QVERIFY(w.IsReceiving());
     w.close();
     QVERIFY(!w.IsReceiving());

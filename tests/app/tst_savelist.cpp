@@ -17,8 +17,9 @@
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/csv.h"
@@ -49,12 +50,13 @@ private:
     SaveFileAsker *m_previous;
 };
 
-QList<QStringList> TableRows(TKestrova &window)
+QList<QStringList> TableRows(MainWindow &window)
 {
     QList<QStringList> rows;
-    for (int row = 0; row < Count(window.IPListBox); ++row)
-        rows << QStringList{Text(window.IPListBox, row), Text(window.MACListBox, row),
-                            Text(window.SubNetListBox, row), Text(window.HostNameListBox, row)};
+    for (int row = 0; row < Count(Parts(window).IPListBox); ++row)
+        rows << QStringList{Text(Parts(window).IPListBox, row), Text(Parts(window).MACListBox, row),
+                            Text(Parts(window).SubNetListBox, row),
+                            Text(Parts(window).HostNameListBox, row)};
     return rows;
 }
 
@@ -75,10 +77,10 @@ QString HostName(int row)
     }
 }
 
-void Fill(TKestrova &window, int rows)
+void Fill(MainWindow &window, int rows)
 {
     for (int row = 0; row < rows; ++row)
-        window.Panel1->AppendRow(
+        Parts(window).Table->AppendRow(
             Listed(QStringLiteral("02:5A:4B:00:%1:%2")
                        .arg(row / 256, 2, 16, QChar('0'))
                        .arg(row % 256, 2, 16, QChar('0')),
@@ -118,7 +120,7 @@ private:
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<PathAsker> m_asker;
     std::unique_ptr<Fakes> m_fakes;
-    std::unique_ptr<TKestrova> m_window;
+    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -129,7 +131,7 @@ void TestSaveList::init()
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_asker = std::make_unique<PathAsker>();
     m_fakes = std::make_unique<Fakes>();
-    m_window = std::make_unique<TKestrova>(m_fakes->platform());
+    m_window = std::make_unique<MainWindow>(m_fakes->platform());
 }
 
 void TestSaveList::cleanup()
@@ -151,13 +153,13 @@ void TestSaveList::ShowAndActivate()
 
 void TestSaveList::menuOffersSaveAboveExit()
 {
-    TKestrova &w = *m_window;
-    QVERIFY(w.SaveListAs1 != nullptr);
-    QCOMPARE(w.SaveListAs1->text(), QStringLiteral("Save List &As..."));
-    QCOMPARE(w.SaveListAs1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    const QList<QAction *> actions = w.File1->actions();
-    const qsizetype save = actions.indexOf(w.SaveListAs1);
-    const qsizetype exit = actions.indexOf(w.Exit1);
+    MainWindow &w = *m_window;
+    QVERIFY(Parts(w).SaveListAction != nullptr);
+    QCOMPARE(Parts(w).SaveListAction->text(), QStringLiteral("Save List &As..."));
+    QCOMPARE(Parts(w).SaveListAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    const QList<QAction *> actions = Parts(w).FileMenu->actions();
+    const qsizetype save = actions.indexOf(Parts(w).SaveListAction);
+    const qsizetype exit = actions.indexOf(Parts(w).ExitAction);
     QVERIFY(save >= 0 && save < exit);
     for (qsizetype i = save + 1; i < exit; ++i)
         QVERIFY(actions[i]->isSeparator());
@@ -165,7 +167,7 @@ void TestSaveList::menuOffersSaveAboveExit()
 
 void TestSaveList::savesWhatTheTableShows()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, 1000);
     ShowAndActivate();
     m_asker->path = m_dir->filePath(QStringLiteral("fleet.csv"));
@@ -178,24 +180,24 @@ void TestSaveList::savesWhatTheTableShows()
     QCOMPARE(records.size(), 1001);
     QCOMPARE(records.front(), (QStringList{"ip", "mac", "mask", "name"}));
     QCOMPARE(records.mid(1), TableRows(w));
-    QCOMPARE(Count(w.IPListBox), 1000);
+    QCOMPARE(Count(Parts(w).IPListBox), 1000);
 }
 
 void TestSaveList::savesOnlyTheRowsShownInTheirOrder()
 {
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, 1000);
     ShowAndActivate();
     m_asker->path = m_dir->filePath(QStringLiteral("presses.csv"));
-    QHeaderView *header = w.Panel1->HeaderControl1;
+    QHeaderView *header = Parts(w).Table->HeaderControl1;
     const QPoint caption(header->sectionViewportPosition(3) + 75, header->height() / 2);
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, header->viewport()->mapTo(&w, caption));
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, header->viewport()->mapTo(&w, caption));
     QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(w.FilterEdit, QStringLiteral("PRESS"));
-    QCOMPARE(Count(w.IPListBox), 200);
-    QCOMPARE(Text(w.HostNameListBox, 0), QStringLiteral("press-995"));
-    QCOMPARE(Text(w.HostNameListBox, 199), QStringLiteral("press-0"));
+    QTest::keyClicks(Parts(w).FilterEdit, QStringLiteral("PRESS"));
+    QCOMPARE(Count(Parts(w).IPListBox), 200);
+    QCOMPARE(Text(Parts(w).HostNameListBox, 0), QStringLiteral("press-995"));
+    QCOMPARE(Text(Parts(w).HostNameListBox, 199), QStringLiteral("press-0"));
 
     QTest::keyClick(w.windowHandle(), Qt::Key_S, Qt::ControlModifier);
 
@@ -209,7 +211,7 @@ void TestSaveList::cancelWritesNothing()
 {
     Fill(*m_window, 3);
     m_asker->path.clear();
-    m_window->SaveListAs1->trigger();
+    Parts(*m_window).SaveListAction->trigger();
     QCOMPARE(m_asker->captions.size(), 1);
     QVERIFY(m_messages->Messages().isEmpty());
     QVERIFY(QDir(m_dir->path()).isEmpty());
@@ -226,7 +228,7 @@ void TestSaveList::unwritablePathGivesOneMessage_data()
 void TestSaveList::unwritablePathGivesOneMessage()
 {
     QFETCH(QString, relativePath);
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, 40);
     const QList<QStringList> shown = TableRows(w);
     QFile plain(m_dir->filePath(QStringLiteral("plain-file")));
@@ -269,10 +271,11 @@ void TestSaveList::copiesTheSelectedRow()
     QFETCH(QString, list);
     QFETCH(int, row);
     QFETCH(QString, copied);
-    TKestrova &w = *m_window;
+    MainWindow &w = *m_window;
     Fill(w, 5);
-    w.Panel1->AppendRow(Listed(QStringLiteral("02:5A:4B:00:00:05"), QStringLiteral("10.9.0.5"),
-                               QStringLiteral("255.255.255.0"), QStringLiteral("cam\t5\nx")));
+    Parts(w).Table->AppendRow(Listed(QStringLiteral("02:5A:4B:00:00:05"),
+                                     QStringLiteral("10.9.0.5"), QStringLiteral("255.255.255.0"),
+                                     QStringLiteral("cam\t5\nx")));
     ShowAndActivate();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 

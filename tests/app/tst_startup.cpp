@@ -10,10 +10,11 @@
 #include <QPushButton>
 
 #include "app/adapterselector.h"
+#include "app/commissioningsession.h"
 #include "app/mainwindow.h"
 #include "app/pcpanel.h"
-#include "app/responsetimer.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -160,7 +161,7 @@ void TestStartup::failingStep()
     Fakes fakes;
     Script(fakes, failure);
     {
-        TKestrova window(fakes.platform());
+        MainWindow window(fakes.platform());
         QCOMPARE(messages.Messages().size(), 1);
         QCOMPARE(messages.Messages().front().text, text);
         QCOMPARE(messages.Messages().front().title, title);
@@ -168,8 +169,8 @@ void TestStartup::failingStep()
         QCOMPARE(fakes.socketOps.CallNames(), calls);
         QCOMPARE(!fakes.keys.opened.isEmpty(), osRead);
         QCOMPARE(fakes.socketOps.Closed(), closed);
-        QVERIFY(!window.AdapterFound);
-        QCOMPARE(window.DeviceSocket, InvalidSocket);
+        QVERIFY(!window.Session().AdapterFound());
+        QCOMPARE(window.Session().Socket(), InvalidSocket);
         QVERIFY(!window.IsReceiving());
         // The first show ends the program.
         window.show();
@@ -187,10 +188,10 @@ void TestStartup::everyStepSucceeds()
     MessageBoxRecorder messages;
     Fakes fakes;
     {
-        TKestrova window(fakes.platform());
+        MainWindow window(fakes.platform());
         QVERIFY(messages.Messages().isEmpty());
-        QVERIFY(window.AdapterFound);
-        QCOMPARE(window.DeviceSocket, FakeSocketOps::Handle);
+        QVERIFY(window.Session().AdapterFound());
+        QCOMPARE(window.Session().Socket(), FakeSocketOps::Handle);
         QCOMPARE(fakes.socketOps.CallNames().mid(0, 6),
                  QStringList(
                      {"Startup", "HostName", "ResolveName", "Open", "EnableBroadcast", "BindAny"}));
@@ -198,11 +199,11 @@ void TestStartup::everyStepSucceeds()
         QVERIFY(fakes.socketOps.WaitForReceiving(std::chrono::seconds(5)));
         QVERIFY(window.IsReceiving());
         // The inventory reached the PC panel.
-        QCOMPARE(window.PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
-        QCOMPARE(window.PCPanel->SubnetComboBox->itemText(0), QStringLiteral("255.255.255.0"));
-        QVERIFY(!window.EditButton->isEnabled());
-        QVERIFY(!window.SystemTimer->Enabled());
-        QCOMPARE(window.SystemTimer->Interval(), 5000);
+        QCOMPARE(Parts(window).PCPanel->IPComboBox->itemText(0), QStringLiteral("10.9.0.1"));
+        QCOMPARE(Parts(window).PCPanel->SubnetComboBox->itemText(0),
+                 QStringLiteral("255.255.255.0"));
+        QVERIFY(!Parts(window).EditButton->isEnabled());
+        QCOMPARE(window.Session().Waiting(), CommissioningSession::Wait::Nothing);
     }
     // Destruction stops the worker before it closes the socket.
     const QStringList calls = fakes.socketOps.CallNames();
@@ -216,7 +217,7 @@ void TestStartup::failedStartupEndsWhenShown()
     MessageBoxRecorder messages;
     Fakes fakes;
     fakes.socketOps.FailBind();
-    TKestrova window(fakes.platform());
+    MainWindow window(fakes.platform());
     window.show();
     QVERIFY(EventLoopQuitsByItself());
     QVERIFY(!window.isVisible());
@@ -227,14 +228,14 @@ void TestStartup::healthyWindowStaysOpenWhenShown()
 {
     MessageBoxRecorder messages;
     Fakes fakes;
-    TKestrova window(fakes.platform());
+    MainWindow window(fakes.platform());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(200);
     QVERIFY(window.isVisible());
     QVERIFY(messages.Messages().isEmpty());
     // Exit closes it and ends the event loop.
-    QTimer::singleShot(0, &window, [&] { window.Exit1->trigger(); });
+    QTimer::singleShot(0, &window, [&] { Parts(window).ExitAction->trigger(); });
     QVERIFY(EventLoopQuitsByItself());
     QVERIFY(!window.isVisible());
     QVERIFY(!window.IsReceiving());

@@ -12,7 +12,8 @@
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
 #include "app/statustext.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -51,15 +52,16 @@ private:
         {
             fakes.interfaces.Set(Laptop());
             fakes.socketOps.FailSendVia(5);
-            window = std::make_unique<TKestrova>(fakes.platform());
+            window = std::make_unique<MainWindow>(fakes.platform());
             window->show();
         }
         // What a screen reader is given for the line, which must be what is drawn.
         QString Status() const
         {
-            QAccessibleInterface *line = QAccessible::queryAccessibleInterface(window->StatusText);
+            QAccessibleInterface *line =
+                QAccessible::queryAccessibleInterface(Parts(*window).StatusText);
             const QString spoken = line != nullptr ? line->text(QAccessible::Name) : QString();
-            const QString drawn = window->StatusText->text();
+            const QString drawn = Parts(*window).StatusText->text();
             return spoken == drawn
                        ? drawn
                        : QStringLiteral("drawn \"%1\", spoken \"%2\"").arg(drawn, spoken);
@@ -67,7 +69,7 @@ private:
 
         MessageBoxRecorder messages;
         Fakes fakes;
-        std::unique_ptr<TKestrova> window;
+        std::unique_ptr<MainWindow> window;
     };
 };
 
@@ -110,8 +112,8 @@ void TestStatusLine::texts()
 void TestStatusLine::searchThenFound()
 {
     Window w;
-    QCOMPARE(w.window->StatusBar1->accessibleName(), QString("Status"));
-    QTest::mouseClick(w.window->Button1, Qt::LeftButton);
+    QCOMPARE(Parts(*w.window).StatusBar->accessibleName(), QString("Status"));
+    QTest::mouseClick(Parts(*w.window).SearchButton, Qt::LeftButton);
     QCOMPARE(w.Status(), QString("Searching lab0, lab1, wan0...; lab2: Network is unreachable"));
     w.fakes.socketOps.PushDatagram(SearchReply({0, 0, 0, 0}, "new", 0x01),
                                    {{10, 9, 0, 99}, DiscoveryPort}, 2);
@@ -127,7 +129,7 @@ void TestStatusLine::searchThenFound()
 void TestStatusLine::nothingAnsweredExplainsItself()
 {
     Window w;
-    QTest::mouseClick(w.window->Button1, Qt::LeftButton);
+    QTest::mouseClick(Parts(*w.window).SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(w.messages.Messages().size(), 1, 5000);
     const ShownMessage &box = w.messages.Messages().front();
     QCOMPARE(box.title, QString("No Device Found"));
@@ -143,7 +145,7 @@ void TestStatusLine::nothingAnsweredExplainsItself()
 void TestStatusLine::waitingForTheAcknowledgement()
 {
     Window w;
-    TParameters dialog;
+    ParameterDialog dialog;
     w.window->SetParameterDialog(&dialog);
     ParameterDialogInputs inputs;
     inputs.device.record = {{0x00, 0x0A, 0x95, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, "new"};
@@ -167,17 +169,17 @@ void TestStatusLine::drawnAsTheBarsOwnMessage()
 {
     Window w;
     QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
-    QTest::mouseClick(w.window->Button1, Qt::LeftButton);
+    QTest::mouseClick(Parts(*w.window).SearchButton, Qt::LeftButton);
     const QString text = w.Status();
     QVERIFY(text.startsWith(QLatin1String("Searching")));
-    QStatusBar plain(w.window->ClientArea);
+    QStatusBar plain(Parts(*w.window).ClientArea);
     plain.setSizeGripEnabled(false);
-    plain.setGeometry(w.window->StatusBar1->geometry());
+    plain.setGeometry(Parts(*w.window).StatusBar->geometry());
     plain.showMessage(text);
     plain.show();
     const QImage expected = plain.grab().toImage();
     plain.hide();
-    QCOMPARE(w.window->StatusBar1->grab().toImage(), expected);
+    QCOMPARE(Parts(*w.window).StatusBar->grab().toImage(), expected);
 }
 
 QTEST_MAIN(TestStatusLine)

@@ -13,13 +13,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "app/commissioningsession.h"
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/parameterform.h"
-#include "app/responsetimer.h"
 #include "app/terminationsignal.h"
-#include "kestrovafixture.h"
+#include "mainwindowfixture.h"
+#include "support/app/mainwindowparts.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -71,16 +72,16 @@ void TestTermination::signalEndsWhateverIsOpen()
     QFETCH(int, signalNumber);
     QVERIFY(SetMessageBoxPresenter(nullptr) == nullptr); // the real boxes
     Fakes fakes;
-    TKestrova w(fakes.platform());
-    TParameters dialog;
+    MainWindow w(fakes.platform());
+    ParameterDialog dialog;
     w.SetParameterDialog(&dialog);
     TerminationSignal termination;
-    connect(&termination, &TerminationSignal::Raised, &w, &TKestrova::EndFromSignal);
+    connect(&termination, &TerminationSignal::Raised, &w, &MainWindow::EndFromSignal);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(fakes.socketOps.WaitForReceiving(std::chrono::seconds(5)));
-    w.Panel1->AppendRow(Listed(QStringLiteral("00:0A:95:9D:68:16"), QStringLiteral("0.0.0.0"),
-                               QStringLiteral("0.0.0.0"), QStringLiteral("dev1")));
+    Parts(w).Table->AppendRow(Listed(QStringLiteral("00:0A:95:9D:68:16"), QStringLiteral("0.0.0.0"),
+                                     QStringLiteral("0.0.0.0"), QStringLiteral("dev1")));
 
     // Each step ends in what opens the next window, whose nested loop runs the next tick.
     enum class Step
@@ -108,13 +109,13 @@ void TestTermination::signalEndsWhateverIsOpen()
         case Step::Start:
             if (open == QLatin1String("No Device Found")) {
                 step = Step::WaitForBox;
-                w.SystemTimer->SetTag(TimerTag::NoDevices);
-                w.ProcessTimer();
+                w.Search();
+                w.Session().EndWaitNow();
             } else {
                 step = Step::DialogOpen;
-                w.Panel1->SelectRow(
-                    0, {w.IPListBox, w.MACListBox, w.SubNetListBox, w.HostNameListBox});
-                w.Execute();
+                Parts(w).Table->SelectRow(0, {Parts(w).IPListBox, Parts(w).MACListBox,
+                                              Parts(w).SubNetListBox, Parts(w).HostNameListBox});
+                w.Edit();
             }
             break;
         case Step::DialogOpen:
@@ -155,7 +156,9 @@ void TestTermination::signalEndsWhateverIsOpen()
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(step, Step::Signalled);
     QCOMPARE(fakes.socketOps.Sent().size(), sentAtSignal);
-    QCOMPARE(sentAtSignal, open == QLatin1String("Error") ? std::size_t{1} : std::size_t{0});
+    // The set request the device answered, or the search nobody answered.
+    const bool oneSent = open == QLatin1String("Error") || open == QLatin1String("No Device Found");
+    QCOMPARE(sentAtSignal, oneSent ? std::size_t{1} : std::size_t{0});
     QVERIFY(fakes.socketOps.Closed());
     QVERIFY(!w.IsReceiving());
     QCOMPARE(VisibleWindows(), QStringList());

@@ -18,6 +18,7 @@
 #include "host/osreleasekeysource.h"
 #include "net/posixsocketops.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 
 namespace zendrika::test {
 
@@ -27,10 +28,10 @@ public:
     // checksAddresses: the kernel's neighbour resolution checks each address before it is
     // sent, as in the program; without it requests go out at once, for the tests that time them.
     explicit RealProgram(bool checksAddresses = false)
-        : window(std::make_unique<TKestrova>(
+        : window(std::make_unique<MainWindow>(
               Platform{&m_socketOps, &m_adapters, &m_keys, &m_interfaces, &m_addressChanges,
                        checksAddresses ? &m_addressProber : nullptr})),
-          parameters(std::make_unique<TParameters>())
+          parameters(std::make_unique<ParameterDialog>())
     {
         window->SetParameterDialog(parameters.get());
     }
@@ -53,34 +54,35 @@ private:
     LinuxAddressProber m_addressProber;
 
 public:
-    std::unique_ptr<TKestrova> window;
-    std::unique_ptr<TParameters> parameters;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ParameterDialog> parameters;
 };
 
 // The table's rows in list order, each "address | MAC | mask | host name"; empty, with a failure
 // recorded, when the four lists differ in length.
-inline QStringList TableRows(const TKestrova &window)
+inline QStringList TableRows(const MainWindow &window)
 {
-    const int count = Count(window.IPListBox);
-    if (Count(window.MACListBox) != count || Count(window.SubNetListBox) != count ||
-        Count(window.HostNameListBox) != count) {
+    const int count = Count(Parts(window).IPListBox);
+    if (Count(Parts(window).MACListBox) != count || Count(Parts(window).SubNetListBox) != count ||
+        Count(Parts(window).HostNameListBox) != count) {
         QTest::qFail("the four lists differ in length", __FILE__, __LINE__);
         return {};
     }
     QStringList rows;
     for (int row = 0; row < count; ++row) {
-        rows << QStringList{Text(window.IPListBox, row), Text(window.MACListBox, row),
-                            Text(window.SubNetListBox, row), Text(window.HostNameListBox, row)}
+        rows << QStringList{Text(Parts(window).IPListBox, row), Text(Parts(window).MACListBox, row),
+                            Text(Parts(window).SubNetListBox, row),
+                            Text(Parts(window).HostNameListBox, row)}
                     .join(QStringLiteral(" | "));
     }
     return rows;
 }
 
 // The row whose MAC column reads `mac`; -1 when there is none.
-inline int RowOf(const TKestrova &window, const QString &mac)
+inline int RowOf(const MainWindow &window, const QString &mac)
 {
-    for (int row = 0; row < Count(window.MACListBox); ++row) {
-        if (Text(window.MACListBox, row) == mac)
+    for (int row = 0; row < Count(Parts(window).MACListBox); ++row) {
+        if (Text(Parts(window).MACListBox, row) == mac)
             return row;
     }
     return -1;

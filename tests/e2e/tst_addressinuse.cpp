@@ -16,6 +16,7 @@
 #include "e2e/realprogram.h"
 #include "support/app/dialogdriver.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -37,7 +38,7 @@ QString SquatterMac()
     return fields.value(2).toUpper();
 }
 
-QString Entered(const TParameters &dialog)
+QString Entered(const ParameterDialog &dialog)
 {
     return QStringList{dialog.IP1Edit->text(), dialog.IP2Edit->text(), dialog.IP3Edit->text(),
                        dialog.IP4Edit->text()}
@@ -60,7 +61,7 @@ private slots:
 
 private:
     // Opens the dialog for the unconfigured device by a double click and runs `drive` inside it.
-    void Drive(std::function<void(TParameters &)> drive);
+    void Drive(std::function<void(ParameterDialog &)> drive);
 
     std::unique_ptr<DeviceSimulator> m_simulator;
     std::unique_ptr<MessageBoxRecorder> m_messages;
@@ -81,12 +82,12 @@ void TestAddressCheck::init()
         return;
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_program = std::make_unique<RealProgram>(true);
-    TKestrova &window = *m_program->window;
+    MainWindow &window = *m_program->window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
-    QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 3, 5000);
+    QCOMPARE(Text(Parts(window).IPListBox, 0), QStringLiteral("0.0.0.0"));
 }
 
 void TestAddressCheck::cleanup()
@@ -96,9 +97,9 @@ void TestAddressCheck::cleanup()
     m_simulator.reset();
 }
 
-void TestAddressCheck::Drive(std::function<void(TParameters &)> drive)
+void TestAddressCheck::Drive(std::function<void(ParameterDialog &)> drive)
 {
-    TParameters &dialog = *m_program->parameters;
+    ParameterDialog &dialog = *m_program->parameters;
     bool driven = false;
     WhenDialogShows(dialog, [&] {
         drive(dialog);
@@ -106,7 +107,7 @@ void TestAddressCheck::Drive(std::function<void(TParameters &)> drive)
             QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
         driven = true;
     });
-    ClickRow(m_program->window->HostNameListBox, 0, true);
+    ClickRow(Parts(*m_program->window).HostNameListBox, 0, true);
     QVERIFY(driven);
 }
 
@@ -128,7 +129,7 @@ void TestAddressCheck::setChecksTheAddress()
     if (holder.contains(QLatin1String("%1")))
         holder = holder.arg(SquatterMac());
     m_messages->ScriptAnswers({MessageAnswer::No});
-    Drive([&](TParameters &dialog) {
+    Drive([&](ParameterDialog &dialog) {
         QWindow *keys = dialog.windowHandle();
         TypeText(keys, address);
         PressKey(keys, Qt::Key_Tab);
@@ -174,7 +175,7 @@ void TestAddressCheck::nextFreeSkipsWhatIsInUse()
 {
     QFETCH(QString, entered);
     QFETCH(QString, found);
-    Drive([&](TParameters &dialog) {
+    Drive([&](ParameterDialog &dialog) {
         QWindow *keys = dialog.windowHandle();
         TypeText(keys, entered);
         PressKey(keys, Qt::Key_N, Qt::AltModifier);

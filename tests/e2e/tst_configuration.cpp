@@ -15,14 +15,15 @@
 #include <functional>
 #include <unistd.h>
 
+#include "app/commissioningsession.h"
 #include "app/mainwindow.h"
 #include "app/parameterform.h"
-#include "app/responsetimer.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
 #include "support/app/dialogdriver.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -100,17 +101,17 @@ void TestConfiguration::configureUnconfiguredDevice()
     QList<qint64> shownAt;
     messages.OnShow([&](const ShownMessage &) { shownAt << clock.elapsed(); });
     RealProgram program;
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
-    QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 3, 5000);
+    QCOMPARE(Text(Parts(window).IPListBox, 0), QStringLiteral("0.0.0.0"));
     const QStringList rowsBefore = TableRows(window);
 
     int tableEmptied = 0;
-    connect(window.IPListBox->model(), &QAbstractItemModel::modelReset, this,
+    connect(Parts(window).IPListBox->model(), &QAbstractItemModel::modelReset, this,
             [&] { ++tableEmptied; });
     bool driven = false;
     WhenDialogShows(dialog, [&] {
@@ -132,7 +133,7 @@ void TestConfiguration::configureUnconfiguredDevice()
 
         clock.start();
         QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
-        QVERIFY(!window.EditButton->isEnabled());
+        QVERIFY(!Parts(window).EditButton->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(simulator.Received().size() >= 2, 5000);
         QCOMPARE(simulator.Received().at(1).toHex(' '), ExpectedSetRequest().toHex(' '));
 
@@ -149,7 +150,8 @@ void TestConfiguration::configureUnconfiguredDevice()
             QCOMPARE(messages.Messages().front().title, ErrorTitle);
             QVERIFY(dialog.isVisible());
             QVERIFY(!HasWaitCursor(dialog));
-            QVERIFY(!window.SystemTimer->Enabled()); // so no time-out message follows
+            QCOMPARE(window.Session().Waiting(),
+                     CommissioningSession::Wait::Nothing); // so no time-out message follows
             QTest::qWait(500);
             QCOMPARE(messages.Messages().size(), 1);
             QCOMPARE(TableRows(window), rowsBefore);
@@ -178,11 +180,11 @@ void TestConfiguration::configureUnconfiguredDevice()
 
     // Blocks in the dialog's modal loop until it closes.
     if (byEditButton) {
-        ClickRow(window.IPListBox, 0, false);
-        QVERIFY(window.EditButton->isEnabled());
-        QTest::mouseClick(window.EditButton, Qt::LeftButton);
+        ClickRow(Parts(window).IPListBox, 0, false);
+        QVERIFY(Parts(window).EditButton->isEnabled());
+        QTest::mouseClick(Parts(window).EditButton, Qt::LeftButton);
     } else {
-        ClickRow(window.HostNameListBox, 0, true);
+        ClickRow(Parts(window).HostNameListBox, 0, true);
     }
     QVERIFY(driven);
     QVERIFY(!dialog.isVisible());
@@ -202,10 +204,10 @@ void TestConfiguration::configureUnconfiguredDevice()
     }
     // Once the dialog has closed, row 0 is selected in all four lists; after a matching
     // acknowledgement only if the fresh search had delivered a row by then.
-    const int selected = onSet == QLatin1String("adopt") ? CurrentRow(window.IPListBox) : 0;
+    const int selected = onSet == QLatin1String("adopt") ? CurrentRow(Parts(window).IPListBox) : 0;
     QVERIFY(selected == 0 || selected == -1);
-    for (QListView *list :
-         {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
+    for (QListView *list : {Parts(window).IPListBox, Parts(window).MACListBox,
+                            Parts(window).SubNetListBox, Parts(window).HostNameListBox})
         QCOMPARE(CurrentRow(list), selected);
 }
 
@@ -251,12 +253,12 @@ void TestConfiguration::datagramWhileDialogIsOpen()
     const auto closeSocket = qScopeGuard([deviceSide] { ::close(deviceSide); });
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 2, 5000);
     QStringList rows = TableRows(window);
     if (!newRow.isEmpty())
         rows << newRow;
@@ -274,12 +276,12 @@ void TestConfiguration::datagramWhileDialogIsOpen()
         QVERIFY(!dialog.isVisible());
         driven = true;
     });
-    ClickRow(window.MACListBox, 0, true);
+    ClickRow(Parts(window).MACListBox, 0, true);
     QVERIFY(driven);
     // Cancel gives the focus to the address list and selects the first row in all four.
-    QCOMPARE(window.focusWidget(), window.IPListBox);
-    for (QListView *list :
-         {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
+    QCOMPARE(window.focusWidget(), Parts(window).IPListBox);
+    for (QListView *list : {Parts(window).IPListBox, Parts(window).MACListBox,
+                            Parts(window).SubNetListBox, Parts(window).HostNameListBox})
         QCOMPARE(CurrentRow(list), 0);
 }
 
@@ -298,12 +300,12 @@ void TestConfiguration::anotherPcConfiguresItsDeviceWhileOursWaits()
     const auto closeSocket = qScopeGuard([otherPc] { ::close(otherPc); });
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 3, 5000);
     const QStringList rowsBefore = TableRows(window);
 
     SetRequestTexts theirs;
@@ -332,7 +334,7 @@ void TestConfiguration::anotherPcConfiguresItsDeviceWhileOursWaits()
         QCOMPARE(messages.Titles(), QStringList{});
         driven = true;
     });
-    ClickRow(window.IPListBox, 0, true);
+    ClickRow(Parts(window).IPListBox, 0, true);
     QVERIFY(driven);
 
     QStringList expected = rowsBefore;
@@ -358,17 +360,17 @@ void TestConfiguration::macTwoDevicesAnswerWithGetsNothing()
         return;
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
+    MainWindow &window = *program.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 2, 5000);
     int unconfigured = -1;
     for (int row = 0; row < 2; ++row) {
-        QCOMPARE(Text(window.MACListBox, row), QStringLiteral("02:5A:4B:00:00:01"));
-        const QString tip = ToolTip(window.MACListBox, row);
+        QCOMPARE(Text(Parts(window).MACListBox, row), QStringLiteral("02:5A:4B:00:00:01"));
+        const QString tip = ToolTip(Parts(window).MACListBox, row);
         QVERIFY2(tip.contains("Another device answers with this MAC address."), qPrintable(tip));
-        if (Text(window.IPListBox, row) == QLatin1String("0.0.0.0"))
+        if (Text(Parts(window).IPListBox, row) == QLatin1String("0.0.0.0"))
             unconfigured = row;
     }
     QVERIFY(unconfigured >= 0);
@@ -379,7 +381,7 @@ void TestConfiguration::macTwoDevicesAnswerWithGetsNothing()
         dialogShown = true;
         program.parameters->close();
     });
-    QListView *names = window.HostNameListBox;
+    QListView *names = Parts(window).HostNameListBox;
     const QPoint at = RowRect(names, unconfigured).center();
     QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -421,13 +423,13 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
     const QString secondMac = QStringLiteral("02:5A:4B:00:00:01");
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
     QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeSearchReply(slow))));
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 3, 5000);
 
     const auto enter = [&dialog](const QString &address, const QString &name) {
         QWindow *keys = dialog.windowHandle();
@@ -456,7 +458,7 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
         QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
         firstDriven = true;
     });
-    ClickRow(window.IPListBox, RowOf(window, slowMac), true);
+    ClickRow(Parts(window).IPListBox, RowOf(window, slowMac), true);
     QVERIFY(firstDriven);
     QVERIFY(!dialog.isVisible());
 
@@ -475,13 +477,13 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
             QVERIFY(BroadcastFrom(slowDevice, ToQByteArray(EncodeAcknowledgement(echo))));
             // The table is emptied and searched again: the simulator hears a second search.
             QTRY_COMPARE_WITH_TIMEOUT(CountCommand(simulator.Received(), Command::Search), 2, 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 2, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 2, 5000);
             QCOMPARE(RowOf(window, slowMac), -1); // played by hand: it does not answer again
         }
         // Past the slow request's time-out.
         QTest::qWait(static_cast<int>(std::max<qint64>(0, 7000 - sinceOk.elapsed())));
         QCOMPARE(messages.Titles(), QStringList{});
-        QCOMPARE(window.SystemTimer->Enabled(), false);
+        QCOMPARE(window.Session().Waiting() != CommissioningSession::Wait::Nothing, false);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.MACAddrEdit->text(), secondMac);
         if (answer == QLatin1String("silent"))
@@ -493,7 +495,7 @@ void TestConfiguration::cancelledRequestAnswersWhileAnotherDialogIsOpen()
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
         secondDriven = true;
     });
-    ClickRow(window.IPListBox, RowOf(window, secondMac), true);
+    ClickRow(Parts(window).IPListBox, RowOf(window, secondMac), true);
     QVERIFY(secondDriven);
     QCOMPARE(messages.Titles(), QStringList{});
     QTRY_VERIFY_WITH_TIMEOUT(

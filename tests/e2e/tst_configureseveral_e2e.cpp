@@ -22,6 +22,7 @@
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -41,41 +42,41 @@ private slots:
 private:
     // Searches, chooses every unconfigured row with Ctrl+clicks and opens Configure Several on
     // them with a checked preview of 10.9.0.100 on, lab{n}; nullptr on failure.
-    TConfigureSeveral *PreviewAll(TKestrova &w, int devices);
+    ConfigureSeveralDialog *PreviewAll(MainWindow &w, int devices);
 };
 
 namespace {
 
 // Searches, chooses every unconfigured device with a click and Ctrl+clicks, and opens Configure
 // Several; null on a failure.
-TConfigureSeveral *OpenForUnconfigured(TKestrova &w, int listed, int unconfigured)
+ConfigureSeveralDialog *OpenForUnconfigured(MainWindow &w, int listed, int unconfigured)
 {
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return Count(w.IPListBox) == listed; }, 10000))
+    QTest::mouseClick(Parts(w).SearchButton, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return Count(Parts(w).IPListBox) == listed; }, 10000))
         return nullptr;
     QList<int> rows;
-    for (int row = 0; row < Count(w.IPListBox); ++row) {
-        if (Text(w.IPListBox, row) == QStringLiteral("0.0.0.0"))
+    for (int row = 0; row < Count(Parts(w).IPListBox); ++row) {
+        if (Text(Parts(w).IPListBox, row) == QStringLiteral("0.0.0.0"))
             rows.append(row);
     }
     if (rows.size() != unconfigured)
         return nullptr;
-    QListView *list = w.MACListBox;
+    QListView *list = Parts(w).MACListBox;
     for (int i = 0; i < rows.size(); ++i) {
         list->scrollTo(CellIndex(list, rows[i]));
         const QPoint at = list->viewport()->mapTo(&w, RowRect(list, rows[i]).center());
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton,
                           i == 0 ? Qt::NoModifier : Qt::ControlModifier, at);
     }
-    if (w.Panel1->SelectedRows().size() != static_cast<std::size_t>(unconfigured))
+    if (Parts(w).Table->SelectedRows().size() != static_cast<std::size_t>(unconfigured))
         return nullptr;
-    QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
-    auto *dialog = w.findChild<TConfigureSeveral *>();
+    QTest::mouseClick(Parts(w).SeveralButton, Qt::LeftButton);
+    auto *dialog = w.findChild<ConfigureSeveralDialog *>();
     return dialog != nullptr && QTest::qWaitForWindowActive(dialog) ? dialog : nullptr;
 }
 
 // Ctrl+A in the first octet, the address, Tab, the mask, Tab, Ctrl+A, the pattern.
-void TypeEntry(TConfigureSeveral &dialog, const QString &first, const QString &mask,
+void TypeEntry(ConfigureSeveralDialog &dialog, const QString &first, const QString &mask,
                const QString &pattern)
 {
     QWindow *window = dialog.windowHandle();
@@ -126,36 +127,36 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     DeviceSimulator simulator;
     simulator.Start({"--devices", "10", "--unconfigured", "8", "--delay-ms", "100-300"});
     RealProgram program(true);
-    TKestrova &w = *program.window;
+    MainWindow &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 10, 10000);
+    QTest::mouseClick(Parts(w).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(w).IPListBox), 10, 10000);
     QList<int> unconfigured;
-    for (int row = 0; row < Count(w.IPListBox); ++row) {
-        if (Text(w.IPListBox, row) == QStringLiteral("0.0.0.0"))
+    for (int row = 0; row < Count(Parts(w).IPListBox); ++row) {
+        if (Text(Parts(w).IPListBox, row) == QStringLiteral("0.0.0.0"))
             unconfigured.append(row);
     }
     QCOMPARE(unconfigured.size(), 8);
     const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
-        QListView *list = w.MACListBox;
+        QListView *list = Parts(w).MACListBox;
         const QPoint at = list->viewport()->mapTo(&w, RowRect(list, row).center());
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, modifiers, at);
     };
     for (int i = 0; i < unconfigured.size(); ++i) {
-        w.MACListBox->scrollTo(CellIndex(w.MACListBox, unconfigured[i]));
+        Parts(w).MACListBox->scrollTo(CellIndex(Parts(w).MACListBox, unconfigured[i]));
         clickRow(unconfigured[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
     }
-    QCOMPARE(w.Panel1->SelectedRows().size(), std::size_t{8});
-    QVERIFY(w.SeveralButton->isEnabled());
-    QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
+    QCOMPARE(Parts(w).Table->SelectedRows().size(), std::size_t{8});
+    QVERIFY(Parts(w).SeveralButton->isEnabled());
+    QTest::mouseClick(Parts(w).SeveralButton, Qt::LeftButton);
 
-    auto *dialog = w.findChild<TConfigureSeveral *>();
+    auto *dialog = w.findChild<ConfigureSeveralDialog *>();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
-    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
-    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QSignalSpy ready(dialog, &ConfigureSeveralDialog::PreviewReady);
+    QSignalSpy ended(dialog, &ConfigureSeveralDialog::RunEnded);
     QWindow *window = dialog->windowHandle();
     // A click into the first octet, Ctrl+A, then the address.
     QTest::mouseClick(dialog->FirstEdits[0], Qt::LeftButton);
@@ -178,12 +179,12 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     QVERIFY(messages.Messages().isEmpty());
 
     // The window's new search shows every device with its new address, none with the squatter's.
-    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 10, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(w).IPListBox), 10, 10000);
     QStringList addresses;
-    for (int row = 0; row < Count(w.IPListBox); ++row) {
-        const QString name = Text(w.HostNameListBox, row);
+    for (int row = 0; row < Count(Parts(w).IPListBox); ++row) {
+        const QString name = Text(Parts(w).HostNameListBox, row);
         if (name.startsWith(QStringLiteral("lab")))
-            addresses << Text(w.IPListBox, row);
+            addresses << Text(Parts(w).IPListBox, row);
     }
     QCOMPARE(addresses.size(), 8);
     QVERIFY(!addresses.contains(QStringLiteral("10.9.0.77")));
@@ -193,12 +194,12 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
 }
 
-TConfigureSeveral *TestConfigureSeveralEndToEnd::PreviewAll(TKestrova &w, int devices)
+ConfigureSeveralDialog *TestConfigureSeveralEndToEnd::PreviewAll(MainWindow &w, int devices)
 {
-    TConfigureSeveral *dialog = OpenForUnconfigured(w, devices, devices);
+    ConfigureSeveralDialog *dialog = OpenForUnconfigured(w, devices, devices);
     if (dialog == nullptr)
         return nullptr;
-    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
+    QSignalSpy ready(dialog, &ConfigureSeveralDialog::PreviewReady);
     TypeEntry(*dialog, QStringLiteral("10.9.0.100"), QStringLiteral("255.255.255.0"),
               QStringLiteral("lab{n}"));
     PressKey(dialog->windowHandle(), Qt::Key_Tab);
@@ -217,12 +218,12 @@ void TestConfigureSeveralEndToEnd::closingDuringARunAwaitsWhatIsOutstanding()
     DeviceSimulator simulator;
     simulator.Start({"--devices", "20", "--unconfigured", "20", "--ack-delay-ms", "1500"});
     RealProgram program(true);
-    TKestrova &w = *program.window;
+    MainWindow &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    TConfigureSeveral *dialog = PreviewAll(w, 20);
+    ConfigureSeveralDialog *dialog = PreviewAll(w, 20);
     QVERIFY(dialog != nullptr);
-    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QSignalSpy ended(dialog, &ConfigureSeveralDialog::RunEnded);
     QTest::mouseClick(dialog->StartButton, Qt::LeftButton);
     QTRY_COMPARE(CountCommand(simulator.Received(), Command::Set), 16);
 
@@ -250,13 +251,13 @@ void TestConfigureSeveralEndToEnd::editAfterPreviewSendsOnlyTheNewPlan()
     DeviceSimulator simulator;
     simulator.Start({"--devices", "3", "--unconfigured", "3"});
     RealProgram program(true);
-    TKestrova &w = *program.window;
+    MainWindow &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    TConfigureSeveral *dialog = OpenForUnconfigured(w, 3, 3);
+    ConfigureSeveralDialog *dialog = OpenForUnconfigured(w, 3, 3);
     QVERIFY(dialog);
-    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
-    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QSignalSpy ready(dialog, &ConfigureSeveralDialog::PreviewReady);
+    QSignalSpy ended(dialog, &ConfigureSeveralDialog::RunEnded);
     TypeEntry(*dialog, QStringLiteral("10.9.0.70"), QStringLiteral("255.255.255.0"),
               QStringLiteral("lab{n}"));
     QTest::mouseClick(dialog->PreviewButton, Qt::LeftButton);
@@ -280,8 +281,9 @@ void TestConfigureSeveralEndToEnd::editAfterPreviewSendsOnlyTheNewPlan()
     QCOMPARE(dialog->Summary->text(), QStringLiteral("3 of 3 devices configured."));
     QCOMPARE(SetRequestsReceived(simulator),
              (QStringList{"10.9.0.200 cab2-001", "10.9.0.201 cab2-002", "10.9.0.202 cab2-003"}));
-    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 3, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(FindRow(w.HostNameListBox, QStringLiteral("cab2-003")) >= 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(w).IPListBox), 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(FindRow(Parts(w).HostNameListBox, QStringLiteral("cab2-003")) >= 0,
+                             10000);
     QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
     QVERIFY2(messages.Messages().isEmpty(), qPrintable(messages.Titles().join(", ")));
 }
@@ -292,10 +294,10 @@ void TestConfigureSeveralEndToEnd::aPlanFileGivesEachDeviceItsRow()
     DeviceSimulator simulator;
     simulator.Start({"--devices", "4", "--unconfigured", "4"});
     RealProgram program(true);
-    TKestrova &w = *program.window;
+    MainWindow &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    TConfigureSeveral *dialog = OpenForUnconfigured(w, 4, 4);
+    ConfigureSeveralDialog *dialog = OpenForUnconfigured(w, 4, 4);
     QVERIFY(dialog);
     QCOMPARE(dialog->LoadPlanButton->accessibleName(), QStringLiteral("Load Plan..."));
 
@@ -310,8 +312,8 @@ void TestConfigureSeveralEndToEnd::aPlanFileGivesEachDeviceItsRow()
                "plan-4,02:5A:4B:00:00:04,10.9.0.124,255.255.255.0\r\n"
                "plan-9,02:5A:4B:00:00:09,10.9.0.129,255.255.255.0\r\n");
     file.close();
-    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
-    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QSignalSpy ready(dialog, &ConfigureSeveralDialog::PreviewReady);
+    QSignalSpy ended(dialog, &ConfigureSeveralDialog::RunEnded);
     QVERIFY(dialog->LoadPlan(file.fileName()));
     QVERIFY(ready.wait(30000) || dialog->PlanFileChecks().size() == 5);
     QCOMPARE(dialog->PlanFileChecks().size(), std::size_t{5});
@@ -335,10 +337,11 @@ void TestConfigureSeveralEndToEnd::aPlanFileGivesEachDeviceItsRow()
     QCOMPARE(dialog->Summary->text(), QStringLiteral("3 of 3 devices configured."));
     QCOMPARE(SetRequestsReceived(simulator),
              (QStringList{"10.9.0.121 plan-1", "10.9.0.123 plan, 3", "10.9.0.124 plan-4"}));
-    QTRY_VERIFY_WITH_TIMEOUT(FindRow(w.HostNameListBox, QStringLiteral("plan-4")) >= 0, 10000);
-    QCOMPARE(Text(w.IPListBox, FindRow(w.HostNameListBox, QStringLiteral("plan-1"))),
+    QTRY_VERIFY_WITH_TIMEOUT(FindRow(Parts(w).HostNameListBox, QStringLiteral("plan-4")) >= 0,
+                             10000);
+    QCOMPARE(Text(Parts(w).IPListBox, FindRow(Parts(w).HostNameListBox, QStringLiteral("plan-1"))),
              QStringLiteral("10.9.0.121"));
-    QCOMPARE(Text(w.IPListBox, FindRow(w.HostNameListBox, QStringLiteral("plan, 3"))),
+    QCOMPARE(Text(Parts(w).IPListBox, FindRow(Parts(w).HostNameListBox, QStringLiteral("plan, 3"))),
              QStringLiteral("10.9.0.123"));
     QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
     QVERIFY2(messages.Messages().isEmpty(), qPrintable(messages.Titles().join(", ")));

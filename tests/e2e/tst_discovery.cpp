@@ -19,12 +19,13 @@
 #include <memory>
 #include <unistd.h>
 
+#include "app/commissioningsession.h"
 #include "app/mainwindow.h"
-#include "app/responsetimer.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -172,8 +173,8 @@ void TestDiscovery::repliesBecomeRows()
     program.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
 
-    QTest::mouseClick(program.window->Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(program.window->IPListBox), rows.size(), 5000);
+    QTest::mouseClick(Parts(*program.window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(*program.window).IPListBox), rows.size(), 5000);
     QTest::qWait(300); // room for a reply too many
     QStringList shown = TableRows(*program.window);
     if (!ordered) {
@@ -181,8 +182,8 @@ void TestDiscovery::repliesBecomeRows()
         rows.sort();
     }
     QCOMPARE(shown, rows);
-    QVERIFY(!program.window->SystemTimer->Enabled());
-    QVERIFY(!program.window->EditButton->isEnabled());
+    QVERIFY(!(program.window->Session().Waiting() != CommissioningSession::Wait::Nothing));
+    QVERIFY(!Parts(*program.window).EditButton->isEnabled());
     QCOMPARE(messages.Titles(), QStringList{});
 
     // What reached the devices: the one search request, exactly its ten bytes.
@@ -215,7 +216,7 @@ void TestDiscovery::silenceIsReportedOnce()
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
 
     clock.start();
-    QTest::mouseClick(program.window->Button1, Qt::LeftButton);
+    QTest::mouseClick(Parts(*program.window).SearchButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(messages.Messages().size(), 1, 4000);
     QCOMPARE(messages.Messages().front().text, NoDevicesText);
     QCOMPARE(messages.Messages().front().title, NoDeviceFoundTitle);
@@ -223,7 +224,7 @@ void TestDiscovery::silenceIsReportedOnce()
     QVERIFY2(shownAt.front() >= 1300, qPrintable(QString::number(shownAt.front())));
     QTest::qWait(2500);
     QCOMPARE(messages.Messages().size(), 1);
-    QCOMPARE(Count(program.window->IPListBox), 0);
+    QCOMPARE(Count(Parts(*program.window).IPListBox), 0);
     if (simulatorRuns)
         QCOMPARE(simulator.Received().size(), 1);
 }
@@ -264,19 +265,19 @@ void TestDiscovery::datagramThatIsNoReplyLeavesTheWait()
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
 
     if (datagram.isEmpty()) {
-        QTest::mouseClick(program.window->Button1, Qt::LeftButton);
+        QTest::mouseClick(Parts(*program.window).SearchButton, Qt::LeftButton);
     } else {
         // Without the simulator's answer: a stand-in that sends nothing but the datagram.
         QCOMPARE(simulator.Stop(), 0);
-        QTest::mouseClick(program.window->Button1, Qt::LeftButton);
-        QVERIFY(program.window->SystemTimer->Enabled());
+        QTest::mouseClick(Parts(*program.window).SearchButton, Qt::LeftButton);
+        QVERIFY((program.window->Session().Waiting() != CommissioningSession::Wait::Nothing));
         QVERIFY(BroadcastFrom(deviceSide, datagram));
     }
     // Only a reply answers a search: the silence of the devices is still reported, once.
     QTRY_COMPARE_WITH_TIMEOUT(messages.Titles(), QStringList{"No Device Found"}, 5000);
     QTest::qWait(1000);
     QCOMPARE(messages.Titles(), QStringList{"No Device Found"});
-    QCOMPARE(Count(program.window->IPListBox), 0);
+    QCOMPARE(Count(Parts(*program.window).IPListBox), 0);
 }
 
 void TestDiscovery::configuredRowOpensTheBrowser_data()
@@ -302,24 +303,24 @@ void TestDiscovery::configuredRowOpensTheBrowser()
     MessageBoxRecorder messages;
     BrowserRecorder browser;
     RealProgram program;
-    TKestrova &window = *program.window;
+    MainWindow &window = *program.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 4, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 4, 5000);
 
     auto *clicked = window.findChild<QListView *>(listName);
     QVERIFY(clicked != nullptr);
     ClickRow(clicked, row, !byEditButton);
     if (byEditButton) {
-        QVERIFY(window.EditButton->isEnabled());
-        QCOMPARE(CurrentRow(window.IPListBox), row);
-        QTest::mouseClick(window.EditButton, Qt::LeftButton);
+        QVERIFY(Parts(window).EditButton->isEnabled());
+        QCOMPARE(CurrentRow(Parts(window).IPListBox), row);
+        QTest::mouseClick(Parts(window).EditButton, Qt::LeftButton);
     }
     QCOMPARE(browser.opened, QStringList{QStringLiteral("http://10.9.0.10%1").arg(row + 1)});
     QVERIFY(!program.parameters->isVisible());
-    for (QListView *list :
-         {window.IPListBox, window.MACListBox, window.SubNetListBox, window.HostNameListBox})
+    for (QListView *list : {Parts(window).IPListBox, Parts(window).MACListBox,
+                            Parts(window).SubNetListBox, Parts(window).HostNameListBox})
         QCOMPARE(CurrentRow(list), 0);
     QCOMPARE(messages.Titles(), QStringList{});
 }

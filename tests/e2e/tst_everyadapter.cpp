@@ -17,6 +17,7 @@
 #include "protocol/datagram.h"
 #include "support/app/dialogdriver.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -26,11 +27,12 @@ using namespace zendrika::test;
 namespace {
 
 // The rows that a fleet's MAC prefix names, with the adapter each row says it came in on.
-QMultiMap<QString, QString> AdaptersByPrefix(const TKestrova &window)
+QMultiMap<QString, QString> AdaptersByPrefix(const MainWindow &window)
 {
     QMultiMap<QString, QString> adapters;
-    for (int row = 0; row < Count(window.MACListBox); ++row)
-        adapters.insert(Text(window.MACListBox, row).left(8), ToolTip(window.IPListBox, row));
+    for (int row = 0; row < Count(Parts(window).MACListBox); ++row)
+        adapters.insert(Text(Parts(window).MACListBox, row).left(8),
+                        ToolTip(Parts(window).IPListBox, row));
     return adapters;
 }
 
@@ -84,11 +86,11 @@ void TestEveryAdapter::everyDeviceOnceOnEveryAdapter()
 {
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
+    MainWindow &window = *program.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 6, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 6, 5000);
     QTest::qWait(1000); // past the search's wait: nothing more comes, nothing is listed twice
     const QStringList rows = TableRows(window);
     QCOMPARE(rows.size(), 6);
@@ -108,15 +110,15 @@ void TestEveryAdapter::configureTheDeviceBehindLab0()
 {
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 6, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 6, 5000);
     const int row = RowOf(window, QStringLiteral("02:5A:4B:00:00:01"));
     QVERIFY(row >= 0);
-    QCOMPARE(Text(window.IPListBox, row), QStringLiteral("0.0.0.0"));
+    QCOMPARE(Text(Parts(window).IPListBox, row), QStringLiteral("0.0.0.0"));
 
     bool driven = false;
     WhenDialogShows(dialog, [&] {
@@ -133,13 +135,13 @@ void TestEveryAdapter::configureTheDeviceBehindLab0()
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
         driven = true;
     });
-    ClickRow(window.HostNameListBox, row, true);
+    ClickRow(Parts(window).HostNameListBox, row, true);
     QVERIFY(driven);
     QCOMPARE(messages.Titles(), QStringList{});
 
     QTRY_VERIFY_WITH_TIMEOUT(
         TableRows(window).contains("10.9.0.50 | 02:5A:4B:00:00:01 | 255.255.255.0 | dev50"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 6, 5000);
     // The set request went out of lab0 only: never on the uplink, nor to the other cable.
     QCOMPARE(CountCommand(m_lab0->Received(), Command::Set), 1);
     QCOMPARE(CountCommand(m_uplink->Received(), Command::Set), 0);

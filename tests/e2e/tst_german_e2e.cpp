@@ -15,6 +15,7 @@
 #include "e2e/realprogram.h"
 #include "support/app/dialogdriver.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 
@@ -53,16 +54,16 @@ void TestGermanWindow::searchAndConfigureInGerman()
         return;
     MessageBoxRecorder messages;
     RealProgram program(true);
-    TKestrova &window = *program.window;
-    TParameters &dialog = *program.parameters;
+    MainWindow &window = *program.window;
+    ParameterDialog &dialog = *program.parameters;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.Button1->text(), QStringLiteral("Suchen"));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 3, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(window.StatusText->text(),
+    QCOMPARE(Parts(window).SearchButton->text(), QStringLiteral("Suchen"));
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Parts(window).StatusText->text(),
                               QStringLiteral("3 Geräte an 1 Adapter, 1 nicht konfiguriert"), 5000);
-    QCOMPARE(Text(window.IPListBox, 0), QStringLiteral("0.0.0.0"));
+    QCOMPARE(Text(Parts(window).IPListBox, 0), QStringLiteral("0.0.0.0"));
 
     bool driven = false;
     WhenDialogShows(dialog, [&] {
@@ -80,14 +81,14 @@ void TestGermanWindow::searchAndConfigureInGerman()
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 8000);
         driven = true;
     });
-    ClickRow(window.IPListBox, 0, true);
+    ClickRow(Parts(window).IPListBox, 0, true);
     QVERIFY(driven);
     QCOMPARE(messages.Titles(), QStringList{});
     // The new search after the verdict lists the device with its new address.
     QTRY_VERIFY_WITH_TIMEOUT(TableRows(window).contains(QStringLiteral(
                                  "10.9.0.50 | 02:5A:4B:00:00:01 | 255.255.255.0 | dev50")),
                              5000);
-    QTRY_COMPARE_WITH_TIMEOUT(window.StatusText->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(Parts(window).StatusText->text(),
                               QStringLiteral("3 Geräte an 1 Adapter, 0 nicht konfiguriert"), 5000);
     QCOMPARE(messages.Titles(), QStringList{});
 }

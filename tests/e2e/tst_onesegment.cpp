@@ -11,6 +11,7 @@
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -36,11 +37,11 @@ void TestOneSegment::everyDeviceOnce()
     simulator.Start({"--devices", "4", "--unconfigured", "1"});
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &window = *program.window;
+    MainWindow &window = *program.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(window.IPListBox), 4, 5000);
+    QTest::mouseClick(Parts(window).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 4, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(simulator.Received().size(), 2, 5000); // one request per adapter
     QTest::qWait(1000);
     const QStringList rows = TableRows(window);

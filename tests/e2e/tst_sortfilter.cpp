@@ -17,6 +17,7 @@
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "support/app/listcells.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -35,35 +36,35 @@ void ClickAt(const QWidget *widget, QPoint at, Qt::KeyboardModifiers modifiers =
                       InWindow(widget, at));
 }
 
-void ClickCaption(const TKestrova &window, int column)
+void ClickCaption(const MainWindow &window, int column)
 {
-    const QHeaderView *header = window.Panel1->HeaderControl1;
+    const QHeaderView *header = Parts(window).Table->HeaderControl1;
     ClickAt(header->viewport(),
             {header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
              header->height() / 2});
 }
 
-void SortFromMenu(TKestrova &window, Qt::Key item)
+void SortFromMenu(MainWindow &window, Qt::Key item)
 {
     QTest::keyClick(window.windowHandle(), Qt::Key_V, Qt::AltModifier);
-    QTRY_VERIFY(QApplication::activePopupWidget() == window.View1);
-    QTest::keyClick(window.View1, Qt::Key_S);
+    QTRY_VERIFY(QApplication::activePopupWidget() == Parts(window).ViewMenu);
+    QTest::keyClick(Parts(window).ViewMenu, Qt::Key_S);
     QTRY_VERIFY(QApplication::activePopupWidget() != nullptr &&
-                QApplication::activePopupWidget() != window.View1);
+                QApplication::activePopupWidget() != Parts(window).ViewMenu);
     QTest::keyClick(QApplication::activePopupWidget(), item);
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
 }
 
-QStringList Names(const TKestrova &window)
+QStringList Names(const MainWindow &window)
 {
-    return Texts(window.HostNameListBox);
+    return Texts(Parts(window).HostNameListBox);
 }
 
-QStringList SelectedNames(const TKestrova &window)
+QStringList SelectedNames(const MainWindow &window)
 {
     QStringList names;
-    for (const int row : window.Panel1->SelectedRows())
-        names.append(Text(window.HostNameListBox, row));
+    for (const int row : Parts(window).Table->SelectedRows())
+        names.append(Text(Parts(window).HostNameListBox, row));
     return names;
 }
 
@@ -97,15 +98,15 @@ void TestSortFilter::sortAndFilterAFleet()
     simulator.Start({"--devices", "12", "--unconfigured", "3"});
     MessageBoxRecorder messages;
     RealProgram program;
-    TKestrova &w = *program.window;
+    MainWindow &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    ClickAt(w.Button1, w.Button1->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 12, 5000);
-    ClickAt(w.HostNameListBox->viewport(),
-            RowRect(w.HostNameListBox, FindRow(w.HostNameListBox, "node7")).center());
+    ClickAt(Parts(w).SearchButton, Parts(w).SearchButton->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(w).IPListBox), 12, 5000);
+    ClickAt(Parts(w).HostNameListBox->viewport(),
+            RowRect(Parts(w).HostNameListBox, FindRow(Parts(w).HostNameListBox, "node7")).center());
     QCOMPARE(SelectedNames(w), NodeNames({7}));
 
     // Host names naturally: node2 before node10.
@@ -117,45 +118,45 @@ void TestSortFilter::sortAndFilterAFleet()
     // three keep their order of arrival among themselves.
     ClickCaption(w, 0);
     ClickCaption(w, 0);
-    QCOMPARE(Text(w.IPListBox, 0), QStringLiteral("10.9.0.112"));
-    QCOMPARE(Text(w.IPListBox, 8), QStringLiteral("10.9.0.104"));
+    QCOMPARE(Text(Parts(w).IPListBox, 0), QStringLiteral("10.9.0.112"));
+    QCOMPARE(Text(Parts(w).IPListBox, 8), QStringLiteral("10.9.0.104"));
     const QStringList reversed = Names(w);
     QCOMPARE(reversed.mid(0, 9), NodeNames({12, 11, 10, 9, 8, 7, 6, 5, 4}));
     QCOMPARE(QSet<QString>(reversed.begin() + 9, reversed.end()),
              QSet<QString>({"node1", "node2", "node3"}));
     QCOMPARE(SelectedNames(w), NodeNames({7}));
-    QVERIFY(!w.ShownCount->isVisible());
+    QVERIFY(!Parts(w).ShownCount->isVisible());
 
     // The unconfigured ones only: configured node7 leaves the selection.
     QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(w.FilterEdit, QStringLiteral("Unconfigured"));
-    QCOMPARE(Texts(w.IPListBox), QStringList(3, QStringLiteral("0.0.0.0")));
-    QCOMPARE(w.ShownCount->text(), QStringLiteral("3 of 12 shown"));
+    QTest::keyClicks(Parts(w).FilterEdit, QStringLiteral("Unconfigured"));
+    QCOMPARE(Texts(Parts(w).IPListBox), QStringList(3, QStringLiteral("0.0.0.0")));
+    QCOMPARE(Parts(w).ShownCount->text(), QStringLiteral("3 of 12 shown"));
     QVERIFY(SelectedNames(w).isEmpty());
-    ClickAt(w.MACListBox->viewport(), RowRect(w.MACListBox, 0).center());
+    ClickAt(Parts(w).MACListBox->viewport(), RowRect(Parts(w).MACListBox, 0).center());
     QTest::keyClick(w.windowHandle(), Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(w.Panel1->SelectedRows().size(), std::size_t{3});
-    QVERIFY(w.SeveralButton->isEnabled());
+    QCOMPARE(Parts(w).Table->SelectedRows().size(), std::size_t{3});
+    QVERIFY(Parts(w).SeveralButton->isEnabled());
 
     // A subnet, then text; Esc shows every row again.
     QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(w.FilterEdit, QStringLiteral("10.9.0.108/30"));
+    QTest::keyClicks(Parts(w).FilterEdit, QStringLiteral("10.9.0.108/30"));
     QCOMPARE(Names(w), NodeNames({11, 10, 9, 8}));
     QTest::keyClick(w.windowHandle(), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(w.FilterEdit, QStringLiteral("NODE1"));
+    QTest::keyClicks(Parts(w).FilterEdit, QStringLiteral("NODE1"));
     QCOMPARE(Names(w), NodeNames({12, 11, 10, 1}));
-    QCOMPARE(w.ShownCount->text(), QStringLiteral("4 of 12 shown"));
+    QCOMPARE(Parts(w).ShownCount->text(), QStringLiteral("4 of 12 shown"));
 
     // A new search lands in the same order and through the same filter.
-    ClickAt(w.Button1, w.Button1->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(w.Panel1->Rows().size()), 12, 5000);
+    ClickAt(Parts(w).SearchButton, Parts(w).SearchButton->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(Parts(w).Table->Rows().size()), 12, 5000);
     QCOMPARE(Names(w), NodeNames({12, 11, 10, 1}));
-    QTRY_COMPARE(w.ShownCount->text(), QStringLiteral("4 of 12 shown"));
+    QTRY_COMPARE(Parts(w).ShownCount->text(), QStringLiteral("4 of 12 shown"));
 
-    w.FilterEdit->setFocus();
+    Parts(w).FilterEdit->setFocus();
     QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
-    QCOMPARE(Count(w.IPListBox), 12);
-    QVERIFY(!w.ShownCount->isVisible());
+    QCOMPARE(Count(Parts(w).IPListBox), 12);
+    QVERIFY(!Parts(w).ShownCount->isVisible());
     QCOMPARE(messages.Titles(), QStringList{});
 }
 

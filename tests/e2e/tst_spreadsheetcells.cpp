@@ -19,6 +19,7 @@
 #include "app/savefiledialog.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
+#include "support/app/mainwindowparts.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
@@ -79,12 +80,12 @@ QMap<QString, QString> NamesByMac(const QString &path)
 }
 
 // Each listed MAC's address and host name, as the table shows them.
-QMap<QString, QStringList> TableByMac(const TKestrova &w)
+QMap<QString, QStringList> TableByMac(const MainWindow &w)
 {
     QMap<QString, QStringList> rows;
-    for (int row = 0; row < Count(w.MACListBox); ++row)
-        rows.insert(Text(w.MACListBox, row),
-                    {Text(w.IPListBox, row), Text(w.HostNameListBox, row)});
+    for (int row = 0; row < Count(Parts(w).MACListBox); ++row)
+        rows.insert(Text(Parts(w).MACListBox, row),
+                    {Text(Parts(w).IPListBox, row), Text(Parts(w).HostNameListBox, row)});
     return rows;
 }
 
@@ -121,12 +122,12 @@ void TestSpreadsheetCells::savedListAndResultsShowFormulasAsText()
     if (QTest::currentTestFailed())
         return;
     RealProgram program(true);
-    TKestrova &w = *program.window;
+    MainWindow &w = *program.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Count(w.IPListBox), 3, 10000);
+    QTest::mouseClick(Parts(w).SearchButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(w).IPListBox), 3, 10000);
     QMap<QString, QStringList> table = TableByMac(w);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(table.value(Mac(i + 1)).value(1), FormulaNames()[i]);
@@ -140,25 +141,24 @@ void TestSpreadsheetCells::savedListAndResultsShowFormulasAsText()
 
     // The two new devices, chosen with a click and a Ctrl+click, keep their names.
     const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
-        QListView *list = w.MACListBox;
-        const QPoint at =
-            list->viewport()->mapTo(&w, RowRect(list, row).center());
+        QListView *list = Parts(w).MACListBox;
+        const QPoint at = list->viewport()->mapTo(&w, RowRect(list, row).center());
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, modifiers, at);
     };
     bool first = true;
-    for (int row = 0; row < Count(w.IPListBox); ++row) {
-        if (Text(w.IPListBox, row) == QStringLiteral("0.0.0.0")) {
+    for (int row = 0; row < Count(Parts(w).IPListBox); ++row) {
+        if (Text(Parts(w).IPListBox, row) == QStringLiteral("0.0.0.0")) {
             clickRow(row, first ? Qt::NoModifier : Qt::ControlModifier);
             first = false;
         }
     }
-    QCOMPARE(w.Panel1->SelectedRows().size(), std::size_t{2});
-    QTest::mouseClick(w.SeveralButton, Qt::LeftButton);
-    auto *dialog = w.findChild<TConfigureSeveral *>();
+    QCOMPARE(Parts(w).Table->SelectedRows().size(), std::size_t{2});
+    QTest::mouseClick(Parts(w).SeveralButton, Qt::LeftButton);
+    auto *dialog = w.findChild<ConfigureSeveralDialog *>();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
-    QSignalSpy ready(dialog, &TConfigureSeveral::PreviewReady);
-    QSignalSpy ended(dialog, &TConfigureSeveral::RunEnded);
+    QSignalSpy ready(dialog, &ConfigureSeveralDialog::PreviewReady);
+    QSignalSpy ended(dialog, &ConfigureSeveralDialog::RunEnded);
     QWindow *window = dialog->windowHandle();
     QTest::mouseClick(dialog->FirstEdits[0], Qt::LeftButton);
     QTRY_VERIFY(dialog->FirstEdits[0]->hasFocus());

@@ -27,6 +27,7 @@
 #include <windows.h>
 
 #include "app/language.h"
+#include "app/mainwindow.h"
 #include "app/program.h"
 #include "net/winsocksocketops.h"
 #include "support/app/captions.h"
@@ -129,7 +130,7 @@ void TestWindowsWindow::init()
 {
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_program = std::make_unique<Program>();
-    m_window = m_program->MainWindow();
+    m_window = m_program->Window();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
@@ -191,6 +192,10 @@ void TestWindowsWindow::captionsShowWhole()
     const auto english = qScopeGuard([] { UseLanguage(Language::English); });
     QCOMPARE(Named<QPushButton>(m_window, "Button1")->text(), search);
     QCOMPARE(QCoreApplication::translate("QMessageBox", "Show Details..."), details);
+    // The dialogs are built when first opened: built here, so that their captions count too.
+    auto *main = qobject_cast<MainWindow *>(m_window);
+    QVERIFY(main != nullptr);
+    QVERIFY(main->BuiltParameterDialog() != nullptr && main->BuiltAboutBox() != nullptr);
     int captions = 0;
     for (const QWidget *top : QApplication::topLevelWidgets()) {
         int shown = 0;

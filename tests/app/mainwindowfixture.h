@@ -69,6 +69,13 @@ inline std::vector<std::uint8_t> DeviceAnswer(char letter, std::array<std::uint8
                                                                     : EncodeSearchReply(device);
 }
 
+// A wait that has just begun: at most its full length left, and no more than a busy machine's
+// second gone.
+inline bool FullWait(int leftMs, int fullMs)
+{
+    return leftMs > fullMs - 1000 && leftMs <= fullMs;
+}
+
 inline std::vector<std::uint8_t> SearchReply(Ipv4Address address, const std::string &hostName,
                                              std::uint8_t macLast = 0x16)
 {
