@@ -598,6 +598,7 @@ void TConfigureSeveral::ShowResult(std::size_t index)
         text = QString::fromStdString(rows.rows.front().back());
     if (QTableWidgetItem *item = PlanTable->item(static_cast<int>(index), VerdictColumn))
         item->setText(text);
+    emit ResultShown(result);
 }
 
 void TConfigureSeveral::Finish()

@@ -88,6 +88,8 @@ public:
 signals:
     // The run has ended: the window searches once more so its table shows the new addresses.
     void RunEnded();
+    // A row's result as it is shown, each time it changes.
+    void ResultShown(const AssignResult &result);
     // The plan is shown with every verdict the wire gave.
     void PreviewReady();
 

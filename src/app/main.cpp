@@ -1,6 +1,6 @@
-// The entry point: answers --help and --version, picks the window's language, then starts the
-// program (app/program.h) and runs the event loop. Everything the program does starts in the main
-// window's construction and its handlers.
+// The entry point: answers --help and --version, picks the window's language and the record, then
+// starts the program (app/program.h) and runs the event loop. Everything the program does starts in
+// the main window's construction and its handlers.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,9 +18,9 @@
 
 namespace {
 
-int Run()
+int Run(const zendrika::RecordChoice &record)
 {
-    zendrika::Program program;
+    zendrika::Program program(record);
     program.MainWindow()->show();
     QApplication::exec();
     program.Shutdown();
@@ -59,6 +59,15 @@ int main(int argc, char *argv[])
                        "language."),
         QStringLiteral("language"));
     parser.addOption(languageOption);
+    const QCommandLineOption recordOption(
+        QStringLiteral("record"),
+        QStringLiteral("Keeps the record of devices seen and set requests sent in <file> "
+                       "instead of the default place."),
+        QStringLiteral("file"));
+    parser.addOption(recordOption);
+    const QCommandLineOption noRecordOption(
+        QStringLiteral("no-record"), QStringLiteral("Records neither devices nor set requests."));
+    parser.addOption(noRecordOption);
 
     // --help and --version are answered before QApplication exists: it needs a display, and a
     // terminal or a package check asks without one. Qt's own options (-platform, -style) are
@@ -93,8 +102,17 @@ int main(int argc, char *argv[])
         QLocale::setDefault(QLocale(zendrika::LanguageCode(*language)));
     }
     zendrika::UseLanguage(*language);
+    zendrika::RecordChoice record;
+    record.off = parser.isSet(noRecordOption);
+    if (parser.isSet(recordOption)) {
+        if (record.off) {
+            std::fprintf(stderr, "%s: --record and --no-record exclude each other\n", argv[0]);
+            return 1;
+        }
+        record.file = parser.value(recordOption).toStdString();
+    }
     try {
-        return Run();
+        return Run(record);
     } catch (const std::exception &error) {
         zendrika::ApplicationMessageBox(QString::fromLocal8Bit(error.what()),
                                         QStringLiteral("Zendrika"));

@@ -37,6 +37,9 @@
 #include "app/statustext.h"
 #include "app/tablecontrols.h"
 #include "app/texts.h"
+#include "app/watchcontrol.h"
+#include "app/windowrecord.h"
+#include "commission/actwords.h"
 #include "commission/adapterchoice.h"
 #include "protocol/strtointdef.h"
 #include "protocol/textforms.h"
@@ -100,6 +103,7 @@ TKestrova::TKestrova(const Platform &platform, QWidget *parent)
     : QMainWindow(parent, FixedWindowFlags(Qt::Window)), m_platform(platform)
 {
     BuildWindow();
+    HookRecord(); // record
     if (m_platform.addressProber != nullptr) {
         m_addressProbe = std::make_unique<AddressProbeWorker>(*m_platform.addressProber);
         connect(m_addressProbe.get(), &AddressProbeWorker::Checked, this,
@@ -327,6 +331,7 @@ void TKestrova::Shutdown()
 {
     m_shutDown = true;
     m_pending.clear();
+    m_record->RoundEnded(); // record
     SystemTimer->SetEnabled(false);
     // The address watch pushes into the receive worker, so it goes first. The worker must be
     // joined before the socket goes: a closed descriptor number can be handed out again while a
@@ -438,7 +443,9 @@ void TKestrova::SendData()
 
 void TKestrova::StartSearch()
 {
-    Panel1->Clear();
+    if (!m_record->Watching()) // watch: rows stay between rounds
+        Panel1->Clear();
+    m_record->RoundBegan(); // record
     m_rowsPerMac.clear();
     UpdateConfigureSeveral();
     m_exchange.BeginSearch();
@@ -469,7 +476,10 @@ void TKestrova::ShowStatus(const std::string &text)
 void TKestrova::ShowFoundStatus()
 {
     const RoundTally tally = m_exchange.Tally();
-    ShowStatus(FoundStatus(tally.devices, tally.adapters, tally.unconfigured, m_searchFailures));
+    const WindowRecord::Tally marks = m_record->Counts(); // record
+    ShowStatus(FoundStatus(tally.devices, tally.adapters, tally.unconfigured,
+                           MarkCounts{marks.fresh, marks.changed, marks.missing, marks.back},
+                           m_searchFailures));
 }
 
 void TKestrova::RefreshAdapters()
@@ -587,6 +597,13 @@ void TKestrova::OpenConfigureSeveral()
             return false;
         if (FindAdapter(m_adapters, request.adapter) == nullptr)
             RefreshAdapters();
+        const auto before = std::find_if(Panel1->Rows().begin(), Panel1->Rows().end(),
+                                         [&](const ListedDevice &row) {
+                                             return row.record.mac == SetRequestMac(request.fields);
+                                         });
+        m_record->SeveralSending(request.fields, // record
+                                 before != Panel1->Rows().end() ? *before : ListedDevice{},
+                                 AdapterName(request.adapter));
         return ConfigureWorker(*m_platform.socketOps, DeviceSocket)
             .Run(request.fields, m_adapters, request.adapter)
             .Sent();
@@ -594,6 +611,7 @@ void TKestrova::OpenConfigureSeveral()
     auto *dialog = new TConfigureSeveral(m_exchange, send, m_platform.addressProber, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_several = dialog;
+    connect(dialog, &TConfigureSeveral::ResultShown, m_record, &WindowRecord::SeveralResult);
     // One new search once the run has ended, so the table shows the new addresses and what the
     // run configured is looked at again.
     connect(dialog, &TConfigureSeveral::RunEnded, this, [this, dialog] {
@@ -637,6 +655,11 @@ void TKestrova::ProcessTimer()
     SystemTimer->SetTag(TimerTag::NetworkProblem);
     if (tag == TimerTag::NoDevices) {
         ShowFoundStatus();
+        // watch: a silent round is said in the status line; a box would halt the watch.
+        if (m_record->Watching()) {
+            ArmForRequests();
+            return;
+        }
         QStringList details;
         for (const std::string &line : NoDevicesDetails(m_adapters, m_searchFailures))
             details << QString::fromStdString(line);
@@ -650,8 +673,10 @@ void TKestrova::ProcessTimer()
     const std::optional<ExchangeClock::time_point> next = m_exchange.NextDeadline();
     const ExchangeClock::time_point now = ExchangeClock::now();
     if (next) {
-        for (const SentRequest &request : m_exchange.TakeExpired(std::max(now, *next)))
+        for (const SentRequest &request : m_exchange.TakeExpired(std::max(now, *next))) {
+            m_record->TimedOut(request); // record
             Conclude(request, ExchangeEvent::Kind::Nothing);
+        }
     }
     ArmForRequests();
 }
@@ -725,7 +750,12 @@ void TKestrova::DrainReceived()
             continue;
         switch (outcome.kind) {
         case ExchangeEvent::Kind::NewDevice:
-            Panel1->AppendRow(outcome.device, AdapterName(outcome.device.adapter));
+            // watch: rows stay between rounds, a device heard again takes its row anew.
+            if (m_record->Watching())
+                Panel1->RefreshRow(outcome.device, AdapterName(outcome.device.adapter));
+            else
+                Panel1->AppendRow(outcome.device, AdapterName(outcome.device.adapter));
+            m_record->Listed(outcome.device, AdapterName(outcome.device.adapter)); // record
             // A second row of one MAC: two devices answer with it (rows differ in a field).
             if (++m_rowsPerMac[outcome.device.record.mac] == 2)
                 Panel1->MarkDevice(outcome.device.record.mac, Translated(AmbiguousMarkText));
@@ -735,6 +765,7 @@ void TKestrova::DrainReceived()
             break;
         case ExchangeEvent::Kind::Agrees:
         case ExchangeEvent::Kind::Disagrees:
+            m_record->Concluded(outcome); // record
             Conclude(outcome.request, outcome.kind);
             break;
         case ExchangeEvent::Kind::Nothing:
@@ -890,6 +921,10 @@ void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressV
     // Free or no address for a device at all: the request goes as entered, as it did before
     // addresses were checked. In use, or not checked (which is not free), is asked first.
     const bool unchecked = !verdicts.empty() && verdicts.front().use == AddressUse::CannotCheck;
+    if (!verdicts.empty()) // record
+        m_record->NoteCheck(
+            dialog->Device().record.mac,
+            CheckText(verdicts.front(), AdapterName(dialog->Device().adapter).toStdString()));
     if (!verdicts.empty() && (verdicts.front().InUse() || unchecked)) {
         const QString question =
             unchecked ? QString::fromStdString(DottedDecimalText(verdicts.front().address)) +
@@ -898,8 +933,11 @@ void TKestrova::AddressChecked(AddressProbeWorker::Ticket ticket, const AddressV
         const char *title = unchecked ? AddressNotCheckedTitle : InUseQuestionTitle;
         if (ApplicationMessageBox(question, Translated(title), MessageButtons::YesNo) ==
             MessageAnswer::No) {
-            if ((dialog = m_parameters.data()) != nullptr)
+            if ((dialog = m_parameters.data()) != nullptr) {
+                m_record->Refused(record::Face::Window, fields, dialog->Device(), // record
+                                  AdapterName(dialog->Device().adapter), "the user answered No");
                 dialog->EndWait();
+            }
             return;
         }
         // Closed or ended while the question was open: nothing goes out after it.
@@ -955,9 +993,13 @@ void TKestrova::SendSetRequest(const SetRequestTexts &fields)
     // Read anew: the device's adapter may have gone since the search. A request that did not go
     // out awaits nothing; an earlier one still waits for its verdict.
     RefreshAdapters();
+    const ActId act = m_record->Sending(record::Face::Window, fields, // record
+                                        dialog != nullptr ? dialog->Device() : ListedDevice{},
+                                        AdapterName(adapter));
     if (!ConfigureWorker(*m_platform.socketOps, DeviceSocket)
              .Run(fields, m_adapters, adapter)
              .Sent()) {
+        m_record->Judged(act, "send failed"); // record
         // Nothing went out, so nothing is awaited: the dialog stops waiting at once.
         if (dialog != nullptr)
             dialog->EndWait();

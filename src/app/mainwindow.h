@@ -19,6 +19,7 @@
 #include "commission/nodevicesreport.h"
 #include "commission/runverify.h"
 #include "host/networkinterfaces.h"
+#include "record/record.h"
 
 class QAction;
 class QLabel;
@@ -32,6 +33,7 @@ class QWindow;
 namespace zendrika {
 
 class AddressWatch;
+class CommissioningLog;
 class DeviceTable;
 class PcInformationPanel;
 class ResponseTimer;
@@ -39,6 +41,8 @@ class RunCheckWatch;
 class TAboutForm;
 class TConfigureSeveral;
 class TParameters;
+class WatchControl;
+class WindowRecord;
 struct ParameterDialogInputs;
 enum class TimerTag;
 
@@ -53,6 +57,8 @@ public:
     // here as its signals.
     void SetParameterDialog(TParameters *dialog);
     void SetAboutBox(TAboutForm *about);
+    // Rounds and set requests are written there from now on (null: nowhere, --no-record).
+    void UseRecord(std::unique_ptr<record::Record> record);
 
     // Stops and joins the receive worker, then closes the socket. Idempotent. From then on the
     // window sends nothing, acts on no datagram and reports no time-out.
@@ -204,6 +210,16 @@ private:
     // The last window of the program that had the input, to tell where the user comes back from.
     QPointer<QWindow> m_lastFocusWindow;
     bool m_activated = false;
+
+    // The site record, View > Watch and File > Commissioning Log... (mainwindowrecord.cpp).
+    void HookRecord();
+    void OpenCommissioningLog();
+    // Whether a watch round must wait: a set, a check or a run awaited, a dialog or box open.
+    bool BusyCommissioning() const;
+    WindowRecord *m_record = nullptr;
+    WatchControl *m_watch = nullptr;
+    QAction *m_logAction = nullptr;
+    QPointer<CommissioningLog> m_log;
 };
 
 } // namespace zendrika

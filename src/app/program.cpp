@@ -9,7 +9,7 @@
 
 namespace zendrika {
 
-Program::Program() : m_sources(MakePlatformSources())
+Program::Program(const RecordChoice &record) : m_sources(MakePlatformSources())
 {
     QObject::connect(&m_termination, &TerminationSignal::Raised, [this] {
         if (m_kestrova)
@@ -23,6 +23,7 @@ Program::Program() : m_sources(MakePlatformSources())
     m_kestrova = std::make_unique<TKestrova>(Platform{
         m_sources.socketOps.get(), m_sources.adapters.get(), m_sources.osKeys.get(),
         m_sources.interfaces.get(), m_sources.addressChanges.get(), m_sources.addressProber.get()});
+    m_kestrova->UseRecord(WindowRecord::Open(record));
     m_parameters = std::make_unique<TParameters>();
     m_kestrova->SetParameterDialog(m_parameters.get());
     m_about = std::make_unique<TAboutForm>();

@@ -8,6 +8,7 @@
 
 #include "app/platformsources.h"
 #include "app/terminationsignal.h"
+#include "app/windowrecord.h"
 
 class QWidget;
 
@@ -20,7 +21,8 @@ class TParameters;
 class Program
 {
 public:
-    Program();
+    // The record as chosen on the command line (by default the default place).
+    explicit Program(const RecordChoice &record = {});
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
