@@ -455,7 +455,10 @@ void TKestrova::StartSearch()
     if (!report.Sent()) {
         // Nothing went out, so nothing is to time out; a wait that runs keeps its report.
         ShowFoundStatus();
-        ShowNetworkProblem();
+        // watch: a round that could not leave (a cable pulled) is a silent round; a box would
+        // halt the watch.
+        if (!m_record->Watching())
+            ShowNetworkProblem();
         return;
     }
     ShowStatus(SearchingStatus(report.sentVia, report.failures));
