@@ -35,6 +35,38 @@ QStringList Arguments(int argc, char *argv[])
     return arguments;
 }
 
+// --record FILE and --no-record, as the command line takes them.
+struct RecordOptions
+{
+    explicit RecordOptions(QCommandLineParser &parser)
+    {
+        parser.addOption(file);
+        parser.addOption(off);
+    }
+    // False, said on standard error, when both are given.
+    bool Read(const QCommandLineParser &parser, const char *program,
+              zendrika::RecordChoice &choice) const
+    {
+        choice.off = parser.isSet(off);
+        if (!parser.isSet(file))
+            return true;
+        if (choice.off) {
+            std::fprintf(stderr, "%s: --record and --no-record exclude each other\n", program);
+            return false;
+        }
+        choice.file = parser.value(file).toStdString();
+        return true;
+    }
+
+    const QCommandLineOption file{
+        QStringLiteral("record"),
+        QStringLiteral("Keeps the record of devices seen and set requests sent in <file> "
+                       "instead of the default place."),
+        QStringLiteral("file")};
+    const QCommandLineOption off{QStringLiteral("no-record"),
+                                 QStringLiteral("Records neither devices nor set requests.")};
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -59,15 +91,7 @@ int main(int argc, char *argv[])
                        "language."),
         QStringLiteral("language"));
     parser.addOption(languageOption);
-    const QCommandLineOption recordOption(
-        QStringLiteral("record"),
-        QStringLiteral("Keeps the record of devices seen and set requests sent in <file> "
-                       "instead of the default place."),
-        QStringLiteral("file"));
-    parser.addOption(recordOption);
-    const QCommandLineOption noRecordOption(
-        QStringLiteral("no-record"), QStringLiteral("Records neither devices nor set requests."));
-    parser.addOption(noRecordOption);
+    const RecordOptions recordOptions(parser);
 
     // --help and --version are answered before QApplication exists: it needs a display, and a
     // terminal or a package check asks without one. Qt's own options (-platform, -style) are
@@ -103,14 +127,8 @@ int main(int argc, char *argv[])
     }
     zendrika::UseLanguage(*language);
     zendrika::RecordChoice record;
-    record.off = parser.isSet(noRecordOption);
-    if (parser.isSet(recordOption)) {
-        if (record.off) {
-            std::fprintf(stderr, "%s: --record and --no-record exclude each other\n", argv[0]);
-            return 1;
-        }
-        record.file = parser.value(recordOption).toStdString();
-    }
+    if (!recordOptions.Read(parser, argv[0], record))
+        return 1;
     try {
         return Run(record);
     } catch (const std::exception &error) {
