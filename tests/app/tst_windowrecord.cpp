@@ -5,18 +5,24 @@
 // record is a real file in a scratch folder.
 
 #include <QAccessible>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <set>
 
+#include "app/commissioninglog.h"
 #include "app/devicemodel.h"
 #include "app/devicetable.h"
+#include "app/savefiledialog.h"
 #include "app/watchcontrol.h"
+#include "commission/actwords.h"
 #include "kestrovafixture.h"
 #include "record/marks.h"
 #include "record/record.h"
@@ -47,6 +53,37 @@ template <typename T> T *Named(QWidget *window, const QString &name)
     return nullptr;
 }
 
+class PathAsker final : public SaveFileAsker
+{
+public:
+    PathAsker() : m_previous(SetSaveFileAsker(this)) {}
+    ~PathAsker() override { SetSaveFileAsker(m_previous); }
+    QString Ask(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return path;
+    }
+    QString path;
+
+private:
+    SaveFileAsker *m_previous;
+};
+
+record::Act Act(std::uint8_t last, const std::string &name, const std::string &time)
+{
+    record::Act act;
+    act.time = time;
+    act.pc = "zkpc";
+    act.user = "tech";
+    act.face = record::FaceName(record::Face::Window);
+    act.adapter = "eth0";
+    act.mac = Mac(last);
+    act.address = {10, 9, 0, last};
+    act.mask = {255, 255, 255, 0};
+    act.hostName = name;
+    act.check = "free";
+    return act;
+}
+
 } // namespace
 
 class TestWindowRecord : public QObject
@@ -57,6 +94,7 @@ private slots:
     void cleanup();
     void marksAgainstTheRecord();
     void watchGreysTheSilentAndShowsThemBack();
+    void logListsFiltersAndSavesTheActsWhileTheWatchWaits();
 
 private:
     std::unique_ptr<record::Record> OpenRecord()
@@ -222,6 +260,70 @@ void TestWindowRecord::watchGreysTheSilentAndShowsThemBack()
     const int searches = m_searches;
     QTest::qWait(2500);
     QCOMPARE(m_searches, searches);
+}
+
+void TestWindowRecord::logListsFiltersAndSavesTheActsWhileTheWatchWaits()
+{
+    {
+        const auto record = OpenRecord();
+        const auto first = record->BeginAct(Act(0x01, "press", "2027-01-02T08:00:00.000Z"));
+        record->EndAct(*first, "configured", "2027-01-02T08:00:01.000Z");
+        // A name a spreadsheet would run; the second act never got its verdict.
+        QVERIFY(record->BeginAct(Act(0x02, "=1+2", "2027-01-02T09:00:00.000Z")));
+    }
+    m_window->UseRecord(OpenRecord());
+    m_answering = {Seen(0x01, {10, 9, 0, 1}, "press")};
+    auto *watch = m_window->findChild<WatchControl *>();
+    watch->SetIntervalSeconds(WatchControl::MinimumSeconds);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    watch->WatchAction()->trigger();
+    QTRY_COMPARE(m_searches, 1);
+
+    // File > Commissioning Log... by the keyboard.
+    QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_L);
+    auto *log = m_window->findChild<CommissioningLog *>();
+    QVERIFY(log != nullptr);
+    QTRY_VERIFY(log->isVisible());
+    auto *table = Named<QTableView>(log, QStringLiteral("Acts"));
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->model()->rowCount(), 2);
+    // Newest first, the act without a verdict said so.
+    QCOMPARE(table->model()->index(0, 11).data().toString(), QStringLiteral("=1+2"));
+    QCOMPARE(table->model()->index(0, 13).data().toString(),
+             QString::fromLatin1(record::NoVerdictText));
+    QCOMPARE(table->model()->index(1, 13).data().toString(), QStringLiteral("configured"));
+
+    // The filter keeps the rows any cell of which holds the text, regardless of case.
+    auto *filter = Named<QLineEdit>(log, QStringLiteral("Filter"));
+    QVERIFY(filter != nullptr);
+    filter->setFocus();
+    QTest::keyClicks(filter, QStringLiteral("PRESS"));
+    QCOMPARE(table->model()->rowCount(), 1);
+    filter->clear();
+    QCOMPARE(table->model()->rowCount(), 2);
+
+    // Save As writes what the command line's log --format csv writes.
+    PathAsker asker;
+    asker.path = m_dir->filePath(QStringLiteral("handover.csv"));
+    QTest::mouseClick(Named<QPushButton>(log, QStringLiteral("Save As")), Qt::LeftButton);
+    QFile saved(asker.path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const std::string csv = WriteCsv(ActsList(OpenRecord()->Acts({})));
+    QCOMPARE(saved.readAll().toStdString(), csv);
+    QVERIFY(csv.find("'=1+2") != std::string::npos);
+
+    // No round while the log is open; closed, the watch goes on.
+    const int searches = m_searches;
+    QTest::qWait(2 * 1000 * WatchControl::MinimumSeconds);
+    QCOMPARE(m_searches, searches);
+    QTest::keyClick(log, Qt::Key_Escape);
+    QVERIFY(!log->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_searches > searches, 4000);
+    watch->WatchAction()->trigger();
 }
 
 QTEST_MAIN(TestWindowRecord)
