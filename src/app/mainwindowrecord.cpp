@@ -59,12 +59,17 @@ void TKestrova::UseRecord(std::unique_ptr<record::Record> record)
 
 bool TKestrova::BusyCommissioning() const
 {
-    const TParameters *dialog = m_parameters.data();
-    return m_shutDown || m_exchange.NextDeadline().has_value() || m_several ||
-           m_checkTicket.has_value() || m_nextFreeTicket.has_value() ||
-           (dialog != nullptr && dialog->isVisible()) || (m_log && m_log->isVisible()) ||
-           QApplication::activeModalWidget() != nullptr ||
-           QApplication::activePopupWidget() != nullptr;
+    if (m_shutDown || m_exchange.NextDeadline().has_value() || m_several ||
+        m_checkTicket.has_value() || m_nextFreeTicket.has_value() ||
+        QApplication::activeModalWidget() != nullptr ||
+        QApplication::activePopupWidget() != nullptr)
+        return true;
+    for (const QWidget *window : {static_cast<const QWidget *>(m_parameters.data()),
+                                  static_cast<const QWidget *>(m_log.data())}) {
+        if (window != nullptr && window->isVisible())
+            return true;
+    }
+    return false;
 }
 
 void TKestrova::OpenCommissioningLog()
