@@ -586,6 +586,13 @@ void TConfigureSeveral::TakeRunCheck(const std::vector<RunVerdict> &verdicts)
                          .arg(configured));
 }
 
+std::optional<AddressUse> TConfigureSeveral::CheckedUse(InterfaceIndex adapter,
+                                                        const Ipv4Address &address) const
+{
+    const auto check = m_checks.find(ProbeTarget{adapter, address});
+    return check == m_checks.end() ? std::nullopt : std::optional<AddressUse>(check->second);
+}
+
 void TConfigureSeveral::ShowResult(std::size_t index)
 {
     const std::vector<AssignResult> &results = Results();

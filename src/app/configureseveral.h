@@ -68,6 +68,8 @@ public:
     void TakeRunCheck(const std::vector<RunVerdict> &verdicts);
     // The run's rows as they stand: after the look, with its verdicts.
     const std::vector<AssignResult> &Results() const;
+    // What the wire said of that address on that adapter before the run, if it was asked.
+    std::optional<AddressUse> CheckedUse(InterfaceIndex adapter, const Ipv4Address &address) const;
     const AssignRun *Run() const { return m_run.get(); }
     const AssignPlan &Plan() const { return m_plan; }
     // The probe rounds for the preview have ended.

@@ -600,13 +600,7 @@ void TKestrova::OpenConfigureSeveral()
             return false;
         if (FindAdapter(m_adapters, request.adapter) == nullptr)
             RefreshAdapters();
-        const auto before = std::find_if(Panel1->Rows().begin(), Panel1->Rows().end(),
-                                         [&](const ListedDevice &row) {
-                                             return row.record.mac == SetRequestMac(request.fields);
-                                         });
-        m_record->SeveralSending(request.fields, // record
-                                 before != Panel1->Rows().end() ? *before : ListedDevice{},
-                                 AdapterName(request.adapter));
+        RecordSeveralSend(request); // record
         return ConfigureWorker(*m_platform.socketOps, DeviceSocket)
             .Run(request.fields, m_adapters, request.adapter)
             .Sent();

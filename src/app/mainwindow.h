@@ -43,6 +43,7 @@ class TConfigureSeveral;
 class TParameters;
 class WatchControl;
 class WindowRecord;
+struct AssignSend;
 struct ParameterDialogInputs;
 enum class TimerTag;
 
@@ -216,6 +217,8 @@ private:
     void OpenCommissioningLog();
     // Whether a watch round must wait: a set, a check or a run awaited, a dialog or box open.
     bool BusyCommissioning() const;
+    // A Configure Several request about to leave, with what the wire said of its address.
+    void RecordSeveralSend(const AssignSend &request);
     WindowRecord *m_record = nullptr;
     WatchControl *m_watch = nullptr;
     QAction *m_logAction = nullptr;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <algorithm>
 
 #include "app/commissioninglog.h"
 #include "app/configureseveral.h"
@@ -15,6 +16,8 @@
 #include "app/texts.h"
 #include "app/watchcontrol.h"
 #include "app/windowrecord.h"
+#include "commission/actwords.h"
+#include "protocol/strtointdef.h"
 
 namespace zendrika {
 
@@ -70,6 +73,23 @@ bool TKestrova::BusyCommissioning() const
             return true;
     }
     return false;
+}
+
+void TKestrova::RecordSeveralSend(const AssignSend &request)
+{
+    const MacAddress mac = SetRequestMac(request.fields);
+    AddressVerdict check;
+    for (std::size_t i = 0; i < check.address.size(); ++i)
+        check.address[i] = static_cast<std::uint8_t>(StrToIntDef(request.fields.address[i], 0));
+    if (const TConfigureSeveral *several = m_several.data())
+        check.use =
+            several->CheckedUse(request.adapter, check.address).value_or(AddressUse::CannotCheck);
+    m_record->NoteCheck(mac, CheckText(check, AdapterName(request.adapter).toStdString()));
+    const auto &rows = Panel1->Rows();
+    const auto before = std::find_if(
+        rows.begin(), rows.end(), [&](const ListedDevice &row) { return row.record.mac == mac; });
+    m_record->SeveralSending(request.fields, before != rows.end() ? *before : ListedDevice{},
+                             AdapterName(request.adapter));
 }
 
 void TKestrova::OpenCommissioningLog()
