@@ -69,6 +69,10 @@ WindowRecord::WindowRecord(QObject *parent)
 
 WindowRecord::~WindowRecord()
 {
+    // The window shuts its record down first; what is left is written, but neither the rows
+    // nor the window are told any more.
+    blockSignals(true);
+    m_model = nullptr;
     RoundEnded();
 }
 
