@@ -165,8 +165,10 @@ void WindowRecord::Mark(const record::Sighting &seen)
         return;
     const auto known = m_known.find(seen.mac);
     const record::KnownDevice *entry = known != m_known.end() ? &known->second : nullptr;
-    const record::Mark mark =
-        m_record != nullptr ? record::MarkOf(entry, seen) : record::Mark::Neither;
+    // Without a record to compare with, nothing is new or changed.
+    const record::Mark mark = m_record != nullptr && m_record->CanRead()
+                                  ? record::MarkOf(entry, seen)
+                                  : record::Mark::Neither;
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     switch (mark) {
     case record::Mark::New:

@@ -22,6 +22,7 @@
 #include "app/devicetable.h"
 #include "app/savefiledialog.h"
 #include "app/watchcontrol.h"
+#include "app/windowrecord.h"
 #include "commission/actwords.h"
 #include "kestrovafixture.h"
 #include "record/marks.h"
@@ -95,6 +96,7 @@ private slots:
     void marksAgainstTheRecord();
     void watchGreysTheSilentAndShowsThemBack();
     void logListsFiltersAndSavesTheActsWhileTheWatchWaits();
+    void aRecordThatCannotBeWrittenStopsNothing();
 
 private:
     std::unique_ptr<record::Record> OpenRecord()
@@ -324,6 +326,28 @@ void TestWindowRecord::logListsFiltersAndSavesTheActsWhileTheWatchWaits()
     QVERIFY(!log->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(m_searches > searches, 4000);
     watch->WatchAction()->trigger();
+}
+
+void TestWindowRecord::aRecordThatCannotBeWrittenStopsNothing()
+{
+    RecordChoice choice;
+    choice.file = m_dir->filePath(QStringLiteral("no such folder/record.sqlite")).toStdString();
+    m_window->UseRecord(WindowRecord::Open(choice));
+    m_answering = {Seen(0x01, {10, 9, 0, 2}, "press")};
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // Said once, in a box and on the status line.
+    QTRY_COMPARE(m_messages->Messages().size(), 1);
+    QVERIFY2(m_messages->Messages().front().text.startsWith(QStringLiteral("Not recording: ")),
+             qPrintable(m_messages->Messages().front().text));
+    QCOMPARE(Status(), m_messages->Messages().front().text);
+    m_messages->Clear();
+    QTest::mouseClick(Named<QPushButton>(m_window.get(), QStringLiteral("Search")), Qt::LeftButton);
+    QTRY_COMPARE(Model()->rowCount(), 1);
+    QTRY_COMPARE(Status(), QStringLiteral("1 device on 1 adapter, 0 unconfigured"));
+    QTest::qWait(WindowRecord::RoundMilliseconds + 200);
+    QCOMPARE(m_messages->Titles(), QStringList());
+    QVERIFY(!QFile::exists(QString::fromStdString(*choice.file)));
 }
 
 QTEST_MAIN(TestWindowRecord)
