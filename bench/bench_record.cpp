@@ -125,7 +125,7 @@ int main(int argc, char **argv)
     const std::size_t read = record->Acts({}).size();
     const double inProcess = MillisecondsSince(start);
     start = Clock::now();
-    const std::size_t bytes = WriteList(cli::ActsList(record->Acts({})), ListFormat::Csv).size();
+    const std::size_t bytes = WriteList(ActsList(record->Acts({})), ListFormat::Csv).size();
     const double withCsv = MillisecondsSince(start);
     std::printf("read %zu acts                             %8.1f ms\n", read, inProcess);
     std::printf("read and write them as CSV (%zu bytes)     %8.1f ms\n", bytes, withCsv);

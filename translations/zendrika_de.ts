@@ -208,6 +208,34 @@
             <numerusform>%Ln Geräte an %1, %2 nicht konfiguriert</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln new</source>
+        <translation>
+            <numerusform>%Ln neu</numerusform>
+            <numerusform>%Ln neu</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln changed</source>
+        <translation>
+            <numerusform>%Ln geändert</numerusform>
+            <numerusform>%Ln geändert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln not answering</source>
+        <translation>
+            <numerusform>%Ln antwortet nicht</numerusform>
+            <numerusform>%Ln antworten nicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln back</source>
+        <translation>
+            <numerusform>%Ln wieder da</numerusform>
+            <numerusform>%Ln wieder da</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TableControls</name>
@@ -540,6 +568,100 @@ Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
+    <name>zendrika::CommissioningLog</name>
+    <message>
+        <source>Commissioning Log</source>
+        <translation>Inbetriebnahmeprotokoll</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Acts</source>
+        <translation>Vorgänge</translation>
+    </message>
+    <message>
+        <source>&amp;Save As...</source>
+        <translation>&amp;Speichern unter...</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Save Commissioning Log As</source>
+        <translation>Inbetriebnahmeprotokoll speichern unter</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n act(s) shown</source>
+        <translation>
+            <numerusform>%n Vorgang angezeigt</numerusform>
+            <numerusform>%n Vorgänge angezeigt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>PC</source>
+        <translation>PC</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <source>Face</source>
+        <translation>Oberfläche</translation>
+    </message>
+    <message>
+        <source>Adapter</source>
+        <translation>Adapter</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>IP Before</source>
+        <translation>IP vorher</translation>
+    </message>
+    <message>
+        <source>Mask Before</source>
+        <translation>Maske vorher</translation>
+    </message>
+    <message>
+        <source>Name Before</source>
+        <translation>Name vorher</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>Host Name</source>
+        <translation>Hostname</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfung</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+</context>
+<context>
     <name>zendrika::ConfigureSeveralDialog</name>
     <message>
         <source>%1 octet %2</source>
@@ -746,6 +868,10 @@ Möchten Sie fortfahren?</translation>
         <source>Status</source>
         <translation>Status</translation>
     </message>
+    <message>
+        <source>Commissioning &amp;Log...</source>
+        <translation>Inbetriebnahme&amp;protokoll...</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::ParameterDialog</name>
@@ -855,6 +981,49 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Address Type</source>
         <translation>Adresstyp</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::WatchControl</name>
+    <message>
+        <source>&amp;Watch</source>
+        <translation>&amp;Beobachten</translation>
+    </message>
+    <message numerus="yes">
+        <source>Watch &amp;Interval (%n s)...</source>
+        <extracomment>The item that sets how often Watch searches; %n is its interval in seconds.</extracomment>
+        <translation>
+            <numerusform>Beobachtungs&amp;intervall (%n s)...</numerusform>
+            <numerusform>Beobachtungs&amp;intervall (%n s)...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Watch Interval</source>
+        <translation>Beobachtungsintervall</translation>
+    </message>
+    <message>
+        <source>Search every (seconds):</source>
+        <translation>Suchen alle (Sekunden):</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::WindowRecord</name>
+    <message>
+        <source>Not recording: %1</source>
+        <translation>Keine Aufzeichnung: %1</translation>
+    </message>
+    <message>
+        <source>first seen %1</source>
+        <translation>zuerst gesehen %1</translation>
+    </message>
+    <message>
+        <source>was %1 until %2</source>
+        <extracomment>%1 is what the device had (its address, and mask or name where those changed).</extracomment>
+        <translation>war %1 bis %2</translation>
+    </message>
+    <message>
+        <source>not answering since %1</source>
+        <translation>antwortet nicht seit %1</translation>
     </message>
 </context>
 </TS>

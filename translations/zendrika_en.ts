@@ -37,6 +37,34 @@
             <numerusform>%Ln devices on %1, %2 unconfigured</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln new</source>
+        <translation>
+            <numerusform>%Ln new</numerusform>
+            <numerusform>%Ln new</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln changed</source>
+        <translation>
+            <numerusform>%Ln changed</numerusform>
+            <numerusform>%Ln changed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln not answering</source>
+        <translation>
+            <numerusform>%Ln not answering</numerusform>
+            <numerusform>%Ln not answering</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln back</source>
+        <translation>
+            <numerusform>%Ln back</numerusform>
+            <numerusform>%Ln back</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TableControls</name>
@@ -62,6 +90,27 @@
         <translation>
             <numerusform>Stopped: %L1 of %Ln devices configured.</numerusform>
             <numerusform>Stopped: %L1 of %Ln devices configured.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::CommissioningLog</name>
+    <message numerus="yes">
+        <source>%n act(s) shown</source>
+        <translation>
+            <numerusform>%n act shown</numerusform>
+            <numerusform>%n acts shown</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::WatchControl</name>
+    <message numerus="yes">
+        <source>Watch &amp;Interval (%n s)...</source>
+        <extracomment>The item that sets how often Watch searches; %n is its interval in seconds.</extracomment>
+        <translation>
+            <numerusform>Watch &amp;Interval (%n s)...</numerusform>
+            <numerusform>Watch &amp;Interval (%n s)...</numerusform>
         </translation>
     </message>
 </context>

@@ -208,6 +208,34 @@
             <numerusform>%Ln appareils sur %1, non configurés&#xa0;: %2</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln new</source>
+        <translation>
+            <numerusform>%Ln nouveau</numerusform>
+            <numerusform>%Ln nouveaux</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln changed</source>
+        <translation>
+            <numerusform>%Ln modifié</numerusform>
+            <numerusform>%Ln modifiés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln not answering</source>
+        <translation>
+            <numerusform>%Ln ne répond pas</numerusform>
+            <numerusform>%Ln ne répondent pas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln back</source>
+        <translation>
+            <numerusform>%Ln de retour</numerusform>
+            <numerusform>%Ln de retour</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TableControls</name>
@@ -540,6 +568,100 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
 </context>
 <context>
+    <name>zendrika::CommissioningLog</name>
+    <message>
+        <source>Commissioning Log</source>
+        <translation>Journal de mise en service</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtre</translation>
+    </message>
+    <message>
+        <source>Acts</source>
+        <translation>Opérations</translation>
+    </message>
+    <message>
+        <source>&amp;Save As...</source>
+        <translation>&amp;Enregistrer sous...</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Save Commissioning Log As</source>
+        <translation>Enregistrer le journal de mise en service sous</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n act(s) shown</source>
+        <translation>
+            <numerusform>%n opération affichée</numerusform>
+            <numerusform>%n opérations affichées</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+    <message>
+        <source>PC</source>
+        <translation>PC</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Utilisateur</translation>
+    </message>
+    <message>
+        <source>Face</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>Adapter</source>
+        <translation>Carte réseau</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>Adresse MAC</translation>
+    </message>
+    <message>
+        <source>IP Before</source>
+        <translation>IP avant</translation>
+    </message>
+    <message>
+        <source>Mask Before</source>
+        <translation>Masque avant</translation>
+    </message>
+    <message>
+        <source>Name Before</source>
+        <translation>Nom avant</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>Adresse IP</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Masque de sous-réseau</translation>
+    </message>
+    <message>
+        <source>Host Name</source>
+        <translation>Nom d&apos;hôte</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Vérification</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Résultat</translation>
+    </message>
+</context>
+<context>
     <name>zendrika::ConfigureSeveralDialog</name>
     <message>
         <source>%1 octet %2</source>
@@ -746,6 +868,10 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Status</source>
         <translation>État</translation>
     </message>
+    <message>
+        <source>Commissioning &amp;Log...</source>
+        <translation>&amp;Journal de mise en service...</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::ParameterDialog</name>
@@ -855,6 +981,49 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>Address Type</source>
         <translation>Type d&apos;adresse</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::WatchControl</name>
+    <message>
+        <source>&amp;Watch</source>
+        <translation>&amp;Surveiller</translation>
+    </message>
+    <message numerus="yes">
+        <source>Watch &amp;Interval (%n s)...</source>
+        <extracomment>The item that sets how often Watch searches; %n is its interval in seconds.</extracomment>
+        <translation>
+            <numerusform>&amp;Intervalle de surveillance (%n s)...</numerusform>
+            <numerusform>&amp;Intervalle de surveillance (%n s)...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Watch Interval</source>
+        <translation>Intervalle de surveillance</translation>
+    </message>
+    <message>
+        <source>Search every (seconds):</source>
+        <translation>Rechercher toutes les (secondes)&#xa0;:</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::WindowRecord</name>
+    <message>
+        <source>Not recording: %1</source>
+        <translation>Pas d&apos;enregistrement&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>first seen %1</source>
+        <translation>vu pour la première fois %1</translation>
+    </message>
+    <message>
+        <source>was %1 until %2</source>
+        <extracomment>%1 is what the device had (its address, and mask or name where those changed).</extracomment>
+        <translation>était %1 jusqu&apos;à %2</translation>
+    </message>
+    <message>
+        <source>not answering since %1</source>
+        <translation>ne répond plus depuis %1</translation>
     </message>
 </context>
 </TS>

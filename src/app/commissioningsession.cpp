@@ -166,6 +166,7 @@ void CommissioningSession::PumpRun(ExchangeClock::time_point now)
          sends = m_run->NextToSend()) {
         bool anySent = false;
         for (const AssignSend &send : sends) {
+            emit RunRequestLeaving(send);
             if (Send(send.fields, send.adapter)) {
                 m_run->Sent(send.index, ExchangeClock::now());
                 anySent = true;
@@ -269,6 +270,7 @@ void CommissioningSession::TakeOne(const ReceivedDatagram &datagram)
     case ExchangeEvent::Kind::Agrees:
     case ExchangeEvent::Kind::Disagrees:
         Arm();
+        emit SetAnswered(outcome);
         emit SetConcluded(outcome.request, outcome.kind);
         break;
     case ExchangeEvent::Kind::Nothing:

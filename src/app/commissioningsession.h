@@ -8,7 +8,8 @@
 // worker before the socket is closed; from then on nothing is sent and nothing is emitted.
 //
 // Every set request leaves in Send (one device from SetDevice, called by ParameterDialogFlow::Send;
-// a Configure Several run's from PumpRun), which emits SetRequestSent; its verdict arrives in Take,
+// a Configure Several run's from PumpRun, announced first by RunRequestLeaving), which emits
+// SetRequestSent; its verdict arrives in Take,
 // the one place each datagram is judged, and leaves as SetConcluded (one device: a verdict or, from
 // the deadline, silence) or as RunAdvanced (a run's device). Following one acknowledgement:
 // ReceiveWorker -> CommissioningSession::Take -> CommissioningExchange::Take -> SetConcluded -> the
@@ -119,6 +120,11 @@ signals:
     void SearchUnanswered();
     // The verdict on a set request sent by SetDevice: Agrees, Disagrees or Nothing (its deadline).
     void SetConcluded(const zendrika::SentRequest &request, zendrika::ExchangeEvent::Kind verdict);
+    // The device's answer to a set request sent by SetDevice (Agrees or Disagrees, with the
+    // record it echoed), just before its SetConcluded.
+    void SetAnswered(const zendrika::ExchangeEvent &outcome);
+    // A run's request is about to leave (so that it can be written down before it does).
+    void RunRequestLeaving(const zendrika::AssignSend &send);
     // A set request went out (one device's or a run's), out of that adapter (0: by the routes).
     void SetRequestSent(const zendrika::SetRequestTexts &fields, zendrika::InterfaceIndex adapter);
     // The run's device at that index has its result (Run()->Results()).

@@ -589,6 +589,13 @@ void ConfigureSeveralDialog::TakeRunCheck(const std::vector<RunVerdict> &verdict
                          .arg(configured));
 }
 
+std::optional<AddressUse> ConfigureSeveralDialog::CheckedUse(InterfaceIndex adapter,
+                                                             const Ipv4Address &address) const
+{
+    const auto check = m_checks.find(ProbeTarget{adapter, address});
+    return check == m_checks.end() ? std::nullopt : std::optional<AddressUse>(check->second);
+}
+
 void ConfigureSeveralDialog::ShowResult(std::size_t index)
 {
     const std::vector<AssignResult> &results = Results();
@@ -599,6 +606,7 @@ void ConfigureSeveralDialog::ShowResult(std::size_t index)
     const QString text = ResultText(result, planned, m_request);
     if (QTableWidgetItem *item = PlanTable->item(static_cast<int>(index), VerdictColumn))
         item->setText(text);
+    emit ResultShown(result);
 }
 
 void ConfigureSeveralDialog::Finish()

@@ -65,6 +65,8 @@ public:
     void TakeRunCheck(const std::vector<RunVerdict> &verdicts);
     // The run's rows as they stand: after the look, with its verdicts.
     const std::vector<AssignResult> &Results() const;
+    // What the wire said of that address on that adapter before the run, if it was asked.
+    std::optional<AddressUse> CheckedUse(InterfaceIndex adapter, const Ipv4Address &address) const;
     // This dialog's run, once started.
     const AssignRun *Run() const;
     const AssignPlan &Plan() const { return m_plan; }
@@ -93,6 +95,8 @@ public:
 signals:
     // The run has ended: the window searches once more so its table shows the new addresses.
     void RunEnded();
+    // A row's result as it is shown, each time it changes.
+    void ResultShown(const AssignResult &result);
     // The plan is shown with every verdict the wire gave.
     void PreviewReady();
 

@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QFont>
 
 #include "protocol/textforms.h"
+#include "record/marks.h"
 
 namespace zendrika {
 
@@ -18,6 +20,7 @@ QStringList UnconfiguredFilterWords()
 namespace {
 
 const QColor WarnedText(0x8B, 0x00, 0x00);
+const QColor SilentText(0x80, 0x80, 0x80);
 constexpr std::size_t ReturningRowsWorthARebuild = 64;
 
 int ColumnOf(DeviceSortKey key)
@@ -69,10 +72,16 @@ QString DeviceModel::Where(int row) const
 {
     const QString &adapter = m_adapterNames[m_adapterOf[static_cast<std::size_t>(row)]];
     QString where = adapter.isEmpty() ? QString() : tr("on %1").arg(adapter);
-    if (!m_marks.empty()) {
-        if (const auto mark = m_marks.find(Device(row).record.mac); mark != m_marks.end())
-            where += (where.isEmpty() ? QString() : QStringLiteral("\n")) + mark->second;
-    }
+    const MacAddress &mac = Device(row).record.mac;
+    const auto add = [&where](const QString &line) {
+        where += (where.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+    };
+    if (const auto mark = m_marks.find(mac); mark != m_marks.end())
+        add(mark->second);
+    if (const auto mark = m_recordMarks.find(mac); mark != m_recordMarks.end())
+        add(mark->second.why);
+    if (const auto missing = m_missing.find(mac); missing != m_missing.end())
+        add(missing->second);
     return where;
 }
 
@@ -91,23 +100,44 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         if (!m_marks.empty() && m_marks.count(Device(index.row()).record.mac) != 0)
             return WarnedText;
+        if (!m_missing.empty() && m_missing.count(Device(index.row()).record.mac) != 0)
+            return SilentText;
         return QVariant();
+    case Qt::FontRole:
+        if (data(index, RecordMarkRole).toInt() == static_cast<int>(record::Mark::New)) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return QVariant();
+    case RecordMarkRole: {
+        const auto mark = m_recordMarks.find(Device(index.row()).record.mac);
+        return mark == m_recordMarks.end() ? 0 : mark->second.mark;
+    }
+    case MissingRole:
+        return m_missing.count(Device(index.row()).record.mac) != 0;
     default:
         return QVariant();
     }
 }
 
-void DeviceModel::Append(const ListedDevice &device, const QString &adapterName)
+std::uint16_t DeviceModel::AdapterOf(const QString &adapterName)
 {
     qsizetype name = m_adapterNames.indexOf(adapterName);
     if (name < 0) {
         name = m_adapterNames.size();
         m_adapterNames.append(adapterName);
     }
+    return static_cast<std::uint16_t>(name);
+}
+
+void DeviceModel::Append(const ListedDevice &device, const QString &adapterName)
+{
+    const std::uint16_t name = AdapterOf(adapterName);
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     m_devices.push_back(device);
-    m_adapterOf.push_back(static_cast<std::uint16_t>(name));
+    m_adapterOf.push_back(name);
     m_nameKeys.push_back(HostNameSortKey(device.record.hostName));
     endInsertRows();
 }
@@ -120,7 +150,63 @@ void DeviceModel::Clear()
     m_nameKeys.clear();
     m_adapterNames.clear();
     m_marks.clear();
+    m_recordMarks.clear();
+    m_missing.clear();
     endResetModel();
+}
+
+void DeviceModel::Replace(int row, const ListedDevice &device, const QString &adapterName)
+{
+    const auto at = static_cast<std::size_t>(row);
+    m_devices[at] = device;
+    m_adapterOf[at] = AdapterOf(adapterName);
+    m_nameKeys[at] = HostNameSortKey(device.record.hostName);
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+int DeviceModel::RowOf(const MacAddress &mac) const
+{
+    for (std::size_t row = 0; row < m_devices.size(); ++row) {
+        if (m_devices[row].record.mac == mac)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+void DeviceModel::SetRecordMark(const MacAddress &mac, int mark, const QString &why)
+{
+    if (mark == static_cast<int>(record::Mark::Neither))
+        m_recordMarks.erase(mac);
+    else
+        m_recordMarks[mac] = RecordMark{mark, why};
+    RowsChanged(mac,
+                {Qt::ToolTipRole, Qt::AccessibleDescriptionRole, Qt::FontRole, RecordMarkRole});
+}
+
+void DeviceModel::SetMissing(const MacAddress &mac, const QString &since)
+{
+    if (since.isEmpty())
+        m_missing.erase(mac);
+    else
+        m_missing[mac] = since;
+    RowsChanged(mac,
+                {Qt::ToolTipRole, Qt::AccessibleDescriptionRole, Qt::ForegroundRole, MissingRole});
+}
+
+std::size_t DeviceModel::CountMarked(int mark) const
+{
+    std::size_t count = 0;
+    for (const auto &entry : m_recordMarks)
+        count += entry.second.mark == mark ? 1 : 0;
+    return count;
+}
+
+void DeviceModel::RowsChanged(const MacAddress &mac, const QList<int> &roles)
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        if (Device(row).record.mac == mac)
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1), roles);
+    }
 }
 
 void DeviceModel::Mark(const MacAddress &mac, const QString &warning)
@@ -129,11 +215,7 @@ void DeviceModel::Mark(const MacAddress &mac, const QString &warning)
         m_marks.erase(mac);
     else
         m_marks[mac] = warning;
-    for (int row = 0; row < rowCount(); ++row) {
-        if (Device(row).record.mac == mac)
-            emit dataChanged(index(row, 0), index(row, ColumnCount - 1),
-                             {Qt::ToolTipRole, Qt::AccessibleDescriptionRole, Qt::ForegroundRole});
-    }
+    RowsChanged(mac, {Qt::ToolTipRole, Qt::AccessibleDescriptionRole, Qt::ForegroundRole});
 }
 
 DeviceShownRows::DeviceShownRows(DeviceModel *devices, QObject *parent)

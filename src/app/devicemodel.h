@@ -42,8 +42,17 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    // Display: the cell's text. Tooltip and accessible description: "on lab0" and the row's
-    // warning, one a line. Foreground: dark red while the device is marked.
+    // What the site record says of a row's device: RecordMarkRole holds a record::Mark as int
+    // (new, changed or neither), MissingRole whether it stopped answering while watched.
+    enum Role
+    {
+        RecordMarkRole = Qt::UserRole + 1,
+        MissingRole
+    };
+
+    // Display: the cell's text. Tooltip and accessible description: "on lab0", the row's
+    // warning and what the record says, one a line. Foreground: dark red while the device is
+    // marked, grey while it does not answer. Font: bold for a device new to the record.
     QVariant data(const QModelIndex &index, int role) const override;
 
     void Append(const ListedDevice &device, const QString &adapterName);
@@ -51,6 +60,20 @@ public:
     void Clear();
     // Marks every row of that device, now and arriving later, until Clear or an empty warning.
     void Mark(const MacAddress &mac, const QString &warning);
+
+    // What the record says of that device, with the tooltip line that explains it ("first seen
+    // ...", "was 10.9.0.5 until ..."); Neither takes it off. Kept until Clear.
+    void SetRecordMark(const MacAddress &mac, int mark, const QString &why);
+    // Greys every row of that device, with "not answering since ..." as its line; an empty text
+    // shows it normally again.
+    void SetMissing(const MacAddress &mac, const QString &since);
+    // The first row of that device, or -1.
+    int RowOf(const MacAddress &mac) const;
+    // The row takes what the device answers now (a watch keeps rows between rounds).
+    void Replace(int row, const ListedDevice &device, const QString &adapterName);
+    // How many devices carry that mark, and how many do not answer.
+    std::size_t CountMarked(int mark) const;
+    std::size_t CountMissing() const { return m_missing.size(); }
 
     const std::vector<ListedDevice> &Devices() const { return m_devices; }
     const ListedDevice &Device(int row) const { return m_devices[static_cast<std::size_t>(row)]; }
@@ -60,6 +83,14 @@ public:
 private:
     QString Where(int row) const;
     QString Text(int row, int column) const;
+    std::uint16_t AdapterOf(const QString &adapterName);
+    void RowsChanged(const MacAddress &mac, const QList<int> &roles);
+
+    struct RecordMark
+    {
+        int mark = 0;
+        QString why;
+    };
 
     std::vector<ListedDevice> m_devices;
     // Per row an index into m_adapterNames: a search reaches a handful of adapters.
@@ -67,6 +98,8 @@ private:
     std::vector<std::string> m_nameKeys;
     QStringList m_adapterNames;
     std::map<MacAddress, QString> m_marks;
+    std::map<MacAddress, RecordMark> m_recordMarks;
+    std::map<MacAddress, QString> m_missing;
 };
 
 class DeviceShownRows final : public QSortFilterProxyModel

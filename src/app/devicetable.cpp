@@ -278,6 +278,19 @@ bool DeviceTable::AppendRow(const ListedDevice &device, const QString &adapterNa
     return true;
 }
 
+bool DeviceTable::RefreshRow(const ListedDevice &device, const QString &adapterName)
+{
+    const int row = m_devices->RowOf(device.record.mac);
+    if (row < 0)
+        return AppendRow(device, adapterName);
+    {
+        const ChangeGuard guard(m_changing);
+        m_devices->Replace(row, device, adapterName);
+    }
+    emit ShownChanged();
+    return true;
+}
+
 int DeviceTable::RowCount() const
 {
     return m_shown->rowCount();

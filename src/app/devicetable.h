@@ -41,6 +41,11 @@ public:
     // tooltip and accessible description ("on lab0"). The row lands where the order puts it,
     // and is shown if the filter keeps it. False, and nothing appended, when the table is full.
     bool AppendRow(const ListedDevice &device, const QString &adapterName = QString());
+    // A device heard again while the rows are kept between searches: its row takes what it
+    // answers now; one not listed yet is appended as above.
+    bool RefreshRow(const ListedDevice &device, const QString &adapterName = QString());
+    // The rows as the model holds them, with what the site record says of each.
+    DeviceModel *Model() const { return m_devices; }
     // The rows shown.
     int RowCount() const;
     // The device of that row as shown; nullptr when there is no such row.

@@ -1,6 +1,6 @@
-// The entry point: answers --help and --version, picks the window's language, then starts the
-// program (app/program.h) and runs the event loop. Everything the program does starts in the main
-// window's construction and its handlers.
+// The entry point: answers --help and --version, picks the window's language and the record, then
+// starts the program (app/program.h) and runs the event loop. Everything the program does starts in
+// the main window's construction and its handlers.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,9 +18,9 @@
 
 namespace {
 
-int Run()
+int Run(const zendrika::RecordChoice &record)
 {
-    zendrika::Program program;
+    zendrika::Program program(record);
     program.Window()->show();
     QApplication::exec();
     program.Shutdown();
@@ -34,6 +34,38 @@ QStringList Arguments(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
 }
+
+// --record FILE and --no-record, as the command line takes them.
+struct RecordOptions
+{
+    explicit RecordOptions(QCommandLineParser &parser)
+    {
+        parser.addOption(file);
+        parser.addOption(off);
+    }
+    // False, said on standard error, when both are given.
+    bool Read(const QCommandLineParser &parser, const char *program,
+              zendrika::RecordChoice &choice) const
+    {
+        choice.off = parser.isSet(off);
+        if (!parser.isSet(file))
+            return true;
+        if (choice.off) {
+            std::fprintf(stderr, "%s: --record and --no-record exclude each other\n", program);
+            return false;
+        }
+        choice.file = parser.value(file).toStdString();
+        return true;
+    }
+
+    const QCommandLineOption file{
+        QStringLiteral("record"),
+        QStringLiteral("Keeps the record of devices seen and set requests sent in <file> "
+                       "instead of the default place."),
+        QStringLiteral("file")};
+    const QCommandLineOption off{QStringLiteral("no-record"),
+                                 QStringLiteral("Records neither devices nor set requests.")};
+};
 
 } // namespace
 
@@ -59,6 +91,7 @@ int main(int argc, char *argv[])
                        "language."),
         QStringLiteral("language"));
     parser.addOption(languageOption);
+    const RecordOptions recordOptions(parser);
 
     // --help and --version are answered before QApplication exists: it needs a display, and a
     // terminal or a package check asks without one. Qt's own options (-platform, -style) are
@@ -93,8 +126,11 @@ int main(int argc, char *argv[])
         QLocale::setDefault(QLocale(zendrika::LanguageCode(*language)));
     }
     zendrika::UseLanguage(*language);
+    zendrika::RecordChoice record;
+    if (!recordOptions.Read(parser, argv[0], record))
+        return 1;
     try {
-        return Run();
+        return Run(record);
     } catch (const std::exception &error) {
         zendrika::ApplicationMessageBox(QString::fromLocal8Bit(error.what()),
                                         QStringLiteral("Zendrika"));

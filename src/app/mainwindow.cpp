@@ -30,6 +30,8 @@
 #include "app/plantexts.h"
 #include "app/statustext.h"
 #include "app/texts.h"
+#include "app/watchcontrol.h"
+#include "app/windowrecord.h"
 #include "commission/adapterchoice.h"
 #include "protocol/textforms.h"
 
@@ -65,8 +67,11 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
             static_cast<int>(
                 std::chrono::duration_cast<std::chrono::seconds>(AcknowledgementWait).count())));
     });
+    HookRecord();
     connect(m_session, &CommissioningSession::SetConcluded, this,
             [this](const SentRequest &request, ExchangeEvent::Kind verdict) {
+                if (verdict == ExchangeEvent::Kind::Nothing)
+                    m_record->TimedOut(request);
                 ShowFoundStatus();
                 if (m_setFlow->Conclude(request, verdict))
                     StartSearch();
@@ -137,6 +142,7 @@ AboutBox *MainWindow::BuiltAboutBox(bool build)
 
 void MainWindow::Shutdown()
 {
+    m_record->RoundEnded();
     m_session->Shutdown();
 }
 
@@ -232,12 +238,18 @@ void MainWindow::Search()
 
 void MainWindow::StartSearch()
 {
-    Table->Clear();
+    // While watching, rows stay between rounds.
+    if (!m_record->Watching())
+        Table->Clear();
+    m_record->RoundBegan();
     UpdateConfigureSeveral();
     const SendReport report = m_session->Search();
     if (!report.Sent()) {
         ShowFoundStatus();
-        ShowNetworkProblem();
+        // While watching, a round that could not leave (a cable pulled) is a silent round: a box
+        // would halt the watch.
+        if (!m_record->Watching())
+            ShowNetworkProblem();
         return;
     }
     ShowStatus(SearchingStatus(report.sentVia, report.failures));
@@ -255,7 +267,9 @@ void MainWindow::ShowStatus(const std::string &text)
 void MainWindow::ShowFoundStatus()
 {
     const RoundTally tally = m_session->Tally();
+    const WindowRecord::Tally marks = m_record->Counts();
     ShowStatus(FoundStatus(tally.devices, tally.adapters, tally.unconfigured,
+                           MarkCounts{marks.fresh, marks.changed, marks.missing, marks.back},
                            m_session->SearchFailures()));
 }
 
@@ -343,6 +357,7 @@ void MainWindow::OpenConfigureSeveral()
     auto *dialog = new ConfigureSeveralDialog(*m_session, m_session->Prober(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_several = dialog;
+    connect(dialog, &ConfigureSeveralDialog::ResultShown, m_record, &WindowRecord::SeveralResult);
     // One new search once the run has ended, so the table shows the new addresses and what the
     // run configured is looked at again.
     connect(dialog, &ConfigureSeveralDialog::RunEnded, this, [this, dialog] {
@@ -379,6 +394,9 @@ void MainWindow::Exit()
 void MainWindow::ReportUnanswered()
 {
     ShowFoundStatus();
+    // While watching, a silent round is said on the status line: a box would halt the watch.
+    if (m_record->Watching())
+        return;
     QStringList details;
     for (const std::string &line :
          NoDevicesDetails(m_session->Adapters(), m_session->SearchFailures()))
@@ -389,7 +407,13 @@ void MainWindow::ReportUnanswered()
 
 void MainWindow::ListDevice(const ListedDevice &device, bool ambiguous)
 {
-    Table->AppendRow(device, QString::fromStdString(m_session->AdapterName(device.adapter)));
+    const QString adapterName = QString::fromStdString(m_session->AdapterName(device.adapter));
+    // While watching, rows stay between rounds and a device heard again takes its row anew.
+    if (m_record->Watching())
+        Table->RefreshRow(device, adapterName);
+    else
+        Table->AppendRow(device, adapterName);
+    m_record->Listed(device, adapterName);
     // A second row of one MAC: two devices answer with it (rows differ in a field).
     if (ambiguous)
         Table->MarkDevice(device.record.mac, Translated(AmbiguousMarkText));

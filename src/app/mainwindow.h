@@ -17,6 +17,7 @@
 #include "commission/nodevicesreport.h"
 #include "commission/runverify.h"
 #include "host/networkinterfaces.h"
+#include "record/record.h"
 
 class QAction;
 class QLabel;
@@ -30,12 +31,16 @@ class QWindow;
 namespace zendrika {
 
 class AboutBox;
+class CommissioningLog;
 class CommissioningSession;
 class ConfigureSeveralDialog;
 class DeviceTable;
 class ParameterDialog;
 class ParameterDialogFlow;
 class PcInformationPanel;
+class WatchControl;
+class WindowRecord;
+struct AssignSend;
 struct ParameterDialogInputs;
 
 namespace test {
@@ -59,6 +64,8 @@ public:
     // The dialog as it is, once built or set; null before that unless `build`.
     ParameterDialog *BuiltParameterDialog(bool build = true);
     AboutBox *BuiltAboutBox(bool build = true);
+    // Rounds and set requests are written there from now on (null: nowhere, --no-record).
+    void UseRecord(std::unique_ptr<record::Record> record);
 
     // Ends the session: stops and joins its workers, then closes the socket. Idempotent. From then
     // on the window sends nothing, acts on no datagram and reports no time-out.
@@ -153,6 +160,18 @@ private:
     // The last window of the program that had the input, to tell where the user comes back from.
     QPointer<QWindow> m_lastFocusWindow;
     bool m_activated = false;
+
+    // The site record, View > Watch and File > Commissioning Log... (mainwindowrecord.cpp).
+    void HookRecord();
+    void OpenCommissioningLog();
+    // Whether a watch round must wait: a set, a check or a run awaited, a dialog or box open.
+    bool BusyCommissioning() const;
+    // A Configure Several request about to leave, with what the wire said of its address.
+    void RecordSeveralSend(const AssignSend &request);
+    WindowRecord *m_record = nullptr;
+    WatchControl *m_watch = nullptr;
+    QAction *m_logAction = nullptr;
+    QPointer<CommissioningLog> m_log;
 };
 
 } // namespace zendrika

@@ -6,6 +6,8 @@
 #include "app/messagebox.h"
 #include "app/parameterform.h"
 #include "app/texts.h"
+#include "app/windowrecord.h"
+#include "commission/actwords.h"
 #include "protocol/strtointdef.h"
 #include "protocol/textforms.h"
 
@@ -153,6 +155,10 @@ void ParameterDialogFlow::AddressChecked(AddressProbeWorker::Ticket ticket,
     // Free or no address for a device at all: the request goes as entered, as it did before
     // addresses were checked. In use, or not checked (which is not free), is asked first.
     const bool unchecked = !verdicts.empty() && verdicts.front().use == AddressUse::CannotCheck;
+    const ListedDevice device = m_dialog->Device();
+    const std::string adapterName = m_session.AdapterName(device.adapter);
+    if (m_record && !verdicts.empty())
+        m_record->NoteCheck(device.record.mac, CheckText(verdicts.front(), adapterName));
     if (verdicts.empty() || !(verdicts.front().InUse() || unchecked)) {
         Send(fields);
         return;
@@ -162,21 +168,24 @@ void ParameterDialogFlow::AddressChecked(AddressProbeWorker::Ticket ticket,
                         Translated(AddressNotCheckedText)
                   : InUseQuestion(verdicts.front());
     const char *title = unchecked ? AddressNotCheckedTitle : InUseQuestionTitle;
-    OpenApplicationMessageBox(question, Translated(title), MessageButtons::YesNo, QString(),
-                              [this, fields, asked = m_dialog](MessageAnswer answer) {
-                                  ParameterDialog *dialog = asked.data();
-                                  if (dialog == nullptr)
-                                      return;
-                                  if (answer == MessageAnswer::No) {
-                                      dialog->EndWait();
-                                      return;
-                                  }
-                                  // Closed or ended while the question was open: nothing goes
-                                  // out after it.
-                                  if (!m_session.ShutDown() && dialog == m_dialog.data() &&
-                                      dialog->isVisible())
-                                      Send(fields);
-                              });
+    OpenApplicationMessageBox(
+        question, Translated(title), MessageButtons::YesNo, QString(),
+        [this, fields, device, adapterName, asked = m_dialog](MessageAnswer answer) {
+            ParameterDialog *dialog = asked.data();
+            if (dialog == nullptr)
+                return;
+            if (answer == MessageAnswer::No) {
+                if (m_record)
+                    m_record->Refused(record::Face::Window, fields, device,
+                                      QString::fromStdString(adapterName), "the user answered No");
+                dialog->EndWait();
+                return;
+            }
+            // Closed or ended while the question was open: nothing goes
+            // out after it.
+            if (!m_session.ShutDown() && dialog == m_dialog.data() && dialog->isVisible())
+                Send(fields);
+        });
 }
 
 void ParameterDialogFlow::FindNextFree(const std::optional<Ipv4Address> &after)
@@ -221,7 +230,15 @@ void ParameterDialogFlow::Send(const SetRequestTexts &fields)
     emit Sending();
     ParameterDialog *dialog = m_dialog.data();
     const InterfaceIndex adapter = dialog != nullptr ? dialog->Device().adapter : 0;
+    // Written down before it leaves, so that a crash leaves "sent, no verdict recorded".
+    const ActId act =
+        m_record ? m_record->Sending(record::Face::Window, fields,
+                                     dialog != nullptr ? dialog->Device() : ListedDevice{},
+                                     QString::fromStdString(m_session.AdapterName(adapter)))
+                 : ActId{};
     if (!m_session.SetDevice(fields, adapter)) {
+        if (m_record)
+            m_record->Judged(act, "send failed");
         // Nothing went out, so nothing is awaited: the dialog stops waiting at once.
         if (dialog != nullptr)
             dialog->EndWait();

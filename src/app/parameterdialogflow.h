@@ -17,6 +17,7 @@ namespace zendrika {
 
 class CommissioningSession;
 class ParameterDialog;
+class WindowRecord;
 
 class ParameterDialogFlow : public QObject
 {
@@ -25,11 +26,15 @@ public:
     ParameterDialogFlow(CommissioningSession &session, QObject *parent = nullptr);
 
     void SetDialog(ParameterDialog *dialog);
+    // Where the dialog's set requests are written down, before they leave (null: nowhere).
+    void SetRecord(WindowRecord *record) { m_record = record; }
     ParameterDialog *Dialog() const { return m_dialog.data(); }
     // The dialog opens for a device whose earlier request still awaits its verdict.
     void AwaitEarlierRequest(const MacAddress &mac) { m_waitingFor = mac; }
     // The open dialog waits for a verdict.
     bool Waiting() const { return m_waitingFor.has_value(); }
+    // An address check or a Next Free search is awaited from the wire.
+    bool Asking() const { return m_checkTicket.has_value() || m_nextFreeTicket.has_value(); }
     // The session's verdict on a set request (or its silence). True when a new search is to
     // show what the device now holds.
     bool Conclude(const SentRequest &request, ExchangeEvent::Kind verdict);
@@ -51,6 +56,7 @@ private:
 
     CommissioningSession &m_session;
     QPointer<ParameterDialog> m_dialog;
+    QPointer<WindowRecord> m_record;
     // The device whose request the open dialog waits for; Cancel or a close ends that.
     std::optional<MacAddress> m_waitingFor;
     // The check OK started and the entry it is for, and Next Free's search (and whether it

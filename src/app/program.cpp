@@ -7,7 +7,7 @@
 
 namespace zendrika {
 
-Program::Program() : m_sources(MakePlatformSources())
+Program::Program(const RecordChoice &record) : m_sources(MakePlatformSources())
 {
     QObject::connect(&m_termination, &TerminationSignal::Raised, [this] {
         if (m_window)
@@ -22,6 +22,7 @@ Program::Program() : m_sources(MakePlatformSources())
         Platform{m_sources.socketOps.get(), m_sources.adapterSource.get(), m_sources.osKeys.get(),
                  m_sources.interfaceSource.get(), m_sources.addressChanges.get(),
                  m_sources.addressProber.get()});
+    m_window->UseRecord(WindowRecord::Open(record));
     // Built when first opened: start-up builds the main window alone.
     m_window->BuildDialogsWhenOpened();
 }

@@ -9,6 +9,7 @@
 
 #include "app/terminationsignal.h"
 #include "host/platformsources.h"
+#include "app/windowrecord.h"
 
 class QWidget;
 
@@ -19,7 +20,8 @@ class MainWindow;
 class Program
 {
 public:
-    Program();
+    // The record as chosen on the command line (by default the default place).
+    explicit Program(const RecordChoice &record = {});
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;

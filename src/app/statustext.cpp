@@ -52,18 +52,34 @@ std::string SearchingStatus(const std::vector<std::string> &sentVia,
 std::string FoundStatus(std::size_t devices, std::size_t adapters, std::size_t unconfigured,
                         const std::vector<AdapterSendFailure> &failures)
 {
-    if (devices == 0)
-        return WithFailures(QCoreApplication::translate("StatusText", "No devices found"),
-                            failures);
-    const QString on = QCoreApplication::translate("StatusText", "%Ln adapter(s)",
-                                                   "on how many adapters", Count(adapters));
-    //: %1 is "N adapter(s)", %2 the number of unconfigured devices.
-    return WithFailures(QCoreApplication::translate("StatusText",
-                                                    "%Ln device(s) on %1, %2 unconfigured", nullptr,
-                                                    Count(devices))
-                            .arg(on)
-                            .arg(QLocale().toString(static_cast<qulonglong>(unconfigured))),
-                        failures);
+    return FoundStatus(devices, adapters, unconfigured, MarkCounts{}, failures);
+}
+
+std::string FoundStatus(std::size_t devices, std::size_t adapters, std::size_t unconfigured,
+                        const MarkCounts &marks, const std::vector<AdapterSendFailure> &failures)
+{
+    QString text;
+    if (devices == 0) {
+        text = QCoreApplication::translate("StatusText", "No devices found");
+    } else {
+        const QString on = QCoreApplication::translate("StatusText", "%Ln adapter(s)",
+                                                       "on how many adapters", Count(adapters));
+        //: %1 is "N adapter(s)", %2 the number of unconfigured devices.
+        text = QCoreApplication::translate("StatusText", "%Ln device(s) on %1, %2 unconfigured",
+                                           nullptr, Count(devices))
+                   .arg(on)
+                   .arg(QLocale().toString(static_cast<qulonglong>(unconfigured)));
+    }
+    const auto add = [&text](std::size_t count, const char *words) {
+        if (count > 0)
+            text += QStringLiteral(", ") +
+                    QCoreApplication::translate("StatusText", words, nullptr, Count(count));
+    };
+    add(marks.fresh, QT_TRANSLATE_N_NOOP("StatusText", "%Ln new"));
+    add(marks.changed, QT_TRANSLATE_N_NOOP("StatusText", "%Ln changed"));
+    add(marks.missing, QT_TRANSLATE_N_NOOP("StatusText", "%Ln not answering"));
+    add(marks.back, QT_TRANSLATE_N_NOOP("StatusText", "%Ln back"));
+    return WithFailures(text, failures);
 }
 
 std::string WaitingStatus(const std::array<std::uint8_t, 6> &mac, int seconds)

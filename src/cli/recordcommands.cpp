@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/devicesession.h"
+#include "commission/actwords.h"
 #include "commission/listwriters.h"
 #include "protocol/textforms.h"
 #include "record/marks.h"
@@ -21,14 +22,6 @@ ListFormat FormatOf(const Invocation &invocation, const CliPlatform &platform)
 {
     return invocation.format.value_or(platform.outputIsTerminal ? ListFormat::Table
                                                                 : ListFormat::Csv);
-}
-
-// Adapter names come from the system, which allows almost any bytes: as UTF-8 where they are,
-// else each byte as the Latin-1 character it would be.
-std::string AdapterText(const std::string &bytes)
-{
-    const std::string safe = TerminalSafeText(bytes);
-    return safe.find("\\x") == std::string::npos ? bytes : Latin1ToUtf8(bytes);
 }
 
 std::unique_ptr<record::Record> OpenForReading(const Invocation &invocation, std::ostream &err)
@@ -70,26 +63,6 @@ int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::o
     }
     out << WriteList(list, FormatOf(invocation, platform));
     return ExitSuccess;
-}
-
-TextList ActsList(const std::vector<record::Act> &acts)
-{
-    TextList list;
-    list.titles = {"Time",        "PC",        "User",        "Face",        "Adapter",
-                   "MAC Address", "IP Before", "Mask Before", "Name Before", "IP Address",
-                   "Subnet Mask", "Host Name", "Check",       "Result"};
-    list.keys = {"time",        "pc",          "user", "face", "adapter", "mac",   "ip_before",
-                 "mask_before", "name_before", "ip",   "mask", "name",    "check", "result"};
-    list.rows.reserve(acts.size());
-    for (const record::Act &act : acts) {
-        list.rows.push_back({act.time, act.pc, act.user, act.face, AdapterText(act.adapter),
-                             DeviceMacText(act.mac), DottedDecimalText(act.addressBefore),
-                             DottedDecimalText(act.maskBefore), Latin1ToUtf8(act.nameBefore),
-                             DottedDecimalText(act.address), DottedDecimalText(act.mask),
-                             Latin1ToUtf8(act.hostName), act.check,
-                             act.verdict.value_or(record::NoVerdictText)});
-    }
-    return list;
 }
 
 int RunLog(const Invocation &invocation, const CliPlatform &platform, std::ostream &out,

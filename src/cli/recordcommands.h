@@ -8,6 +8,7 @@
 #include "cli/commandline.h"
 #include "cli/platform.h"
 #include "cli/recording.h"
+#include "commission/actwords.h"
 
 namespace zendrika::cli {
 
@@ -17,9 +18,5 @@ int RunLog(const Invocation &invocation, const CliPlatform &platform, std::ostre
            std::ostream &err);
 int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &recording,
              std::ostream &out, std::ostream &err);
-
-// The acts as log writes them: time, pc, user, face, adapter, mac, ip_before, mask_before,
-// name_before, ip, mask, name, check and result (the verdict, or "sent, no verdict recorded").
-TextList ActsList(const std::vector<record::Act> &acts);
 
 } // namespace zendrika::cli

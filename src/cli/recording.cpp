@@ -38,37 +38,6 @@ record::Ipv4 Octets(const std::array<std::string, 4> &texts)
 
 } // namespace
 
-std::string CheckText(const AddressVerdict &verdict, const std::string &adapter)
-{
-    switch (verdict.use) {
-    case AddressUse::Free:
-        return "free";
-    case AddressUse::ThisPc:
-        return "in use by this PC";
-    case AddressUse::ListedDevice:
-        return "in use by " + DeviceMacText(verdict.holder) + " (" +
-               Latin1ToUtf8(verdict.holderName) + ")";
-    case AddressUse::OnTheWire:
-        return "in use by " + DeviceMacText(verdict.holder) + ", another host on the network";
-    case AddressUse::Invalid:
-        return "no device's address";
-    case AddressUse::CannotCheck:
-        break;
-    }
-    switch (verdict.reason) {
-    case CannotCheckReason::AdapterUnknown:
-        return "not checked: the adapter is not known";
-    case CannotCheckReason::NoIpv4:
-        return "not checked: " + adapter + " has no IPv4 address";
-    case CannotCheckReason::OutsideSubnet:
-        return "not checked: outside " + adapter + "'s subnet";
-    case CannotCheckReason::ProbeFailed:
-    case CannotCheckReason::None:
-        break;
-    }
-    return "not checked: the network did not tell";
-}
-
 Recording::Recording(std::unique_ptr<record::Record> record, record::Face face, std::ostream &err)
     : m_record(std::move(record)), m_face(face), m_err(err), m_pc(record::PcHostName()),
       m_user(record::OsUserName())

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "commission/actwords.h"
 #include "commission/addresscheck.h"
 #include "commission/assignresults.h"
 #include "protocol/datagram.h"
@@ -67,9 +68,5 @@ private:
     std::map<MacAddress, record::Sighting> m_lastRound;
     std::map<MacAddress, std::string> m_checks;
 };
-
-// The address check's verdict as an act keeps it: "free", "in use by this PC", "in use by
-// 02:5A:4B:00:00:02 (node2)", "not checked: outside lab0's subnet", ...
-std::string CheckText(const AddressVerdict &verdict, const std::string &adapter);
 
 } // namespace zendrika::cli

@@ -18,9 +18,11 @@
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
 #include "app/octetfield.h"
+#include "app/windowrecord.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"
+#include "protocol/textforms.h"
 #include "support/app/listcells.h"
 #include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
@@ -128,6 +130,10 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     simulator.Start({"--devices", "10", "--unconfigured", "8", "--delay-ms", "100-300"});
     RealProgram program(true);
     MainWindow &w = *program.window;
+    QTemporaryDir recordDir;
+    RecordChoice record;
+    record.file = recordDir.filePath(QStringLiteral("record.sqlite")).toStdString();
+    w.UseRecord(WindowRecord::Open(record));
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
@@ -192,6 +198,19 @@ void TestConfigureSeveralEndToEnd::everyChosenDeviceConfiguredPastTheSquatter()
     addresses.removeDuplicates();
     QCOMPARE(addresses.size(), 8);
     QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
+
+    // Each request is an act of the record, with the wire's word before it and its verdict.
+    record::RecordOptions options;
+    options.path = *record.file;
+    const std::vector<record::Act> acts = record::Record::Open(options)->Acts({});
+    QCOMPARE(acts.size(), std::size_t{8});
+    for (const record::Act &act : acts) {
+        QCOMPARE(act.face, std::string("configure-several"));
+        QCOMPARE(act.check, std::string("free"));
+        QCOMPARE(act.verdict.value_or("none"), std::string("configured"));
+        QCOMPARE(DottedDecimalText(act.addressBefore), std::string("0.0.0.0"));
+        QVERIFY(addresses.contains(QString::fromStdString(DottedDecimalText(act.address))));
+    }
 }
 
 ConfigureSeveralDialog *TestConfigureSeveralEndToEnd::PreviewAll(MainWindow &w, int devices)

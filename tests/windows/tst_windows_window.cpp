@@ -30,6 +30,8 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "net/winsocksocketops.h"
+#include "record/record.h"
+#include "record/recordplace.h"
 #include "support/app/captions.h"
 #include "support/app/listcells.h"
 #include "support/app/messageboxrecorder.h"
@@ -249,8 +251,9 @@ void TestWindowsWindow::everyDeviceOnceWithItsAdapter()
     QCOMPARE(rows.size(), 5);
     QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 5);
     QMultiMap<QString, QString> adapters;
+    // The first line names the adapter; what the record says of a device may follow.
     for (int row = 0; row < Count(mac); ++row)
-        adapters.insert(Text(mac, row).left(8), ToolTip(ip, row));
+        adapters.insert(Text(mac, row).left(8), ToolTip(ip, row).section(QLatin1Char('\n'), 0, 0));
     QCOMPARE(adapters.values(QStringLiteral("02:5A:4B")), QStringList(3, "on lab0"));
     QCOMPARE(adapters.values(QStringLiteral("02:5B:4B")), QStringList(2, "on lab1"));
 }
@@ -304,6 +307,15 @@ void TestWindowsWindow::configureTheDeviceBehindLab0()
     // Past the new search's wait: the devices it listed stand, and no box says none was found.
     QTest::qWait(2000);
     QCOMPARE(Count(mac), devices);
+    // The set is in the record at %LOCALAPPDATA%, as the window's act with its verdict.
+    record::RecordOptions options;
+    options.path = record::DefaultRecordPath();
+    const std::vector<record::Act> acts = record::Record::Open(options)->Acts({});
+    QVERIFY(!acts.empty());
+    QCOMPARE(acts.front().face, std::string("window"));
+    QCOMPARE(acts.front().hostName, std::string("dev50"));
+    QVERIFY2(acts.front().check.rfind("not checked", 0) == 0, acts.front().check.c_str());
+    QCOMPARE(acts.front().verdict.value_or("none"), std::string("configured"));
 }
 
 void TestWindowsWindow::logOffEndsTheProgramCleanly()

@@ -1,0 +1,128 @@
+#pragma once
+// The window's side of the site record. The window tells it what happens, in a few calls: a
+// search round began, a device was listed, a set request is about to leave and how it ended.
+// It writes each round in one transaction (when the round's wait is over, or when the next
+// begins), writes every act before its request leaves and completes it with its verdict, and
+// marks the table's rows from the record as it was before the round: new (never recorded),
+// changed (another address, mask or name than recorded) or neither. While the window watches,
+// it also follows who stopped answering (record/marks.h) and greys those rows. A record that
+// cannot be written never stops commissioning: it says so once (Said) and the window goes on.
+// Without a record (--no-record) only the watch is followed. GUI thread; owns the record, not
+// the model.
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "commission/assignresults.h"
+#include "commission/exchange.h"
+#include "record/marks.h"
+#include "record/record.h"
+
+namespace zendrika {
+
+class DeviceModel;
+
+// --record FILE, --no-record, or neither (the default place).
+struct RecordChoice
+{
+    std::optional<std::string> file;
+    bool off = false;
+};
+
+using ActId = std::optional<std::int64_t>;
+
+class WindowRecord final : public QObject
+{
+    Q_OBJECT
+public:
+    // How long after a round began it is written and judged: the search's wait and a little.
+    static constexpr int RoundMilliseconds = 1800;
+
+    explicit WindowRecord(QObject *parent = nullptr);
+    ~WindowRecord() override;
+
+    // The record as chosen; null for --no-record, else one that says its faults (Said).
+    static std::unique_ptr<record::Record> Open(const RecordChoice &choice);
+    // From now on rounds and acts go there (null: nowhere). Says what it has to say, queued.
+    void Use(std::unique_ptr<record::Record> record);
+    record::Record *Get() const { return m_record.get(); }
+    void SetModel(DeviceModel *model) { m_model = model; }
+
+    // While watching, rows stay between rounds and who stops answering is followed; turning it
+    // off forgets that.
+    void SetWatching(bool watching);
+    bool Watching() const { return m_presence.has_value(); }
+
+    void RoundBegan();
+    // The device's row has just been listed (or refreshed): it is marked and noted for the round.
+    void Listed(const ListedDevice &device, const QString &adapterName);
+    // The round so far is written and, while watching, judged; idempotent.
+    void RoundEnded();
+
+    struct Tally
+    {
+        std::size_t fresh = 0;
+        std::size_t changed = 0;
+        std::size_t missing = 0;
+        std::size_t back = 0;
+    };
+    Tally Counts() const;
+
+    // The parameter dialog's set, before it leaves, and how the address check judged it.
+    void NoteCheck(const MacAddress &mac, const std::string &check);
+    ActId Sending(record::Face face, const SetRequestTexts &fields, const ListedDevice &before,
+                  const QString &adapterName);
+    void Judged(ActId act, const std::string &verdict);
+    // An acknowledgement (Agrees, Disagrees) or the deadline (a request without a verdict).
+    void Concluded(const ExchangeEvent &event);
+    void TimedOut(const SentRequest &request);
+    // Asked for but not sent: an act with its refusal as the verdict.
+    void Refused(record::Face face, const SetRequestTexts &fields, const ListedDevice &before,
+                 const QString &adapterName, const std::string &why);
+    // Configure Several: a request about to leave, and a row's result once it has one.
+    void SeveralSending(const SetRequestTexts &fields, const ListedDevice &before,
+                        const QString &adapterName);
+    void SeveralResult(const AssignResult &result);
+
+    // The acts, newest first (none without a readable record).
+    std::vector<record::Act> Acts() const;
+
+signals:
+    // A message the user must see once, in the window's words ("Not recording: ...").
+    void Said(const QString &text);
+    // A round was judged: rows may have greyed; the status line counts them anew.
+    void MarksChanged();
+
+private:
+    void Say();
+    void Mark(const record::Sighting &seen);
+    void Acknowledged(const DeviceRecord &device);
+    record::Sighting SightingOf(const ListedDevice &device, const QString &adapterName) const;
+
+    std::unique_ptr<record::Record> m_record;
+    DeviceModel *m_model = nullptr;
+    std::string m_pc;
+    std::string m_user;
+    // The record's devices as they were before the round, the round's answers so far, and the
+    // devices heard in it (each once).
+    std::map<record::Mac, record::KnownDevice> m_known;
+    std::vector<record::Sighting> m_round;
+    std::set<MacAddress> m_heard;
+    bool m_roundOpen = false;
+    QTimer m_roundTimer;
+    std::optional<record::Presence> m_presence;
+    std::set<MacAddress> m_back; // missing before, answering again in this round
+    std::map<MacAddress, std::string> m_checks;
+    std::map<MacAddress, ActId> m_windowActs;  // the dialog's requests awaiting a verdict
+    std::map<MacAddress, ActId> m_severalActs; // Configure Several's
+    std::map<MacAddress, record::Sighting> m_lastSeen;
+};
+
+} // namespace zendrika

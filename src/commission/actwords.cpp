@@ -1,0 +1,64 @@
+#include "commission/actwords.h"
+
+#include "protocol/textforms.h"
+
+namespace zendrika {
+
+std::string CheckText(const AddressVerdict &verdict, const std::string &adapter)
+{
+    switch (verdict.use) {
+    case AddressUse::Free:
+        return "free";
+    case AddressUse::ThisPc:
+        return "in use by this PC";
+    case AddressUse::ListedDevice:
+        return "in use by " + DeviceMacText(verdict.holder) + " (" +
+               Latin1ToUtf8(verdict.holderName) + ")";
+    case AddressUse::OnTheWire:
+        return "in use by " + DeviceMacText(verdict.holder) + ", another host on the network";
+    case AddressUse::Invalid:
+        return "no device's address";
+    case AddressUse::CannotCheck:
+        break;
+    }
+    switch (verdict.reason) {
+    case CannotCheckReason::AdapterUnknown:
+        return "not checked: the adapter is not known";
+    case CannotCheckReason::NoIpv4:
+        return "not checked: " + adapter + " has no IPv4 address";
+    case CannotCheckReason::OutsideSubnet:
+        return "not checked: outside " + adapter + "'s subnet";
+    case CannotCheckReason::ProbeFailed:
+    case CannotCheckReason::None:
+        break;
+    }
+    return "not checked: the network did not tell";
+}
+
+std::string AdapterText(const std::string &bytes)
+{
+    const std::string safe = TerminalSafeText(bytes);
+    return safe.find("\\x") == std::string::npos ? bytes : Latin1ToUtf8(bytes);
+}
+
+TextList ActsList(const std::vector<record::Act> &acts)
+{
+    TextList list;
+    list.titles = {"Time",        "PC",        "User",        "Face",        "Adapter",
+                   "MAC Address", "IP Before", "Mask Before", "Name Before", "IP Address",
+                   "Subnet Mask", "Host Name", "Check",       "Result"};
+    list.keys = {"time",        "pc",          "user", "face", "adapter", "mac",   "ip_before",
+                 "mask_before", "name_before", "ip",   "mask", "name",    "check", "result"};
+    list.rows.reserve(acts.size());
+    for (const record::Act &act : acts) {
+        list.rows.push_back({act.time, act.pc, act.user, act.face, AdapterText(act.adapter),
+                             DeviceMacText(act.mac), DottedDecimalText(act.addressBefore),
+                             DottedDecimalText(act.maskBefore), Latin1ToUtf8(act.nameBefore),
+                             DottedDecimalText(act.address), DottedDecimalText(act.mask),
+                             Latin1ToUtf8(act.hostName), act.check,
+                             act.verdict.value_or(record::NoVerdictText)});
+    }
+    return list;
+}
+
+} // namespace zendrika

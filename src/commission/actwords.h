@@ -1,0 +1,27 @@
+#pragma once
+// How an act of the site record is put in words, the same for the window and the command line:
+// the address check's verdict as the act keeps it, and the acts as a list (commission/
+// listwriters.h) for the log's table, CSV and JSON. Pure functions; any thread.
+
+#include <string>
+#include <vector>
+
+#include "commission/addresscheck.h"
+#include "commission/listwriters.h"
+#include "record/record.h"
+
+namespace zendrika {
+
+// "free", "in use by this PC", "in use by 02:5A:4B:00:00:02 (node2)", "not checked: outside
+// lab0's subnet", ...
+std::string CheckText(const AddressVerdict &verdict, const std::string &adapter);
+
+// Adapter names come from the system, which allows almost any bytes: as UTF-8 where they are,
+// else each byte as the Latin-1 character it would be.
+std::string AdapterText(const std::string &bytes);
+
+// The acts as the log writes them: time, pc, user, face, adapter, mac, ip_before, mask_before,
+// name_before, ip, mask, name, check and result (the verdict, or "sent, no verdict recorded").
+TextList ActsList(const std::vector<record::Act> &acts);
+
+} // namespace zendrika
