@@ -122,24 +122,6 @@ void MainWindow::SetAboutBox(AboutBox *about)
     m_about = about;
 }
 
-ParameterDialog *MainWindow::BuiltParameterDialog(bool build)
-{
-    if (m_setFlow->Dialog() == nullptr && build && m_buildDialogs && !m_ownParameters) {
-        m_ownParameters = std::make_unique<ParameterDialog>();
-        SetParameterDialog(m_ownParameters.get());
-    }
-    return m_setFlow->Dialog();
-}
-
-AboutBox *MainWindow::BuiltAboutBox(bool build)
-{
-    if (!m_about && build && m_buildDialogs && !m_ownAbout) {
-        m_ownAbout = std::make_unique<AboutBox>();
-        m_about = m_ownAbout.get();
-    }
-    return m_about.data();
-}
-
 void MainWindow::Shutdown()
 {
     m_record->RoundEnded();

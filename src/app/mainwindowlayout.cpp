@@ -1,6 +1,6 @@
 // The main window's sections as they are built: the menus, the PC panel, the buttons, the table
-// with its filter and View menu, the status line, the tab chain. The window's behaviour is in
-// mainwindow.cpp.
+// with its filter and View menu, the status line, the tab chain; and the parameter dialog and the
+// About box when first opened. The window's behaviour is in mainwindow.cpp.
 
 #include <QAction>
 #include <QGuiApplication>
@@ -14,10 +14,13 @@
 #include <QStatusBar>
 #include <QWindow>
 
+#include "app/about.h"
 #include "app/classiclook.h"
 #include "app/devicelistexport.h"
 #include "app/devicetable.h"
 #include "app/mainwindow.h"
+#include "app/parameterdialogflow.h"
+#include "app/parameterform.h"
 #include "app/pcpanel.h"
 #include "app/tablecontrols.h"
 #include "app/texts.h"
@@ -164,6 +167,24 @@ void MainWindow::BuildTable()
     FilterEdit = AddFilterField(ClientArea, Table);
     FilterEdit->setGeometry(8, 273, 160, 23);
     ViewMenu = AddViewMenu(menuBar(), HelpMenu->menuAction(), Table, FilterEdit);
+}
+
+ParameterDialog *MainWindow::BuiltParameterDialog(bool build)
+{
+    if (m_setFlow->Dialog() == nullptr && build && m_buildDialogs && !m_ownParameters) {
+        m_ownParameters = std::make_unique<ParameterDialog>();
+        SetParameterDialog(m_ownParameters.get());
+    }
+    return m_setFlow->Dialog();
+}
+
+AboutBox *MainWindow::BuiltAboutBox(bool build)
+{
+    if (!m_about && build && m_buildDialogs && !m_ownAbout) {
+        m_ownAbout = std::make_unique<AboutBox>();
+        m_about = m_ownAbout.get();
+    }
+    return m_about.data();
 }
 
 } // namespace zendrika

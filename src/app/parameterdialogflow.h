@@ -11,13 +11,13 @@
 #include <optional>
 
 #include "app/addressprobeworker.h"
+#include "app/windowrecord.h"
 #include "commission/exchange.h"
 
 namespace zendrika {
 
 class CommissioningSession;
 class ParameterDialog;
-class WindowRecord;
 
 class ParameterDialogFlow : public QObject
 {

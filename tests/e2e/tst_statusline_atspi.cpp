@@ -178,6 +178,10 @@ void TestStatusLineThroughAtspi::searchResultReadByAScreenReader()
     Background program;
     QProcessEnvironment programEnvironment = environment;
     programEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // A record of its own, fresh on every run.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    programEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
     programEnvironment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"),
                               QStringLiteral("1"));
     program.Process().setProcessEnvironment(programEnvironment);
@@ -201,7 +205,8 @@ void TestStatusLineThroughAtspi::searchResultReadByAScreenReader()
     QTest::qWait(300);
     QVERIFY(RunTool(QStringLiteral("xdotool"), {"key", "space"}, environment));
 
-    const QString found = QStringLiteral("3 devices on 1 adapter, 1 unconfigured");
+    // The test's record is fresh: every device is new to it, and the count is read out too.
+    const QString found = QStringLiteral("3 devices on 1 adapter, 1 unconfigured, 3 new");
     QTRY_COMPARE_WITH_TIMEOUT(ReadThroughAtspi(environment).value(QStringLiteral("status")),
                               QJsonValue(found), 10000);
     // Past the search's wait: the line stands, and nothing opened over the window.
