@@ -429,6 +429,8 @@ std::string DescribeLeftOut(const PlannedDevice &device, const AssignRequest &re
     }
     case LeftOut::SubnetRanOut:
         return "no free address is left from " + first + " on for its adapter " + adapterName;
+    case LeftOut::Refused:
+        return "the checks before sending refuse it";
     }
     return {};
 }
