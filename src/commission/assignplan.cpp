@@ -49,7 +49,7 @@ LeftOut Eligibility(const AssignRequest &request, const ListedDevice &device,
     if (!macs.insert(device.record.mac).second) {
         return LeftOut::ListedTwice;
     }
-    if (device.record.address != AnyAddress) {
+    if (!IsUnconfigured(device.record)) {
         return LeftOut::AlreadyConfigured;
     }
     if (device.adapter == 0) {
