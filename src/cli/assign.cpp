@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
-#include <set>
 
 #include "cli/devicesession.h"
 #include "cli/earlyprobe.h"
