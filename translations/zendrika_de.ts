@@ -165,6 +165,10 @@
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>the checks before sending refuse it</source>
+        <translation>die Prüfung vor dem Senden lehnt es ab</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>

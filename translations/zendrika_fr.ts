@@ -165,6 +165,10 @@
         <source>%1: %2</source>
         <translation>%1&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>the checks before sending refuse it</source>
+        <translation>la vérification avant l’envoi le refuse</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>

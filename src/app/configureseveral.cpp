@@ -439,6 +439,8 @@ void ConfigureSeveralDialog::TakeVerdicts(AddressProbeWorker::Ticket ticket,
 void ConfigureSeveralDialog::ShowPlan()
 {
     m_plan = PlanAssignment(m_request, m_checks);
+    if (m_checked)
+        RefuseRangeRows();
     PlanTable->setRowCount(static_cast<int>(m_request.devices.size()));
     for (std::size_t i = 0; i < m_request.devices.size(); ++i) {
         const int row = static_cast<int>(i);
@@ -455,6 +457,11 @@ void ConfigureSeveralDialog::ShowPlan()
                 const QString problem = NameProblemText(planned, m_plan);
                 if (!problem.isEmpty())
                     verdict = problem;
+            } else if (const auto refused = m_rangeRefusals.find(i);
+                       planned.leftOut == LeftOut::Refused && refused != m_rangeRefusals.end()) {
+                address = QString::fromStdString(DottedDecimalText(planned.address));
+                name = Latin1(planned.hostName);
+                verdict = refused->second;
             } else {
                 verdict = LeftOutText(planned, m_request);
             }
@@ -465,6 +472,8 @@ void ConfigureSeveralDialog::ShowPlan()
             PlanTable->setItem(row, column, new QTableWidgetItem(cells[column]));
         if (m_checked && i < m_plan.devices.size() && Unchecked(m_plan.devices[i]))
             MarkUnchecked(row);
+        else if (m_checked && m_rangeRefusals.count(i) != 0)
+            MarkUnchecked(row, verdict);
     }
     PlanTable->resizeColumnsToContents();
     const bool ready = m_plan.Ready() && m_checked;

@@ -139,6 +139,9 @@ private:
     void FinishPlanPreview();
     void ShowPlanFileRows();
     QString RowCheckText(std::size_t row) const;
+    QString RowCheckText(const PlanRow &row, const CheckedRow &check) const;
+    // Leaves out of the range's plan the devices the row checks refuse, each with its reason.
+    void RefuseRangeRows();
 
     CommissioningSession &m_session;
     std::unique_ptr<AddressProbeWorker> m_probe;
@@ -160,6 +163,7 @@ private:
     // in, and the rows the run sends (in the run's order) followed by those it skips, as shown.
     bool m_fromPlanFile = false;
     std::vector<PlanRow> m_planRows;
+    std::map<std::size_t, QString> m_rangeRefusals; // by device of the range's plan
     std::vector<CheckedRow> m_rowChecks;
     RowVerdicts m_rowVerdicts;
     std::map<AddressProbeWorker::Ticket, std::vector<ProbeTarget>> m_rowWaiting;

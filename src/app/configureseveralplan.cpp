@@ -148,12 +148,32 @@ void ConfigureSeveralDialog::FinishPlanPreview()
     emit PreviewReady();
 }
 
+void ConfigureSeveralDialog::RefuseRangeRows()
+{
+    m_rangeRefusals.clear();
+    const RangeRows range = RangePlanRows(m_plan);
+    const std::vector<CheckedRow> checked = CheckRows(
+        range.rows, m_inputs.listed, m_request.adapters, RangePlanVerdicts(m_plan), RowRules{});
+    for (std::size_t k = 0; k < checked.size(); ++k) {
+        // An unchecked address is asked about at Start, once for the whole plan.
+        if (checked[k].Sendable() || checked[k].check == RowCheck::NotChecked)
+            continue;
+        m_plan.devices[range.device[k]].leftOut = LeftOut::Refused;
+        m_rangeRefusals[range.device[k]] = RowCheckText(range.rows[k], checked[k]);
+    }
+    if (m_plan.Ready() && m_plan.PlannedCount() == 0)
+        m_plan.error = PlanError::NothingToAssign;
+}
+
 QString ConfigureSeveralDialog::RowCheckText(std::size_t row) const
 {
     if (row >= m_rowChecks.size())
         return QString();
-    const CheckedRow &check = m_rowChecks[row];
-    const PlanRow &plan = m_planRows[row];
+    return RowCheckText(m_planRows[row], m_rowChecks[row]);
+}
+
+QString ConfigureSeveralDialog::RowCheckText(const PlanRow &plan, const CheckedRow &check) const
+{
     const AddressVerdict &verdict = check.verdict;
     switch (check.check) {
     case RowCheck::Ready:

@@ -169,6 +169,8 @@ QString LeftOutText(const PlannedDevice &device, const AssignRequest &request)
         return Tr(QT_TRANSLATE_NOOP("PlanTexts",
                                     "no free address is left from %1 on for its adapter %2"))
             .arg(Dotted(request.first), adapterName);
+    case LeftOut::Refused:
+        return Tr(QT_TRANSLATE_NOOP("PlanTexts", "the checks before sending refuse it"));
     }
     return {};
 }

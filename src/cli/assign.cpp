@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
-#include <set>
 
 #include "cli/devicesession.h"
 #include "cli/earlyprobe.h"
@@ -13,6 +11,7 @@
 #include "commission/assignrun.h"
 #include "commission/fieldtext.h"
 #include "commission/listwriters.h"
+#include "commission/planrows.h"
 #include "protocol/textforms.h"
 
 namespace zendrika::cli {
@@ -22,6 +21,12 @@ namespace {
 constexpr const char *Prefix = "zendrika-cli: ";
 
 using Mac = std::array<std::uint8_t, 6>;
+
+// The range plan's devices as plan rows, each with its check.
+struct JudgedRows : RangeRows
+{
+    std::vector<CheckedRow> checked;
+};
 
 class Assignment
 {
@@ -57,14 +62,17 @@ private:
     // Checks the candidate addresses on the wire and plans with what the checks found.
     std::optional<int> Plan(AssignRequest &request, const std::vector<ListedDevice> &listed,
                             AssignPlan &plan);
+    // The planned devices as rows, judged by the rules every plan of many devices goes through.
+    JudgedRows JudgeRows(const AssignPlan &plan, const AssignRequest &request,
+                         const std::vector<ListedDevice> &listed) const;
     std::vector<AssignResult> DryRun(const AssignPlan &plan, const AssignRequest &request,
-                                     const std::map<std::size_t, AssignResult> &held) const;
+                                     const JudgedRows &rows) const;
     std::vector<AssignResult> SendSendable(const AssignPlan &plan, const AssignRequest &request,
-                                           const std::map<std::size_t, AssignResult> &held);
-    std::map<std::size_t, AssignResult> HeldBack(const AssignPlan &plan,
-                                                 const std::set<MacAddress> &ambiguous) const;
-    // Sends the plan and looks again at what it configured; the rows, in the plan's order.
-    std::vector<AssignResult> Send(const AssignPlan &plan, const AssignRequest &request);
+                                           const JudgedRows &rows);
+    // Sends the rows that may go and looks again at what it configured; the results, in the
+    // plan's order.
+    std::vector<AssignResult> Send(const AssignPlan &plan, const AssignRequest &request,
+                                   const JudgedRows &rows);
     // The exit code the rows come to; how many were configured, on standard error, unless all.
     int Report(const std::vector<AssignResult> &results);
     int ExitOnInterruption() const
@@ -137,37 +145,77 @@ void Assignment::ProbeEarly(const std::vector<NetworkInterface> &searched)
     m_early.Start(AddressesToProbeEarly(early, searched, devices));
 }
 
-// The planned devices that are sent nothing, by plan row, with their rows' results: a MAC that
-// two devices answered with (the request would reach both; --force does not change that), and
-// an address that could not be checked, since unchecked is not free (unless --force).
-std::map<std::size_t, AssignResult>
-Assignment::HeldBack(const AssignPlan &plan, const std::set<MacAddress> &ambiguous) const
+// Why the checks stop a row at its address: what a range plan runs into only when the wire or
+// the adapters disagree with what it was planned on.
+std::string RowRefusalText(const PlanRow &row, const CheckedRow &checked)
 {
-    std::map<std::size_t, AssignResult> held;
-    for (std::size_t i = 0; i < plan.devices.size(); ++i) {
-        const PlannedDevice &device = plan.devices[i];
-        const bool twice = ambiguous.count(device.device.record.mac) != 0;
-        const bool unchecked = device.Planned() && device.check != AddressUse::Free;
-        if (!twice && (!unchecked || m_in.force)) {
-            continue;
-        }
-        AssignResult result;
-        result.mac = device.device.record.mac;
-        if (twice) {
-            result.outcome = AssignOutcome::AmbiguousMac;
-            result.reason = "another device answers with this MAC, so it would take the "
-                            "request as well";
-        } else {
-            result.address = device.address;
-            result.mask = device.mask;
-            result.hostName = device.hostName;
-            result.outcome = AssignOutcome::NotChecked;
-            result.reason = "the network did not tell whether its address is free (--force "
-                            "sends it unchecked)";
-        }
-        held.emplace(i, result);
+    const std::string address = DottedDecimalText(row.address);
+    switch (checked.check) {
+    case RowCheck::AddressTwice:
+        return "device " + std::to_string(checked.otherLine) + " of the plan gets " + address +
+               " as well";
+    case RowCheck::NotHostAddress:
+        return address + " is no host address of its subnet";
+    case RowCheck::OffAdapterSubnet:
+        return "the mask " + DottedDecimalText(row.mask) + " puts " + address +
+               " on a subnet without its adapter's address";
+    case RowCheck::InUse:
+        return address + " is in use";
+    default:
+        return {};
     }
-    return held;
+}
+
+// The result of a row the checks do not let go; a row that may go yields nothing.
+std::optional<AssignResult> RefusedResult(const PlanRow &row, const CheckedRow &checked)
+{
+    if (checked.Sendable()) {
+        return std::nullopt;
+    }
+    AssignResult result;
+    result.mac = row.mac;
+    if (checked.check == RowCheck::AmbiguousMac) {
+        // The request would reach both; --force does not change that.
+        result.outcome = AssignOutcome::AmbiguousMac;
+        result.reason = "another device answers with this MAC, so it would take the "
+                        "request as well";
+        return result;
+    }
+    result.address = row.address;
+    result.mask = row.mask;
+    result.hostName = row.hostName;
+    switch (checked.check) {
+    case RowCheck::NotChecked:
+        // Unchecked is not free, unless --force.
+        result.outcome = AssignOutcome::NotChecked;
+        result.reason = "the network did not tell whether its address is free (--force "
+                        "sends it unchecked)";
+        break;
+    case RowCheck::InUse:
+        result.outcome = AssignOutcome::InUseSkipped;
+        break;
+    case RowCheck::AddressTwice:
+        result.outcome = AssignOutcome::LeftOut;
+        result.reason = RowRefusalText(row, checked);
+        break;
+    default:
+        result.outcome = AssignOutcome::LeftOut;
+        result.reason = RowRefusalText(row, checked) + " (--force sends it anyway)";
+        break;
+    }
+    return result;
+}
+
+JudgedRows Assignment::JudgeRows(const AssignPlan &plan, const AssignRequest &request,
+                                 const std::vector<ListedDevice> &listed) const
+{
+    JudgedRows judged;
+    static_cast<RangeRows &>(judged) = RangePlanRows(plan);
+    RowRules rules;
+    rules.force = m_in.force;
+    judged.checked =
+        CheckRows(judged.rows, listed, request.adapters, RangePlanVerdicts(plan), rules);
+    return judged;
 }
 
 std::optional<int> Assignment::Choose(const std::vector<FoundDevice> &found,
@@ -269,36 +317,37 @@ std::optional<int> Assignment::Plan(AssignRequest &request, const std::vector<Li
 }
 
 std::vector<AssignResult> Assignment::DryRun(const AssignPlan &plan, const AssignRequest &request,
-                                             const std::map<std::size_t, AssignResult> &held) const
+                                             const JudgedRows &rows) const
 {
     std::vector<AssignResult> results = PlanResults(plan, request);
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        if (plan.devices[i].Planned() && plan.devices[i].check != AddressUse::Free) {
-            results[i].reason = "its address could not be checked (sent with --force)";
+    for (std::size_t k = 0; k < rows.rows.size(); ++k) {
+        const CheckedRow &checked = rows.checked[k];
+        AssignResult &result = results[rows.device[k]];
+        if (const std::optional<AssignResult> refused = RefusedResult(rows.rows[k], checked)) {
+            result = *refused;
+        } else if (checked.check == RowCheck::NotChecked) {
+            result.reason = "its address could not be checked (sent with --force)";
+        } else if (checked.forced) {
+            result.reason = RowRefusalText(rows.rows[k], checked) + " (sent with --force)";
         }
-    }
-    for (const auto &[index, result] : held) {
-        results[index] = result;
     }
     return results;
 }
 
 std::vector<AssignResult> Assignment::SendSendable(const AssignPlan &plan,
                                                    const AssignRequest &request,
-                                                   const std::map<std::size_t, AssignResult> &held)
+                                                   const JudgedRows &rows)
 {
     for (const PlannedDevice &device : plan.devices) {
         m_recording.NoteCheck(device.device.record.mac,
                               device.check == AddressUse::Free ? "free" : "not checked");
     }
-    AssignPlan sendable = plan;
-    for (const auto &[index, result] : held) {
-        // Out of the run; its row is the held-back one.
-        sendable.devices[index].leftOut = LeftOut::ListedTwice;
-    }
-    std::vector<AssignResult> results = Send(sendable, request);
-    for (const auto &[index, result] : held) {
-        results[index] = result;
+    std::vector<AssignResult> results = Send(plan, request, rows);
+    for (std::size_t k = 0; k < rows.rows.size(); ++k) {
+        if (const std::optional<AssignResult> refused =
+                RefusedResult(rows.rows[k], rows.checked[k])) {
+            results[rows.device[k]] = *refused;
+        }
     }
     return results;
 }
@@ -323,28 +372,35 @@ int Assignment::Run()
     if (const auto exit = Plan(request, listed, plan)) {
         return *exit;
     }
-    const std::map<std::size_t, AssignResult> held = HeldBack(plan, AmbiguousMacs(listed));
+    const JudgedRows rows = JudgeRows(plan, request, listed);
     std::vector<AssignResult> results =
-        m_in.dryRun ? DryRun(plan, request, held) : SendSendable(plan, request, held);
+        m_in.dryRun ? DryRun(plan, request, rows) : SendSendable(plan, request, rows);
     Progress("");
     results.insert(results.end(), missing.begin(), missing.end());
     m_out << WriteList(AssignResultsList(results), Format(), m_in.csvCells);
     return m_in.dryRun ? ExitSuccess : Report(results);
 }
 
-std::vector<AssignResult> Assignment::Send(const AssignPlan &plan, const AssignRequest &request)
+std::vector<AssignResult> Assignment::Send(const AssignPlan &plan, const AssignRequest &request,
+                                           const JudgedRows &rows)
 {
     const auto wait =
         std::chrono::duration_cast<ExchangeClock::duration>(std::chrono::duration<double>(
             m_in.waitSeconds.value_or(DefaultAcknowledgementWaitSeconds)));
-    AssignRun run(m_session.Exchange(), plan, request, wait);
-    const auto progress = [&] {
-        Progress("[" + std::to_string(run.Finished()) + "/" + std::to_string(run.Total()) +
-                 "] configuring");
-    };
-    progress();
-    m_session.RunAssignment(run, progress);
-    std::vector<AssignResult> results = run.Results();
+    std::vector<AssignResult> results = PlanResults(plan, request);
+    // The range plans each device once: one wave.
+    for (const RowWave &wave : RowWaves(rows.rows, rows.checked)) {
+        AssignRun run(m_session.Exchange(), wave.plan, wave.request, wait);
+        const auto progress = [&] {
+            Progress("[" + std::to_string(run.Finished()) + "/" + std::to_string(run.Total()) +
+                     "] configuring");
+        };
+        progress();
+        m_session.RunAssignment(run, progress);
+        for (std::size_t k = 0; k < wave.rows.size(); ++k) {
+            results[rows.device[wave.rows[k]]] = run.Results()[k];
+        }
+    }
     if (m_session.Interruptions() > 0) {
         // The user wants out: what the run came to is printed at once, without another search.
         for (AssignResult &result : results) {

@@ -49,7 +49,7 @@ LeftOut Eligibility(const AssignRequest &request, const ListedDevice &device,
     if (!macs.insert(device.record.mac).second) {
         return LeftOut::ListedTwice;
     }
-    if (device.record.address != AnyAddress) {
+    if (!IsUnconfigured(device.record)) {
         return LeftOut::AlreadyConfigured;
     }
     if (device.adapter == 0) {
@@ -429,6 +429,8 @@ std::string DescribeLeftOut(const PlannedDevice &device, const AssignRequest &re
     }
     case LeftOut::SubnetRanOut:
         return "no free address is left from " + first + " on for its adapter " + adapterName;
+    case LeftOut::Refused:
+        return "the checks before sending refuse it";
     }
     return {};
 }

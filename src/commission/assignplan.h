@@ -85,7 +85,10 @@ enum class LeftOut
     AdapterGone,            // that adapter is no longer among this PC's adapters
     AdapterWithoutAddress,  // that adapter has no IPv4 address
     FirstAddressOffAdapter, // the first address is on none of that adapter's subnets
-    SubnetRanOut            // no address was left for it
+    SubnetRanOut,           // no address was left for it
+    // The checks every plan of many devices goes through refuse its planned address or the
+    // device itself (see planrows.h); set by the face after them, never by PlanAssignment.
+    Refused
 };
 
 enum class NameProblem

@@ -166,6 +166,39 @@ std::vector<PlanRow> PlanRowsOf(const std::vector<PlanEntry> &entries)
     return rows;
 }
 
+RangeRows RangePlanRows(const AssignPlan &plan)
+{
+    RangeRows range;
+    for (std::size_t i = 0; i < plan.devices.size(); ++i) {
+        const PlannedDevice &device = plan.devices[i];
+        if (device.Planned()) {
+            range.rows.push_back(PlanRow{static_cast<int>(i + 1),
+                                         {},
+                                         device.device.record.mac,
+                                         device.address,
+                                         device.mask,
+                                         true,
+                                         device.hostName});
+            range.device.push_back(i);
+        }
+    }
+    return range;
+}
+
+RowVerdicts RangePlanVerdicts(const AssignPlan &plan)
+{
+    RowVerdicts verdicts;
+    for (const PlannedDevice &device : plan.devices) {
+        if (device.Planned() && device.check) {
+            AddressVerdict verdict;
+            verdict.address = device.address;
+            verdict.use = *device.check;
+            verdicts[ProbeTarget{device.device.adapter, device.address}] = verdict;
+        }
+    }
+    return verdicts;
+}
+
 std::vector<ProbeTarget> RowProbeTargets(const std::vector<PlanRow> &rows,
                                          const std::vector<ListedDevice> &listed,
                                          const std::vector<NetworkInterface> &adapters,

@@ -28,7 +28,7 @@ namespace zendrika {
 // One planned device: what it is to be given, and where the plan says so.
 struct PlanRow
 {
-    int line = 0;      // the line of the plan file; 0 when the row comes from no file
+    int line = 0;      // the line of the plan file, or the device's place in a range's plan
     std::string error; // the row's own fault as read (see ReadPlan); empty when none
     MacAddress mac{};
     Ipv4Address address{};
@@ -38,6 +38,16 @@ struct PlanRow
 };
 
 std::vector<PlanRow> PlanRowsOf(const std::vector<PlanEntry> &entries);
+
+// The devices a range's plan gives an address (see assignplan.h), as rows judged like a plan
+// file's: each row's line is its device's place in the plan, from 1, and the verdicts are those
+// the plan chose the addresses on.
+struct RangeRows
+{
+    std::vector<PlanRow> rows;
+    std::vector<std::size_t> device; // each row's device in AssignPlan::devices
+};
+RangeRows RangePlanRows(const AssignPlan &plan);
 
 struct RowRules
 {
@@ -106,6 +116,9 @@ std::vector<CheckedRow> CheckRows(const std::vector<PlanRow> &rows,
                                   const std::vector<ListedDevice> &listed,
                                   const std::vector<NetworkInterface> &adapters,
                                   const RowVerdicts &verdicts, const RowRules &rules);
+
+// The verdicts a range's plan chose its addresses on, for CheckRows over its RangePlanRows.
+RowVerdicts RangePlanVerdicts(const AssignPlan &plan);
 
 // The sendable rows as plans AssignRun carries out: each device once per wave, so a device that
 // several rows name (--reconfigure) gets them one after the other, in the file's order, and

@@ -85,6 +85,8 @@ private slots:
     void verdictsForAnEditedEntryAreDropped();
     void patternTheWireCannotCarry_data();
     void patternTheWireCannotCarry();
+    void rangeHoldsBackADeviceWhoseMacAnotherAnswersWith();
+    void rangeWhoseMaskCutsOffThisPcIsRefused();
 
 private:
     // Types the range and the pattern as a user does, then waits for the checked preview.
@@ -529,6 +531,52 @@ void TestConfigureSeveral::patternTheWireCannotCarry()
     QVERIFY(ready.wait(5000) || d.Checked());
     QVERIFY2(d.StartButton->isEnabled(), qPrintable(d.Summary->text()));
     QCOMPARE(d.PlanTable->item(1, 3)->text(), QString(226, QLatin1Char('x')) + QLatin1Char('2'));
+}
+
+// A request to a MAC that two devices answer with would reach both: the range's plan is judged
+// as a plan file's rows are, and that device is sent nothing.
+void TestConfigureSeveral::rangeHoldsBackADeviceWhoseMacAnotherAnswersWith()
+{
+    ConfigureSeveralDialog &d = *m_dialog;
+    ConfigureSeveralInputs inputs = Cabinet(3);
+    ListedDevice twin = Unconfigured(2);
+    twin.record.hostName = "twin";
+    inputs.listed.push_back(twin);
+    d.Open(inputs);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(EnterRange(QStringLiteral("10.9.0.100"), QStringLiteral("255.255.255.0"),
+                       QStringLiteral("lab{n}")));
+    QCOMPARE(d.PlanTable->item(1, 4)->text(),
+             QStringLiteral("another device answers with this MAC"));
+    QCOMPARE(d.PlanTable->item(2, 2)->text(), QStringLiteral("10.9.0.102"));
+    QCOMPARE(d.PlanTable->item(2, 4)->text(), QStringLiteral("free"));
+    QVERIFY(d.StartButton->isEnabled());
+    Click(d.StartButton);
+    QVERIFY(m_messages->Messages().isEmpty());
+    QCOMPARE(m_sent.size(), std::size_t{2});
+    for (const AssignSend &send : m_sent)
+        QVERIFY(SetRequestMac(send.fields) != twin.record.mac);
+}
+
+// From 10.9.0.200 on a /25 the devices could not reach this PC's 10.9.0.1 once configured.
+void TestConfigureSeveral::rangeWhoseMaskCutsOffThisPcIsRefused()
+{
+    ConfigureSeveralDialog &d = *m_dialog;
+    d.Open(Cabinet(2));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(EnterRange(QStringLiteral("10.9.0.200"), QStringLiteral("255.255.255.128"),
+                       QStringLiteral("lab{n}")));
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(d.PlanTable->item(row, 4)->text(),
+                 QStringLiteral("invalid: its mask leaves out this PC's subnet"));
+    QVERIFY(!d.StartButton->isEnabled());
+    QCOMPARE(
+        d.Summary->text(),
+        QStringLiteral("No device can be given an address from 10.9.0.200: each is left out."));
+    QVERIFY(m_messages->Messages().isEmpty());
+    QVERIFY(m_sent.empty());
 }
 
 QTEST_MAIN(TestConfigureSeveral)

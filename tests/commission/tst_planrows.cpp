@@ -1,7 +1,7 @@
 // Checking a plan's rows before anything is sent: each refusal with its row, one address for two
 // devices refusing both, the device's own address, --reconfigure and --force, and the wire's
-// answers judged against the devices listed at the end. The PC has lab0 on 192.168.1.0/24 and
-// lab1 on 10.0.0.0/16; a squatter holds 192.168.1.77 on lab0.
+// answers judged against the devices listed at the end; a range's plan judged as a file's is. The
+// PC has lab0 on 192.168.1.0/24 and lab1 on 10.0.0.0/16; a squatter holds 192.168.1.77 on lab0.
 
 #include <QtTest>
 
@@ -118,6 +118,8 @@ private slots:
     void oneAddressForTwoDevicesRefusesBoth();
     void aDeviceListedAfterTheProbeStillHoldsItsAddress();
     void repeatedRowsRunInWaves();
+    void aRangePlanIsJudgedAsAPlanFileIs_data();
+    void aRangePlanIsJudgedAsAPlanFileIs();
 };
 
 void TestPlanRows::refusesEachRowWithItsReason_data()
@@ -233,6 +235,76 @@ void TestPlanRows::repeatedRowsRunInWaves()
     QVERIFY(waves[0].plan.Ready());
     QCOMPARE(waves[1].plan.devices.at(0).address, Address("192.168.1.61"));
     QCOMPARE(waves[1].plan.devices.at(0).hostName, std::string("node1"));
+}
+
+void TestPlanRows::aRangePlanIsJudgedAsAPlanFileIs_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("probed");    // the wire found every address the range chose free
+    QTest::addColumn<bool>("ambiguous"); // a second device answers with device 1's MAC
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<RowCheck>("check"); // device 1's row
+    QTest::addColumn<bool>("sendable");
+
+    QTest::newRow("free") << "192.168.1.50"
+                          << "255.255.255.0" << true << false << false << RowCheck::Ready << true;
+    QTest::newRow("unchecked") << "192.168.1.50"
+                               << "255.255.255.0" << false << false << false << RowCheck::NotChecked
+                               << false;
+    QTest::newRow("unchecked, --force")
+        << "192.168.1.50"
+        << "255.255.255.0" << false << false << true << RowCheck::NotChecked << true;
+    QTest::newRow("ambiguous MAC, --force")
+        << "192.168.1.50"
+        << "255.255.255.0" << true << true << true << RowCheck::AmbiguousMac << false;
+    // The range stays on lab0's /24, but a /25 from .200 on would cut the devices off from
+    // 192.168.1.1.
+    QTest::newRow("its mask leaves out the adapter")
+        << "192.168.1.200"
+        << "255.255.255.128" << true << false << false << RowCheck::OffAdapterSubnet << false;
+}
+
+void TestPlanRows::aRangePlanIsJudgedAsAPlanFileIs()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, mask);
+    QFETCH(bool, probed);
+    QFETCH(bool, ambiguous);
+    QFETCH(bool, force);
+    QFETCH(RowCheck, check);
+    QFETCH(bool, sendable);
+
+    AssignRequest request;
+    request.devices = {Device(1), Device(2)};
+    request.adapters = Adapters();
+    request.first = Address(first);
+    request.mask = Address(mask);
+    std::vector<ListedDevice> listed = Listed();
+    if (ambiguous)
+        listed.push_back(Device(1, "0.0.0.0", Lab1));
+    CandidateChecks checks;
+    for (auto targets = AddressesToProbe(request, checks); probed && !targets.empty();
+         targets = AddressesToProbe(request, checks)) {
+        for (const ProbeTarget &target : targets)
+            checks[target] = AddressUse::Free;
+    }
+    const AssignPlan plan = PlanAssignment(request, checks);
+    QVERIFY(plan.Ready());
+
+    const RangeRows range = RangePlanRows(plan);
+    QCOMPARE(range.rows.size(), std::size_t{2});
+    QCOMPARE(range.rows[1].line, 2);
+    QCOMPARE(range.device[1], std::size_t{1});
+    QCOMPARE(range.rows[0].address, Address(first));
+    const std::vector<CheckedRow> checked =
+        CheckRows(range.rows, listed, Adapters(), RangePlanVerdicts(plan), RowRules{false, force});
+    QCOMPARE(checked[0].check, check);
+    QCOMPARE(checked[0].Sendable(), sendable);
+    if (!ambiguous)
+        QCOMPARE(checked[1].check, check);
+    const std::vector<RowWave> waves = RowWaves(range.rows, checked);
+    QCOMPARE(waves.size(), std::size_t{sendable ? 1U : ambiguous ? 1U : 0U});
 }
 
 QTEST_APPLESS_MAIN(TestPlanRows)
