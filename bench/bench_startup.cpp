@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 
+#include "app/classiclook.h"
 #include "app/mainwindow.h"
 #include "host/platformsources.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Zendrika"));
     QCoreApplication::setApplicationName(QStringLiteral("Zendrika"));
     QApplication application(argc, argv);
+    UseDeferredExtensionIcons();
     const double applicationMade = ProcessCpuSeconds();
 
     const PlatformSources sources = MakePlatformSources();

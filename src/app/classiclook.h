@@ -33,4 +33,10 @@ void CentreOnPrimaryScreen(QWidget *window);
 // A label showing the text as plain text, named after it for assistive tools.
 QLabel *MakeLabel(const QString &text, const QRect &geometry, QWidget *parent);
 
+// Gives the application Qt's own style with the menu bar's extension arrow and the filter field's
+// clear button made when first drawn rather than when their widget is built. Reading such an icon
+// from its file has Qt load every image-format plugin to tell the file's format, for pictures the
+// fixed-size window shows rarely or never. After the QApplication exists.
+void UseDeferredExtensionIcons();
+
 } // namespace zendrika

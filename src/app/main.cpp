@@ -11,6 +11,7 @@
 #include <exception>
 #include <optional>
 
+#include "app/classiclook.h"
 #include "app/language.h"
 #include "app/messagebox.h"
 #include "app/program.h"
@@ -107,6 +108,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
+    zendrika::UseDeferredExtensionIcons();
     parser.process(application);
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "%s: unexpected argument '%s'\n", argv[0],
