@@ -148,14 +148,15 @@ void ParameterDialogFlow::CheckThenSend(const SetRequestTexts &fields)
 void ParameterDialogFlow::AddressChecked(AddressProbeWorker::Ticket ticket,
                                          const AddressVerdicts &verdicts)
 {
-    if (m_checkTicket != ticket || m_dialog.isNull())
+    const ParameterDialog *checked = m_dialog.data();
+    if (m_checkTicket != ticket || checked == nullptr)
         return;
     m_checkTicket.reset();
     const SetRequestTexts fields = m_checkedFields;
     // Free or no address for a device at all: the request goes as entered, as it did before
     // addresses were checked. In use, or not checked (which is not free), is asked first.
     const bool unchecked = !verdicts.empty() && verdicts.front().use == AddressUse::CannotCheck;
-    const ListedDevice device = m_dialog->Device();
+    const ListedDevice device = checked->Device();
     const std::string adapterName = m_session.AdapterName(device.adapter);
     if (m_record && !verdicts.empty())
         m_record->NoteCheck(device.record.mac, CheckText(verdicts.front(), adapterName));
