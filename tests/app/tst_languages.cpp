@@ -59,6 +59,17 @@ ListedDevice Unconfigured(std::uint8_t serial)
     return device;
 }
 
+// A cabinet of three unconfigured devices behind eth0, as Configure Several opens for them.
+ConfigureSeveralInputs ThreeUnconfigured()
+{
+    ConfigureSeveralInputs cabinet;
+    cabinet.adapters = {FakeInterfaceSource::Adapter(Fakes::EthernetIndex, "eth0", "10.9.0.1")};
+    for (std::uint8_t serial = 1; serial <= 3; ++serial)
+        cabinet.devices.push_back(Unconfigured(serial));
+    cabinet.listed = cabinet.devices;
+    return cabinet;
+}
+
 } // namespace
 
 class TestLanguages : public QObject
@@ -200,12 +211,7 @@ void TestLanguages::everyWindowWhole()
     parameters.close();
 
     ConfigureSeveralDialog several(window.Session(), nullptr);
-    ConfigureSeveralInputs cabinet;
-    cabinet.adapters = {FakeInterfaceSource::Adapter(Fakes::EthernetIndex, "eth0", "10.9.0.1")};
-    for (std::uint8_t serial = 1; serial <= 3; ++serial)
-        cabinet.devices.push_back(Unconfigured(serial));
-    cabinet.listed = cabinet.devices;
-    several.Open(cabinet);
+    several.Open(ThreeUnconfigured());
     several.show();
     CheckWindow(&several);
     several.close();
@@ -326,12 +332,7 @@ void TestLanguages::commissioningTextsInTheLanguage()
     Fakes fakes;
     MainWindow window(fakes.platform());
     ConfigureSeveralDialog several(window.Session(), nullptr);
-    ConfigureSeveralInputs cabinet;
-    cabinet.adapters = {FakeInterfaceSource::Adapter(Fakes::EthernetIndex, "eth0", "10.9.0.1")};
-    for (std::uint8_t serial = 1; serial <= 3; ++serial)
-        cabinet.devices.push_back(Unconfigured(serial));
-    cabinet.listed = cabinet.devices;
-    several.Open(cabinet);
+    several.Open(ThreeUnconfigured());
     several.show();
     // Two addresses left before the broadcast, for three devices.
     const QStringList first{"10", "9", "0", "253"};
