@@ -403,18 +403,28 @@ void ConfigureSeveralDialog::NextProbeRound()
         emit PreviewReady();
         return;
     }
+    for (auto &[ticket, list] : CheckEachAdapter(targets, m_request.adapters))
+        m_waiting[ticket] = std::move(list);
+    ShowPlan();
+}
+
+std::map<AddressProbeWorker::Ticket, std::vector<ProbeTarget>>
+ConfigureSeveralDialog::CheckEachAdapter(const std::vector<ProbeTarget> &targets,
+                                         const std::vector<NetworkInterface> &adapters)
+{
     // One check per adapter, so a round costs one probe time.
     std::map<InterfaceIndex, std::vector<ProbeTarget>> byAdapter;
     for (const ProbeTarget &target : targets)
         byAdapter[target.adapter].push_back(target);
+    std::map<AddressProbeWorker::Ticket, std::vector<ProbeTarget>> asked;
     for (const auto &[adapter, list] : byAdapter) {
-        AddressCheckContext context{m_request.adapters, adapter, m_inputs.listed, std::nullopt};
+        AddressCheckContext context{adapters, adapter, m_inputs.listed, std::nullopt};
         std::vector<Ipv4Address> addresses;
         for (const ProbeTarget &target : list)
             addresses.push_back(target.address);
-        m_waiting[m_probe->Check(std::move(context), std::move(addresses))] = list;
+        asked[m_probe->Check(std::move(context), std::move(addresses))] = list;
     }
-    ShowPlan();
+    return asked;
 }
 
 void ConfigureSeveralDialog::TakeVerdicts(AddressProbeWorker::Ticket ticket,

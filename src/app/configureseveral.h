@@ -118,6 +118,10 @@ private:
     void DiscardPlan(const QString &reason);
     void NextProbeRound();
     void TakeVerdicts(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts);
+    // Asks the wire about the targets, one check per adapter; each ticket with its targets.
+    std::map<AddressProbeWorker::Ticket, std::vector<ProbeTarget>>
+    CheckEachAdapter(const std::vector<ProbeTarget> &targets,
+                     const std::vector<NetworkInterface> &adapters);
     void ShowPlan();
     // Draws a plan row whose address could not be checked as warned (or one of a plan file that
     // is not sent, with why).

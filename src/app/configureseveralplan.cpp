@@ -94,16 +94,8 @@ void ConfigureSeveralDialog::PreviewPlanFile()
     const std::vector<ProbeTarget> targets =
         m_probe ? RowProbeTargets(m_planRows, m_inputs.listed, m_inputs.adapters, RowRules{})
                 : std::vector<ProbeTarget>();
-    std::map<InterfaceIndex, std::vector<ProbeTarget>> byAdapter;
-    for (const ProbeTarget &target : targets)
-        byAdapter[target.adapter].push_back(target);
-    for (const auto &[adapter, list] : byAdapter) {
-        AddressCheckContext context{m_inputs.adapters, adapter, m_inputs.listed, std::nullopt};
-        std::vector<Ipv4Address> addresses;
-        for (const ProbeTarget &target : list)
-            addresses.push_back(target.address);
-        m_rowWaiting[m_probe->Check(std::move(context), std::move(addresses))] = list;
-    }
+    for (auto &[ticket, list] : CheckEachAdapter(targets, m_inputs.adapters))
+        m_rowWaiting[ticket] = std::move(list);
     if (m_rowWaiting.empty()) {
         FinishPlanPreview();
         return;
