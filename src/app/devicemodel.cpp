@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
+#include <algorithm>
 
 #include "protocol/textforms.h"
 #include "record/marks.h"
@@ -139,6 +140,7 @@ void DeviceModel::Append(const ListedDevice &device, const QString &adapterName)
     m_devices.push_back(device);
     m_adapterOf.push_back(name);
     m_nameKeys.push_back(HostNameSortKey(device.record.hostName));
+    m_rowsOf[device.record.mac].push_back(row);
     endInsertRows();
 }
 
@@ -152,12 +154,22 @@ void DeviceModel::Clear()
     m_marks.clear();
     m_recordMarks.clear();
     m_missing.clear();
+    m_rowsOf.clear();
+    m_markCounts.clear();
     endResetModel();
 }
 
 void DeviceModel::Replace(int row, const ListedDevice &device, const QString &adapterName)
 {
     const auto at = static_cast<std::size_t>(row);
+    if (const MacAddress &was = m_devices[at].record.mac; was != device.record.mac) {
+        std::vector<int> &rows = m_rowsOf[was];
+        rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
+        if (rows.empty())
+            m_rowsOf.erase(was);
+        std::vector<int> &now = m_rowsOf[device.record.mac];
+        now.insert(std::upper_bound(now.begin(), now.end(), row), row);
+    }
     m_devices[at] = device;
     m_adapterOf[at] = AdapterOf(adapterName);
     m_nameKeys[at] = HostNameSortKey(device.record.hostName);
@@ -166,19 +178,23 @@ void DeviceModel::Replace(int row, const ListedDevice &device, const QString &ad
 
 int DeviceModel::RowOf(const MacAddress &mac) const
 {
-    for (std::size_t row = 0; row < m_devices.size(); ++row) {
-        if (m_devices[row].record.mac == mac)
-            return static_cast<int>(row);
-    }
-    return -1;
+    const auto rows = m_rowsOf.find(mac);
+    return rows != m_rowsOf.end() && !rows->second.empty() ? rows->second.front() : -1;
 }
 
 void DeviceModel::SetRecordMark(const MacAddress &mac, int mark, const QString &why)
 {
-    if (mark == static_cast<int>(record::Mark::Neither))
-        m_recordMarks.erase(mac);
-    else
+    const auto before = m_recordMarks.find(mac);
+    if (before == m_recordMarks.end() && mark == static_cast<int>(record::Mark::Neither))
+        return;
+    if (before != m_recordMarks.end()) {
+        --m_markCounts[before->second.mark];
+        m_recordMarks.erase(before);
+    }
+    if (mark != static_cast<int>(record::Mark::Neither)) {
         m_recordMarks[mac] = RecordMark{mark, why};
+        ++m_markCounts[mark];
+    }
     RowsChanged(mac,
                 {Qt::ToolTipRole, Qt::AccessibleDescriptionRole, Qt::FontRole, RecordMarkRole});
 }
@@ -195,18 +211,17 @@ void DeviceModel::SetMissing(const MacAddress &mac, const QString &since)
 
 std::size_t DeviceModel::CountMarked(int mark) const
 {
-    std::size_t count = 0;
-    for (const auto &entry : m_recordMarks)
-        count += entry.second.mark == mark ? 1 : 0;
-    return count;
+    const auto count = m_markCounts.find(mark);
+    return count != m_markCounts.end() ? count->second : 0;
 }
 
 void DeviceModel::RowsChanged(const MacAddress &mac, const QList<int> &roles)
 {
-    for (int row = 0; row < rowCount(); ++row) {
-        if (Device(row).record.mac == mac)
-            emit dataChanged(index(row, 0), index(row, ColumnCount - 1), roles);
-    }
+    const auto rows = m_rowsOf.find(mac);
+    if (rows == m_rowsOf.end())
+        return;
+    for (const int row : rows->second)
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1), roles);
 }
 
 void DeviceModel::Mark(const MacAddress &mac, const QString &warning)

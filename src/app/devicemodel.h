@@ -100,6 +100,10 @@ private:
     std::map<MacAddress, QString> m_marks;
     std::map<MacAddress, RecordMark> m_recordMarks;
     std::map<MacAddress, QString> m_missing;
+    // The rows of each MAC and the devices with each record mark, kept as rows arrive and marks
+    // change: a mark is set for every row listed, so neither may cost a walk over the table.
+    std::map<MacAddress, std::vector<int>> m_rowsOf;
+    std::map<int, std::size_t> m_markCounts;
 };
 
 class DeviceShownRows final : public QSortFilterProxyModel
