@@ -48,6 +48,17 @@ QList<QMessageBox *> VisibleBoxes()
     return boxes;
 }
 
+// Every SetConcluded verdict of the session, in order; the list lives as long as the session.
+const QList<ExchangeEvent::Kind> &RecordVerdicts(CommissioningSession &session)
+{
+    auto *verdicts = new QList<ExchangeEvent::Kind>;
+    QObject::connect(&session, &QObject::destroyed, [verdicts] { delete verdicts; });
+    QObject::connect(
+        &session, &CommissioningSession::SetConcluded,
+        [verdicts](const SentRequest &, ExchangeEvent::Kind kind) { verdicts->append(kind); });
+    return *verdicts;
+}
+
 } // namespace
 
 class TestCommissioningSession : public QObject
@@ -68,10 +79,7 @@ void TestCommissioningSession::deadlineEndsTheSetThroughTheExchange()
     Fakes fakes;
     CommissioningSession session(fakes.platform());
     QVERIFY(!session.Open().failed);
-    QList<ExchangeEvent::Kind> concluded;
-    QObject::connect(
-        &session, &CommissioningSession::SetConcluded,
-        [&concluded](const SentRequest &, ExchangeEvent::Kind kind) { concluded.append(kind); });
+    const QList<ExchangeEvent::Kind> &concluded = RecordVerdicts(session);
     QVERIFY(session.SetDevice(Entry(), Fakes::EthernetIndex));
     QVERIFY(session.Awaits(Mac));
     QCOMPARE(session.Waiting(), CommissioningSession::Wait::Acknowledgement);
@@ -95,10 +103,7 @@ void TestCommissioningSession::verdictEndsTheSetOnce()
     Fakes fakes;
     CommissioningSession session(fakes.platform());
     QVERIFY(!session.Open().failed);
-    QList<ExchangeEvent::Kind> concluded;
-    QObject::connect(
-        &session, &CommissioningSession::SetConcluded,
-        [&concluded](const SentRequest &, ExchangeEvent::Kind kind) { concluded.append(kind); });
+    const QList<ExchangeEvent::Kind> &concluded = RecordVerdicts(session);
     QVERIFY(session.SetDevice(Entry(), Fakes::EthernetIndex));
     fakes.socketOps.PushDatagrams({Echo(), Echo()}, {DeviceAddress, DiscoveryPort});
     QTRY_COMPARE(concluded.count(), 1);
@@ -118,10 +123,7 @@ void TestCommissioningSession::runAndSingleSetShareOneClock()
     Fakes fakes;
     CommissioningSession session(fakes.platform());
     QVERIFY(!session.Open().failed);
-    QList<ExchangeEvent::Kind> concluded;
-    QObject::connect(
-        &session, &CommissioningSession::SetConcluded,
-        [&concluded](const SentRequest &, ExchangeEvent::Kind kind) { concluded.append(kind); });
+    const QList<ExchangeEvent::Kind> &concluded = RecordVerdicts(session);
     int finished = 0;
     QObject::connect(&session, &CommissioningSession::RunFinished, [&finished] { ++finished; });
 
