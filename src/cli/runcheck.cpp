@@ -3,7 +3,6 @@
 #include <map>
 
 #include "cli/commandline.h"
-#include "cli/earlyprobe.h"
 #include "commission/addresscheck.h"
 
 namespace zendrika::cli {
@@ -28,23 +27,60 @@ std::vector<ProbeTarget> EarlyTargets(const std::vector<AgreedAddress> &agreed,
     return targets;
 }
 
+// The adapter with that index, as a list of one (none when it is gone).
+std::vector<NetworkInterface> FindAdapters(const std::vector<NetworkInterface> &adapters,
+                                           InterfaceIndex index)
+{
+    std::vector<NetworkInterface> found;
+    for (const NetworkInterface &adapter : adapters) {
+        if (adapter.index == index) {
+            found.push_back(adapter);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
-std::vector<RunVerdict> CheckAfterRun(DeviceSession &session, CliPlatform &platform,
-                                      const std::vector<AgreedAddress> &agreed,
-                                      const std::vector<std::string> &adapters)
+RunLook::RunLook(DeviceSession &session, CliPlatform &platform, std::vector<std::string> adapters)
+    : m_session(session), m_platform(platform), m_adapters(std::move(adapters)),
+      m_probe(platform.addressProber.get())
+{}
+
+void RunLook::Agreed(const AgreedAddress &device, InterfaceIndex adapter)
+{
+    // Read once for the run, as the run reads them to send.
+    if (m_known.empty()) {
+        m_known = m_platform.interfaceSource->Interfaces();
+    }
+    for (const ProbeTarget &target :
+         EarlyTargets({device}, FindAdapters(m_known, adapter), m_known)) {
+        m_probe.Add(target);
+    }
+}
+
+void RunLook::Ended(const AssignResult &result, InterfaceIndex adapter)
+{
+    if (result.outcome == AssignOutcome::Configured && result.address) {
+        Agreed(AgreedAddress{result.mac, *result.address}, adapter);
+    }
+}
+
+std::vector<RunVerdict> RunLook::Judge(const std::vector<AgreedAddress> &agreed)
 {
     if (agreed.empty()) {
         return {};
     }
-    EarlyProbe early(platform.addressProber.get());
-    session.WhenSearchSent([&](const std::vector<NetworkInterface> &searched) {
-        early.Start(EarlyTargets(agreed, searched, platform.interfaceSource->Interfaces()));
+    m_session.WhenSearchSent([&](const std::vector<NetworkInterface> &searched) {
+        for (const ProbeTarget &target :
+             EarlyTargets(agreed, searched, m_platform.interfaceSource->Interfaces())) {
+            m_probe.Add(target);
+        }
     });
     std::vector<FoundDevice> found;
     std::string error;
-    session.Search(DefaultSearchWaitSeconds, adapters, nullptr, found, error);
-    std::map<ProbeTarget, ProbeAnswer> probed = early.Finish();
+    m_session.Search(DefaultSearchWaitSeconds, m_adapters, nullptr, found, error);
+    const std::map<ProbeTarget, ProbeAnswer> probed = m_probe.Finish();
 
     std::vector<ListedDevice> searched;
     std::map<MacAddress, InterfaceIndex> adapterOf;
@@ -53,7 +89,8 @@ std::vector<RunVerdict> CheckAfterRun(DeviceSession &session, CliPlatform &platf
         adapterOf.emplace(device.record.mac, device.adapterIndex);
     }
     // Each address is judged by the wire of the adapter its device answered on now; a device
-    // not seen again has changed since whatever the wire says.
+    // not seen again has changed since whatever the wire says. An address asked there without an
+    // answer by the search's end had no other holder answer.
     std::vector<ProbeAnswer> answers;
     std::map<InterfaceIndex, std::vector<Ipv4Address>> late;
     for (const AgreedAddress &device : agreed) {
@@ -61,20 +98,28 @@ std::vector<RunVerdict> CheckAfterRun(DeviceSession &session, CliPlatform &platf
         if (adapter == adapterOf.end()) {
             continue;
         }
-        const auto answer = probed.find(ProbeTarget{adapter->second, device.address});
-        if (answer != probed.end()) {
+        const ProbeTarget target{adapter->second, device.address};
+        if (const auto answer = probed.find(target); answer != probed.end()) {
             answers.push_back(answer->second);
-        } else {
+        } else if (!m_probe.Added(target)) {
             late[adapter->second].push_back(device.address);
         }
     }
-    if (platform.addressProber != nullptr) {
+    if (m_platform.addressProber != nullptr) {
         for (const auto &[adapter, addresses] : late) {
-            const std::vector<ProbeAnswer> some = platform.addressProber->Probe(adapter, addresses);
+            const std::vector<ProbeAnswer> some =
+                m_platform.addressProber->Probe(adapter, addresses);
             answers.insert(answers.end(), some.begin(), some.end());
         }
     }
     return VerifyRun(agreed, searched, answers);
+}
+
+std::vector<RunVerdict> CheckAfterRun(DeviceSession &session, CliPlatform &platform,
+                                      const std::vector<AgreedAddress> &agreed,
+                                      const std::vector<std::string> &adapters)
+{
+    return RunLook(session, platform, adapters).Judge(agreed);
 }
 
 } // namespace zendrika::cli
