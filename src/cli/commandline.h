@@ -56,6 +56,7 @@ inline constexpr std::size_t DefaultFreeCount = 10;
 inline constexpr double DefaultWatchIntervalSeconds = 10.0;
 // The most set requests --outstanding lets await their acknowledgements at once.
 inline constexpr std::size_t MostOutstanding = 256;
+inline constexpr double DefaultExecTimeLimitSeconds = 30.0;
 
 struct Invocation
 {
@@ -97,6 +98,9 @@ struct Invocation
     double intervalSeconds = DefaultWatchIntervalSeconds;
     std::optional<std::size_t> rounds;
     std::optional<WatchFormat> watchFormat;
+    // watch --exec: the program and its arguments, run once per event; its time limit
+    std::vector<std::string> execProgram;
+    double execTimeLimitSeconds = DefaultExecTimeLimitSeconds;
 };
 
 struct ParsedCommandLine
