@@ -3,6 +3,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "commission/addresscheck.h"
+
 namespace zendrika {
 
 namespace {
@@ -51,6 +53,7 @@ void LookProbe::Dispatch()
             batch[target.adapter].push_back(target.address);
         }
         m_queued.clear();
+        ++m_running;
         try {
             m_probes.emplace_back([this, batch] { ProbeBatch(batch); });
         } catch (const std::system_error &) {
@@ -73,6 +76,24 @@ void LookProbe::ProbeBatch(std::map<InterfaceIndex, std::vector<Ipv4Address>> ba
             }
         }
     }
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    --m_running;
+}
+
+void LookProbe::GiveUp()
+{
+    m_giveUp = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_finishing = true;
+    }
+    m_wake.notify_one();
+}
+
+bool LookProbe::Settled()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_finishing && m_running == 0;
 }
 
 std::map<ProbeTarget, ProbeAnswer> LookProbe::Finish()
@@ -81,12 +102,7 @@ std::map<ProbeTarget, ProbeAnswer> LookProbe::Finish()
         return m_answers;
     }
     m_finished = true;
-    m_giveUp = true;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_finishing = true;
-    }
-    m_wake.notify_one();
+    GiveUp();
     if (m_dispatcher.joinable()) {
         m_dispatcher.join();
     }
@@ -96,6 +112,46 @@ std::map<ProbeTarget, ProbeAnswer> LookProbe::Finish()
     }
     m_probes.clear();
     return m_answers;
+}
+
+std::vector<ProbeTarget> LookTargets(const std::vector<AgreedAddress> &agreed,
+                                     const std::vector<NetworkInterface> &on,
+                                     const std::vector<NetworkInterface> &adapters)
+{
+    std::vector<ProbeTarget> targets;
+    for (const NetworkInterface &adapter : on) {
+        const AddressCheckContext context{adapters, adapter.index, {}, std::nullopt};
+        for (const AgreedAddress &device : agreed) {
+            if (!JudgeWithoutProbe(context, device.address)) {
+                targets.push_back(ProbeTarget{adapter.index, device.address});
+            }
+        }
+    }
+    return targets;
+}
+
+LookAnswers AnswersForLook(const std::vector<AgreedAddress> &agreed,
+                           const std::vector<ListedDevice> &searched, const LookProbe &probe,
+                           const std::map<ProbeTarget, ProbeAnswer> &probed)
+{
+    std::map<MacAddress, InterfaceIndex> adapterOf;
+    for (const ListedDevice &device : searched) {
+        adapterOf.emplace(device.record.mac, device.adapter);
+    }
+    LookAnswers look;
+    for (const AgreedAddress &device : agreed) {
+        const auto adapter = adapterOf.find(device.mac);
+        if (adapter == adapterOf.end()) {
+            continue;
+        }
+        const ProbeTarget target{adapter->second, device.address};
+        if (const auto answer = probed.find(target); answer != probed.end()) {
+            look.answers.push_back(answer->second);
+        } else if (!probe.Added(target)) {
+            look.late[adapter->second].push_back(device.address);
+        }
+    }
+    return look;
 }
 
 } // namespace zendrika

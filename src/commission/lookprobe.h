@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <set>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "commission/assignplan.h"
+#include "commission/runverify.h"
 #include "host/addressprober.h"
+#include "host/networkinterfaces.h"
 
 namespace zendrika {
 
@@ -32,9 +35,12 @@ public:
     // The address is asked on that adapter's wire from now on, once however often it is added.
     void Add(const ProbeTarget &target);
     bool Added(const ProbeTarget &target) const { return m_added.count(target) != 0; }
-    // Gives up on what is still open (see above), waits for the probes to end and returns every
-    // answer the wire gave: a target without one had no other holder answer. Nothing is probed
-    // after it.
+    // Gives up on what is still open (see above) without waiting: nothing is probed after it.
+    void GiveUp();
+    // Given up on, and every probe has ended: Finish returns at once.
+    bool Settled();
+    // Gives up, waits for the probes to end and returns every answer the wire gave: a target
+    // without one had no other holder answer.
     std::map<ProbeTarget, ProbeAnswer> Finish();
 
 private:
@@ -48,10 +54,32 @@ private:
     std::condition_variable m_wake;
     std::vector<ProbeTarget> m_queued; // added, not yet handed to a probe
     bool m_finishing = false;
+    std::size_t m_running = 0; // probes dispatched and not yet ended
     std::map<ProbeTarget, ProbeAnswer> m_answers;
     std::vector<std::thread> m_probes; // started by the dispatcher, joined by Finish
     std::thread m_dispatcher;
     bool m_finished = false;
 };
+
+// The targets a look asks for: each agreed address on every adapter of `on` whose subnet holds it
+// and that the rules cannot judge without the wire (`adapters`: all of this PC's).
+std::vector<ProbeTarget> LookTargets(const std::vector<AgreedAddress> &agreed,
+                                     const std::vector<NetworkInterface> &on,
+                                     const std::vector<NetworkInterface> &adapters);
+
+struct LookAnswers
+{
+    std::vector<ProbeAnswer> answers; // for VerifyRun
+    // What the look did not ask on the adapter a device answers on now: to be asked there.
+    std::map<InterfaceIndex, std::vector<Ipv4Address>> late;
+};
+
+// Each agreed device found again by the look's search is judged by the wire of the adapter it
+// answers on now: the look's answer there, none when it was asked there without one, or a late
+// probe when it was never asked there. A device not found again has changed since whatever the
+// wire says, and needs none.
+LookAnswers AnswersForLook(const std::vector<AgreedAddress> &agreed,
+                           const std::vector<ListedDevice> &searched, const LookProbe &probe,
+                           const std::map<ProbeTarget, ProbeAnswer> &probed);
 
 } // namespace zendrika
