@@ -11,17 +11,24 @@
 # beside its goal (200 devices: the probe, one search and 1 s; the 8 slow ones: the probe, their
 # 1 s, one search and 0.5 s), then min/median/max over the runs beside the probe's; the exit
 # code says only whether it ran.
-#   scripts/bench-assign.sh [--devices N] [--runs N] [BUILD_DIR]   (default: builds build/release)
+# With --sweep, instead: batch of the plan with 8 to 200 requests outstanding, on devices that
+# acknowledge in 50-200 ms, on slow ones (1-2 s) and on weak ones that hear only 16 set requests
+# in any 100 ms (zendrika-devicesim --hears): the time and the devices left without an
+# acknowledgement, to choose --outstanding by.
+#   scripts/bench-assign.sh [--devices N] [--runs N] [--sweep] [BUILD_DIR]
+#                                                   (default: builds build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 devices=200
 runs=1
+sweep=0
 build=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --devices) devices="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
+    --sweep) sweep=1; shift ;;
     *) build="$1"; shift ;;
     esac
 done
@@ -102,6 +109,49 @@ check_results() {
                 configured, devices, wrong, repeated
         }' "$1" "$work/after.csv"
 }
+
+# start_simulator COUNT OPTIONS...: a fleet of COUNT unconfigured devices on fresh namespaces.
+start_simulator() {
+    local count="$1"
+    shift
+    zk_make_pair "$pc" "$dev"
+    ip netns exec "$dev" "$sim" --devices "$count" --unconfigured "$count" \
+        --ready-file "$work/ready" "$@" &
+    simpid=$!
+    for _ in $(seq 100); do [ -e "$work/ready" ] && break; sleep 0.05; done
+}
+end_simulator() {
+    stop_simulator
+    rm -f "$work/ready"
+    zk_delete_pair "$pc" "$dev"
+}
+
+if [ "$sweep" = 1 ]; then
+    echo
+    echo "batch of $devices by requests outstanding (ms wall, devices without an acknowledgement):"
+    printf '  %-12s %-22s %-22s %s\n' outstanding "acks 50-200 ms" "slow, acks 1-2 s" \
+        "weak, hear 16/100 ms"
+    for outstanding in 8 16 32 64 128 200; do
+        line=""
+        for kind in plain slow weak; do
+            case "$kind" in
+            plain) options=(--ack-delay-ms 50-200) ;;
+            slow) options=(--ack-delay-ms 1000-2000) ;;
+            weak) options=(--ack-delay-ms 50-200 --hears 16) ;;
+            esac
+            start_simulator "$devices" "${options[@]}"
+            start=$(now)
+            ip netns exec "$pc" "$cli" batch "$plan" --format csv --outstanding "$outstanding" \
+                >"$work/batch.csv" 2>/dev/null || true
+            wall=$(ms "$start" "$(now)")
+            lost=$(grep -c 'no acknowledgement' "$work/batch.csv" || true)
+            line+=$(printf '%-22s ' "$wall ms, $lost lost")
+            end_simulator
+        done
+        printf '  %-12s %s\n' "$outstanding" "$line"
+    done
+    exit 0
+fi
 
 # The search's wait, as the command line waits for the look's search.
 search_ms=1500
