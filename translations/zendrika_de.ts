@@ -791,6 +791,10 @@ Möchten Sie fortfahren?</translation>
         <source>in use by %1, another host on the network</source>
         <translation>belegt von %1, einem anderen Host im Netz</translation>
     </message>
+    <message>
+        <source>Planned Mask</source>
+        <translation>Geplante Maske</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::DeviceModel</name>

@@ -791,6 +791,10 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>in use by %1, another host on the network</source>
         <translation>occupée par %1, un autre hôte du réseau</translation>
     </message>
+    <message>
+        <source>Planned Mask</source>
+        <translation>Masque prévu</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::DeviceModel</name>

@@ -240,6 +240,10 @@ void ParameterDialog::NextFreeFound(const std::optional<InterfaceAddress> &found
     ShowBusy();
     if (!found)
         return;
+    // On to the host name first: leaving the first octet afterwards would put its class's mask
+    // over the subnet's own, which the fields then show and OK sends.
+    HostNameEdit->setFocus(Qt::OtherFocusReason);
+    HostNameEdit->selectAll();
     for (std::size_t k = 0; k < 4; ++k) {
         m_address[k]->setText(QString::number(found->address[k]));
         m_mask[k]->setText(QString::number(found->mask[k]));
