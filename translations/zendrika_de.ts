@@ -880,6 +880,10 @@ Möchten Sie fortfahren?</translation>
         <source>Commissioning &amp;Log...</source>
         <translation>Inbetriebnahme&amp;protokoll...</translation>
     </message>
+    <message>
+        <source>Sea&amp;rch</source>
+        <translation>Su&amp;chen</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::ParameterDialog</name>

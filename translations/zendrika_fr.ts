@@ -880,6 +880,10 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Commissioning &amp;Log...</source>
         <translation>&amp;Journal de mise en service...</translation>
     </message>
+    <message>
+        <source>Sea&amp;rch</source>
+        <translation>&amp;Rechercher</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::ParameterDialog</name>

@@ -50,8 +50,9 @@ bool OnlyRowSelected(const QItemSelectionModel *selection, int row)
 // A column of the table, one of four views over the same rows and selection. Several rows may be
 // chosen (Shift and Ctrl with the mouse and the keys), but the table never ends up with none:
 // Ctrl+click or Ctrl+Space on the only row chosen keeps it, and a press below the rows only takes
-// the focus. A double click anywhere in the list, also below the rows, opens the current device;
-// Copy (Ctrl+C) copies the whole current row, not only this column's cell.
+// the focus. A double click anywhere in the list, also below the rows, opens the current device,
+// and so do Return and Enter on a selected row; Copy (Ctrl+C) copies the whole current row, not
+// only this column's cell.
 class DeviceList final : public QListView
 {
 public:
@@ -122,6 +123,14 @@ protected:
     {
         TakeCurrent();
         const QModelIndex current = currentIndex();
+        // Return and Enter open the current device, as a double click does.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (current.isValid() && selectionModel()->isRowSelected(current.row()))
+                m_doubleClicked();
+            event->accept();
+            return;
+        }
         if (!event->matches(QKeySequence::Copy)) {
             // Ctrl with an arrow key moves the current row alone, changing no selection; the
             // other lists follow it all the same.

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "app/about.h"
+#include "app/adapterfield.h"
 #include "app/adapterselector.h"
 #include "app/classiclook.h"
 #include "app/commissioningsession.h"
@@ -43,9 +44,10 @@ void ShowNetworkProblem()
     OpenApplicationMessageBox(Translated(NetworkProblemText), Translated(ErrorTitle));
 }
 
-QString ItemText(const QComboBox *box)
+// Item 0 of a column of the adapter table, a selector or a field.
+template <typename Column> QString ItemText(const Column *column)
 {
-    return box != nullptr && box->count() > 0 ? box->itemText(0) : QString();
+    return column != nullptr && column->count() > 0 ? column->itemText(0) : QString();
 }
 
 } // namespace

@@ -140,17 +140,15 @@ void ParameterDialog::BuildLayout()
     CancelButton = new QPushButton(tr("Cancel"), this);
     CancelButton->setGeometry(237, 264, 75, 25);
     CancelButton->setAccessibleName(tr("Cancel"));
-    // A dialog makes its first auto-default button the default one when shown; Enter is to
-    // press neither button.
-    for (QPushButton *button : {OKButton, CancelButton}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    // Return in any field presses OK; on a button that has the focus it presses that button, so
+    // Return on Cancel cancels.
+    OKButton->setDefault(true);
+    CancelButton->setAutoDefault(true);
 
     NextFreeButton = new QPushButton(tr("&Next Free"), this);
     NextFreeButton->setGeometry(280, 36, 85, 25);
     NextFreeButton->setAccessibleName(tr("Next Free"));
-    NextFreeButton->setAutoDefault(false);
+    NextFreeButton->setAutoDefault(true);
 
     // Next Free comes last, so Tab through the entry runs as it always has.
     QWidget *const order[] = {IP1Edit,      IP2Edit,     IP3Edit,       IP4Edit,      SubNetEdit1,

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QPushButton>
 
+#include "app/adapterfield.h"
 #include "app/adapterselector.h"
 #include "app/commissioningsession.h"
 #include "app/mainwindow.h"
