@@ -14,6 +14,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/devicelistaccessible.h"
 #include "app/devicelistexport.h"
 #include "app/devicemodel.h"
 
@@ -55,12 +56,17 @@ bool OnlyRowSelected(const QItemSelectionModel *selection, int row)
 // only this column's cell.
 class DeviceList final : public QListView
 {
+    // A class of its own, so that accessibility asks for this list's interface before Qt's.
+    Q_OBJECT
+
 public:
     DeviceList(std::function<void()> doubleClicked, std::function<void(int)> copyRow,
                std::function<void()> currentMoved, QWidget *parent)
         : QListView(parent), m_doubleClicked(std::move(doubleClicked)),
           m_copyRow(std::move(copyRow)), m_currentMoved(std::move(currentMoved))
-    {}
+    {
+        ExposeOwnColumn(this);
+    }
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
@@ -429,3 +435,5 @@ void DeviceTable::ScrollToCurrent()
 }
 
 } // namespace zendrika
+
+#include "devicetable.moc"
