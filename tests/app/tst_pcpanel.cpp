@@ -13,9 +13,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/adapterfield.h"
-#include "app/adapterselector.h"
-#include "app/pcpanel.h"
+#include "app/window/adapterfield.h"
+#include "app/window/adapterselector.h"
+#include "app/window/pcpanel.h"
 
 using zendrika::AdapterField;
 using zendrika::AdapterRow;
