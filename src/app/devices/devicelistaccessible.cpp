@@ -60,34 +60,40 @@ public:
 
     QRect rect() const override
     {
-        if (!isValid())
+        const QListView *list = m_list.data();
+        const QWidget *viewport = list != nullptr ? list->viewport() : nullptr;
+        if (viewport == nullptr || !isValid())
             return {};
-        const QRect cell = m_list->visualRect(Index());
-        return QRect(m_list->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+        const QRect cell = list->visualRect(Index());
+        return QRect(viewport->mapToGlobal(cell.topLeft()), cell.size());
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        if (!isValid()) {
+        const QListView *list = m_list.data();
+        const QWidget *viewport = list != nullptr ? list->viewport() : nullptr;
+        if (viewport == nullptr || !isValid()) {
             state.invalid = true;
             return state;
         }
         state.selectable = true;
         state.focusable = true;
-        state.selected =
-            m_list->selectionModel() != nullptr && m_list->selectionModel()->isRowSelected(m_row);
-        state.focused = m_list->hasFocus() && m_list->currentIndex().row() == m_row;
-        const QRect cell = m_list->visualRect(Index());
-        state.invisible = !m_list->viewport()->rect().intersects(cell);
+        const QItemSelectionModel *selection = list->selectionModel();
+        state.selected = selection != nullptr && selection->isRowSelected(m_row);
+        state.focused = list->hasFocus() && list->currentIndex().row() == m_row;
+        state.invisible = !viewport->rect().intersects(list->visualRect(Index()));
         state.offscreen = state.invisible;
         return state;
     }
 
-    int Row() const { return m_row; }
-
 private:
-    QModelIndex Index() const { return m_list->model()->index(m_row, m_list->modelColumn()); }
+    QModelIndex Index() const
+    {
+        const QListView *list = m_list.data();
+        const QAbstractItemModel *model = list != nullptr ? list->model() : nullptr;
+        return model != nullptr ? model->index(m_row, list->modelColumn()) : QModelIndex();
+    }
 
     QPointer<QListView> m_list;
     int m_row;
