@@ -418,7 +418,10 @@ void MainWindow::RunChecked(const std::vector<AgreedAddress> &agreed,
     if (!single || verdicts.empty() || verdicts.front().kind == RunVerdict::Kind::Configured)
         return;
     const QString address = QString::fromStdString(DottedDecimalText(agreed.front().address));
-    if (verdicts.front().kind == RunVerdict::Kind::ConflictWith) {
+    if (verdicts.front().kind == RunVerdict::Kind::ConflictWith && verdicts.front().thisPc) {
+        OpenApplicationMessageBox(Translated(RunConflictThisPcText).arg(address),
+                                  Translated(RunConflictTitle), MessageButtons::Ok);
+    } else if (verdicts.front().kind == RunVerdict::Kind::ConflictWith) {
         OpenApplicationMessageBox(
             Translated(RunConflictText)
                 .arg(address, QString::fromStdString(DeviceMacText(verdicts.front().other))),
