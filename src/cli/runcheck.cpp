@@ -3,6 +3,7 @@
 #include <map>
 
 #include "cli/commandline.h"
+#include "commission/adapterchoice.h"
 #include "commission/addresscheck.h"
 
 namespace zendrika::cli {
@@ -76,7 +77,8 @@ std::vector<RunVerdict> RunLook::Judge(const std::vector<AgreedAddress> &agreed)
             look.answers.insert(look.answers.end(), some.begin(), some.end());
         }
     }
-    return VerifyRun(agreed, searched, look.answers);
+    return VerifyRun(agreed, searched, look.answers,
+                     OwnAddresses(m_platform.interfaceSource->Interfaces()));
 }
 
 std::vector<RunVerdict> CheckAfterRun(DeviceSession &session, CliPlatform &platform,

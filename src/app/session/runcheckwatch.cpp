@@ -137,7 +137,8 @@ void RunCheckWatch::TakeChecked(AddressProbeWorker::Ticket ticket, const Address
 void RunCheckWatch::Judge()
 {
     const std::vector<AgreedAddress> agreed = m_agreed;
-    const std::vector<RunVerdict> verdicts = VerifyRun(agreed, m_searched, m_answers);
+    const std::vector<RunVerdict> verdicts =
+        VerifyRun(agreed, m_searched, m_answers, OwnAddresses(m_adapters()));
     const bool single = m_single;
     Clear();
     emit Judged(agreed, verdicts, single);
