@@ -26,7 +26,10 @@ ListFormat FormatOf(const Invocation &invocation, const CliPlatform &platform)
                                                                 : ListFormat::Csv);
 }
 
-std::unique_ptr<record::Record> OpenForReading(const Invocation &invocation, std::ostream &err)
+} // namespace
+
+std::unique_ptr<record::Record> OpenRecordForReading(const Invocation &invocation,
+                                                     std::ostream &err)
 {
     auto record = Recording::Open(invocation.recordFile, true, err);
     if (record == nullptr) {
@@ -41,8 +44,6 @@ std::unique_ptr<record::Record> OpenForReading(const Invocation &invocation, std
     return record;
 }
 
-} // namespace
-
 int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::ostream &out,
                std::ostream &err)
 {
@@ -50,7 +51,7 @@ int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::o
     list.titles = {"MAC Address", "IP Address", "Subnet Mask", "Host Name",
                    "Adapter",     "First Seen", "Last Seen",   "Times Seen"};
     list.keys = {"mac", "ip", "mask", "name", "adapter", "first_seen", "last_seen", "times_seen"};
-    const auto record = OpenForReading(invocation, err);
+    const auto record = OpenRecordForReading(invocation, err);
     if (record != nullptr && !record->CanRead()) {
         return ExitFailure;
     }
@@ -71,7 +72,7 @@ int RunLog(const Invocation &invocation, const CliPlatform &platform, std::ostre
            std::ostream &err)
 {
     std::vector<record::Act> acts;
-    const auto record = OpenForReading(invocation, err);
+    const auto record = OpenRecordForReading(invocation, err);
     if (record != nullptr && !record->CanRead()) {
         return ExitFailure;
     }
