@@ -13,10 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/commissioningsession.h"
-#include "app/configureseveral.h"
-#include "app/octetfield.h"
-#include "app/savefiledialog.h"
+#include "app/dialogs/configureseveral.h"
+#include "app/dialogs/octetfield.h"
+#include "app/platform/savefiledialog.h"
+#include "app/session/commissioningsession.h"
 #include "mainwindowfixture.h"
 #include "protocol/textforms.h"
 #include "support/app/gatedaddressprober.h"
