@@ -1,6 +1,7 @@
 #include "commission/handoverreport.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "commission/listwriters.h"
 #include "protocol/textforms.h"
@@ -44,6 +45,17 @@ std::string RowHtml(const std::vector<std::string> &cells, const char *tag = "td
     return row + "</tr>\n";
 }
 
+// An act's row: the MAC, the address and the mask never broken across lines.
+std::string ActRowHtml(const std::vector<std::string> &cells)
+{
+    std::string row = "<tr>";
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        row += i < 3 ? "<td style=\"white-space: nowrap\">" + cells[i] + "</td>"
+                     : Cell("td", cells[i]);
+    }
+    return row + "</tr>\n";
+}
+
 std::string HeadingRow(const std::vector<std::string> &titles)
 {
     std::vector<std::string> escaped;
@@ -74,6 +86,7 @@ table.facts th { width: 25%; }
 thead { display: table-header-group; }
 tr { page-break-inside: avoid; }
 td.count { text-align: right; width: 15%; }
+table.acts { font-size: 8pt; }
 table.sign td { height: 28pt; width: 33%; }
 </style>
 )";
@@ -239,11 +252,18 @@ std::string HandoverReport::ActsHtml(const ReportWords &words) const
     // In the order they happened, whatever order they were read in.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row *a, const Row *b) { return a->time < b->time; });
-    html += TableStart("acts") + "<thead>" + HeadingRow(words.actColumns) + "</thead>\n";
+    // Widths that keep a MAC, an address and a mask on one line on an A4 page.
+    static constexpr const char *Widths[] = {"17%", "12%", "13%", "15%", "12%", "14%", "17%"};
+    std::string heading = "<tr>";
+    for (std::size_t i = 0; i < words.actColumns.size(); ++i) {
+        heading += std::string("<th width=\"") + (i < std::size(Widths) ? Widths[i] : "") + "\">" +
+                   HtmlText(words.actColumns[i]) + "</th>";
+    }
+    html += TableStart("acts") + "<thead>" + heading + "</tr></thead>\n";
     for (const Row *row : rows) {
         std::vector<std::string> cells = row->cells;
         cells[4] = HtmlText(words.time ? words.time(row->time) : UtcTime(row->time));
-        html += RowHtml(cells);
+        html += ActRowHtml(cells);
     }
     return html + "</table>\n";
 }

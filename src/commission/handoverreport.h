@@ -60,7 +60,6 @@ struct ReportWords
     std::string signatures = "Handed over";
     std::string customer = "Customer";
     std::string date = "Date";
-    std::string signature = "Signature";
     // A record time as the reader should see it; by default UTC, "2027-01-02 08:30:15 UTC".
     std::function<std::string(const std::string &)> time;
 };

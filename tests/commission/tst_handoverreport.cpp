@@ -108,7 +108,7 @@ void TestHandoverReport::keepsThePeriodInOrder()
         QVERIFY2(html.contains(fact), fact);
     // The acts' table says what it is on every printed page.
     QVERIFY(html.contains("<table class=\"acts\""));
-    QVERIFY(html.contains("<thead><tr><th>MAC Address</th>"));
+    QVERIFY(html.contains(QRegularExpression("<thead><tr><th[^>]*>MAC Address</th>")));
 }
 
 void TestHandoverReport::showsEveryTextAsText()
