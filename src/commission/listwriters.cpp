@@ -76,6 +76,18 @@ bool StartsAsFormula(std::string_view cell)
            std::string_view("=+-@\t\r").find(cell[first]) != std::string_view::npos;
 }
 
+bool Holds(const std::vector<std::string> &keys, const std::string &key)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Digits only, and few enough for a 64-bit number.
+bool IsDecimal(const std::string &cell)
+{
+    return !cell.empty() && cell.size() <= 19 &&
+           cell.find_first_not_of("0123456789") == std::string::npos;
+}
+
 } // namespace
 
 std::string Latin1ToUtf8(std::string_view latin1)
@@ -159,9 +171,23 @@ std::string CsvRecord(const std::vector<std::string> &fields, CsvCells cells)
 
 std::string WriteCsv(const TextList &list, CsvCells cells)
 {
-    std::string text = CsvRecord(list.keys, cells);
+    std::vector<std::size_t> columns;
+    for (std::size_t i = 0; i < list.keys.size(); ++i) {
+        if (!Holds(list.jsonOnlyKeys, list.keys[i])) {
+            columns.push_back(i);
+        }
+    }
+    const auto record = [&](const std::vector<std::string> &row) {
+        std::vector<std::string> fields;
+        fields.reserve(columns.size());
+        for (const std::size_t i : columns) {
+            fields.push_back(i < row.size() ? row[i] : std::string());
+        }
+        return CsvRecord(fields, cells);
+    };
+    std::string text = record(list.keys);
     for (const auto &row : list.rows) {
-        text += CsvRecord(row, cells);
+        text += record(row);
     }
     return text;
 }
@@ -173,11 +199,15 @@ std::string WriteJson(const TextList &list)
         nlohmann::ordered_json object = nlohmann::ordered_json::object();
         for (std::size_t i = 0; i < list.keys.size(); ++i) {
             std::string cell = i < row.size() ? row[i] : std::string();
-            if (std::find(list.booleanKeys.begin(), list.booleanKeys.end(), list.keys[i]) !=
-                list.booleanKeys.end()) {
-                object[list.keys[i]] = cell == "true";
+            const std::string &key = list.keys[i];
+            if (cell.empty() && Holds(list.nullableKeys, key)) {
+                object[key] = nullptr;
+            } else if (Holds(list.booleanKeys, key)) {
+                object[key] = cell == "true";
+            } else if (Holds(list.integerKeys, key) && IsDecimal(cell)) {
+                object[key] = std::stoull(cell);
             } else {
-                object[list.keys[i]] = std::move(cell);
+                object[key] = std::move(cell);
             }
         }
         array.push_back(std::move(object));

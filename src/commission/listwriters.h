@@ -24,6 +24,13 @@ struct TextList
     std::vector<std::vector<std::string>> rows; // one cell per key, UTF-8
     // Keys whose cells JSON writes as true (the cell "true") or false rather than as text.
     std::vector<std::string> booleanKeys;
+    // Keys whose cells JSON writes as numbers (a cell of decimal digits).
+    std::vector<std::string> integerKeys;
+    // Keys whose empty cell stands for a value that is absent: JSON writes null.
+    std::vector<std::string> nullableKeys;
+    // Keys JSON alone carries, after the table's columns (titles name only those before them):
+    // CSV leaves them out, so that its columns stay what they were.
+    std::vector<std::string> jsonOnlyKeys;
 };
 
 // Latin-1 bytes, the way host names travel, as UTF-8.
