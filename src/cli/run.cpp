@@ -63,9 +63,10 @@ RowResult InterruptedRow()
 RowResult VerdictRow(const RunVerdict &verdict)
 {
     if (verdict.kind == RunVerdict::Kind::ConflictWith) {
-        const std::string other = DeviceMacText(verdict.other);
+        const std::string other = verdict.thisPc ? std::string() : DeviceMacText(verdict.other);
         return {AssignOutcomeWord(AssignOutcome::ConflictWith), RunVerdictText(verdict),
-                other + " holds the address too", other};
+                (verdict.thisPc ? std::string("this PC") : other) + " holds the address too",
+                other};
     }
     return {AssignOutcomeWord(AssignOutcome::ChangedSince),
             RunVerdictText(verdict),
@@ -655,8 +656,9 @@ int Runner::SetAgreed(DeviceSession &session, const FoundDevice &device, const D
     NoteSet(VerdictRow(verdict), name, device.adapter);
     line << DeviceLine(sent) << "  " << RunVerdictText(verdict) << "\n";
     if (verdict.kind == RunVerdict::Kind::ConflictWith) {
-        m_err << Prefix << "the device agreed, but " << DeviceMacText(verdict.other) << " holds "
-              << Octets(sent.address) << " too\n";
+        m_err << Prefix << "the device agreed, but "
+              << (verdict.thisPc ? std::string("this PC") : DeviceMacText(verdict.other))
+              << " holds " << Octets(sent.address) << " too\n";
     } else {
         m_err << Prefix << "the device agreed, but a search afterwards does not find it at "
               << Octets(sent.address) << "\n";

@@ -124,7 +124,7 @@ std::string ReasonOf(const AssignResult &result)
                "\"";
     }
     if (result.outcome == AssignOutcome::ConflictWith) {
-        return DeviceMacText(result.other);
+        return result.otherIsThisPc ? std::string("this PC") : DeviceMacText(result.other);
     }
     return result.reason;
 }
@@ -151,7 +151,8 @@ TextList AssignResultsList(const std::vector<AssignResult> &results)
         list.rows.push_back({DeviceMacText(result.mac), dotted(result.address), dotted(result.mask),
                              Latin1ToUtf8(result.hostName), text, AssignOutcomeWord(result.outcome),
                              conflict ? reason + " holds the address too" : reason,
-                             conflict ? DeviceMacText(result.other) : std::string()});
+                             conflict && !result.otherIsThisPc ? DeviceMacText(result.other)
+                                                               : std::string()});
     }
     return list;
 }
