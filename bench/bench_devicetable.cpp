@@ -22,8 +22,8 @@
 #include <numeric>
 #include <vector>
 
-#include "app/devicetable.h"
-#include "app/tablecontrols.h"
+#include "app/devices/devicetable.h"
+#include "app/devices/tablecontrols.h"
 #include "commission/devicefilter.h"
 #include "commission/devicesort.h"
 #include "protocol/textforms.h"

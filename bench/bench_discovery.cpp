@@ -40,11 +40,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/commissioningsession.h"
-#include "app/devicetable.h"
-#include "app/mainwindow.h"
-#include "app/messagebox.h"
-#include "app/parameterform.h"
+#include "app/devices/devicetable.h"
+#include "app/dialogs/parameterform.h"
+#include "app/look/messagebox.h"
+#include "app/session/commissioningsession.h"
+#include "app/window/mainwindow.h"
 #include "host/linuxadaptersource.h"
 #include "host/linuxaddresschanges.h"
 #include "host/linuxinterfacesource.h"

@@ -14,8 +14,8 @@
 #include <deque>
 #include <mutex>
 
-#include "app/devicetable.h"
-#include "app/mainwindow.h"
+#include "app/devices/devicetable.h"
+#include "app/window/mainwindow.h"
 #include "host/inventory.h"
 #include "host/osidentity.h"
 #include "protocol/datagram.h"

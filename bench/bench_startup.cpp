@@ -10,8 +10,8 @@
 #include <ctime>
 #include <memory>
 
-#include "app/classiclook.h"
-#include "app/mainwindow.h"
+#include "app/look/classiclook.h"
+#include "app/window/mainwindow.h"
 #include "host/platformsources.h"
 
 using namespace zendrika;

@@ -14,9 +14,9 @@
 #include <ctime>
 #include <string>
 
-#include "app/mainwindow.h"
-#include "app/watchcontrol.h"
-#include "app/windowrecord.h"
+#include "app/record/watchcontrol.h"
+#include "app/record/windowrecord.h"
+#include "app/window/mainwindow.h"
 #include "protocol/datagram.h"
 #include "support/host/fakeadaptersource.h"
 #include "support/host/fakeinterfacesource.h"

@@ -169,6 +169,10 @@
         <source>the checks before sending refuse it</source>
         <translation>die Prüfung vor dem Senden lehnt es ab</translation>
     </message>
+    <message>
+        <source>this PC</source>
+        <translation>diesem PC</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -554,6 +558,10 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Changed since the preview: press Preview again.</source>
         <translation>Seit der Vorschau geändert: bitte erneut „Vorschau“ drücken.</translation>
+    </message>
+    <message>
+        <source>The device agreed to %1, but this PC holds that address too.  Give the device another address.</source>
+        <translation>Das Gerät hat %1 übernommen, aber dieser PC hat diese Adresse ebenfalls.  Geben Sie dem Gerät eine andere Adresse.</translation>
     </message>
 </context>
 <context>

@@ -169,6 +169,10 @@
         <source>the checks before sending refuse it</source>
         <translation>la vérification avant l’envoi le refuse</translation>
     </message>
+    <message>
+        <source>this PC</source>
+        <translation>ce PC</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -554,6 +558,10 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>Changed since the preview: press Preview again.</source>
         <translation>Modifié depuis l’aperçu&#xa0;: cliquez de nouveau sur «&#xa0;Aperçu&#xa0;».</translation>
+    </message>
+    <message>
+        <source>The device agreed to %1, but this PC holds that address too.  Give the device another address.</source>
+        <translation>L&apos;appareil a accepté %1, mais ce PC utilise aussi cette adresse.  Donnez une autre adresse à l&apos;appareil.</translation>
     </message>
 </context>
 <context>

@@ -11,10 +11,10 @@
 #include <exception>
 #include <optional>
 
-#include "app/classiclook.h"
-#include "app/language.h"
-#include "app/messagebox.h"
-#include "app/program.h"
+#include "app/look/classiclook.h"
+#include "app/look/language.h"
+#include "app/look/messagebox.h"
+#include "app/window/program.h"
 #include "version/version.h"
 
 namespace {

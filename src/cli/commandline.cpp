@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -103,6 +104,15 @@ CLI::App *AddRecordCommands(CLI::App &app, Invocation &invocation, std::string &
             "jsonl or table (default: table on a terminal, else jsonl)")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"jsonl", "table"}));
+    watch
+        ->add_option("--exec-timeout", invocation.execTimeLimitSeconds,
+                     "kill an --exec program still running after S seconds (default 30)")
+        ->type_name("S")
+        ->check(CLI::Range(0.1, 3600.0));
+    // Only for the help: ParseCommandLine takes --exec and what follows it before CLI11 reads
+    // the rest, so that the program's own options stay its own.
+    watch->add_flag("--exec", "run PROGRAM with ARGs once per event, the event in its environment "
+                              "and on its standard input (the rest of the line)");
     return watch;
 }
 
@@ -446,6 +456,17 @@ const char *VersionText()
 ParsedCommandLine ParseCommandLine(int argc, const char *const *argv)
 {
     ParsedCommandLine parsed;
+    // watch --exec PROGRAM [ARG...]: everything after --exec is the program's, as find's -exec.
+    for (int i = 2; argc > 1 && std::string_view(argv[1]) == "watch" && i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--exec") {
+            parsed.invocation.execProgram.assign(argv + i + 1, argv + argc);
+            if (parsed.invocation.execProgram.empty()) {
+                return UsageError(parsed, "--exec needs a program to run");
+            }
+            argc = i;
+            break;
+        }
+    }
     CLI::App app("Finds and commissions Zendrika's network devices from scripts.", "zendrika-cli");
     DescribeApp(app);
     OptionTexts texts;

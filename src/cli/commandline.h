@@ -54,6 +54,7 @@ inline constexpr double DefaultSearchWaitSeconds = 1.5;
 inline constexpr double DefaultAcknowledgementWaitSeconds = 6.0;
 inline constexpr std::size_t DefaultFreeCount = 10;
 inline constexpr double DefaultWatchIntervalSeconds = 10.0;
+inline constexpr double DefaultExecTimeLimitSeconds = 30.0;
 
 struct Invocation
 {
@@ -92,6 +93,9 @@ struct Invocation
     double intervalSeconds = DefaultWatchIntervalSeconds;
     std::optional<std::size_t> rounds;
     std::optional<WatchFormat> watchFormat;
+    // watch --exec: the program and its arguments, run once per event; its time limit
+    std::vector<std::string> execProgram;
+    double execTimeLimitSeconds = DefaultExecTimeLimitSeconds;
 };
 
 struct ParsedCommandLine

@@ -47,6 +47,7 @@ CliPlatform MakePlatform()
     platform.outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
     platform.errorIsTerminal = ::isatty(STDERR_FILENO) == 1;
     platform.interruption = std::make_unique<SignalInterruption>();
+    platform.children = MakeChildProcesses();
     return platform;
 }
 

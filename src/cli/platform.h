@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "cli/childprocesses.h"
 #include "host/platformsources.h"
 
 namespace zendrika::cli {
@@ -32,6 +33,7 @@ struct CliPlatform : PlatformSources
     bool outputIsTerminal = false;              // standard output: decides the default format
     bool errorIsTerminal = false;               // standard error: decides whether progress is shown
     std::unique_ptr<Interruption> interruption; // may be null: nothing interrupts a run
+    std::unique_ptr<ChildProcesses> children;   // watch --exec's programs; may be null: none
 };
 
 CliPlatform MakePlatform();

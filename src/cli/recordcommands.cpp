@@ -1,11 +1,13 @@
 #include "cli/recordcommands.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/devicesession.h"
+#include "cli/eventprograms.h"
 #include "commission/actwords.h"
 #include "commission/listwriters.h"
 #include "commission/watchroster.h"
@@ -117,6 +119,49 @@ std::string EventLine(const record::WatchEvent &event, const std::string &time, 
     return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+EventValues ValuesOf(const record::WatchEvent &event, const std::string &time)
+{
+    const record::Sighting &d = event.device;
+    return {record::WatchEventName(event.kind),
+            DeviceMacText(d.mac),
+            DottedDecimalText(d.address),
+            DottedDecimalText(d.mask),
+            Latin1ToUtf8(d.hostName),
+            AdapterText(d.adapter),
+            time};
+}
+
+// --exec's programs, or none without it.
+std::unique_ptr<EventPrograms> ProgramsFor(const Invocation &invocation, CliPlatform &platform,
+                                           std::ostream &err)
+{
+    if (invocation.execProgram.empty() || platform.children == nullptr) {
+        return nullptr;
+    }
+    EventProgramLimits limits;
+    limits.timeLimit = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(invocation.execTimeLimitSeconds));
+    return std::make_unique<EventPrograms>(*platform.children, invocation.execProgram, limits, err);
+}
+
+// The programs still running or waiting at the end: after the last round they all run, each
+// within its limit; after a signal the waiting ones are dropped, and a further signal kills
+// those running.
+void FinishPrograms(EventPrograms &programs, const std::function<int()> &signals)
+{
+    const int at = signals();
+    if (at > 0) {
+        programs.Stop(false);
+    }
+    while (!programs.Idle()) {
+        if (signals() > at) {
+            programs.Stop(true);
+        }
+        programs.Pump(EventPrograms::Clock::now());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 } // namespace
 
 int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &recording,
@@ -141,9 +186,11 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
                                             ? WatchFormat::Table
                                             : WatchFormat::JsonLines) == WatchFormat::JsonLines;
     // SIGINT and SIGTERM end the watch between rounds, and cut a round's search short.
-    const auto stopped = [&platform] {
-        return platform.interruption != nullptr && platform.interruption->Count() > 0;
+    const auto signals = [&platform] {
+        return platform.interruption != nullptr ? platform.interruption->Count() : 0;
     };
+    const auto stopped = [&signals] { return signals() > 0; };
+    const auto programs = ProgramsFor(invocation, platform, err);
     if (platform.interruption != nullptr) {
         platform.interruption->Catch();
     }
@@ -154,6 +201,9 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
     for (std::size_t round = 0; !stopped() && (!invocation.rounds || round < *invocation.rounds);
          ++round) {
         const Clock::time_point start = Clock::now();
+        if (programs != nullptr) {
+            programs->Pump(start); // a short interval leaves no pause between the searches
+        }
         std::vector<FoundDevice> found;
         const auto status = session.Search(wait, invocation.adapters, nullptr, found, error);
         if (status == DeviceSession::SearchStatus::UnknownAdapter) {
@@ -174,13 +224,23 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
         }
         const std::string time = record::IsoNow();
         for (const record::WatchEvent &event : roster.EndRound(time, session.LastReach())) {
-            out << EventLine(event, time, json) << std::endl; // a pipe sees it now
+            const std::string line = EventLine(event, time, true);
+            out << (json ? line : EventLine(event, time, false)) << std::endl; // a pipe sees it
+            if (programs != nullptr) {
+                programs->Add(ValuesOf(event, time), line, Clock::now());
+            }
         }
         recording.WatchRound(answered);
         const bool last = invocation.rounds && round + 1 == *invocation.rounds;
         while (!last && !stopped() && Clock::now() < start + interval) {
+            if (programs != nullptr) {
+                programs->Pump(Clock::now());
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+    }
+    if (programs != nullptr) {
+        FinishPrograms(*programs, signals);
     }
     return ExitSuccess;
 }

@@ -75,6 +75,7 @@ CliPlatform MakePlatform()
         if (g_consoleCodePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8))
             std::atexit(RestoreConsoleCodePage);
     }
+    platform.children = MakeChildProcesses();
     return platform;
 }
 

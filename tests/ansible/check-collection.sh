@@ -19,19 +19,23 @@ read -ra jumps <<<"${ZENDRIKA_JUMP_NETNS:?run by netns-run.sh --layout segments}
 read -ra segments <<<"$ZENDRIKA_SEGMENT_NETNS"
 
 tmp="$(mktemp -d)"
+# The SSH connections Ansible keeps open between tasks: in a folder of this run alone, named in
+# ssh's own arguments, so that two runs at once (each with its own jump hosts behind the same
+# addresses) never share a master connection, whatever Ansible's defaults are.
+controls="$(mktemp -d /tmp/zk-cp.XXXXXX)"
 declare -A sims
 pids=()
 cleanup() {
     local pid socket
     # The connections Ansible keeps open to the jump hosts between tasks.
-    for socket in "$tmp"/cp/*; do
+    for socket in "$controls"/*; do
         [ -S "$socket" ] && ssh -F /dev/null -o ControlPath="$socket" -O exit jump 2>/dev/null
     done
     for pid in "${pids[@]}" "${sims[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
-    rm -rf "$tmp"
+    rm -rf "$tmp" "$controls"
 }
 trap cleanup EXIT
 failures=0
@@ -71,8 +75,8 @@ interpreter_python = /usr/bin/python3
 forks = 5
 [ssh_connection]
 pipelining = True
-control_path_dir = $tmp/cp
-ssh_args = -F /dev/null -o IdentitiesOnly=yes -o IdentityFile=$tmp/client -o UserKnownHostsFile=$tmp/known_hosts -o GlobalKnownHostsFile=/dev/null -o StrictHostKeyChecking=yes -o BatchMode=yes -o ControlMaster=auto -o ControlPersist=60s
+control_path_dir = $controls
+ssh_args = -F /dev/null -o IdentitiesOnly=yes -o IdentityFile=$tmp/client -o UserKnownHostsFile=$tmp/known_hosts -o GlobalKnownHostsFile=/dev/null -o StrictHostKeyChecking=yes -o BatchMode=yes -o ControlMaster=auto -o ControlPersist=60s -o ControlPath=$controls/%C
 CFG
 
 for module in search device assign; do

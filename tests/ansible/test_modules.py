@@ -205,8 +205,7 @@ class Search(ModuleRun):
             ip='0.0.0.0', mac='02:5A:41:00:00:01', mask='0.0.0.0', name='n\u00e9,"1"',
             adapter=''))
         self.assertEqual(result['unconfigured'], 1)
-        self.assertEqual(calls, [['search', '--format', 'json', '--adapter', 'lab0', '--wait',
-                                  '2.5']])
+        self.assertEqual(calls, [['search', '--format=json', '--adapter=lab0', '--wait=2.5']])
 
     def test_missing_program(self):
         result, _ = self.run_module('search', {}, executable='/nonexistent/zendrika-cli')
@@ -238,12 +237,30 @@ class Device(ModuleRun):
                 self.assertEqual(result['changed'], changed)
                 self.assertEqual([call[0] for call in calls], called)
                 if 'set' in called:
-                    self.assertEqual(calls[1], ['set', '02:5A:41:00:00:03', '10.41.0.103',
-                                                '255.255.255.0', 'press-3', '--reconfigure'])
+                    self.assertEqual(calls[1], ['set', '--reconfigure', '--', '02:5A:41:00:00:03',
+                                                '10.41.0.103', '255.255.255.0', 'press-3'])
                 if check_mode:
                     self.assertEqual(result['request'], dict(
                         mac='02:5A:41:00:00:03', ip='10.41.0.60', mask='255.255.255.0',
                         name='node3', adapter='lab0'))
+
+    def test_parameters_stay_values(self):
+        # Every parameter that reaches the command line, given as an option of the program.
+        answers = searched(NEW1)
+        answers['set'] = dict(rc=0)
+        _, calls = self.run_module('device', answers, mac='02:5A:41:00:00:01', ip='10.41.0.50',
+                                   mask='255.255.255.0', name='--force', adapter='--reconfigure')
+        self.assertEqual(calls[0], ['search', '--format=json', '--adapter=--reconfigure'])
+        self.assertEqual(calls[1], ['set', '--adapter=--reconfigure', '--', '02:5A:41:00:00:01',
+                                    '10.41.0.50', '255.255.255.0', '--force'])
+        answers = searched(NEW1)
+        answers['assign'] = dict(rc=0, out='[]')
+        _, calls = self.run_module('assign', answers, **{
+            'from': '--force', 'mask': '--dry-run', 'name': '--all-unconfigured',
+            'adapter': '--wait', 'all_unconfigured': True})
+        self.assertEqual(calls[1], ['assign', '--from=--force', '--mask=--dry-run',
+                                    '--format=json', '--name=--all-unconfigured',
+                                    '--adapter=--wait', '--', NEW1['mac']])
 
     def test_failures(self):
         cases = [
@@ -265,21 +282,42 @@ class Device(ModuleRun):
 
 
 class ResultsCsv(unittest.TestCase):
-    def test_records(self):
+    HOSTVARS = {
+        'a': {'commissioned': {'results': [
+            row('02:5A:41:00:00:01', '10.41.0.50', '=cmd|"x",\r\nz', 'configured'),
+            row('02:5A:41:00:00:02', '10.41.0.51', "@SUM(1+1)*cmd|' /C calc'!A0", 'configured'),
+            row('02:5A:41:00:00:03', '10.41.0.52', "'-1", 'configured')]}},
+        'b': {'commissioned': {'failed': True, 'msg': 'zendrika-cli was not found'}},
+        'c': {},
+    }
+
+    @classmethod
+    def setUpClass(cls):
         sys.path.insert(0, os.path.join(COLLECTION, 'plugins', 'filter'))
-        from results_csv import results_csv
-        hostvars = {
-            'a': {'commissioned': {'results': [
-                row('02:5A:41:00:00:01', '10.41.0.50', '=cmd|"x",\r\nz', 'configured')]}},
-            'b': {'commissioned': {'failed': True, 'msg': 'zendrika-cli was not found'}},
-            'c': {},
-        }
-        self.assertEqual(results_csv(['a', 'b', 'c'], hostvars, 'commissioned'),
-                         'segment,mac,ip,mask,name,result\r\n'
-                         'a,02:5A:41:00:00:01,10.41.0.50,255.255.255.0,"=cmd|""x"",\r\nz",'
-                         'configured\r\n'
-                         'b,,,,,failed: zendrika-cli was not found\r\n'
-                         'c,,,,,not run\r\n')
+        import results_csv
+        cls.filter = results_csv
+
+    def test_records(self):
+        header = 'segment,mac,ip,mask,name,result\r\n'
+        rest = 'b,,,,,failed: zendrika-cli was not found\r\nc,,,,,not run\r\n'
+        for raw, names in [
+                (False, ['"\'=cmd|""x"",\r\nz"', "'@SUM(1+1)*cmd|' /C calc'!A0", "''-1"]),
+                (True, ['"=cmd|""x"",\r\nz"', "@SUM(1+1)*cmd|' /C calc'!A0", "'-1"])]:
+            with self.subTest(raw=raw):
+                rows = ''.join('a,02:5A:41:00:00:0%d,10.41.0.5%d,255.255.255.0,%s,configured\r\n'
+                               % (i + 1, i, name) for i, name in enumerate(names))
+                self.assertEqual(
+                    self.filter.results_csv(['a', 'b', 'c'], self.HOSTVARS, 'commissioned',
+                                            raw=raw),
+                    header + rows + rest)
+
+    def test_cells_that_open_as_formulas(self):
+        for cell, safe in [('=1', "'=1"), ('+1', "'+1"), ('-1', "'-1"), ('@x', "'@x"),
+                           ('\tx', "'\tx"), ('\rx', "'\rx"), ("'=1", "''=1"), ("''@", "'''@"),
+                           ("'x", "'x"), ("'", "'"), ('', ''), ('a=1', 'a=1'),
+                           ('seg1-01', 'seg1-01')]:
+            with self.subTest(cell=cell):
+                self.assertEqual(self.filter.spreadsheet_safe(cell), safe)
 
 
 if __name__ == '__main__':

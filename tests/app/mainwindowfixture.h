@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mainwindow.h"
+#include "app/window/mainwindow.h"
 #include "commission/exchange.h"
 #include "host/osidentity.h"
 #include "protocol/datagram.h"

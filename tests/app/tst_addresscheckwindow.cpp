@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/mainwindow.h"
-#include "app/parameterform.h"
+#include "app/dialogs/parameterform.h"
+#include "app/window/mainwindow.h"
 #include "mainwindowfixture.h"
 #include "support/app/gatedaddressprober.h"
 #include "support/app/listcells.h"

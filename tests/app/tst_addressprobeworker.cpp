@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/addressprobeworker.h"
+#include "app/session/addressprobeworker.h"
 #include "support/app/gatedaddressprober.h"
 
 using namespace zendrika;

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "app/classiclook.h"
+#include "app/look/classiclook.h"
 
 using namespace zendrika;
 

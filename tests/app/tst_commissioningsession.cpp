@@ -11,9 +11,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/commissioningsession.h"
-#include "app/mainwindow.h"
-#include "app/messagebox.h"
+#include "app/look/messagebox.h"
+#include "app/session/commissioningsession.h"
+#include "app/window/mainwindow.h"
 #include "mainwindowfixture.h"
 
 using namespace zendrika;

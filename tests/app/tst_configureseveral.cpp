@@ -13,10 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/commissioningsession.h"
-#include "app/configureseveral.h"
-#include "app/octetfield.h"
-#include "app/savefiledialog.h"
+#include "app/dialogs/configureseveral.h"
+#include "app/dialogs/octetfield.h"
+#include "app/platform/savefiledialog.h"
+#include "app/session/commissioningsession.h"
 #include "mainwindowfixture.h"
 #include "protocol/textforms.h"
 #include "support/app/gatedaddressprober.h"
@@ -310,11 +310,12 @@ void TestConfigureSeveral::stopSendsNothingFurther()
 }
 
 // The window's look after the run finds device 1's address held by another device and device 2
-// elsewhere: their rows, the summary and the saved results say so instead of "configured".
+// elsewhere, and device 3's address is one of this PC's own: their rows, the summary and the saved
+// results say so instead of "configured".
 void TestConfigureSeveral::theLookAfterTheRunRewritesItsRows()
 {
     ConfigureSeveralDialog &d = *m_dialog;
-    d.Open(Cabinet(3));
+    d.Open(Cabinet(4));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
     QVERIFY(EnterRange(QStringLiteral("10.9.0.100"), QStringLiteral("255.255.255.0"),
@@ -323,19 +324,23 @@ void TestConfigureSeveral::theLookAfterTheRunRewritesItsRows()
     const std::vector<AssignSend> sent = m_sent;
     for (const AssignSend &send : sent)
         QVERIFY(Acknowledge(send));
-    QCOMPARE(d.Summary->text(), QStringLiteral("3 of 3 devices configured."));
+    QCOMPARE(d.Summary->text(), QStringLiteral("4 of 4 devices configured."));
 
     RunVerdict conflict;
     conflict.kind = RunVerdict::Kind::ConflictWith;
     conflict.other = {0x02, 0x5A, 0x4B, 0x00, 0x00, 0x09};
     RunVerdict changed;
     changed.kind = RunVerdict::Kind::ChangedSince;
-    d.TakeRunCheck({conflict, changed, RunVerdict{}});
+    RunVerdict thisPc;
+    thisPc.kind = RunVerdict::Kind::ConflictWith;
+    thisPc.thisPc = true;
+    d.TakeRunCheck({conflict, changed, thisPc, RunVerdict{}});
     QStringList rows;
     for (int row = 0; row < d.PlanTable->rowCount(); ++row)
         rows << d.PlanTable->item(row, 4)->text();
-    QCOMPARE(rows, (QStringList{"conflict with 02:5A:4B:00:00:09", "changed since", "configured"}));
-    QCOMPARE(d.Summary->text(), QStringLiteral("1 of 3 devices configured."));
+    QCOMPARE(rows, (QStringList{"conflict with 02:5A:4B:00:00:09", "changed since",
+                                "conflict with this PC", "configured"}));
+    QCOMPARE(d.Summary->text(), QStringLiteral("1 of 4 devices configured."));
 
     QTemporaryDir dir;
     PathAsker asker;
@@ -346,11 +351,13 @@ void TestConfigureSeveral::theLookAfterTheRunRewritesItsRows()
     QFile saved(asker.path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = saved.readAll().trimmed().split('\n');
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[1].trimmed(), QByteArray("02:5A:4B:00:00:01,10.9.0.100,255.255.255.0,lab1,"
                                             "conflict with 02:5A:4B:00:00:09"));
     QCOMPARE(lines[2].trimmed(),
              QByteArray("02:5A:4B:00:00:02,10.9.0.101,255.255.255.0,lab2,changed since"));
+    QCOMPARE(lines[3].trimmed(),
+             QByteArray("02:5A:4B:00:00:03,10.9.0.102,255.255.255.0,lab3,conflict with this PC"));
 }
 
 void TestConfigureSeveral::badPatternIsRefusedBeforeStart()

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "app/configureworker.h"
+#include "app/session/configureworker.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/host/fakeinterfacesource.h"
 #include "support/net/fakesocketops.h"

@@ -16,8 +16,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/devicetable.h"
-#include "app/mainwindow.h"
+#include "app/devices/devicetable.h"
+#include "app/window/mainwindow.h"
 #include "mainwindowfixture.h"
 #include "support/app/listcells.h"
 #include "support/app/mainwindowparts.h"

@@ -18,13 +18,13 @@
 #include <functional>
 #include <optional>
 
-#include "app/about.h"
-#include "app/commissioningsession.h"
-#include "app/configureseveral.h"
-#include "app/devicetable.h"
-#include "app/mainwindow.h"
-#include "app/parameterform.h"
-#include "app/pcpanel.h"
+#include "app/devices/devicetable.h"
+#include "app/dialogs/about.h"
+#include "app/dialogs/configureseveral.h"
+#include "app/dialogs/parameterform.h"
+#include "app/session/commissioningsession.h"
+#include "app/window/mainwindow.h"
+#include "app/window/pcpanel.h"
 #include "mainwindowfixture.h"
 #include "support/app/listcells.h"
 #include "support/app/mainwindowparts.h"

@@ -14,10 +14,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/adapterselector.h"
-#include "app/commissioningsession.h"
-#include "app/mainwindow.h"
-#include "app/pcpanel.h"
+#include "app/session/commissioningsession.h"
+#include "app/window/adapterselector.h"
+#include "app/window/mainwindow.h"
+#include "app/window/pcpanel.h"
 #include "e2e/realprogram.h"
 #include "host/linuxadaptersource.h"
 #include "host/linuxaddresschanges.h"

@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/messagebox.h"
+#include "app/look/messagebox.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/octetfield.h"
-#include "app/parameterform.h"
+#include "app/dialogs/octetfield.h"
+#include "app/dialogs/parameterform.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
 

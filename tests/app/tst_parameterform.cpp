@@ -11,7 +11,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/parameterform.h"
+#include "app/dialogs/parameterform.h"
 #include "protocol/datagram.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"

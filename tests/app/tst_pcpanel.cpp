@@ -11,8 +11,8 @@
 #include <QPlainTextEdit>
 #include <memory>
 
-#include "app/adapterselector.h"
-#include "app/pcpanel.h"
+#include "app/window/adapterselector.h"
+#include "app/window/pcpanel.h"
 
 using zendrika::AdapterRow;
 using zendrika::AdapterSelector;

@@ -6,7 +6,7 @@
 #include <QtTest>
 #include <atomic>
 
-#include "app/receiveworker.h"
+#include "app/session/receiveworker.h"
 #include "mainwindowfixture.h"
 
 using namespace zendrika;

@@ -12,10 +12,10 @@
 #include <QtTest>
 #include <thread>
 
-#include "app/commissioningsession.h"
-#include "app/mainwindow.h"
-#include "app/parameterform.h"
-#include "app/receiveworker.h"
+#include "app/dialogs/parameterform.h"
+#include "app/session/commissioningsession.h"
+#include "app/session/receiveworker.h"
+#include "app/window/mainwindow.h"
 #include "mainwindowfixture.h"
 #include "support/app/listcells.h"
 #include "support/app/mainwindowparts.h"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/savefiledialog.h"
+#include "app/platform/savefiledialog.h"
 #include "support/app/memorysettings.h"
 
 using namespace zendrika;

@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/devicetable.h"
-#include "app/mainwindow.h"
-#include "app/savefiledialog.h"
+#include "app/devices/devicetable.h"
+#include "app/platform/savefiledialog.h"
+#include "app/window/mainwindow.h"
 #include "mainwindowfixture.h"
 #include "support/app/listcells.h"
 #include "support/app/mainwindowparts.h"

@@ -9,10 +9,10 @@
 #include <QAction>
 #include <QPushButton>
 
-#include "app/adapterselector.h"
-#include "app/commissioningsession.h"
-#include "app/mainwindow.h"
-#include "app/pcpanel.h"
+#include "app/session/commissioningsession.h"
+#include "app/window/adapterselector.h"
+#include "app/window/mainwindow.h"
+#include "app/window/pcpanel.h"
 #include "mainwindowfixture.h"
 #include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"

@@ -9,9 +9,9 @@
 #include <QStatusBar>
 #include <QtTest>
 
-#include "app/mainwindow.h"
-#include "app/parameterform.h"
-#include "app/statustext.h"
+#include "app/dialogs/parameterform.h"
+#include "app/look/statustext.h"
+#include "app/window/mainwindow.h"
 #include "mainwindowfixture.h"
 #include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"

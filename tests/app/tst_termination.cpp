@@ -13,12 +13,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "app/commissioningsession.h"
-#include "app/devicetable.h"
-#include "app/mainwindow.h"
-#include "app/messagebox.h"
-#include "app/parameterform.h"
-#include "app/terminationsignal.h"
+#include "app/devices/devicetable.h"
+#include "app/dialogs/parameterform.h"
+#include "app/look/messagebox.h"
+#include "app/platform/terminationsignal.h"
+#include "app/session/commissioningsession.h"
+#include "app/window/mainwindow.h"
 #include "mainwindowfixture.h"
 #include "support/app/mainwindowparts.h"
 

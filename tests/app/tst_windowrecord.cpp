@@ -17,12 +17,12 @@
 #include <QtTest>
 #include <set>
 
-#include "app/commissioninglog.h"
-#include "app/devicemodel.h"
-#include "app/devicetable.h"
-#include "app/savefiledialog.h"
-#include "app/watchcontrol.h"
-#include "app/windowrecord.h"
+#include "app/devices/devicemodel.h"
+#include "app/devices/devicetable.h"
+#include "app/dialogs/commissioninglog.h"
+#include "app/platform/savefiledialog.h"
+#include "app/record/watchcontrol.h"
+#include "app/record/windowrecord.h"
 #include "commission/actwords.h"
 #include "mainwindowfixture.h"
 #include "record/marks.h"

@@ -35,6 +35,7 @@ private slots:
     void readsSet();
     void readsSearchBatchAndFree();
     void readsAssign();
+    void readsExecsProgramWhole();
     void readsTheRecordsOptions_data();
     void readsTheRecordsOptions();
     void helpAndVersion();
@@ -112,6 +113,10 @@ void TestCommandLine::refusesBadCommandLine_data()
     QTest::newRow("watch without pause") << QStringList{"watch", "--interval", "0"} << "--interval";
     QTest::newRow("watch as CSV") << QStringList{"watch", "--format", "csv"} << "csv";
     QTest::newRow("watch no rounds") << QStringList{"watch", "--count", "0"} << "--count";
+    QTest::newRow("exec without program") << QStringList{"watch", "--exec"} << "--exec";
+    QTest::newRow("exec of another command") << QStringList{"search", "--exec", "curl"} << "--exec";
+    QTest::newRow("exec without a time limit")
+        << QStringList{"watch", "--exec-timeout", "0", "--exec", "true"} << "--exec-timeout";
 }
 
 void TestCommandLine::refusesBadCommandLine()
@@ -168,6 +173,21 @@ void TestCommandLine::readsTheRecordsOptions()
         QCOMPARE(in.intervalSeconds, 2.5);
         QCOMPARE(in.rounds, std::optional<std::size_t>(3));
     }
+}
+
+// Everything after --exec is the program's, its own options and watch's names alike.
+void TestCommandLine::readsExecsProgramWhole()
+{
+    const ParsedCommandLine parsed =
+        Parse({"watch", "--count", "2", "--exec-timeout", "5", "--exec", "curl", "-X", "POST",
+               "--count", "--exec", "https://chat.example.org/hook"});
+    QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    QCOMPARE(parsed.invocation.execProgram,
+             (std::vector<std::string>{"curl", "-X", "POST", "--count", "--exec",
+                                       "https://chat.example.org/hook"}));
+    QCOMPARE(parsed.invocation.rounds, std::optional<std::size_t>(2));
+    QCOMPARE(parsed.invocation.execTimeLimitSeconds, 5.0);
+    QVERIFY(Parse({"watch"}).invocation.execProgram.empty());
 }
 
 void TestCommandLine::readsSet_data()

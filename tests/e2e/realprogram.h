@@ -9,8 +9,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/mainwindow.h"
-#include "app/parameterform.h"
+#include "app/dialogs/parameterform.h"
+#include "app/window/mainwindow.h"
 #include "host/linuxadaptersource.h"
 #include "host/linuxaddresschanges.h"
 #include "host/linuxaddressprober.h"

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/mainwindow.h"
-#include "app/parameterform.h"
+#include "app/dialogs/parameterform.h"
+#include "app/window/mainwindow.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "support/app/dialogdriver.h"

@@ -15,9 +15,9 @@
 #include <functional>
 #include <unistd.h>
 
-#include "app/commissioningsession.h"
-#include "app/mainwindow.h"
-#include "app/parameterform.h"
+#include "app/dialogs/parameterform.h"
+#include "app/session/commissioningsession.h"
+#include "app/window/mainwindow.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"

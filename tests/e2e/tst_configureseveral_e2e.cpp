@@ -14,11 +14,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/configureseveral.h"
-#include "app/devicetable.h"
-#include "app/mainwindow.h"
-#include "app/octetfield.h"
-#include "app/windowrecord.h"
+#include "app/devices/devicetable.h"
+#include "app/dialogs/configureseveral.h"
+#include "app/dialogs/octetfield.h"
+#include "app/record/windowrecord.h"
+#include "app/window/mainwindow.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"

@@ -19,8 +19,8 @@
 #include <memory>
 #include <unistd.h>
 
-#include "app/commissioningsession.h"
-#include "app/mainwindow.h"
+#include "app/session/commissioningsession.h"
+#include "app/window/mainwindow.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/datagram.h"

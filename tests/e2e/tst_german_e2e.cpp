@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/language.h"
-#include "app/mainwindow.h"
-#include "app/parameterform.h"
+#include "app/dialogs/parameterform.h"
+#include "app/look/language.h"
+#include "app/window/mainwindow.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "support/app/dialogdriver.h"

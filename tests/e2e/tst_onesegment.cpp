@@ -7,7 +7,7 @@
 #include <QSet>
 #include <QtTest>
 
-#include "app/mainwindow.h"
+#include "app/window/mainwindow.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "support/app/listcells.h"

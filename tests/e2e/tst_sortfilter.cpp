@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/devicetable.h"
-#include "app/mainwindow.h"
+#include "app/devices/devicetable.h"
+#include "app/window/mainwindow.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "support/app/listcells.h"

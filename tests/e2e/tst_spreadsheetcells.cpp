@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/configureseveral.h"
-#include "app/devicetable.h"
-#include "app/mainwindow.h"
-#include "app/octetfield.h"
-#include "app/savefiledialog.h"
+#include "app/devices/devicetable.h"
+#include "app/dialogs/configureseveral.h"
+#include "app/dialogs/octetfield.h"
+#include "app/platform/savefiledialog.h"
+#include "app/window/mainwindow.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "support/app/mainwindowparts.h"

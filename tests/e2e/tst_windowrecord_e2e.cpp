@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/devicemodel.h"
-#include "app/devicetable.h"
-#include "app/watchcontrol.h"
-#include "app/windowrecord.h"
+#include "app/devices/devicemodel.h"
+#include "app/devices/devicetable.h"
+#include "app/record/watchcontrol.h"
+#include "app/record/windowrecord.h"
 #include "e2e/devicesimulator.h"
 #include "e2e/realprogram.h"
 #include "protocol/textforms.h"

@@ -26,9 +26,9 @@
 
 #include <windows.h>
 
-#include "app/language.h"
-#include "app/mainwindow.h"
-#include "app/program.h"
+#include "app/look/language.h"
+#include "app/window/mainwindow.h"
+#include "app/window/program.h"
 #include "net/winsocksocketops.h"
 #include "record/record.h"
 #include "record/recordplace.h"

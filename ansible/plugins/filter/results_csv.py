@@ -8,26 +8,30 @@
 One record per device with the segment (the inventory host) first, then the program's own
 columns: segment,mac,ip,mask,name,result. A host whose task failed before the program gave
 rows gets one record with the failure's message as its result; one that has no such variable
-(unreachable, say) gets "not run". Fields are quoted as RFC 4180 says (a comma, a quote, CR or
-LF), records end in CRLF, as the program's own CSV does; host names from the devices are
-carried exactly.
+(unreachable, say) gets "not run". Written by Python's csv writer (RFC 4180 quoting, CRLF), and
+with the program's own rule for spreadsheets: host names come from the devices, so a cell that
+would open as a formula gets a leading ' unless raw is true.
 """
 
 from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
+import csv
+import io
+
 HEADER = ('segment', 'mac', 'ip', 'mask', 'name', 'result')
 
+# What makes a spreadsheet read a cell as a formula (or, for tab and CR, hide its start).
+_FORMULA_STARTS = ('=', '+', '-', '@', '\t', '\r')
 
-def csv_record(fields):
-    cells = []
-    for field in fields:
-        text = '' if field is None else str(field)
-        if any(c in text for c in ',"\r\n'):
-            text = '"' + text.replace('"', '""') + '"'
-        cells.append(text)
-    return ','.join(cells) + '\r\n'
+
+def spreadsheet_safe(text):
+    """The cell with a leading ' when, after any ' it already has, it starts as a formula: a
+    cell that was "'=x" becomes "''=x", so that taking one ' away gives back what was there."""
+    if text.lstrip("'").startswith(_FORMULA_STARTS):
+        return "'" + text
+    return text
 
 
 def _rows(host, registered):
@@ -39,11 +43,16 @@ def _rows(host, registered):
     return [(host,) + tuple(row.get(key, '') for key in HEADER[1:]) for row in results]
 
 
-def results_csv(hosts, hostvars, variable):
-    text = csv_record(HEADER)
+def results_csv(hosts, hostvars, variable, raw=False):
+    out = io.StringIO()
+    writer = csv.writer(out, lineterminator='\r\n')
+    records = [HEADER]
     for host in hosts:
-        text += ''.join(csv_record(row) for row in _rows(host, hostvars[host].get(variable)))
-    return text
+        records += _rows(host, hostvars[host].get(variable))
+    for record in records:
+        cells = ['' if field is None else str(field) for field in record]
+        writer.writerow(cells if raw else [spreadsheet_safe(cell) for cell in cells])
+    return out.getvalue()
 
 
 class FilterModule(object):

@@ -97,11 +97,11 @@ class Cli(object):
 
     def search(self, adapters=None, wait=None):
         """Every device that answers a search; an empty list when none does."""
-        args = ['search', '--format', 'json']
-        for adapter in adapters or []:
-            args += ['--adapter', adapter]
+        # Values joined to their options, so that an adapter named "--wait" stays a name.
+        args = ['search', '--format=json']
+        args += ['--adapter=%s' % adapter for adapter in adapters or []]
         if wait is not None:
-            args += ['--wait', wait]
+            args.append('--wait=%s' % wait)
         rc, out, err, command = self.run(args)
         if rc == EXIT_NOT_FOUND:
             return []

@@ -183,13 +183,15 @@ def devices_to_send(module, found):
 
 
 def assign_arguments(params, macs, dry_run):
-    args = ['assign', '--from', params['from'], '--mask', params['mask'], '--format', 'json']
+    """The command line of `assign`: values as --option=VALUE, the MACs after --."""
+    args = ['assign', '--from=%s' % params['from'], '--mask=%s' % params['mask'],
+            '--format=json']
     if params['name'] is not None:
-        args += ['--name', params['name']]
+        args.append('--name=%s' % params['name'])
     if params['adapter']:
-        args += ['--adapter', params['adapter']]
+        args.append('--adapter=%s' % params['adapter'])
     if params['wait'] is not None:
-        args += ['--wait', params['wait']]
+        args.append('--wait=%s' % params['wait'])
     if dry_run:
         args.append('--dry-run')
     return args + ['--'] + macs

@@ -182,17 +182,20 @@ def would_fail(module, device, mac):
 
 
 def set_arguments(params, mac):
-    args = ['set', mac, params['ip'], params['mask']]
-    if params['name'] is not None:
-        args.append(params['name'])
+    """The command line of `set`: every value given as --option=VALUE and the positionals after
+    --, so that no parameter (a name of "--force", say) is ever read as an option."""
+    args = ['set']
     if params['adapter']:
-        args += ['--adapter', params['adapter']]
+        args.append('--adapter=%s' % params['adapter'])
     if params['reconfigure']:
         args.append('--reconfigure')
     if params['force']:
         args.append('--force')
     if params['wait'] is not None:
-        args += ['--wait', params['wait']]
+        args.append('--wait=%s' % params['wait'])
+    args += ['--', mac, params['ip'], params['mask']]
+    if params['name'] is not None:
+        args.append(params['name'])
     return args
 
 

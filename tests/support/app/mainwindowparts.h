@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "app/devicetable.h"
-#include "app/mainwindow.h"
-#include "app/pcpanel.h"
+#include "app/devices/devicetable.h"
+#include "app/window/mainwindow.h"
+#include "app/window/pcpanel.h"
 
 namespace zendrika::test {
 

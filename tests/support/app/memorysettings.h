@@ -4,7 +4,7 @@
 #include <QMap>
 #include <QString>
 
-#include "app/settingsstore.h"
+#include "app/platform/settingsstore.h"
 
 namespace zendrika::test {
 

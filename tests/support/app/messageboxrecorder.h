@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/messagebox.h"
+#include "app/look/messagebox.h"
 
 namespace zendrika::test {
 

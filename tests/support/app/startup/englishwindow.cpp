@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-#include "app/language.h"
+#include "app/look/language.h"
 
 namespace {
 

@@ -1,0 +1,119 @@
+// The main window's ties to the site record, the watch and the commissioning log: the record
+// hears of every round, row and set request through the hooks in mainwindow.cpp; this file
+// builds the menu items and answers them.
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <algorithm>
+
+#include "app/devices/devicetable.h"
+#include "app/dialogs/commissioninglog.h"
+#include "app/dialogs/configureseveral.h"
+#include "app/dialogs/parameterdialogflow.h"
+#include "app/dialogs/parameterform.h"
+#include "app/look/messagebox.h"
+#include "app/look/texts.h"
+#include "app/record/watchcontrol.h"
+#include "app/record/windowrecord.h"
+#include "app/session/commissioningsession.h"
+#include "app/window/mainwindow.h"
+#include "commission/actwords.h"
+#include "protocol/strtointdef.h"
+
+namespace zendrika {
+
+void MainWindow::HookRecord()
+{
+    m_record = new WindowRecord(this);
+    m_record->SetModel(Table->Model());
+    m_record->SetAdapterSource([this] {
+        return m_session->ShutDown() ? std::vector<NetworkInterface>{}
+                                     : m_session->RefreshAdapters();
+    });
+    m_setFlow->SetRecord(m_record);
+    connect(m_session, &CommissioningSession::SetAnswered, m_record, &WindowRecord::Concluded);
+    connect(m_session, &CommissioningSession::RunRequestLeaving, this,
+            &MainWindow::RecordSeveralSend);
+    connect(
+        m_record, &WindowRecord::Said, this,
+        [this](const QString &text) {
+            if (m_session->ShutDown())
+                return;
+            ShowStatus(text.toStdString());
+            OpenApplicationMessageBox(text, QStringLiteral("Zendrika"));
+        },
+        Qt::QueuedConnection); // never a box while a request is being sent
+    connect(m_record, &WindowRecord::MarksChanged, this, [this] {
+        if (!m_setFlow->Waiting() && !m_session->ShutDown())
+            ShowFoundStatus();
+    });
+    m_logAction = new QAction(tr("Commissioning &Log..."), FileMenu);
+    FileMenu->insertAction(SaveListAction, m_logAction);
+    connect(m_logAction, &QAction::triggered, this, &MainWindow::OpenCommissioningLog);
+    m_watch = new WatchControl(
+        ViewMenu, [this] { return BusyCommissioning(); }, this);
+    connect(m_watch, &WatchControl::Toggled, this, [this](bool on) {
+        m_record->SetWatching(on);
+        // The first round of a watch starts from an empty table, as Search does.
+        if (on)
+            Table->Clear();
+    });
+    connect(m_watch, &WatchControl::RoundDue, this, [this] {
+        if (!m_session->ShutDown())
+            StartSearch();
+    });
+}
+
+void MainWindow::UseRecord(std::unique_ptr<record::Record> record)
+{
+    m_record->Use(std::move(record));
+}
+
+bool MainWindow::BusyCommissioning() const
+{
+    if (m_session->ShutDown() ||
+        m_session->Waiting() == CommissioningSession::Wait::Acknowledgement || m_several ||
+        m_setFlow->Asking() || QApplication::activeModalWidget() != nullptr ||
+        QApplication::activePopupWidget() != nullptr)
+        return true;
+    for (const QWidget *window : {static_cast<const QWidget *>(m_setFlow->Dialog()),
+                                  static_cast<const QWidget *>(m_log.data())}) {
+        if (window != nullptr && window->isVisible())
+            return true;
+    }
+    return false;
+}
+
+void MainWindow::RecordSeveralSend(const AssignSend &request)
+{
+    const MacAddress mac = SetRequestMac(request.fields);
+    AddressVerdict check;
+    for (std::size_t i = 0; i < check.address.size(); ++i)
+        check.address[i] = TypedOctet(request.fields.address[i]);
+    if (const ConfigureSeveralDialog *several = m_several.data())
+        check.use =
+            several->CheckedUse(request.adapter, check.address).value_or(AddressUse::CannotCheck);
+    m_record->NoteCheck(mac, CheckText(check, m_session->AdapterName(request.adapter)));
+    const auto &rows = Table->Rows();
+    const auto before = std::find_if(
+        rows.begin(), rows.end(), [&](const ListedDevice &row) { return row.record.mac == mac; });
+    m_record->SeveralSending(request.fields, before != rows.end() ? *before : ListedDevice{},
+                             QString::fromStdString(m_session->AdapterName(request.adapter)));
+}
+
+void MainWindow::OpenCommissioningLog()
+{
+    if (m_session->ShutDown())
+        return;
+    if (!m_log) {
+        m_log = new CommissioningLog([this] { return m_record->Acts(); }, this);
+    } else {
+        m_log->Reload();
+    }
+    m_log->show();
+    m_log->raise();
+    m_log->activateWindow();
+}
+
+} // namespace zendrika

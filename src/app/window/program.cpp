@@ -1,0 +1,47 @@
+#include "app/window/program.h"
+
+#include <QCoreApplication>
+
+#include "app/look/messagebox.h"
+#include "app/window/mainwindow.h"
+
+namespace zendrika {
+
+Program::Program(const RecordChoice &record) : m_sources(MakePlatformSources())
+{
+    QObject::connect(&m_termination, &TerminationSignal::Raised, [this] {
+        if (m_window)
+            m_window->EndFromSignal();
+        else
+            DismissApplicationMessageBoxes();
+    });
+    // At log-off and shut-down Windows may end the process as soon as Qt has emitted this while
+    // handling WM_ENDSESSION: the worker is joined and the socket closed before that.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &m_termination, [this] { Shutdown(); });
+    m_window = std::make_unique<MainWindow>(
+        Platform{m_sources.socketOps.get(), m_sources.adapterSource.get(), m_sources.osKeys.get(),
+                 m_sources.interfaceSource.get(), m_sources.addressChanges.get(),
+                 m_sources.addressProber.get()});
+    m_window->UseRecord(WindowRecord::Open(record));
+    // Built when first opened: start-up builds the main window alone.
+    m_window->BuildDialogsWhenOpened();
+}
+
+Program::~Program()
+{
+    Shutdown();
+    m_window.reset();
+}
+
+QWidget *Program::Window() const
+{
+    return m_window.get();
+}
+
+void Program::Shutdown()
+{
+    if (m_window)
+        m_window->Shutdown();
+}
+
+} // namespace zendrika
