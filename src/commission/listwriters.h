@@ -103,6 +103,7 @@ private:
     std::size_t m_tableRows;
     std::size_t m_rows = 0;
     std::vector<bool> m_boolean;
+    std::vector<std::string> m_jsonKeys;          // each key as JSON writes it, indented, with ": "
     std::vector<std::vector<std::string>> m_held; // the table's first rows, escaped
     std::vector<std::size_t> m_widths;
     bool m_widthsKnown = false;

@@ -215,18 +215,27 @@ void Record::ReadFailed(int code)
 std::vector<KnownDevice> Record::Devices()
 {
     std::vector<KnownDevice> devices;
+    EachDevice([&devices](const KnownDevice &device) {
+        devices.push_back(device);
+        return true;
+    });
+    return devices;
+}
+
+bool Record::EachDevice(const std::function<bool(const KnownDevice &)> &each)
+{
     if (!CanRead()) {
-        return devices;
+        return false;
     }
     Statement select(m_db, "SELECT mac, ip, mask, name, adapter, first_seen, last_seen,"
                            " times_seen FROM devices ORDER BY mac");
     int code = select.Prepared();
+    KnownDevice device;
     while (code == SQLITE_OK || code == SQLITE_ROW) {
         code = select.Step();
         if (code != SQLITE_ROW) {
             break;
         }
-        KnownDevice device;
         device.last.mac = ReadMac(select.Column(0));
         device.last.address = ReadAddress(select.Column(1));
         device.last.mask = ReadAddress(select.Column(2));
@@ -235,27 +244,29 @@ std::vector<KnownDevice> Record::Devices()
         device.firstSeen = select.Column(5);
         device.lastSeen = select.Column(6);
         device.timesSeen = select.ColumnInteger(7);
-        devices.push_back(std::move(device));
+        if (!each(device)) {
+            return true;
+        }
     }
     if (code != SQLITE_DONE) {
         ReadFailed(code);
+        return false;
     }
-    return devices;
+    return true;
 }
 
 std::map<Mac, KnownDevice> Record::DevicesByMac()
 {
     std::map<Mac, KnownDevice> byMac;
-    for (KnownDevice &device : Devices()) {
-        const Mac mac = device.last.mac;
-        byMac.emplace_hint(byMac.end(), mac, std::move(device));
-    }
+    EachDevice([&byMac](const KnownDevice &device) {
+        byMac.emplace_hint(byMac.end(), device.last.mac, device);
+        return true;
+    });
     return byMac;
 }
 
-Act Record::ReadAct(const Statement &select)
+void Record::ReadAct(const Statement &select, Act &act)
 {
-    Act act;
     act.id = select.ColumnInteger(0);
     act.time = select.Column(1);
     act.pc = select.Column(2);
@@ -270,23 +281,33 @@ Act Record::ReadAct(const Statement &select)
     act.mask = ReadAddress(select.Column(11));
     act.hostName = select.Column(12);
     act.check = select.Column(13);
+    act.verdict.reset();
     if (!select.IsNull(14)) {
         act.verdict = select.Column(14);
     }
     act.verdictTime = select.Column(15);
-    return act;
 }
 
 std::vector<Act> Record::Acts(const ActFilter &filter)
 {
     std::vector<Act> acts;
+    EachAct(filter, [&acts](const Act &act) {
+        acts.push_back(act);
+        return true;
+    });
+    return acts;
+}
+
+bool Record::EachAct(const ActFilter &filter, const std::function<bool(const Act &)> &each)
+{
     if (!CanRead()) {
-        return acts;
+        return false;
     }
     Statement select(m_db, "SELECT id, time, pc, user, face, adapter, mac, ip_before,"
                            " mask_before, name_before, ip, mask, name, check_before, verdict,"
                            " verdict_time FROM acts WHERE (?1 IS NULL OR time >= ?1)"
-                           " AND (?2 IS NULL OR mac = ?2) ORDER BY id DESC");
+                           " AND (?2 IS NULL OR mac = ?2) AND (?3 IS NULL OR id < ?3)"
+                           " ORDER BY id DESC");
     int code = select.Prepared();
     if (filter.since) {
         select.Text(1, *filter.since);
@@ -294,16 +315,25 @@ std::vector<Act> Record::Acts(const ActFilter &filter)
     if (filter.mac) {
         select.Text(2, MacText(*filter.mac));
     }
+    if (filter.before) {
+        select.Integer(3, *filter.before);
+    }
+    Act act;
     while (code == SQLITE_OK || code == SQLITE_ROW) {
         code = select.Step();
-        if (code == SQLITE_ROW) {
-            acts.push_back(ReadAct(select));
+        if (code != SQLITE_ROW) {
+            break;
+        }
+        ReadAct(select, act);
+        if (!each(act)) {
+            return true;
         }
     }
     if (code != SQLITE_DONE) {
         ReadFailed(code);
+        return false;
     }
-    return acts;
+    return true;
 }
 
 } // namespace zendrika::record
