@@ -10,6 +10,7 @@
 #include "cli/eventprograms.h"
 #include "commission/actwords.h"
 #include "commission/listwriters.h"
+#include "commission/watchroster.h"
 #include "protocol/textforms.h"
 #include "record/marks.h"
 #include "record/recordtime.h"
@@ -62,6 +63,7 @@ int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::o
                       "Adapter",     "First Seen", "Last Seen",   "Times Seen"};
     heading.keys = {"mac",     "ip",         "mask",      "name",
                     "adapter", "first_seen", "last_seen", "times_seen"};
+    heading.integerKeys = {"times_seen"};
     const auto record = OpenForReading(invocation, err);
     if (record != nullptr && !record->CanRead()) {
         return ExitFailure;
@@ -127,6 +129,9 @@ std::string EventLine(const record::WatchEvent &event, const std::string &time, 
                                   {"mask", DottedDecimalText(d.mask)},
                                   {"name", Latin1ToUtf8(d.hostName)},
                                   {"adapter", AdapterText(d.adapter)}};
+    // Every event has every member; what it does not have is null.
+    object["was"] = nullptr;
+    object["last_seen"] = nullptr;
     if (event.was) {
         object["was"] = {{"ip", DottedDecimalText(event.was->address)},
                          {"mask", DottedDecimalText(event.was->mask)},
@@ -195,14 +200,16 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
         return ExitFailure;
     }
     record::Record *record = recording.Get();
-    record::Presence presence(record != nullptr && record->CanRead()
-                                  ? record->DevicesByMac()
-                                  : std::map<record::Mac, record::KnownDevice>{});
+    // The record is asked only about the devices a round brings that the watch does not
+    // remember, before the round is written to it.
+    WatchRoster roster(record != nullptr && record->CanRead()
+                           ? record::Presence::KnownLookup(
+                                 [record](const auto &macs) { return record->DevicesOf(macs); })
+                           : record::Presence::KnownLookup{});
     const bool json =
         invocation.watchFormat.value_or(platform.outputIsTerminal
                                             ? WatchFormat::Table
                                             : WatchFormat::JsonLines) == WatchFormat::JsonLines;
-    session.RecordTo(&recording);
     // SIGINT and SIGTERM end the watch between rounds, and cut a round's search short.
     const auto signals = [&platform] {
         return platform.interruption != nullptr ? platform.interruption->Count() : 0;
@@ -234,18 +241,21 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
         }
         lastError = status == DeviceSession::SearchStatus::Sent ? "" : error;
         std::vector<record::Sighting> answered;
+        answered.reserve(found.size());
         for (const FoundDevice &device : found) {
             const DeviceRecord &r = device.record;
             answered.push_back({r.mac, r.address, r.mask, r.hostName, device.adapter});
+            roster.Hear(answered.back());
         }
         const std::string time = record::IsoNow();
-        for (const record::WatchEvent &event : presence.Round(answered, time)) {
+        for (const record::WatchEvent &event : roster.EndRound(time, session.LastReach())) {
             const std::string line = EventLine(event, time, true);
             out << (json ? line : EventLine(event, time, false)) << std::endl; // a pipe sees it
             if (programs != nullptr) {
                 programs->Add(ValuesOf(event, time), line, Clock::now());
             }
         }
+        recording.WatchRound(answered);
         const bool last = invocation.rounds && round + 1 == *invocation.rounds;
         while (!last && !stopped() && Clock::now() < start + interval) {
             if (programs != nullptr) {

@@ -27,6 +27,10 @@ void MainWindow::HookRecord()
 {
     m_record = new WindowRecord(this);
     m_record->SetModel(Table->Model());
+    m_record->SetAdapterSource([this] {
+        return m_session->ShutDown() ? std::vector<NetworkInterface>{}
+                                     : m_session->RefreshAdapters();
+    });
     m_setFlow->SetRecord(m_record);
     connect(m_session, &CommissioningSession::SetAnswered, m_record, &WindowRecord::Concluded);
     connect(m_session, &CommissioningSession::RunRequestLeaving, this,
