@@ -27,7 +27,21 @@ ListFormat FormatOf(const Invocation &invocation, const CliPlatform &platform)
                                                                 : ListFormat::Csv);
 }
 
-std::unique_ptr<record::Record> OpenForReading(const Invocation &invocation, std::ostream &err)
+// A reading the record broke off is no whole list: said, and not a success.
+int ReadingEnded(record::Record *record, bool read, std::ostream &err)
+{
+    if (record != nullptr) {
+        for (const std::string &message : record->TakeMessages()) {
+            err << Prefix << TerminalSafeText(message) << "\n";
+        }
+    }
+    return read ? ExitSuccess : ExitFailure;
+}
+
+} // namespace
+
+std::unique_ptr<record::Record> OpenRecordForReading(const Invocation &invocation,
+                                                     std::ostream &err)
 {
     auto record = Recording::Open(invocation.recordFile, true, err);
     if (record == nullptr) {
@@ -42,19 +56,6 @@ std::unique_ptr<record::Record> OpenForReading(const Invocation &invocation, std
     return record;
 }
 
-// A reading the record broke off is no whole list: said, and not a success.
-int ReadingEnded(record::Record *record, bool read, std::ostream &err)
-{
-    if (record != nullptr) {
-        for (const std::string &message : record->TakeMessages()) {
-            err << Prefix << TerminalSafeText(message) << "\n";
-        }
-    }
-    return read ? ExitSuccess : ExitFailure;
-}
-
-} // namespace
-
 int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::ostream &out,
                std::ostream &err)
 {
@@ -64,7 +65,7 @@ int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::o
     heading.keys = {"mac",     "ip",         "mask",      "name",
                     "adapter", "first_seen", "last_seen", "times_seen"};
     heading.integerKeys = {"times_seen"};
-    const auto record = OpenForReading(invocation, err);
+    const auto record = OpenRecordForReading(invocation, err);
     if (record != nullptr && !record->CanRead()) {
         return ExitFailure;
     }
@@ -88,19 +89,18 @@ int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::o
 int RunLog(const Invocation &invocation, const CliPlatform &platform, std::ostream &out,
            std::ostream &err)
 {
-    const auto record = OpenForReading(invocation, err);
+    const auto record = OpenRecordForReading(invocation, err);
     if (record != nullptr && !record->CanRead()) {
         return ExitFailure;
     }
     ListStream stream(ActsHeading(), FormatOf(invocation, platform), out);
     std::vector<std::string> cells;
     const bool read =
-        record == nullptr ||
-        record->EachAct(record::ActFilter{invocation.since, invocation.logMac, std::nullopt},
-                        [&](const record::Act &act) {
-                            ActCells(act, cells);
-                            return stream.Row(cells);
-                        });
+        record == nullptr || record->EachAct(record::ActFilter{invocation.since, invocation.logMac},
+                                             [&](const record::Act &act) {
+                                                 ActCells(act, cells);
+                                                 return stream.Row(cells);
+                                             });
     stream.Finish();
     return ReadingEnded(record.get(), read, err);
 }

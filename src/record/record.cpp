@@ -332,7 +332,8 @@ std::vector<Act> Record::Acts(const ActFilter &filter)
     return acts;
 }
 
-bool Record::EachAct(const ActFilter &filter, const std::function<bool(const Act &)> &each)
+bool Record::EachAct(const ActFilter &filter, const std::function<bool(const Act &)> &each,
+                     std::optional<std::int64_t> before)
 {
     if (!CanRead()) {
         return false;
@@ -349,8 +350,8 @@ bool Record::EachAct(const ActFilter &filter, const std::function<bool(const Act
     if (filter.mac) {
         select.Text(2, MacText(*filter.mac));
     }
-    if (filter.before) {
-        select.Integer(3, *filter.before);
+    if (before) {
+        select.Integer(3, *before);
     }
     Act act;
     while (code == SQLITE_OK || code == SQLITE_ROW) {

@@ -95,7 +95,6 @@ struct ActFilter
 {
     std::optional<std::string> since; // record time: acts at or after it
     std::optional<Mac> mac;
-    std::optional<std::int64_t> before; // acts older than the act of this id (the next page)
 };
 
 struct RecordOptions
@@ -144,9 +143,11 @@ public:
 
     // The same, one row at a time as SQLite reads it, until `each` returns false: a reader
     // holds one row, however long the record. False when the reading failed (said in
-    // Messages); true when it ended or `each` stopped it.
+    // Messages); true when it ended or `each` stopped it. `before`: only the acts older than
+    // the act of that id (the next page after it).
     bool EachDevice(const std::function<bool(const KnownDevice &)> &each);
-    bool EachAct(const ActFilter &filter, const std::function<bool(const Act &)> &each);
+    bool EachAct(const ActFilter &filter, const std::function<bool(const Act &)> &each,
+                 std::optional<std::int64_t> before = std::nullopt);
 
 private:
     explicit Record(RecordOptions options) : m_options(std::move(options)) {}

@@ -610,15 +610,18 @@ void RecordTest::actsAreReadNewestFirstAndFiltered()
 
     // Read as pages: the acts older than the last one read, one at a time until stopped.
     std::vector<std::int64_t> paged;
-    ActFilter page;
+    std::optional<std::int64_t> before;
     for (int pages = 0; pages < 5; ++pages) {
         bool more = false;
-        QVERIFY(record->EachAct(page, [&](const Act &read) {
-            paged.push_back(read.id);
-            page.before = read.id;
-            more = true;
-            return false;
-        }));
+        QVERIFY(record->EachAct(
+            {},
+            [&](const Act &read) {
+                paged.push_back(read.id);
+                before = read.id;
+                more = true;
+                return false;
+            },
+            before));
         if (!more) {
             break;
         }

@@ -95,10 +95,16 @@ MainWindow::~MainWindow()
 void MainWindow::OpenSession()
 {
     const StartupResult result = m_session->Open();
-    if (result.inventoryRan)
+    if (result.inventoryRan) {
         PCPanel->ShowInventory(result.inventory);
-    if (result.operatingSystemRead)
+        m_machine.pc = result.inventory.hostName;
+        m_machine.adapters = result.inventory.adapters;
+    }
+    if (result.operatingSystemRead) {
         PCPanel->ShowOperatingSystem(result.operatingSystemLines);
+        for (const std::string &line : result.operatingSystemLines)
+            m_machine.os += (m_machine.os.empty() ? "" : " ") + line;
+    }
     if (result.failed) {
         // The window is not shown yet; CheckAdapter ends the program when it would be.
         ApplicationMessageBox(Translated(result.failureText.c_str()),
