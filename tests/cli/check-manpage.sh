@@ -13,14 +13,15 @@ fail() {
 }
 # plain PAGE: the page's source with the escapes of a minus undone.
 plain() { sed 's/\\-/-/g' "$1"; }
-# synopsis PAGE [COMMAND]: the SYNOPSIS, or the lines of one command up to the next .br.
+# synopsis PAGE [COMMAND]: the SYNOPSIS, or the lines of one command up to the next .br (read to
+# the end: a reader that stops early would end the writer with SIGPIPE).
 synopsis() {
     plain "$1" | awk -v command="${2:-}" '
         /^\.SH / { inside = ($0 == ".SH SYNOPSIS"); next }
         !inside { next }
         command == "" { print; next }
         $0 ~ ("^\\.B zendrika-cli " command "$") { mine = 1; next }
-        mine && /^\.br/ { exit }
+        mine && /^\.br/ { mine = 0 }
         mine { print }'
 }
 # has_word TEXT WORD: WORD stands in TEXT on its own, not as the start of a longer option.
