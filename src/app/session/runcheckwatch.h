@@ -4,8 +4,8 @@
 // starts; once the search has had its time, the rows it listed are taken and the wire is asked
 // for every agreed address (on the address probe worker, one check per adapter), and Judged
 // carries the verdicts of the plain rules (VerifyRun). Without a prober the search alone judges.
-// A new Begin replaces what is waiting; Cancel drops it. GUI thread only; owned by the main
-// window, the probe worker's owner, which must outlive it.
+// A new Begin replaces what is waiting; Cancel drops it. GUI thread only; owned by the
+// commissioning session, the probe worker's owner, which must outlive it.
 
 #include <QObject>
 #include <QTimer>
