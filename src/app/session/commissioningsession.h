@@ -62,7 +62,7 @@ public:
     StartupResult Open();
     // Idempotent; see the class comment.
     void Shutdown();
-    bool ShutDown() const { return m_shutDown; }
+    bool IsShutDown() const { return m_shutDown; }
     bool IsReceiving() const;
     bool AdapterFound() const { return m_adapterFound; }
     SocketHandle Socket() const { return m_socket; }
