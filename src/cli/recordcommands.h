@@ -8,7 +8,7 @@
 #include "cli/commandline.h"
 #include "cli/platform.h"
 #include "cli/recording.h"
-#include "commission/actwords.h"
+#include "record/actwords.h"
 
 namespace zendrika::cli {
 

@@ -12,7 +12,7 @@
 #include <array>
 
 #include "app/devices/devicelistexport.h"
-#include "commission/actwords.h"
+#include "record/actwords.h"
 
 namespace zendrika {
 namespace {

@@ -1,4 +1,4 @@
-#include "commission/actwords.h"
+#include "record/actwords.h"
 
 #include "protocol/textforms.h"
 
