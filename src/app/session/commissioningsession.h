@@ -23,7 +23,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/platform/platform.h"
 #include "app/platform/startupsequence.h"
 #include "app/session/addressprobeworker.h"
 #include "app/session/receiveworker.h"
@@ -32,6 +31,7 @@
 #include "commission/exchange.h"
 #include "commission/runverify.h"
 #include "host/networkinterfaces.h"
+#include "host/platformsources.h"
 
 namespace zendrika {
 

@@ -11,12 +11,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/platform/platform.h"
 #include "app/session/addressprobeworker.h"
 #include "commission/exchange.h"
 #include "commission/nodevicesreport.h"
 #include "commission/runverify.h"
 #include "host/networkinterfaces.h"
+#include "host/platformsources.h"
 #include "record/record.h"
 
 class QAction;
