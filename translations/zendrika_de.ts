@@ -169,6 +169,10 @@
         <source>the checks before sending refuse it</source>
         <translation>die Prüfung vor dem Senden lehnt es ab</translation>
     </message>
+    <message>
+        <source>this PC</source>
+        <translation>diesem PC</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -555,6 +559,10 @@ Möchten Sie fortfahren?</translation>
         <source>Changed since the preview: press Preview again.</source>
         <translation>Seit der Vorschau geändert: bitte erneut „Vorschau“ drücken.</translation>
     </message>
+    <message>
+        <source>The device agreed to %1, but this PC holds that address too.  Give the device another address.</source>
+        <translation>Das Gerät hat %1 übernommen, aber dieser PC hat diese Adresse ebenfalls.  Geben Sie dem Gerät eine andere Adresse.</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::AboutBox</name>
@@ -791,6 +799,10 @@ Möchten Sie fortfahren?</translation>
         <source>in use by %1, another host on the network</source>
         <translation>belegt von %1, einem anderen Host im Netz</translation>
     </message>
+    <message>
+        <source>Planned Mask</source>
+        <translation>Geplante Maske</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::DeviceModel</name>
@@ -875,6 +887,10 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Commissioning &amp;Log...</source>
         <translation>Inbetriebnahme&amp;protokoll...</translation>
+    </message>
+    <message>
+        <source>Sea&amp;rch</source>
+        <translation>Su&amp;chen</translation>
     </message>
 </context>
 <context>

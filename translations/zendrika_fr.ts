@@ -169,6 +169,10 @@
         <source>the checks before sending refuse it</source>
         <translation>la vérification avant l’envoi le refuse</translation>
     </message>
+    <message>
+        <source>this PC</source>
+        <translation>ce PC</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -555,6 +559,10 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Changed since the preview: press Preview again.</source>
         <translation>Modifié depuis l’aperçu&#xa0;: cliquez de nouveau sur «&#xa0;Aperçu&#xa0;».</translation>
     </message>
+    <message>
+        <source>The device agreed to %1, but this PC holds that address too.  Give the device another address.</source>
+        <translation>L&apos;appareil a accepté %1, mais ce PC utilise aussi cette adresse.  Donnez une autre adresse à l&apos;appareil.</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::AboutBox</name>
@@ -791,6 +799,10 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>in use by %1, another host on the network</source>
         <translation>occupée par %1, un autre hôte du réseau</translation>
     </message>
+    <message>
+        <source>Planned Mask</source>
+        <translation>Masque prévu</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::DeviceModel</name>
@@ -875,6 +887,10 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>Commissioning &amp;Log...</source>
         <translation>&amp;Journal de mise en service...</translation>
+    </message>
+    <message>
+        <source>Sea&amp;rch</source>
+        <translation>&amp;Rechercher</translation>
     </message>
 </context>
 <context>

@@ -495,8 +495,9 @@ int Runner::SetAgreed(DeviceSession &session, const FoundDevice &device, const D
     }
     m_out << DeviceLine(sent) << "  " << RunVerdictText(verdict) << "\n";
     if (verdict.kind == RunVerdict::Kind::ConflictWith) {
-        m_err << Prefix << "the device agreed, but " << DeviceMacText(verdict.other) << " holds "
-              << Octets(sent.address) << " too\n";
+        m_err << Prefix << "the device agreed, but "
+              << (verdict.thisPc ? std::string("this PC") : DeviceMacText(verdict.other))
+              << " holds " << Octets(sent.address) << " too\n";
     } else {
         m_err << Prefix << "the device agreed, but a search afterwards does not find it at "
               << Octets(sent.address) << "\n";

@@ -4,6 +4,7 @@
 
 #include "cli/commandline.h"
 #include "cli/earlyprobe.h"
+#include "commission/adapterchoice.h"
 #include "commission/addresscheck.h"
 
 namespace zendrika::cli {
@@ -74,7 +75,8 @@ std::vector<RunVerdict> CheckAfterRun(DeviceSession &session, CliPlatform &platf
             answers.insert(answers.end(), some.begin(), some.end());
         }
     }
-    return VerifyRun(agreed, searched, answers);
+    return VerifyRun(agreed, searched, answers,
+                     OwnAddresses(platform.interfaceSource->Interfaces()));
 }
 
 } // namespace zendrika::cli

@@ -72,7 +72,8 @@ TextList AssignResultsList(const std::vector<AssignResult> &results)
                     DottedDecimalText(result.echo->mask) + " \"" +
                     Latin1ToUtf8(result.echo->hostName) + "\"";
         } else if (result.outcome == AssignOutcome::ConflictWith) {
-            text += " " + DeviceMacText(result.other);
+            text +=
+                " " + (result.otherIsThisPc ? std::string("this PC") : DeviceMacText(result.other));
         } else if (!result.reason.empty()) {
             text += ": " + result.reason;
         }

@@ -40,7 +40,8 @@ struct AssignResult
     // Disagrees: what came back. LeftOut: DescribeLeftOut's reason (UTF-8).
     std::optional<DeviceRecord> echo;
     std::string reason;
-    MacAddress other{}; // ConflictWith: the other holder of its address
+    MacAddress other{};         // ConflictWith: the other holder of its address
+    bool otherIsThisPc = false; // ConflictWith: this PC holds it (`other` is then unset)
 };
 
 // "planned", "left out", "configured", "in use, skipped", "no answer", "disagrees", "not sent",
@@ -53,7 +54,7 @@ std::vector<AssignResult> PlanResults(const AssignPlan &plan, const AssignReques
 // Columns mac (the device MAC text), ip and mask (dotted, empty when none), name (UTF-8) and
 // result: the outcome's text, followed for a disagreement by what came back and for a device
 // left out by why, e.g. "disagrees: 192.168.1.7 255.255.255.0 \"lab3\"", and for a conflict by
-// the other holder's MAC, "conflict with 02:5A:4B:00:00:03".
+// the other holder's MAC, "conflict with 02:5A:4B:00:00:03", or "conflict with this PC".
 TextList AssignResultsList(const std::vector<AssignResult> &results);
 
 } // namespace zendrika

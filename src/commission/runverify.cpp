@@ -20,7 +20,7 @@ std::optional<MacAddress> AnswerMac(const ProbeAnswer &answer)
 }
 
 RunVerdict Judge(const AgreedAddress &device, const std::vector<ListedDevice> &searched,
-                 const std::vector<ProbeAnswer> &answers)
+                 const std::vector<ProbeAnswer> &answers, const std::vector<Ipv4Address> &own)
 {
     RunVerdict verdict;
     const bool stillThere =
@@ -29,6 +29,11 @@ RunVerdict Judge(const AgreedAddress &device, const std::vector<ListedDevice> &s
         });
     if (!stillThere) {
         verdict.kind = RunVerdict::Kind::ChangedSince;
+        return verdict;
+    }
+    if (std::find(own.begin(), own.end(), device.address) != own.end()) {
+        verdict.kind = RunVerdict::Kind::ConflictWith;
+        verdict.thisPc = true;
         return verdict;
     }
     for (const ListedDevice &row : searched) {
@@ -53,7 +58,8 @@ RunVerdict Judge(const AgreedAddress &device, const std::vector<ListedDevice> &s
 
 std::vector<RunVerdict> VerifyRun(const std::vector<AgreedAddress> &agreed,
                                   const std::vector<ListedDevice> &searched,
-                                  const std::vector<ProbeAnswer> &answers)
+                                  const std::vector<ProbeAnswer> &answers,
+                                  const std::vector<Ipv4Address> &own)
 {
     std::vector<RunVerdict> verdicts;
     verdicts.reserve(agreed.size());
@@ -61,7 +67,7 @@ std::vector<RunVerdict> VerifyRun(const std::vector<AgreedAddress> &agreed,
         const auto later =
             std::find_if(agreed.begin() + static_cast<std::ptrdiff_t>(i) + 1, agreed.end(),
                          [&](const AgreedAddress &other) { return other.mac == agreed[i].mac; });
-        verdicts.push_back(later == agreed.end() ? Judge(agreed[i], searched, answers)
+        verdicts.push_back(later == agreed.end() ? Judge(agreed[i], searched, answers, own)
                                                  : RunVerdict{});
     }
     return verdicts;
@@ -71,7 +77,8 @@ std::string RunVerdictText(const RunVerdict &verdict)
 {
     switch (verdict.kind) {
     case RunVerdict::Kind::ConflictWith:
-        return "conflict with " + DeviceMacText(verdict.other);
+        return "conflict with " +
+               (verdict.thisPc ? std::string("this PC") : DeviceMacText(verdict.other));
     case RunVerdict::Kind::ChangedSince:
         return "changed since";
     case RunVerdict::Kind::Configured:
@@ -107,6 +114,7 @@ std::size_t ApplyVerdicts(std::vector<AssignResult> &results,
         if (verdict.kind == RunVerdict::Kind::ConflictWith) {
             result.outcome = AssignOutcome::ConflictWith;
             result.other = verdict.other;
+            result.otherIsThisPc = verdict.thisPc;
             ++failed;
         } else if (verdict.kind == RunVerdict::Kind::ChangedSince) {
             result.outcome = AssignOutcome::ChangedSince;

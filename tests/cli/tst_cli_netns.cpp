@@ -590,16 +590,23 @@ void TestCliNetns::setSendsUncheckedOrForced_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("note"); // on standard error; empty: nothing there
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("verdict"); // on standard output
 
-    QTest::newRow("free") << QStringList{"10.9.0.50", "255.255.255.0"} << QString() << 0;
+    QTest::newRow("free") << QStringList{"10.9.0.50", "255.255.255.0"} << QString() << 0
+                          << "configured on zkpc";
     QTest::newRow("outside the adapter's subnet: cannot check, forced")
         << QStringList{"10.50.0.5", "255.255.255.0", "--force"}
         << "could not check whether 10.50.0.5 is free: it is outside zkpc's subnet; sending it "
            "unchecked (--force)"
-        << 0;
+        << 0 << "configured on zkpc";
     // Sent, and the look afterwards finds the squatter answering for it beside the device.
-    QTest::newRow("the squatter's, forced") << QStringList{"10.9.0.77", "255.255.255.0", "--force"}
-                                            << "sending it anyway (--force)" << 2;
+    QTest::newRow("the squatter's, forced")
+        << QStringList{"10.9.0.77", "255.255.255.0", "--force"} << "sending it anyway (--force)"
+        << 2 << "conflict with ";
+    // This PC answers no probe of its own: only its own addresses tell that it holds one.
+    QTest::newRow("this PC's, forced")
+        << QStringList{"10.9.0.1", "255.255.255.0", "--force"} << "sending it anyway (--force)" << 2
+        << "conflict with this PC";
 }
 
 void TestCliNetns::setSendsUncheckedOrForced()
@@ -607,6 +614,7 @@ void TestCliNetns::setSendsUncheckedOrForced()
     QFETCH(QStringList, arguments);
     QFETCH(QString, note);
     QFETCH(int, exitCode);
+    QFETCH(QString, verdict);
     DeviceSimulator simulator;
     simulator.Start({"--devices", "3", "--unconfigured", "2"});
     if (QTest::currentTestFailed())
@@ -614,7 +622,7 @@ void TestCliNetns::setSendsUncheckedOrForced()
 
     const Run run = RunCli(QStringList{"set", "02:5A:4B:00:00:01"} + arguments);
     QVERIFY2(run.exitCode == exitCode, run.error.constData());
-    QCOMPARE(run.output.contains("conflict with "), exitCode != 0);
+    QVERIFY2(run.output.contains(verdict.toUtf8()), run.output.constData());
     if (note.isEmpty())
         QVERIFY2(run.error.isEmpty(), run.error.constData());
     else

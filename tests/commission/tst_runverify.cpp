@@ -53,6 +53,7 @@ private slots:
     void oneDevice();
     void everyDeviceOfARun();
     void aLaterRowForTheSameDevice();
+    void thisPcHoldsTheAddress();
 };
 
 void TestRunVerify::oneDevice_data()
@@ -96,7 +97,7 @@ void TestRunVerify::oneDevice()
     QFETCH(Answers, answers);
     QFETCH(QString, verdict);
     const std::vector<RunVerdict> verdicts =
-        VerifyRun({AgreedAddress{Mac(1), Address(70)}}, searched, answers);
+        VerifyRun({AgreedAddress{Mac(1), Address(70)}}, searched, answers, {Address(1)});
     QCOMPARE(verdicts.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(RunVerdictText(verdicts[0])), verdict);
 }
@@ -108,7 +109,7 @@ void TestRunVerify::everyDeviceOfARun()
     const std::vector<AgreedAddress> agreed{
         {Mac(1), Address(70)}, {Mac(2), Address(71)}, {Mac(5), Address(72)}};
     const Rows searched{Row(1, 70), Row(2, 71), Row(3, 70), Row(4, 71), Row(5, 72)};
-    const std::vector<RunVerdict> verdicts = VerifyRun(agreed, searched, {});
+    const std::vector<RunVerdict> verdicts = VerifyRun(agreed, searched, {}, {Address(1)});
     QStringList texts;
     for (const RunVerdict &verdict : verdicts)
         texts << QString::fromStdString(RunVerdictText(verdict));
@@ -123,13 +124,38 @@ void TestRunVerify::aLaterRowForTheSameDevice()
     const std::vector<AgreedAddress> agreed{
         {Mac(1), Address(51)}, {Mac(2), Address(52)}, {Mac(1), Address(61)}};
     QStringList texts;
-    for (const RunVerdict &verdict : VerifyRun(agreed, {Row(1, 61), Row(2, 52)}, {}))
+    for (const RunVerdict &verdict : VerifyRun(agreed, {Row(1, 61), Row(2, 52)}, {}, {}))
         texts << QString::fromStdString(RunVerdictText(verdict));
     QCOMPARE(texts, (QStringList{"configured", "configured", "configured"}));
     texts.clear();
-    for (const RunVerdict &verdict : VerifyRun(agreed, {Row(1, 51), Row(2, 52)}, {}))
+    for (const RunVerdict &verdict : VerifyRun(agreed, {Row(1, 51), Row(2, 52)}, {}, {}))
         texts << QString::fromStdString(RunVerdictText(verdict));
     QCOMPARE(texts, (QStringList{"configured", "configured", "changed since"}));
+}
+
+void TestRunVerify::thisPcHoldsTheAddress()
+{
+    // A forced set onto this PC's own .1: the PC does not answer its own probe, and nothing else
+    // is listed there, yet the address is held twice. The PC is named before a listed device;
+    // a device that is no longer there has changed since, whoever holds the address.
+    const std::vector<AgreedAddress> agreed{
+        {Mac(1), Address(1)}, {Mac(2), Address(1)}, {Mac(3), Address(1)}};
+    const Rows searched{Row(1, 1), Row(2, 1), Row(3, 90)};
+    const std::vector<RunVerdict> verdicts =
+        VerifyRun(agreed, searched, {Answer(1, ProbeAnswer::Kind::NoAnswer)}, {Address(1)});
+    QStringList texts;
+    for (const RunVerdict &verdict : verdicts)
+        texts << QString::fromStdString(RunVerdictText(verdict));
+    QCOMPARE(texts,
+             (QStringList{"conflict with this PC", "conflict with this PC", "changed since"}));
+
+    // The results list says so too, not a MAC of zeros.
+    std::vector<AssignResult> results(1);
+    results[0].mac = Mac(1);
+    results[0].address = Address(1);
+    results[0].outcome = AssignOutcome::Configured;
+    QCOMPARE(ApplyVerdicts(results, {verdicts[0]}), std::size_t{1});
+    QCOMPARE(AssignResultsList(results).rows[0].back(), std::string("conflict with this PC"));
 }
 
 QTEST_APPLESS_MAIN(TestRunVerify)

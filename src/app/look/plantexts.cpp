@@ -216,7 +216,7 @@ QString ResultText(const AssignResult &result, const PlannedDevice *leftOut,
                  QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     }
     if (result.outcome == AssignOutcome::ConflictWith)
-        return word + QLatin1Char(' ') + Mac(result.other);
+        return word + QLatin1Char(' ') + HolderWords(result.other, result.otherIsThisPc);
     if (result.outcome == AssignOutcome::LeftOut && leftOut != nullptr)
         return Tr(QT_TRANSLATE_NOOP("PlanTexts", "%1: %2"))
             .arg(word, LeftOutText(*leftOut, request));
@@ -230,13 +230,19 @@ QString RunVerdictWords(const RunVerdict &verdict)
 {
     switch (verdict.kind) {
     case RunVerdict::Kind::ConflictWith:
-        return OutcomeWord(AssignOutcome::ConflictWith) + QLatin1Char(' ') + Mac(verdict.other);
+        return OutcomeWord(AssignOutcome::ConflictWith) + QLatin1Char(' ') +
+               HolderWords(verdict.other, verdict.thisPc);
     case RunVerdict::Kind::ChangedSince:
         return OutcomeWord(AssignOutcome::ChangedSince);
     case RunVerdict::Kind::Configured:
         break;
     }
     return OutcomeWord(AssignOutcome::Configured);
+}
+
+QString HolderWords(const MacAddress &other, bool thisPc)
+{
+    return thisPc ? Tr(QT_TRANSLATE_NOOP("PlanTexts", "this PC")) : Mac(other);
 }
 
 } // namespace zendrika

@@ -27,7 +27,9 @@ QString ResultText(const AssignResult &result, const PlannedDevice *leftOut,
 
 // What the search after a set found of an agreed device, in the words of its results
 // (RunVerdictText of commission/runverify.h in English): "configured", "conflict with <MAC>",
-// "changed since".
+// "conflict with this PC", "changed since".
 QString RunVerdictWords(const RunVerdict &verdict);
+// The other holder of an agreed device's address: its MAC, or "this PC".
+QString HolderWords(const MacAddress &other, bool thisPc);
 
 } // namespace zendrika

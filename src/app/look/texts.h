@@ -120,6 +120,9 @@ inline constexpr const char *RunConflictTitle = QT_TRANSLATE_NOOP("Texts", "Addr
 inline constexpr const char *RunConflictText = QT_TRANSLATE_NOOP(
     "Texts", "The device agreed to %1, but %2 holds that address too.  Give one of them another "
              "address.");
+inline constexpr const char *RunConflictThisPcText = QT_TRANSLATE_NOOP(
+    "Texts", "The device agreed to %1, but this PC holds that address too.  Give the device "
+             "another address.");
 inline constexpr const char *RunChangedTitle = QT_TRANSLATE_NOOP("Texts", "Device Changed");
 inline constexpr const char *RunChangedText = QT_TRANSLATE_NOOP(
     "Texts", "The device agreed to %1, but the search afterwards finds it elsewhere or not at "

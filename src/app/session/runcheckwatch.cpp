@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "commission/adapterchoice.h"
+
 namespace zendrika {
 
 RunCheckWatch::RunCheckWatch(AddressProbeWorker *probe, Rows rows, Adapters adapters,
@@ -80,7 +82,8 @@ void RunCheckWatch::TakeChecked(AddressProbeWorker::Ticket ticket, const Address
 void RunCheckWatch::Judge()
 {
     const std::vector<AgreedAddress> agreed = m_agreed;
-    const std::vector<RunVerdict> verdicts = VerifyRun(agreed, m_searched, m_answers);
+    const std::vector<RunVerdict> verdicts =
+        VerifyRun(agreed, m_searched, m_answers, OwnAddresses(m_adapters()));
     const bool single = m_single;
     Cancel();
     emit Judged(agreed, verdicts, single);

@@ -30,6 +30,7 @@
 #include "app/record/watchcontrol.h"
 #include "app/record/windowrecord.h"
 #include "app/session/commissioningsession.h"
+#include "app/window/adapterfield.h"
 #include "app/window/adapterselector.h"
 #include "app/window/pcpanel.h"
 #include "commission/adapterchoice.h"
@@ -43,9 +44,10 @@ void ShowNetworkProblem()
     OpenApplicationMessageBox(Translated(NetworkProblemText), Translated(ErrorTitle));
 }
 
-QString ItemText(const QComboBox *box)
+// Item 0 of a column of the adapter table, a selector or a field.
+template <typename Column> QString ItemText(const Column *column)
 {
-    return box != nullptr && box->count() > 0 ? box->itemText(0) : QString();
+    return column != nullptr && column->count() > 0 ? column->itemText(0) : QString();
 }
 
 } // namespace
@@ -418,7 +420,10 @@ void MainWindow::RunChecked(const std::vector<AgreedAddress> &agreed,
     if (!single || verdicts.empty() || verdicts.front().kind == RunVerdict::Kind::Configured)
         return;
     const QString address = QString::fromStdString(DottedDecimalText(agreed.front().address));
-    if (verdicts.front().kind == RunVerdict::Kind::ConflictWith) {
+    if (verdicts.front().kind == RunVerdict::Kind::ConflictWith && verdicts.front().thisPc) {
+        OpenApplicationMessageBox(Translated(RunConflictThisPcText).arg(address),
+                                  Translated(RunConflictTitle), MessageButtons::Ok);
+    } else if (verdicts.front().kind == RunVerdict::Kind::ConflictWith) {
         OpenApplicationMessageBox(
             Translated(RunConflictText)
                 .arg(address, QString::fromStdString(DeviceMacText(verdicts.front().other))),
