@@ -22,6 +22,8 @@ packages=(
     qt6-base-dev-tools xz-utils  # the host tools (moc, rcc, uic) for the Qt kit for MinGW
     nsis zip unzip            # the Windows installer and ZIP, and their check
     ansible-core              # the Ansible collection: its build, its documentation, its test
+    ansible-lint python3-pytest  # the collection's lint and its unit tests
+    python3-jsonschema        # the test of the command line's JSON against its schemas
     openssh-server            # the collection's test runs its own sshd per simulated jump host
 )
 missing=()

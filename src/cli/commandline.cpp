@@ -192,6 +192,15 @@ CLI::App *AddSearchCommand(CLI::App &app, Invocation &invocation)
     search->add_option("--adapter", invocation.adapters, "search only out of this adapter")
         ->type_name("NAME")
         ->allow_extra_args(false);
+    search
+        ->add_option_function<std::string>(
+            "--order",
+            [&invocation](const std::string &order) {
+                invocation.arrivalOrder = order == "arrival";
+            },
+            "sorted (by adapter, address and MAC; the default) or arrival (as the answers came)")
+        ->type_name("ORDER")
+        ->check(CLI::IsMember({"sorted", "arrival"}));
     AddFormat(*search, invocation);
     return search;
 }
@@ -214,6 +223,12 @@ CLI::App *AddSetCommand(CLI::App &app, Invocation &invocation, OptionTexts &text
                   "send even when the address is in use (by this PC, a listed device or another "
                   "host), is its subnet's network or broadcast address, or cannot be checked");
     AddWait(*set, invocation.waitSeconds, "how long to wait for the acknowledgement (default 6)");
+    set->add_option_function<std::string>(
+           "--format",
+           [&invocation](const std::string &name) { invocation.format = Formats().at(name); },
+           "table (the default: one line), csv or json (one results row)")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"table", "csv", "json"}));
     return set;
 }
 

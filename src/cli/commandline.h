@@ -61,8 +61,10 @@ struct Invocation
     Command command = Command::Search;
     std::optional<double> waitSeconds; // as given; each command has its own default
     std::vector<std::string> adapters; // only these adapters; empty: every one
-    std::optional<ListFormat> format;  // as given; else table on a terminal, CSV otherwise
-    bool reconfigure = false;          // set and batch: also devices that have an address
+    // search: the devices in the order their answers came, not by adapter, address and MAC
+    bool arrivalOrder = false;
+    std::optional<ListFormat> format; // as given; else table on a terminal, CSV otherwise
+    bool reconfigure = false;         // set and batch: also devices that have an address
     bool force = false; // set, batch: even to an address in use; assign: to one unchecked
     // Lists: CSV cells marked so that spreadsheets show them as text; Exact with --raw-csv.
     CsvCells csvCells = CsvCells::SpreadsheetSafe;

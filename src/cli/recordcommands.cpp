@@ -50,6 +50,7 @@ int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::o
     list.titles = {"MAC Address", "IP Address", "Subnet Mask", "Host Name",
                    "Adapter",     "First Seen", "Last Seen",   "Times Seen"};
     list.keys = {"mac", "ip", "mask", "name", "adapter", "first_seen", "last_seen", "times_seen"};
+    list.integerKeys = {"times_seen"};
     const auto record = OpenForReading(invocation, err);
     if (record != nullptr && !record->CanRead()) {
         return ExitFailure;
@@ -106,6 +107,9 @@ std::string EventLine(const record::WatchEvent &event, const std::string &time, 
                                   {"mask", DottedDecimalText(d.mask)},
                                   {"name", Latin1ToUtf8(d.hostName)},
                                   {"adapter", AdapterText(d.adapter)}};
+    // Every event has every member; what it does not have is null.
+    object["was"] = nullptr;
+    object["last_seen"] = nullptr;
     if (event.was) {
         object["was"] = {{"ip", DottedDecimalText(event.was->address)},
                          {"mask", DottedDecimalText(event.was->mask)},

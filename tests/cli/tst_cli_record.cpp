@@ -159,7 +159,7 @@ void CliRecordTest::fleetSearchedTwiceKeepsFirstSeen()
         const QJsonObject after = ByMac(again, before.value("mac").toString());
         QCOMPARE(after.value("first_seen"), before.value("first_seen"));
         QVERIFY(after.value("last_seen").toString() > before.value("last_seen").toString());
-        QCOMPARE(after.value("times_seen").toString(), QString("2"));
+        QCOMPARE(after.value("times_seen").toInt(), 2);
         QCOMPARE(after.value("ip"), before.value("ip"));
         QCOMPARE(after.value("adapter").toString(), QString("zkpc"));
     }
