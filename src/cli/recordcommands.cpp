@@ -8,9 +8,9 @@
 
 #include "cli/devicesession.h"
 #include "cli/eventprograms.h"
+#include "commission/actwords.h"
 #include "commission/listwriters.h"
 #include "protocol/textforms.h"
-#include "record/actwords.h"
 #include "record/marks.h"
 #include "record/recordtime.h"
 

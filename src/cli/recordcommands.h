@@ -8,7 +8,7 @@
 #include "cli/commandline.h"
 #include "cli/platform.h"
 #include "cli/recording.h"
-#include "record/actwords.h"
+#include "commission/actwords.h"
 
 namespace zendrika::cli {
 

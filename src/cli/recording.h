@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "commission/actwords.h"
 #include "commission/addresscheck.h"
 #include "commission/assignresults.h"
 #include "protocol/datagram.h"
-#include "record/actwords.h"
 #include "record/record.h"
 
 namespace zendrika::cli {

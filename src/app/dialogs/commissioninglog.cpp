@@ -12,7 +12,7 @@
 #include <array>
 
 #include "app/devices/devicelistexport.h"
-#include "record/actwords.h"
+#include "commission/actwords.h"
 
 namespace zendrika {
 namespace {

@@ -7,9 +7,9 @@
 #include "app/look/texts.h"
 #include "app/record/windowrecord.h"
 #include "app/session/commissioningsession.h"
+#include "commission/actwords.h"
 #include "protocol/textforms.h"
 #include "protocol/typednumber.h"
-#include "record/actwords.h"
 
 namespace zendrika {
 namespace {

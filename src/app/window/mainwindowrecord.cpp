@@ -18,8 +18,8 @@
 #include "app/record/windowrecord.h"
 #include "app/session/commissioningsession.h"
 #include "app/window/mainwindow.h"
+#include "commission/actwords.h"
 #include "protocol/typednumber.h"
-#include "record/actwords.h"
 
 namespace zendrika {
 

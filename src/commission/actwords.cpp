@@ -1,4 +1,4 @@
-#include "record/actwords.h"
+#include "commission/actwords.h"
 
 #include "protocol/textforms.h"
 
