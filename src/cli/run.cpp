@@ -16,6 +16,7 @@
 #include "cli/earlyprobe.h"
 #include "cli/recordcommands.h"
 #include "cli/recording.h"
+#include "cli/report.h"
 #include "cli/runcheck.h"
 #include "commission/adapterchoice.h"
 #include "commission/adapterlist.h"
@@ -1092,6 +1093,9 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
     if (in.command == Command::Log) {
         return RunLog(in, platform, out, err);
     }
+    if (in.command == Command::Report) {
+        return RunReport(in, platform, out, err);
+    }
     const record::Face face = in.command == Command::Batch    ? record::Face::Batch
                               : in.command == Command::Assign ? record::Face::Assign
                                                               : record::Face::Set;
@@ -1124,6 +1128,7 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
     case Command::Adapters:
     case Command::Devices:
     case Command::Log:
+    case Command::Report:
         break;
     }
     return runner.Adapters();
