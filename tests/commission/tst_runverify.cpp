@@ -2,6 +2,7 @@
 // configured, changed since, or in conflict with another holder of the address.
 
 #include <QtTest>
+#include <algorithm>
 
 #include "commission/runverify.h"
 
@@ -155,7 +156,9 @@ void TestRunVerify::thisPcHoldsTheAddress()
     results[0].address = Address(1);
     results[0].outcome = AssignOutcome::Configured;
     QCOMPARE(ApplyVerdicts(results, {verdicts[0]}), std::size_t{1});
-    QCOMPARE(AssignResultsList(results).rows[0].back(), std::string("conflict with this PC"));
+    const TextList list = AssignResultsList(results);
+    const auto result = std::find(list.keys.begin(), list.keys.end(), "result") - list.keys.begin();
+    QCOMPARE(list.rows[0][static_cast<std::size_t>(result)], std::string("conflict with this PC"));
 }
 
 QTEST_APPLESS_MAIN(TestRunVerify)
