@@ -2,7 +2,6 @@
 // configured, changed since, or in conflict with another holder of the address.
 
 #include <QtTest>
-#include <algorithm>
 
 #include "commission/runverify.h"
 
@@ -157,8 +156,10 @@ void TestRunVerify::thisPcHoldsTheAddress()
     results[0].outcome = AssignOutcome::Configured;
     QCOMPARE(ApplyVerdicts(results, {verdicts[0]}), std::size_t{1});
     const TextList list = AssignResultsList(results);
-    const auto result = std::find(list.keys.begin(), list.keys.end(), "result") - list.keys.begin();
-    QCOMPARE(list.rows[0][static_cast<std::size_t>(result)], std::string("conflict with this PC"));
+    const auto result = std::find(list.keys.begin(), list.keys.end(), "result");
+    QVERIFY(result != list.keys.end());
+    QCOMPARE(list.rows[0][static_cast<std::size_t>(result - list.keys.begin())],
+             std::string("conflict with this PC"));
 }
 
 QTEST_APPLESS_MAIN(TestRunVerify)
