@@ -91,6 +91,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -124,6 +125,8 @@ private:
     void BuildMenus();
     void BuildTable();
     void BuildStatusLine();
+    void FitStatusText();
+    void LayOutClientArea();
     void FocusWindowChanged(QWindow *now);
     // The session's: a new row, a search nobody answered.
     void ListDevice(const ListedDevice &device, bool ambiguous);
