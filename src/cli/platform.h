@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/childprocesses.h"
+#include "cli/output.h"
 #include "host/platformsources.h"
 
 namespace zendrika::cli {
@@ -34,6 +35,9 @@ struct CliPlatform : PlatformSources
     bool errorIsTerminal = false;               // standard error: decides whether progress is shown
     std::unique_ptr<Interruption> interruption; // may be null: nothing interrupts a run
     std::unique_ptr<ChildProcesses> children;   // watch --exec's programs; may be null: none
+    // Standard output's descriptor, which main writes the results to through a CheckedOutput;
+    // may be null: the stream a command is given is all it knows.
+    std::unique_ptr<OutputSink> output;
 };
 
 CliPlatform MakePlatform();

@@ -13,6 +13,7 @@
 #include "cli/commandline.h"
 #include "cli/devicesession.h"
 #include "cli/earlyprobe.h"
+#include "cli/output.h"
 #include "cli/recordcommands.h"
 #include "cli/recording.h"
 #include "cli/runcheck.h"
@@ -904,8 +905,10 @@ int Runner::Batch()
 
 } // namespace
 
-int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostream &out,
-           std::ostream &err)
+namespace {
+
+int RunCommand(int argc, const char *const *argv, CliPlatform &platform, std::ostream &out,
+               std::ostream &err)
 {
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     if (parsed.exitCode) {
@@ -952,6 +955,14 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
         break;
     }
     return runner.Adapters();
+}
+
+} // namespace
+
+int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostream &out,
+           std::ostream &err)
+{
+    return FinishOutput(out, err, RunCommand(argc, argv, platform, out, err));
 }
 
 } // namespace zendrika::cli
