@@ -33,6 +33,9 @@ public:
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGINT, &action, nullptr);
         ::sigaction(SIGTERM, &action, nullptr);
+        // A dropped SSH session or a closed terminal: the run ends as under SIGTERM, its rows
+        // printed (where the terminal is gone they cannot be: exit 74, and the record has them).
+        ::sigaction(SIGHUP, &action, nullptr);
     }
     int Count() const override { return g_signals.load(); }
     int ExitCode() const override { return g_exitCode.load(); }

@@ -470,6 +470,12 @@ int Runner::ReportSet(DeviceSession &session, const FoundDevice &found,
     case SetOutcome::NoAnswer:
         m_err << Prefix << "no acknowledgement from " << DeviceMacText(in.mac) << "\n";
         return ExitNoAnswer;
+    case SetOutcome::NoVerdict:
+        m_out << DeviceLine(RecordOf(fields, in.mac, in.address, in.mask)) << "  "
+              << AssignOutcomeText(AssignOutcome::SentNoVerdict) << "\n";
+        m_err << Prefix << "stopped waiting for " << DeviceMacText(in.mac)
+              << ": the request was sent, and the device may have taken it\n";
+        return ExitNoAnswer;
     case SetOutcome::AdapterGone:
         m_err << Prefix << "the adapter " << TerminalSafeText(device->adapter)
               << " is gone; nothing was sent\n";
@@ -779,6 +785,8 @@ std::string SentRowText(const AssignResult &result, bool interrupted)
     }
     case AssignOutcome::NoAnswer:
         return "no acknowledgement";
+    case AssignOutcome::SentNoVerdict:
+        return AssignOutcomeText(result.outcome);
     case AssignOutcome::SendFailed:
         return "network problem";
     default:
