@@ -803,6 +803,10 @@ Möchten Sie fortfahren?</translation>
         <source>in use by %1, another host on the network</source>
         <translation>belegt von %1, einem anderen Host im Netz</translation>
     </message>
+    <message>
+        <source>Planned Mask</source>
+        <translation>Geplante Maske</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::DeviceModel</name>
@@ -887,6 +891,10 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Commissioning &amp;Log...</source>
         <translation>Inbetriebnahme&amp;protokoll...</translation>
+    </message>
+    <message>
+        <source>Sea&amp;rch</source>
+        <translation>Su&amp;chen</translation>
     </message>
 </context>
 <context>

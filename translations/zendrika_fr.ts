@@ -803,6 +803,10 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>in use by %1, another host on the network</source>
         <translation>occupée par %1, un autre hôte du réseau</translation>
     </message>
+    <message>
+        <source>Planned Mask</source>
+        <translation>Masque prévu</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::DeviceModel</name>
@@ -887,6 +891,10 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>Commissioning &amp;Log...</source>
         <translation>&amp;Journal de mise en service...</translation>
+    </message>
+    <message>
+        <source>Sea&amp;rch</source>
+        <translation>&amp;Rechercher</translation>
     </message>
 </context>
 <context>

@@ -108,6 +108,9 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
+    // Docks and task bars match the window to its launcher by this name (the Wayland app id) and,
+    // on X11, by the window class the desktop entry names as StartupWMClass.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zendrika.Zendrika"));
     zendrika::UseDeferredExtensionIcons();
     parser.process(application);
     if (!parser.positionalArguments().isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -157,68 +158,157 @@ std::string CsvRecord(const std::vector<std::string> &fields, CsvCells cells)
     return record;
 }
 
+namespace {
+
+std::string Written(const TextList &list, ListFormat format, CsvCells cells, std::size_t tableRows)
+{
+    std::ostringstream out;
+    ListStream stream(list, format, out, cells, tableRows);
+    for (const auto &row : list.rows) {
+        stream.Row(row);
+    }
+    stream.Finish();
+    return out.str();
+}
+
+// A JSON string as nlohmann's writer puts it (controls escaped, every other byte of UTF-8 as it
+// is, a byte that is no UTF-8 as U+FFFD); the common plain text without its help.
+void AppendJsonString(std::string &out, const std::string &text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        return byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
+    out += nlohmann::ordered_json(text).dump(-1, ' ', false,
+                                             nlohmann::ordered_json::error_handler_t::replace);
+}
+
+} // namespace
+
 std::string WriteCsv(const TextList &list, CsvCells cells)
 {
-    std::string text = CsvRecord(list.keys, cells);
-    for (const auto &row : list.rows) {
-        text += CsvRecord(row, cells);
-    }
-    return text;
+    return Written(list, ListFormat::Csv, cells, 0);
 }
 
 std::string WriteJson(const TextList &list)
 {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto &row : list.rows) {
-        nlohmann::ordered_json object = nlohmann::ordered_json::object();
-        for (std::size_t i = 0; i < list.keys.size(); ++i) {
-            std::string cell = i < row.size() ? row[i] : std::string();
-            if (std::find(list.booleanKeys.begin(), list.booleanKeys.end(), list.keys[i]) !=
-                list.booleanKeys.end()) {
-                object[list.keys[i]] = cell == "true";
-            } else {
-                object[list.keys[i]] = std::move(cell);
-            }
-        }
-        array.push_back(std::move(object));
-    }
-    // Text that is no UTF-8 is carried with U+FFFD in place of each bad byte rather than
-    // failing the whole list.
-    return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    return Written(list, ListFormat::Json, CsvCells::SpreadsheetSafe, 0);
 }
 
 std::string WriteTable(const TextList &list)
 {
-    const std::size_t columns = list.titles.size();
-    std::vector<std::vector<std::string>> cells;
-    cells.reserve(list.rows.size() + 1);
-    cells.push_back(list.titles);
-    for (const auto &row : list.rows) {
-        std::vector<std::string> safe(columns);
-        for (std::size_t i = 0; i < columns && i < row.size(); ++i) {
-            safe[i] = TerminalSafeText(row[i]);
-        }
-        cells.push_back(std::move(safe));
+    return Written(list, ListFormat::Table, CsvCells::SpreadsheetSafe,
+                   std::numeric_limits<std::size_t>::max());
+}
+
+ListStream::ListStream(const TextList &heading, ListFormat format, std::ostream &out,
+                       CsvCells cells, std::size_t tableRows)
+    : m_format(format), m_out(out), m_cells(cells), m_tableRows(tableRows)
+{
+    m_heading.titles = heading.titles;
+    m_heading.keys = heading.keys;
+    m_heading.booleanKeys = heading.booleanKeys;
+    for (const std::string &key : m_heading.keys) {
+        m_boolean.push_back(std::find(heading.booleanKeys.begin(), heading.booleanKeys.end(),
+                                      key) != heading.booleanKeys.end());
     }
-    std::vector<std::size_t> widths(columns, 0);
-    for (const auto &row : cells) {
-        for (std::size_t i = 0; i < columns; ++i) {
-            widths[i] = std::max(widths[i], DisplayWidth(row[i]));
-        }
+    if (m_format == ListFormat::Csv) {
+        m_out << CsvRecord(m_heading.keys, m_cells);
+    } else if (m_format == ListFormat::Table) {
+        m_held.push_back(m_heading.titles);
     }
-    std::string text;
-    for (const auto &row : cells) {
-        std::string line;
-        for (std::size_t i = 0; i < columns; ++i) {
-            line += row[i];
-            if (i + 1 < columns) {
-                line.append(widths[i] - DisplayWidth(row[i]) + 2, ' ');
+}
+
+bool ListStream::Row(const std::vector<std::string> &cells)
+{
+    ++m_rows;
+    switch (m_format) {
+    case ListFormat::Csv:
+        m_out << CsvRecord(cells, m_cells);
+        break;
+    case ListFormat::Json:
+        // The array as nlohmann's writer indents it by two: "[", each object, "]".
+        m_text = m_rows == 1 ? "[\n  {\n" : ",\n  {\n";
+        for (std::size_t i = 0; i < m_heading.keys.size(); ++i) {
+            m_text += "    ";
+            AppendJsonString(m_text, m_heading.keys[i]);
+            m_text += ": ";
+            const std::string cell = i < cells.size() ? cells[i] : std::string();
+            if (m_boolean[i]) {
+                m_text += cell == "true" ? "true" : "false";
+            } else {
+                AppendJsonString(m_text, cell);
+            }
+            m_text += i + 1 < m_heading.keys.size() ? ",\n" : "\n";
+        }
+        m_text += "  }";
+        m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+        break;
+    case ListFormat::Table: {
+        std::vector<std::string> safe(m_heading.titles.size());
+        for (std::size_t i = 0; i < safe.size() && i < cells.size(); ++i) {
+            safe[i] = TerminalSafeText(cells[i]);
+        }
+        if (m_widthsKnown) {
+            TableLine(safe);
+        } else {
+            m_held.push_back(std::move(safe));
+            if (m_held.size() > m_tableRows) {
+                WriteTableRows();
             }
         }
-        text += line;
-        text += '\n';
+        break;
     }
-    return text;
+    }
+    return m_out.good();
+}
+
+bool ListStream::Finish()
+{
+    if (m_format == ListFormat::Json) {
+        m_out << (m_rows == 0 ? "[]\n" : "\n]\n");
+    } else if (m_format == ListFormat::Table && !m_widthsKnown) {
+        WriteTableRows();
+    }
+    m_out.flush();
+    return m_out.good();
+}
+
+void ListStream::WriteTableRows()
+{
+    m_widths.assign(m_heading.titles.size(), 0);
+    for (const auto &row : m_held) {
+        for (std::size_t i = 0; i < m_widths.size(); ++i) {
+            m_widths[i] = std::max(m_widths[i], DisplayWidth(row[i]));
+        }
+    }
+    m_widthsKnown = true;
+    for (const auto &row : m_held) {
+        TableLine(row);
+    }
+    m_held.clear();
+    m_held.shrink_to_fit();
+}
+
+void ListStream::TableLine(const std::vector<std::string> &safe)
+{
+    m_text.clear();
+    for (std::size_t i = 0; i < safe.size(); ++i) {
+        m_text += safe[i];
+        const std::size_t width = DisplayWidth(safe[i]);
+        m_widths[i] = std::max(m_widths[i], width);
+        if (i + 1 < safe.size()) {
+            m_text.append(m_widths[i] - width + 2, ' ');
+        }
+    }
+    m_text += '\n';
+    m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
 }
 
 std::string WriteList(const TextList &list, ListFormat format, CsvCells cells)

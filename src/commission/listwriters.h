@@ -4,6 +4,9 @@
 // a terminal, CSV keeps a spreadsheet from taking a cell for a formula unless asked for the exact
 // cells, JSON carries every cell exactly. Pure functions; any thread.
 
+#include <cstddef>
+#include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,5 +69,44 @@ std::string WriteTable(const TextList &list);
 // The CSV cells as `cells` says; the table and JSON are the same either way.
 std::string WriteList(const TextList &list, ListFormat format,
                       CsvCells cells = CsvCells::SpreadsheetSafe);
+
+// How many rows a streamed table reads before it writes: its columns are as wide as the widest
+// cell among them, and widen from a later row whose cell needs more.
+inline constexpr std::size_t StreamedTableRows = 1000;
+
+// Writes a list row by row as the rows come, for lists too long to hold: CSV and JSON exactly as
+// WriteList writes them, the table aligned over its first `tableRows` rows (all of a shorter
+// list, so that it is WriteTable's). The rows of `heading` are ignored. One thread.
+class ListStream
+{
+public:
+    ListStream(const TextList &heading, ListFormat format, std::ostream &out,
+               CsvCells cells = CsvCells::SpreadsheetSafe,
+               std::size_t tableRows = StreamedTableRows);
+    ListStream(const ListStream &) = delete;
+    ListStream &operator=(const ListStream &) = delete;
+
+    // False once the stream has failed: the caller stops reading.
+    bool Row(const std::vector<std::string> &cells);
+    // The end of the list (the table's rows still held, JSON's closing bracket); the stream's
+    // state.
+    bool Finish();
+
+private:
+    void WriteTableRows();
+    void TableLine(const std::vector<std::string> &safe);
+
+    TextList m_heading;
+    ListFormat m_format;
+    std::ostream &m_out;
+    CsvCells m_cells;
+    std::size_t m_tableRows;
+    std::size_t m_rows = 0;
+    std::vector<bool> m_boolean;
+    std::vector<std::vector<std::string>> m_held; // the table's first rows, escaped
+    std::vector<std::size_t> m_widths;
+    bool m_widthsKnown = false;
+    std::string m_text; // one row's text, reused
+};
 
 } // namespace zendrika

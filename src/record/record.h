@@ -7,8 +7,9 @@
 // verdict recorded".
 //
 // Faults never throw and never stop commissioning: a record that cannot be opened or written
-// turns itself off and says why once (Messages), a damaged file is moved aside and a fresh one
-// started, a file from a newer program is only read. Host names and adapter names are kept as
+// turns itself off and says why once (Messages), a file that is not a record is left untouched,
+// a damaged record is moved aside with its journal and a fresh one started, a file from a newer
+// program is only read. Host names and adapter names are kept as
 // the bytes they came as. One owner, one thread; another process may hold the same file.
 
 #include <array>
@@ -33,6 +34,9 @@ using Ipv4 = std::array<std::uint8_t, 4>;
 
 inline constexpr std::size_t DefaultDeviceLimit = 100000;
 inline constexpr int DefaultBusyMilliseconds = 2000;
+// PRAGMA application_id of every record, "ZNDR": a file without it is only taken for a record
+// when it is empty or has the first version's own tables.
+inline constexpr std::int64_t ApplicationId = 0x5A4E4452;
 
 // A device as one search round found it.
 struct Sighting
@@ -136,7 +140,19 @@ private:
     bool OpenFile();
     bool OpenAndCheck(bool &damaged);
     bool OpenConnection(int flags, const std::string &name);
+    enum class Owner
+    {
+        Ours,
+        Fresh,
+        Legacy,
+        Foreign,
+        DamagedUnknown,
+        Unknown // could not be read; said why
+    };
+    Owner ReadOwner(int &version);
+    Owner ReadOwnTables(int version, int &code);
     bool ReadVersion(int &version, bool &damaged);
+    void Refuse(const std::string &reason);
     bool Prepare(bool &damaged);
     bool Migrate();
     void MoveAside();
@@ -154,6 +170,8 @@ private:
     bool m_writable = false;
     bool m_off = false; // said why it is not recording
     bool m_readFailed = false;
+    bool m_refused = false; // another program's file: never written, never moved
+    bool m_journalExisted = false;
     std::vector<std::string> m_messages;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "record/record.h"
 #include "record/recordtime.h"
@@ -121,7 +122,7 @@ bool Record::OpenAndCheck(bool &damaged)
     }
     // A WAL file on a read-only medium cannot be read the usual way, which needs its index of
     // shared memory beside it: as an immutable file it can.
-    if (m_db != nullptr && !damaged && sqlite3_db_readonly(m_db, "main") == 1) {
+    if (m_db != nullptr && !damaged && !m_refused && sqlite3_db_readonly(m_db, "main") == 1) {
         std::string uri = "file:";
         for (const char c : m_options.path) {
             uri += c == '%' ? "%25" : c == '?' ? "%3f" : c == '#' ? "%23" : std::string(1, c);
@@ -132,6 +133,12 @@ bool Record::OpenAndCheck(bool &damaged)
         }
     }
     if (!m_readable) {
+        // Closing the last connection folds the journal into the file: a damaged record or
+        // another program's file keeps its journal as it was found. One this connection made
+        // holds nothing, and closing removes it again.
+        if (m_db != nullptr && m_journalExisted) {
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
@@ -143,6 +150,7 @@ bool Record::OpenConnection(int flags, const std::string &name)
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     const bool existed = std::filesystem::exists(fs::u8path(m_options.path));
+    m_journalExisted = std::filesystem::exists(fs::u8path(m_options.path + "-wal"));
     const int code = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
     if (code != SQLITE_OK) {
         if (existed) {
@@ -159,27 +167,111 @@ bool Record::OpenConnection(int flags, const std::string &name)
     return true;
 }
 
-bool Record::ReadVersion(int &version, bool &damaged)
+// What the file is, read in one snapshot before anything is written to it: ours (our
+// application_id), fresh (a new or empty file), a record of ours from before the application_id
+// was kept (version 1 with our own tables), or another program's file.
+Record::Owner Record::ReadOwner(int &version)
 {
-    Statement read(m_db, "PRAGMA user_version");
-    int code = read.Prepared();
-    if (code == SQLITE_OK) {
-        code = read.Step();
+    const int begun = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+    if (begun != SQLITE_OK) {
+        Failed(begun, "open");
+        return Owner::Unknown;
+    }
+    Owner owner = Owner::Unknown;
+    Statement id(m_db, "PRAGMA application_id");
+    int code = id.Prepared() == SQLITE_OK ? id.Step() : id.Prepared();
+    Statement user(m_db, "PRAGMA user_version");
+    if (code == SQLITE_ROW) {
+        code = user.Prepared() == SQLITE_OK ? user.Step() : user.Prepared();
     }
     if (code == SQLITE_ROW) {
-        version = static_cast<int>(read.ColumnInteger(0));
-        Statement check(m_db, "PRAGMA quick_check(1)");
-        code = check.Prepared() == SQLITE_OK ? check.Step() : check.Prepared();
-        if (code == SQLITE_ROW && check.Column(0) == "ok") {
-            return true;
-        }
-        damaged = code == SQLITE_ROW || Damaged(code);
+        version = static_cast<int>(user.ColumnInteger(0));
+        const std::int64_t application = id.ColumnInteger(0);
+        owner = application == ApplicationId ? Owner::Ours
+                : application != 0           ? Owner::Foreign
+                                             : ReadOwnTables(version, code);
     }
-    damaged = damaged || Damaged(code);
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (owner != Owner::Unknown) {
+        return owner;
+    }
+    if ((code & 0xff) == SQLITE_NOTADB) {
+        return Owner::Foreign;
+    }
+    if ((code & 0xff) == SQLITE_CORRUPT) {
+        return Owner::DamagedUnknown;
+    }
+    Failed(code, "open");
+    return Owner::Unknown;
+}
+
+Record::Owner Record::ReadOwnTables(int version, int &code)
+{
+    Statement objects(m_db, "SELECT count(*) FROM sqlite_master");
+    code = objects.Prepared() == SQLITE_OK ? objects.Step() : objects.Prepared();
+    if (code != SQLITE_ROW) {
+        return Owner::Unknown;
+    }
+    if (objects.ColumnInteger(0) == 0) {
+        return version == 0 ? Owner::Fresh : Owner::Foreign;
+    }
+    if (version != 1) {
+        return Owner::Foreign;
+    }
+    Statement columns(m_db, "SELECT group_concat(name, ',') FROM (SELECT name FROM"
+                            " pragma_table_info(?1) ORDER BY cid)");
+    for (const auto &[table, names] :
+         {std::pair{"devices", "mac,ip,mask,name,adapter,first_seen,last_seen,times_seen"},
+          std::pair{"acts", "id,time,pc,user,face,adapter,mac,ip_before,mask_before,"
+                            "name_before,ip,mask,name,check_before,verdict,verdict_time"}}) {
+        columns.Text(1, table);
+        code = columns.Prepared() == SQLITE_OK ? columns.Step() : columns.Prepared();
+        if (code != SQLITE_ROW) {
+            return Owner::Unknown;
+        }
+        const bool same = columns.Column(0) == names;
+        columns.Reset();
+        if (!same) {
+            return Owner::Foreign;
+        }
+    }
+    return Owner::Legacy;
+}
+
+bool Record::ReadVersion(int &version, bool &damaged)
+{
+    switch (ReadOwner(version)) {
+    case Owner::Unknown:
+        return false;
+    case Owner::Foreign:
+        Refuse(m_options.path + " is not a Zendrika record");
+        return false;
+    case Owner::DamagedUnknown:
+        Refuse(m_options.path + " is damaged and not marked as a Zendrika record, so it is left"
+                                " as it is");
+        return false;
+    case Owner::Fresh:
+        return true;
+    case Owner::Ours:
+    case Owner::Legacy:
+        break;
+    }
+    Statement check(m_db, "PRAGMA quick_check(1)");
+    const int code = check.Prepared() == SQLITE_OK ? check.Step() : check.Prepared();
+    if (code == SQLITE_ROW && check.Column(0) == "ok") {
+        return true;
+    }
+    damaged = code == SQLITE_ROW || Damaged(code);
     if (!damaged) {
         Failed(code, "open");
     }
     return false;
+}
+
+void Record::Refuse(const std::string &reason)
+{
+    m_refused = true;
+    TurnOff(reason);
 }
 
 bool Record::Prepare(bool &damaged)
@@ -231,6 +323,17 @@ bool Record::Migrate()
         return false;
     }
     const int version = static_cast<int>(read.ColumnInteger(0));
+    // A record from before the application_id was kept is marked as ours once.
+    Statement id(m_db, "PRAGMA application_id");
+    const int idCode = id.Prepared() == SQLITE_OK ? id.Step() : id.Prepared();
+    const std::string setId = "PRAGMA application_id=" + std::to_string(ApplicationId);
+    if (idCode != SQLITE_ROW || (id.ColumnInteger(0) != ApplicationId && !Execute(setId.c_str()))) {
+        if (idCode != SQLITE_ROW) {
+            Failed(idCode, "read");
+        }
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
     for (const SchemaStep &step : m_options.schema) {
         if (step.version <= version) {
             continue;
@@ -254,10 +357,28 @@ void Record::MoveAside()
         TurnOff(m_options.path + " is damaged and cannot be moved aside: " + error.message());
         return;
     }
-    // The journal belongs to the damaged file; the index of shared memory is rebuilt.
-    std::error_code ignored;
-    fs::rename(fs::u8path(m_options.path + "-wal"), fs::u8path(aside + "-wal"), ignored);
-    fs::remove(fs::u8path(m_options.path + "-shm"), ignored);
+    // The journal may hold the newest acts (those of a run that was killed), and it belongs to
+    // the damaged file as its index of shared memory does: both go with it, under its new name.
+    // A journal left behind would be read into the fresh file: should it not move, the record
+    // is put back as it was and nothing is started.
+    std::vector<std::string> moved{""};
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const fs::path part = fs::u8path(m_options.path + suffix);
+        if (fs::exists(part, error)) {
+            fs::rename(part, fs::u8path(aside + suffix), error);
+        }
+        if (!error) {
+            moved.push_back(suffix);
+            continue;
+        }
+        TurnOff(m_options.path + suffix +
+                " cannot be moved aside with the damaged record: " + error.message());
+        for (const std::string &back : moved) {
+            std::error_code ignored;
+            fs::rename(fs::u8path(aside + back), fs::u8path(m_options.path + back), ignored);
+        }
+        return;
+    }
     m_messages.push_back("The record " + m_options.path + " was damaged: it was moved aside as " +
                          aside + " and a fresh record started.");
 }

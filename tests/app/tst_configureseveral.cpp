@@ -87,6 +87,10 @@ private slots:
     void patternTheWireCannotCarry();
     void rangeHoldsBackADeviceWhoseMacAnotherAnswersWith();
     void rangeWhoseMaskCutsOffThisPcIsRefused();
+    void opensOnTheDevicesAdapter_data();
+    void opensOnTheDevicesAdapter();
+    void maskFollowsThePcsSubnet_data();
+    void maskFollowsThePcsSubnet();
 
 private:
     // Types the range and the pattern as a user does, then waits for the checked preview.
@@ -226,8 +230,9 @@ void TestConfigureSeveral::previewSkipsTheSquatterAndTheRunReportsEachDevice()
                  QStringLiteral("02:5A:4B:00:00:0%1").arg(row + 1));
         QCOMPARE(d.PlanTable->item(row, 1)->text(), QStringLiteral("new%1").arg(row + 1));
         QCOMPARE(d.PlanTable->item(row, 2)->text(), planned[row]);
-        QCOMPARE(d.PlanTable->item(row, 3)->text(), QStringLiteral("lab%1").arg(row + 1));
-        QCOMPARE(d.PlanTable->item(row, 4)->text(), QStringLiteral("free"));
+        QCOMPARE(d.PlanTable->item(row, 3)->text(), QStringLiteral("255.255.255.0"));
+        QCOMPARE(d.PlanTable->item(row, 4)->text(), QStringLiteral("lab%1").arg(row + 1));
+        QCOMPARE(d.PlanTable->item(row, 5)->text(), QStringLiteral("free"));
     }
     QVERIFY(m_sent.empty()); // the preview sends nothing
 
@@ -243,10 +248,10 @@ void TestConfigureSeveral::previewSkipsTheSquatterAndTheRunReportsEachDevice()
 
     QVERIFY(Acknowledge(m_sent[0]));
     QCOMPARE(d.Progress->value(), 1);
-    QCOMPARE(d.PlanTable->item(0, 4)->text(), QStringLiteral("configured"));
+    QCOMPARE(d.PlanTable->item(0, 5)->text(), QStringLiteral("configured"));
     QVERIFY(Acknowledge(m_sent[2]));
     QVERIFY(Acknowledge(m_sent[3], "other"));
-    QVERIFY(d.PlanTable->item(3, 4)->text().startsWith(QStringLiteral("disagrees")));
+    QVERIFY(d.PlanTable->item(3, 5)->text().startsWith(QStringLiteral("disagrees")));
     QCOMPARE(ended.count(), 0);
     QVERIFY(Acknowledge(m_sent[1]));
     QCOMPARE(ended.count(), 1);
@@ -305,7 +310,7 @@ void TestConfigureSeveral::stopSendsNothingFurther()
     QCOMPARE(m_sent.size(), std::size_t{16});
     QCOMPARE(ended.count(), 1);
     QCOMPARE(d.Summary->text(), QStringLiteral("Stopped: 16 of 20 devices configured."));
-    QCOMPARE(d.PlanTable->item(19, 4)->text(), QStringLiteral("not sent"));
+    QCOMPARE(d.PlanTable->item(19, 5)->text(), QStringLiteral("not sent"));
     QVERIFY(d.CloseButton->isEnabled());
 }
 
@@ -337,7 +342,7 @@ void TestConfigureSeveral::theLookAfterTheRunRewritesItsRows()
     d.TakeRunCheck({conflict, changed, thisPc, RunVerdict{}});
     QStringList rows;
     for (int row = 0; row < d.PlanTable->rowCount(); ++row)
-        rows << d.PlanTable->item(row, 4)->text();
+        rows << d.PlanTable->item(row, 5)->text();
     QCOMPARE(rows, (QStringList{"conflict with 02:5A:4B:00:00:09", "changed since",
                                 "conflict with this PC", "configured"}));
     QCOMPARE(d.Summary->text(), QStringLiteral("1 of 4 devices configured."));
@@ -397,9 +402,9 @@ void TestConfigureSeveral::uncheckedAddressesAskedOnceAtStart()
     const QColor warned(0x8B, 0x00, 0x00);
     for (int row = 0; row < 4; ++row) {
         const bool unchecked = row == 1 || row == 2;
-        QCOMPARE(d.PlanTable->item(row, 4)->text(),
+        QCOMPARE(d.PlanTable->item(row, 5)->text(),
                  unchecked ? QStringLiteral("not checked") : QStringLiteral("free"));
-        for (int column = 0; column < 5; ++column) {
+        for (int column = 0; column < d.PlanTable->columnCount(); ++column) {
             const QTableWidgetItem *item = d.PlanTable->item(row, column);
             QCOMPARE(item->foreground().color() == warned, unchecked);
             QCOMPARE(item->data(Qt::AccessibleDescriptionRole).toString(),
@@ -537,7 +542,7 @@ void TestConfigureSeveral::patternTheWireCannotCarry()
     Click(d.PreviewButton);
     QVERIFY(ready.wait(5000) || d.Checked());
     QVERIFY2(d.StartButton->isEnabled(), qPrintable(d.Summary->text()));
-    QCOMPARE(d.PlanTable->item(1, 3)->text(), QString(226, QLatin1Char('x')) + QLatin1Char('2'));
+    QCOMPARE(d.PlanTable->item(1, 4)->text(), QString(226, QLatin1Char('x')) + QLatin1Char('2'));
 }
 
 // A request to a MAC that two devices answer with would reach both: the range's plan is judged
@@ -554,10 +559,10 @@ void TestConfigureSeveral::rangeHoldsBackADeviceWhoseMacAnotherAnswersWith()
     QVERIFY(QTest::qWaitForWindowActive(&d));
     QVERIFY(EnterRange(QStringLiteral("10.9.0.100"), QStringLiteral("255.255.255.0"),
                        QStringLiteral("lab{n}")));
-    QCOMPARE(d.PlanTable->item(1, 4)->text(),
+    QCOMPARE(d.PlanTable->item(1, 5)->text(),
              QStringLiteral("another device answers with this MAC"));
     QCOMPARE(d.PlanTable->item(2, 2)->text(), QStringLiteral("10.9.0.102"));
-    QCOMPARE(d.PlanTable->item(2, 4)->text(), QStringLiteral("free"));
+    QCOMPARE(d.PlanTable->item(2, 5)->text(), QStringLiteral("free"));
     QVERIFY(d.StartButton->isEnabled());
     Click(d.StartButton);
     QVERIFY(m_messages->Messages().isEmpty());
@@ -576,7 +581,7 @@ void TestConfigureSeveral::rangeWhoseMaskCutsOffThisPcIsRefused()
     QVERIFY(EnterRange(QStringLiteral("10.9.0.200"), QStringLiteral("255.255.255.128"),
                        QStringLiteral("lab{n}")));
     for (int row = 0; row < 2; ++row)
-        QCOMPARE(d.PlanTable->item(row, 4)->text(),
+        QCOMPARE(d.PlanTable->item(row, 5)->text(),
                  QStringLiteral("invalid: its mask leaves out this PC's subnet"));
     QVERIFY(!d.StartButton->isEnabled());
     QCOMPARE(
@@ -584,6 +589,84 @@ void TestConfigureSeveral::rangeWhoseMaskCutsOffThisPcIsRefused()
         QStringLiteral("No device can be given an address from 10.9.0.200: each is left out."));
     QVERIFY(m_messages->Messages().isEmpty());
     QVERIFY(m_sent.empty());
+}
+
+void TestConfigureSeveral::opensOnTheDevicesAdapter_data()
+{
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("first");
+
+    // lab0 is 10.9.0.1/24 and a configured device answers at 10.9.0.2.
+    QTest::newRow("nothing remembered") << QString() << "10.9.0.3";
+    QTest::newRow("remembered on lab0's subnet") << "10.9.0.40"
+                                                 << "10.9.0.40";
+    QTest::newRow("remembered on another subnet") << "192.168.1.10"
+                                                  << "10.9.0.3";
+}
+
+void TestConfigureSeveral::opensOnTheDevicesAdapter()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, first);
+    if (!remembered.isEmpty()) {
+        m_settings->values[QStringLiteral("configureSeveral/firstAddress")] = remembered;
+        m_settings->values[QStringLiteral("configureSeveral/mask")] = QStringLiteral("255.0.0.0");
+    }
+    ConfigureSeveralInputs inputs = Cabinet(3);
+    ListedDevice configured = Unconfigured(9);
+    configured.record.address = {10, 9, 0, 2};
+    configured.record.mask = {255, 255, 255, 0};
+    inputs.listed.push_back(configured);
+    ConfigureSeveralDialog &d = *m_dialog;
+    QSignalSpy ready(&d, &ConfigureSeveralDialog::PreviewReady);
+    d.Open(inputs);
+    d.show();
+    QVERIFY(ready.wait(5000) || d.Checked());
+
+    QStringList shown;
+    QStringList mask;
+    for (std::size_t k = 0; k < 4; ++k) {
+        shown << d.FirstEdits[k]->text();
+        mask << d.MaskEdits[k]->text();
+    }
+    QCOMPARE(shown.join(QLatin1Char('.')), first);
+    QCOMPARE(mask.join(QLatin1Char('.')), QStringLiteral("255.255.255.0"));
+    // Every device gets an address on its own subnet: nothing is refused, Start is offered.
+    QVERIFY(d.StartButton->isEnabled());
+    for (int row = 0; row < d.PlanTable->rowCount(); ++row)
+        QCOMPARE(d.PlanTable->item(row, 3)->text(), QStringLiteral("255.255.255.0"));
+    QVERIFY(m_messages->Messages().isEmpty());
+}
+
+void TestConfigureSeveral::maskFollowsThePcsSubnet_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("mask");
+
+    QTest::newRow("on lab0's /24, not class A") << "10.9.0.20"
+                                                << "255.255.255.0";
+    QTest::newRow("on no adapter: class A") << "10.200.0.1"
+                                            << "255.0.0.0";
+    QTest::newRow("on no adapter: class B") << "172.16.0.5"
+                                            << "255.255.0.0";
+}
+
+void TestConfigureSeveral::maskFollowsThePcsSubnet()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, mask);
+    ConfigureSeveralDialog &d = *m_dialog;
+    d.Open(Cabinet(2));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(d.FirstEdits[0]->hasFocus());
+    TypeText(d.windowHandle(), typed);
+    PressKey(d.windowHandle(), Qt::Key_Tab);
+    QTRY_VERIFY(d.MaskEdits[0]->hasFocus());
+    QStringList shown;
+    for (OctetField *field : d.MaskEdits)
+        shown << field->text();
+    QCOMPARE(shown.join(QLatin1Char('.')), mask);
 }
 
 QTEST_MAIN(TestConfigureSeveral)

@@ -3,6 +3,7 @@
 // and types into the filter field. The selection follows its device through every sort, every
 // arrival and every filter.
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -113,6 +114,7 @@ private slots:
     void filterShowsWhatItKeeps();
     void selectionSurvivesManyRowsComingBack();
     void markedDeviceIsWarned();
+    void eachListReadsAsItsOwnColumn();
 
 private:
     // A search answered by these devices (address, host name, last MAC byte), in this order.
@@ -372,6 +374,47 @@ void TestDeviceTable::markedDeviceIsWarned()
     Parts(w).Table->Clear();
     Search({{{10, 9, 0, 11}, "two", 0x02}});
     QCOMPARE(ToolTip(Parts(w).HostNameListBox, 0), QStringLiteral("on eth0"));
+}
+
+// Through the accessibility interfaces a screen reader's bridge reads: one item per row in each
+// list, named by that list's cell and described by the whole row, selected and focused per row.
+void TestDeviceTable::eachListReadsAsItsOwnColumn()
+{
+    MainWindow &w = *m_window;
+    Search(
+        {{{10, 9, 0, 10}, "one", 0x01}, {{0, 0, 0, 0}, "two", 0x02}, {{10, 9, 0, 12}, "", 0x03}});
+    const QStringList rows = {"10.9.0.10, 00:0A:95:9D:68:01, 255.255.255.0, one, on eth0",
+                              "0.0.0.0, 00:0A:95:9D:68:02, 255.255.255.0, two, on eth0",
+                              "10.9.0.12, 00:0A:95:9D:68:03, 255.255.255.0, , on eth0"};
+    const QList<QListView *> lists = {Parts(w).IPListBox, Parts(w).MACListBox,
+                                      Parts(w).SubNetListBox, Parts(w).HostNameListBox};
+    ClickRow(Parts(w).MACListBox, 1);
+    for (QListView *list : lists) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(read != nullptr);
+        QCOMPARE(read->role(), QAccessible::List);
+        QCOMPARE(read->childCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QAccessibleInterface *item = read->child(row);
+            QVERIFY(item != nullptr);
+            QCOMPARE(item->role(), QAccessible::ListItem);
+            QCOMPARE(item->text(QAccessible::Name), Text(list, row));
+            QCOMPARE(item->text(QAccessible::Description), rows[row]);
+            QCOMPARE(item->parent(), read);
+            QCOMPARE(read->indexOfChild(item), row);
+            QCOMPARE(item->state().selected, row == 1);
+            QCOMPARE(item->state().focused, row == 1 && list == Parts(w).MACListBox);
+        }
+        QVERIFY(read->child(3) == nullptr);
+        const QAccessibleInterface *focused = read->focusChild();
+        QCOMPARE(focused != nullptr, list == Parts(w).MACListBox);
+    }
+    // Fewer rows: the items of the rows gone go with them.
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                      InWindow(Parts(w).SearchButton, Parts(w).SearchButton->rect().center()));
+    QTRY_COMPARE(Parts(w).Table->RowCount(), 0);
+    for (QListView *list : lists)
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->childCount(), 0);
 }
 
 QTEST_MAIN(TestDeviceTable)

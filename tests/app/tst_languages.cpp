@@ -343,7 +343,7 @@ void TestLanguages::commissioningTextsInTheLanguage()
     }
     QTest::mouseClick(several.PreviewButton, Qt::LeftButton);
     QTRY_COMPARE(several.Summary->text(), summary);
-    QCOMPARE(several.PlanTable->item(2, 4)->text(), leftOut);
+    QCOMPARE(several.PlanTable->item(2, 5)->text(), leftOut);
     CheckWindow(&several);
     several.close();
 

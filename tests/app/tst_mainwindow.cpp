@@ -199,6 +199,7 @@ private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
 
+    void searchEmptiesTableAndSends_data();
     void searchEmptiesTableAndSends();
     void aboutBoxIsOneAndHides();
     void aboutBringsBackAMinimisedBox();
@@ -297,12 +298,10 @@ void TestMainWindow::layoutAndFrame()
 void TestMainWindow::tabChainAndNames()
 {
     MainWindow &w = *m_window;
-    // Search, the filter, then the lists in their own tab order (mask, MAC, address, host name),
-    // then Edit.
-    const QList<QWidget *> expected{Parts(w).SearchButton,  Parts(w).FilterEdit,
-                                    Parts(w).SubNetListBox, Parts(w).MACListBox,
-                                    Parts(w).IPListBox,     Parts(w).HostNameListBox,
-                                    Parts(w).EditButton};
+    // Search, the filter, then the lists as they stand from left to right, then Edit.
+    const QList<QWidget *> expected{
+        Parts(w).SearchButton,  Parts(w).FilterEdit,      Parts(w).IPListBox, Parts(w).MACListBox,
+        Parts(w).SubNetListBox, Parts(w).HostNameListBox, Parts(w).EditButton};
     QWidget *widget = Parts(w).SearchButton;
     QList<QWidget *> chain{widget};
     while (chain.size() < expected.size()) {
@@ -775,15 +774,21 @@ void TestMainWindow::executeWithoutSelectionSelectsFirstRow()
 void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("doubleClick");
-    QTest::newRow("0.0.0.0 by Edit") << "0.0.0.0" << false;
-    QTest::newRow("0.0.0.0 by double click") << "0.0.0.0" << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("0.0.0.0 by Edit") << "0.0.0.0"
+                                     << "Edit";
+    QTest::newRow("0.0.0.0 by double click") << "0.0.0.0"
+                                             << "double click";
+    QTest::newRow("0.0.0.0 by Return on the row") << "0.0.0.0"
+                                                  << "Return";
+    QTest::newRow("0.0.0.0 by the keypad's Enter") << "0.0.0.0"
+                                                   << "Enter";
 }
 
 void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog()
 {
     QFETCH(QString, address);
-    QFETCH(bool, doubleClick);
+    QFETCH(QString, how);
     ShowAndActivate();
     MainWindow &w = *m_window;
     Fill(w, {"192.168.1.5", address, "192.168.1.7"});
@@ -798,8 +803,12 @@ void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog()
         focusWhileShown = w.focusWidget();
     });
 
-    if (doubleClick) {
+    if (how == "double click") {
         DoubleClickAt(Parts(w).MACListBox, RowCentre(Parts(w).MACListBox, 1));
+    } else if (how != "Edit") {
+        ClickRow(Parts(w).MACListBox, 1);
+        QTest::keyClick(w.windowHandle(), how == "Return" ? Qt::Key_Return : Qt::Key_Enter,
+                        how == "Return" ? Qt::NoModifier : Qt::KeypadModifier);
     } else {
         ClickRow(Parts(w).IPListBox, 1);
         Parts(w).EditButton->setFocus();
@@ -809,8 +818,9 @@ void TestMainWindow::executeOnUnconfiguredDeviceShowsDialog()
     QCOMPARE(hostName, QStringLiteral("dev-1"));
     QCOMPARE(mac, QStringLiteral("00:0A:95:9D:68:01"));
     QCOMPARE(ipField, QStringLiteral("172")); // the address fields keep what they held
-    // Edit hands the focus to the address list; a double click leaves it where it was.
-    QCOMPARE(focusWhileShown, doubleClick ? Parts(w).MACListBox : Parts(w).IPListBox);
+    // Edit hands the focus to the address list; a double click or a key on the row leaves it
+    // where it was.
+    QCOMPARE(focusWhileShown, how == "Edit" ? Parts(w).IPListBox : Parts(w).MACListBox);
     QVERIFY(m_urls.urls.isEmpty());
     QCOMPARE(CommonSelectedRow(w), 0);
 }
@@ -942,15 +952,36 @@ void TestMainWindow::enterPressesTheFocusedButton()
     }
 }
 
+void TestMainWindow::searchEmptiesTableAndSends_data()
+{
+    QTest::addColumn<int>("key"); // 0: the Search button clicked
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Search clicked") << 0 << 0;
+    QTest::newRow("F5") << int(Qt::Key_F5) << 0;
+    QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier);
+}
+
 void TestMainWindow::searchEmptiesTableAndSends()
 {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     ShowAndActivate();
     MainWindow &w = *m_window;
     Fill(w, Addresses(5));
     ClickRow(Parts(w).IPListBox, 2);
     QVERIFY(Parts(w).EditButton->isEnabled());
 
-    QTest::mouseClick(Parts(w).SearchButton, Qt::LeftButton);
+    if (key == 0) {
+        QTest::mouseClick(Parts(w).SearchButton, Qt::LeftButton);
+    } else {
+        // From the list, where the user just was; the View menu shows the keys.
+        QCOMPARE(QApplication::focusWidget(), Parts(w).IPListBox);
+        QTest::keyClick(w.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        const QList<QAction *> items = Parts(w).ViewMenu->actions();
+        QVERIFY(std::any_of(items.begin(), items.end(), [&](const QAction *item) {
+            return item->shortcuts().contains(QKeySequence(key | modifiers));
+        }));
+    }
     QVERIFY(!Parts(w).EditButton->isEnabled());
     for (QListView *list : Lists(w)) {
         QCOMPARE(Count(list), 0);

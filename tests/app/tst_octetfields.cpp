@@ -489,8 +489,7 @@ void TestOctetFields::backspaceAndShortcutsPass()
     QCOMPARE(QApplication::clipboard()->text(), QString("12"));
     PressKey(Window(), Qt::Key_Delete);
     QCOMPARE(edit->text(), QString());
-    // Enter and Escape reach the field and the dialog, which do nothing with them.
-    PressKey(Window(), Qt::Key_Return);
+    // Escape reaches the field and the dialog, which do nothing with it (Return presses OK).
     PressKey(Window(), Qt::Key_Escape);
     QVERIFY(m_dialog->isVisible());
     QVERIFY(edit->hasFocus());

@@ -36,8 +36,8 @@ private slots:
     void tabOrder();
     void shownWithTheFirstOctetSelected();
     void everyControlNamedForAssistiveTools();
-    void enterAndEscapePressNothing_data();
-    void enterAndEscapePressNothing();
+    void returnPressesOkOrTheFocusedButton_data();
+    void returnPressesOkOrTheFocusedButton();
     void titleBarCloseCloses();
 
     void defaultMask_data();
@@ -168,10 +168,8 @@ void TestParameterForm::frameAndInitialTexts()
     QCOMPARE(m_dialog->MACAddrEdit->maxLength(), 32);
     QCOMPARE(m_dialog->OKButton->text(), QString("OK"));
     QCOMPARE(m_dialog->CancelButton->text(), QString("Cancel"));
-    for (const QPushButton *button : {m_dialog->OKButton, m_dialog->CancelButton}) {
-        QVERIFY(!button->isDefault());
-        QVERIFY(!button->autoDefault());
-    }
+    QVERIFY(m_dialog->OKButton->isDefault());
+    QVERIFY(!m_dialog->CancelButton->isDefault());
     int dots = 0;
     for (const QLabel *label : m_dialog->findChildren<QLabel *>()) {
         if (label->text() == ".") {
@@ -262,36 +260,51 @@ void TestParameterForm::everyControlNamedForAssistiveTools()
     }
 }
 
-void TestParameterForm::enterAndEscapePressNothing_data()
+void TestParameterForm::returnPressesOkOrTheFocusedButton_data()
 {
     QTest::addColumn<int>("control"); // index into the tab order
     QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pressed"); // "OK", "Cancel" or empty for nothing
 
     const QStringList names = {"IP1", "Sub4", "host name", "OK", "Cancel", "MAC"};
     for (int i = 0; i < names.size(); ++i) {
-        QTest::addRow("%s Return", qPrintable(names[i])) << i << int(Qt::Key_Return);
-        QTest::addRow("%s Enter", qPrintable(names[i])) << i << int(Qt::Key_Enter);
-        QTest::addRow("%s Escape", qPrintable(names[i])) << i << int(Qt::Key_Escape);
+        const QString pressed = names[i] == "Cancel" ? "Cancel" : "OK";
+        QTest::addRow("%s Return", qPrintable(names[i])) << i << int(Qt::Key_Return) << pressed;
+        QTest::addRow("%s Enter", qPrintable(names[i])) << i << int(Qt::Key_Enter) << pressed;
+        // Escape would reject the dialog behind the flow's back: only Cancel closes it.
+        QTest::addRow("%s Escape", qPrintable(names[i])) << i << int(Qt::Key_Escape) << QString();
     }
 }
 
-void TestParameterForm::enterAndEscapePressNothing()
+void TestParameterForm::returnPressesOkOrTheFocusedButton()
 {
     QFETCH(int, control);
     QFETCH(int, key);
+    QFETCH(QString, pressed);
 
+    QVERIFY(m_dialog->OKButton->isDefault());
     const QList<QWidget *> controls = {m_dialog->IP1Edit,      m_dialog->SubNetEdit4,
                                        m_dialog->HostNameEdit, m_dialog->OKButton,
                                        m_dialog->CancelButton, m_dialog->MACAddrEdit};
+    QStringList clicked;
+    for (QPushButton *button : {m_dialog->OKButton, m_dialog->CancelButton}) {
+        connect(button, &QPushButton::clicked, this,
+                [&clicked, button] { clicked << button->text(); });
+    }
+    // Answered No, the questions OK may ask end it with nothing sent.
+    m_messages->ScriptAnswers({MessageAnswer::No, MessageAnswer::No});
     controls[control]->setFocus(Qt::OtherFocusReason);
     PressKey(Window(), static_cast<Qt::Key>(key),
              key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 
-    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(clicked, pressed.isEmpty() ? QStringList{} : QStringList{pressed});
+    QCOMPARE(m_dialog->isVisible(), pressed != "Cancel");
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
-    QVERIFY(NothingHandedOver());
-    QVERIFY(m_messages->Messages().isEmpty());
-    QVERIFY(controls[control]->hasFocus());
+    if (pressed.isEmpty()) {
+        QVERIFY(NothingHandedOver());
+        QVERIFY(m_messages->Messages().isEmpty());
+        QVERIFY(controls[control]->hasFocus());
+    }
 }
 
 void TestParameterForm::titleBarCloseCloses()

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -10,10 +11,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <memory>
+#include <optional>
 
+#include "app/window/adapterfield.h"
 #include "app/window/adapterselector.h"
 #include "app/window/pcpanel.h"
 
+using zendrika::AdapterField;
 using zendrika::AdapterRow;
 using zendrika::AdapterSelector;
 using zendrika::InventoryResult;
@@ -49,18 +53,33 @@ QStringList RowTexts(int row)
             QString::fromStdString(r.description), QString::fromStdString(r.addressType)};
 }
 
-// The six selectors in the order of RowTexts.
-QList<AdapterSelector *> Boxes(const PcInformationPanel &panel)
+// The six columns of the adapter table in the order of RowTexts.
+QList<QWidget *> Columns(const PcInformationPanel &panel)
 {
     return {panel.MACComboBox,     panel.IPComboBox,      panel.SubnetComboBox,
             panel.GatewayComboBox, panel.AdapterComboBox, panel.DHCPComboBox};
 }
 
+// The two that pick an adapter, and the four that only show one.
+QList<AdapterSelector *> Selectors(const PcInformationPanel &panel)
+{
+    return {panel.IPComboBox, panel.AdapterComboBox};
+}
+
+QList<AdapterField *> Fields(const PcInformationPanel &panel)
+{
+    return {panel.MACComboBox, panel.SubnetComboBox, panel.GatewayComboBox, panel.DHCPComboBox};
+}
+
 QStringList Shown(const PcInformationPanel &panel)
 {
     QStringList texts;
-    for (const AdapterSelector *box : Boxes(panel))
-        texts << box->currentText();
+    for (const QWidget *column : Columns(panel)) {
+        if (const auto *box = qobject_cast<const QComboBox *>(column))
+            texts << box->currentText();
+        else
+            texts << qobject_cast<const QLineEdit *>(column)->text();
+    }
     return texts;
 }
 
@@ -231,12 +250,14 @@ void TestPcPanel::tabOrder()
     Window window;
     QVERIFY(window.Show());
     PcInformationPanel &panel = *window.panel;
-    const QList<QWidget *> order{panel.PCMemo,          panel.IPComboBox,     panel.SubnetComboBox,
-                                 panel.MACComboBox,     panel.HostNameEdit,   panel.DHCPComboBox,
-                                 panel.AdapterComboBox, panel.GatewayComboBox};
+    // Row by row as the panel reads: host name, system, address; MAC, mask; gateway, adapter,
+    // address type.
+    const QList<QWidget *> order{panel.HostNameEdit,    panel.PCMemo,         panel.IPComboBox,
+                                 panel.MACComboBox,     panel.SubnetComboBox, panel.GatewayComboBox,
+                                 panel.AdapterComboBox, panel.DHCPComboBox};
 
-    panel.PCMemo->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), panel.PCMemo);
+    panel.HostNameEdit->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), panel.HostNameEdit);
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), order.at(i));
@@ -258,7 +279,17 @@ void TestPcPanel::oneAdapter()
 
     QCOMPARE(panel.HostNameEdit->text(), QStringLiteral("bench-pc"));
     QCOMPARE(Shown(panel), RowTexts(0));
-    for (AdapterSelector *box : Boxes(panel)) {
+    // The fields that pick nothing are text to a screen reader, not a list.
+    for (AdapterField *field : Fields(panel)) {
+        QCOMPARE(field->count(), 1);
+        QCOMPARE(field->currentIndex(), 0);
+        QVERIFY(field->isReadOnly());
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(read != nullptr);
+        QCOMPARE(read->role(), QAccessible::EditableText);
+        QVERIFY(read->state().readOnly);
+    }
+    for (AdapterSelector *box : Selectors(panel)) {
         QCOMPARE(box->count(), 1);
         QCOMPARE(box->currentIndex(), 0);
         QVERIFY(!box->IsDropDown());
@@ -283,7 +314,7 @@ void TestPcPanel::pickWithMouse()
     QVERIFY(window.Show());
     QVERIFY(panel.IPComboBox->IsDropDown());
     QVERIFY(panel.AdapterComboBox->IsDropDown());
-    QVERIFY(!panel.SubnetComboBox->IsDropDown());
+    QVERIFY(panel.SubnetComboBox->isReadOnly());
     QCOMPARE(Shown(panel), RowTexts(0));
 
     // Second adapter in the address list, then first adapter in the description list.
@@ -349,9 +380,8 @@ void TestPcPanel::programChangesDoNotLink()
     panel.AdapterComboBox->setCurrentIndex(1);
     panel.IPComboBox->setCurrentIndex(0);
     QCOMPARE(panel.AdapterComboBox->currentIndex(), 1);
-    for (const AdapterSelector *box :
-         {panel.MACComboBox, panel.SubnetComboBox, panel.GatewayComboBox, panel.DHCPComboBox})
-        QCOMPARE(box->currentIndex(), 0);
+    for (const AdapterField *field : Fields(panel))
+        QCOMPARE(field->currentIndex(), 0);
 }
 
 void TestPcPanel::keysChangeNothing_data()
@@ -401,13 +431,18 @@ void TestPcPanel::keysChangeNothing()
     panel.IPAddressSelect();
     QCOMPARE(Shown(panel), RowTexts(1));
 
-    for (AdapterSelector *box : Boxes(panel)) {
+    for (AdapterSelector *box : Selectors(panel)) {
         QSignalSpy activated(box, &QComboBox::activated);
         box->setFocus(Qt::TabFocusReason);
         QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY2(!PopupVisible(box), qPrintable(box->accessibleName()));
         QCOMPARE(activated.count(), 0);
         QCOMPARE(box->count(), 3);
+    }
+    for (AdapterField *field : Fields(panel)) {
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(field->count(), 3);
     }
     QCOMPARE(Shown(panel), RowTexts(1));
     QCOMPARE(panel.IPComboBox->itemText(0), QString::fromStdString(Rows[0].ipAddress));
@@ -423,21 +458,24 @@ void TestPcPanel::typingChangesNothing()
     panel.AdapterComboBox->setCurrentIndex(1);
     panel.AdapterChange();
 
-    const QList<AdapterSelector *> boxes = Boxes(panel);
-    for (qsizetype b = 0; b < boxes.size(); ++b) {
-        AdapterSelector *box = boxes.at(b);
-        QSignalSpy activated(box, &QComboBox::activated);
-        box->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> columns = Columns(panel);
+    for (qsizetype b = 0; b < columns.size(); ++b) {
+        QWidget *column = columns.at(b);
+        auto *box = qobject_cast<QComboBox *>(column);
+        std::optional<QSignalSpy> activated;
+        if (box != nullptr)
+            activated.emplace(box, &QComboBox::activated);
+        column->setFocus(Qt::TabFocusReason);
         // The opening characters of the other adapters' texts, typed and composed.
         for (int row : {0, 2}) {
             const QString other = RowTexts(row).at(b);
-            QTest::keyClicks(box, other.left(3));
+            QTest::keyClicks(column, other.left(3));
             QInputMethodEvent composed;
             composed.setCommitString(other.left(1));
-            QApplication::sendEvent(box, &composed);
+            QApplication::sendEvent(column, &composed);
         }
-        QCOMPARE(activated.count(), 0);
-        QVERIFY(!PopupVisible(box));
+        QVERIFY(!activated || activated->count() == 0);
+        QVERIFY(box == nullptr || !PopupVisible(box));
     }
     QCOMPARE(Shown(panel), RowTexts(1));
 }
@@ -451,7 +489,7 @@ void TestPcPanel::wheelChangesNothing()
     panel.IPComboBox->setCurrentIndex(1);
     panel.IPAddressSelect();
 
-    for (AdapterSelector *box : Boxes(panel)) {
+    for (QWidget *box : Columns(panel)) {
         for (int delta : {120, -120}) {
             const QPointF inside(box->rect().center());
             QWheelEvent wheel(inside, box->mapToGlobal(inside), QPoint(), QPoint(0, delta),

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/session/commissioningsession.h"
+#include "app/window/adapterfield.h"
 #include "app/window/adapterselector.h"
 #include "app/window/mainwindow.h"
 #include "app/window/pcpanel.h"

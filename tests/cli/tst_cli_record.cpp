@@ -2,7 +2,8 @@
 // simulator in the "dev" namespace, real broadcasts, the record in a file of the test's own.
 // A fleet searched twice keeps its first sighting, a device off the wire goes missing and comes
 // back in watch, a device re-addressed by another PC shows as changed, every command's set
-// request is in the log with its verdict, and one killed while it waits keeps its act.
+// request is in the log with its verdict, one killed while it waits keeps its act, and a record
+// that cannot be used (someone else's file) is left alone while commissioning goes on.
 
 #include <signal.h>
 
@@ -130,7 +131,8 @@ private slots:
     void deviceReaddressedByAnotherPcIsChanged();
     void everyCommandsSetIsInTheLog();
     void killedWhileWaitingLeavesTheActWithoutVerdict();
-    void unwritableRecordNeverStopsCommissioning();
+    void unusableRecordNeverStopsCommissioning_data();
+    void unusableRecordNeverStopsCommissioning();
 
 private:
     QStringList Rec() const { return {"--record", m_record}; }
@@ -313,17 +315,46 @@ void CliRecordTest::killedWhileWaitingLeavesTheActWithoutVerdict()
     QCOMPARE(acts[0].toObject().value("ip").toString(), QString("10.9.0.50"));
 }
 
-void CliRecordTest::unwritableRecordNeverStopsCommissioning()
+void CliRecordTest::unusableRecordNeverStopsCommissioning_data()
 {
+    QTest::addColumn<QString>("file");        // in the test's folder
+    QTest::addColumn<QByteArray>("contents"); // written there first; empty: nothing
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder")
+        << "gone/record.sqlite" << QByteArray() << "the folder %1/gone does not exist";
+    QTest::newRow("someone's notes")
+        << "notes.txt" << QByteArray("cabinet 4: ask before re-addressing\n")
+        << "%1/notes.txt is not a Zendrika record";
+}
+
+void CliRecordTest::unusableRecordNeverStopsCommissioning()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
+    const QString path = m_dir->filePath(file);
+    if (!contents.isEmpty()) {
+        QFile notes(path);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(contents);
+    }
     DeviceSimulator simulator;
     simulator.Start({"--devices", "1", "--unconfigured", "1"});
-    const QString nowhere = m_dir->filePath("gone/record.sqlite");
     const Run set =
-        RunCli({"set", "02:5A:4B:00:00:01", "10.9.0.50", "255.255.255.0", "--record", nowhere});
+        RunCli({"set", "02:5A:4B:00:00:01", "10.9.0.50", "255.255.255.0", "--record", path});
     QCOMPARE(set.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(set.error), "zendrika-cli: Not recording: the folder " +
-                                               m_dir->filePath("gone") + " does not exist\n");
+    const QString said = "zendrika-cli: Not recording: " + reason.arg(m_dir->path()) + "\n";
+    QCOMPARE(QString::fromUtf8(set.error), said);
     QVERIFY(set.output.contains("configured on zkpc"));
+    if (!contents.isEmpty()) {
+        const Run log = RunCli({"log", "--record", path});
+        QCOMPARE(log.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(log.error), said);
+        QFile notes(path);
+        QVERIFY(notes.open(QIODevice::ReadOnly));
+        QCOMPARE(notes.readAll(), contents);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{file});
+    }
 }
 
 QTEST_GUILESS_MAIN(CliRecordTest)

@@ -1,13 +1,17 @@
 // The device list through the three writers: a table that no host name can use to drive a
 // terminal, CSV that no host name can turn into a spreadsheet formula (or, asked for, carries
-// every name exactly) and JSON that carries every name exactly, read back by independent readers.
+// every name exactly) and JSON that carries every name exactly, read back by independent readers;
+// and the same lists written row by row as they are read.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "commission/devicelist.h"
 #include "commission/listwriters.h"
@@ -57,6 +61,10 @@ private slots:
     void spreadsheetSafeCells_data();
     void spreadsheetSafeCells();
     void formulaNamesInEveryFormat();
+    void streamedJsonIsTheWholeArray_data();
+    void streamedJsonIsTheWholeArray();
+    void streamedTableWidensWhereARowNeedsIt();
+    void streamStopsWhenTheOutputFails();
 };
 
 void TestListWriters::hostileNames_data()
@@ -243,6 +251,84 @@ void TestListWriters::formulaNamesInEveryFormat()
         const QByteArray table = ToBytes(WriteList(list, ListFormat::Table, cells));
         const QByteArray row = table.split('\n').value(1);
         QVERIFY(row.contains("  @SUM(1)  ") && row.endsWith("  -lab0") && !row.contains('\''));
+    }
+}
+
+void TestListWriters::streamedJsonIsTheWholeArray_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("no rows") << 0 << QByteArray();
+    QTest::newRow("plain") << 3 << QByteArray("press-1");
+    QTest::newRow("quote, backslash, controls") << 2 << QByteArray("a\"b\\c\x01\x1f\x7f\t\n");
+    QTest::newRow("no UTF-8") << 2 << QByteArray("caf\xe9\xff\xc3");
+    QTest::newRow("UTF-8 and a zero byte") << 1 << QByteArray("M\xc3\xbcller\0x", 9);
+}
+
+void TestListWriters::streamedJsonIsTheWholeArray()
+{
+    QFETCH(int, rows);
+    QFETCH(QByteArray, name);
+    TextList list;
+    list.keys = {"name", "ip", "online"};
+    list.booleanKeys = {"online"};
+    for (int i = 0; i < rows; ++i)
+        list.rows.push_back(
+            {name.toStdString(), "10.9.0." + std::to_string(i), i % 2 == 0 ? "true" : "false"});
+    // What one document of the whole list writes, as the lists were written before they were
+    // streamed: the programs that read them see the same bytes.
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto &row : list.rows)
+        array.push_back({{"name", row[0]}, {"ip", row[1]}, {"online", row[2] == "true"}});
+    const std::string whole =
+        array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    std::ostringstream streamed;
+    ListStream stream(list, ListFormat::Json, streamed);
+    for (const auto &row : list.rows)
+        QVERIFY(stream.Row(row));
+    QVERIFY(stream.Finish());
+    QCOMPARE(ToBytes(streamed.str()), ToBytes(whole));
+    QCOMPARE(ToBytes(WriteJson(list)), ToBytes(whole));
+}
+
+void TestListWriters::streamedTableWidensWhereARowNeedsIt()
+{
+    TextList list;
+    list.titles = {"Name", "IP"};
+    list.rows = {{"a", "10.9.0.1"},
+                 {"bb", "10.9.0.2"},
+                 {"a-much-longer-name", "10.9.0.3"},
+                 {"c", "10.9.0.4"}};
+    const auto streamed = [&](std::size_t tableRows) {
+        std::ostringstream out;
+        ListStream stream(list, ListFormat::Table, out, CsvCells::SpreadsheetSafe, tableRows);
+        for (const auto &row : list.rows)
+            stream.Row(row);
+        stream.Finish();
+        return out.str();
+    };
+    // A list within the rows held is the whole table's.
+    QCOMPARE(ToBytes(streamed(4)), ToBytes(WriteTable(list)));
+    // Past them, the columns are as wide as the held rows need, and widen from the row that
+    // needs more on: no cell is cut and every later row lines up with it.
+    QCOMPARE(ToBytes(streamed(2)), QByteArray("Name  IP\n"
+                                              "a     10.9.0.1\n"
+                                              "bb    10.9.0.2\n"
+                                              "a-much-longer-name  10.9.0.3\n"
+                                              "c                   10.9.0.4\n"));
+}
+
+void TestListWriters::streamStopsWhenTheOutputFails()
+{
+    TextList list;
+    list.keys = {"name"};
+    for (const ListFormat format : {ListFormat::Csv, ListFormat::Json, ListFormat::Table}) {
+        std::ostringstream out;
+        ListStream stream(list, format, out, CsvCells::SpreadsheetSafe, 0);
+        QVERIFY(stream.Row({"press-1"}));
+        out.setstate(std::ios::badbit); // as a full disk or a closed pipe leaves it
+        QVERIFY(!stream.Row({"press-2"}));
+        QVERIFY(!stream.Finish());
     }
 }
 

@@ -4,6 +4,7 @@
 // simulator's devices node2 and node3 listed at 10.9.0.102 and .103. The user's part is played
 // with real key and mouse events inside the dialog's modal loop.
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QProcess>
@@ -58,6 +59,7 @@ private slots:
     void setChecksTheAddress();
     void nextFreeSkipsWhatIsInUse_data();
     void nextFreeSkipsWhatIsInUse();
+    void nextFreeThenOkSendsItsMask();
 
 private:
     // Opens the dialog for the unconfigured device by a double click and runs `drive` inside it.
@@ -185,6 +187,34 @@ void TestAddressCheck::nextFreeSkipsWhatIsInUse()
         QCOMPARE(m_messages->Titles(), QStringList{});
         QCOMPARE(m_simulator->Received().size(), 1);
     });
+}
+
+void TestAddressCheck::nextFreeThenOkSendsItsMask()
+{
+    // A click on Next Free right as the dialog opens: the button gives up the focus while it
+    // asks, which then sat in the first octet, and leaving that for OK put the class's mask over
+    // the subnet's.
+    Drive([&](ParameterDialog &dialog) {
+        QTest::mouseClick(dialog.NextFreeButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.NextFreeButton->isEnabled(), 15000);
+        QCOMPARE(Entered(dialog), QStringLiteral("10.9.0.3"));
+        QCOMPARE(QApplication::focusWidget(), dialog.HostNameEdit);
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 15000);
+        QCOMPARE(m_messages->Titles(), QStringList{});
+    });
+    // The device took what the dialog showed: the search after its acknowledgement lists it so.
+    QListView *addresses = Parts(*m_program->window).IPListBox;
+    QListView *masks = Parts(*m_program->window).SubNetListBox;
+    const auto maskOf = [&](const QString &address) {
+        for (int row = 0; row < Count(addresses); ++row) {
+            if (Text(addresses, row) == address)
+                return Text(masks, row);
+        }
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(maskOf(QStringLiteral("10.9.0.3")), QStringLiteral("255.255.255.0"),
+                              10000);
 }
 
 QTEST_MAIN(TestAddressCheck)

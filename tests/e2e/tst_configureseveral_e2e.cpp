@@ -343,7 +343,7 @@ void TestConfigureSeveralEndToEnd::aPlanFileGivesEachDeviceItsRow()
     QCOMPARE(dialog->PlanTable->rowCount(), 5);
     QStringList verdicts;
     for (int row = 0; row < 5; ++row)
-        verdicts << dialog->PlanTable->item(row, 4)->text();
+        verdicts << dialog->PlanTable->item(row, 5)->text();
     QCOMPARE(verdicts.mid(0, 3), (QStringList{"free", "free", "free"}));
     QVERIFY2(verdicts[3].startsWith("in use by ") && verdicts[3].contains("another host"),
              qPrintable(verdicts[3]));

@@ -1,5 +1,6 @@
 // The record as a technician's PC meets it: a fresh file, rounds and acts read back, a bound on
-// devices, schema steps, a damaged file, a file another program holds, a read-only place, a full
+// devices, schema steps, a damaged file with a killed run's journal, someone else's file, a
+// record of the first version, a file another program holds, a read-only place, a full
 // disk, and a process killed while its set request is outstanding.
 
 #include <sched.h>
@@ -116,8 +117,11 @@ private slots:
     void longestUnseenAreDroppedBeyondTheBound();
     void schemaStepsMoveAFileForward();
     void newerFileIsOnlyRead();
-    void damagedFileIsMovedAside_data();
-    void damagedFileIsMovedAside();
+    void damagedRecordIsMovedAsideWithItsJournal_data();
+    void damagedRecordIsMovedAsideWithItsJournal();
+    void foreignFileIsLeftUntouched_data();
+    void foreignFileIsLeftUntouched();
+    void firstVersionRecordIsMarkedAsOurs();
     void lockedFileTurnsRecordingOff();
     void unwritablePlaceTurnsRecordingOff_data();
     void unwritablePlaceTurnsRecordingOff();
@@ -141,6 +145,7 @@ void RecordTest::freshFileHasTheSchemaAndKeepsFirstSeen()
     }
     QCOMPARE(Query(File(), "PRAGMA user_version").toInt(), CurrentSchema().back().version);
     QCOMPARE(Query(File(), "PRAGMA journal_mode"), QByteArray("wal"));
+    QCOMPARE(Query(File(), "PRAGMA application_id").toLongLong(), ApplicationId);
 
     auto record = Record::Open(At(File()));
     Sighting moved = Device(1, 51);
@@ -270,16 +275,16 @@ void RecordTest::newerFileIsOnlyRead()
     QVERIFY(file.readAll() == before);
 }
 
-void RecordTest::damagedFileIsMovedAside_data()
+void RecordTest::damagedRecordIsMovedAsideWithItsJournal_data()
 {
-    QTest::addColumn<qint64>("offset"); // where the damage starts; -1: not a database at all
-    QTest::newRow("not a database") << qint64{-1};
-    QTest::newRow("a damaged page") << qint64{4096};
+    QTest::addColumn<int>("killedActs"); // acts of a run killed with -9, only in the journal
+    QTest::newRow("acts only in the journal") << 3;
+    QTest::newRow("no journal") << 0;
 }
 
-void RecordTest::damagedFileIsMovedAside()
+void RecordTest::damagedRecordIsMovedAsideWithItsJournal()
 {
-    QFETCH(qint64, offset);
+    QFETCH(int, killedActs);
     {
         auto record = Record::Open(At(File()));
         std::vector<Sighting> round;
@@ -288,39 +293,142 @@ void RecordTest::damagedFileIsMovedAside()
         }
         QVERIFY(record->WriteRound(round, IsoNow()));
     }
-    QFile::remove(File() + "-wal");
+    QVERIFY(!QFile::exists(File() + "-wal")); // all of it is in the file now
+    if (killedActs > 0) {
+        const pid_t child = fork();
+        if (child == 0) {
+            auto record = Record::Open(At(File()));
+            for (int i = 0; i < killedActs; ++i) {
+                if (!record->BeginAct(SetAct(Device(static_cast<std::uint8_t>(i))))) {
+                    _exit(1);
+                }
+            }
+            kill(getpid(), SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+        QVERIFY(QFile::exists(File() + "-wal"));
+    }
+    // A page of devices (past the schema's and the acts' first pages, which the journal may
+    // hold anew) overwritten, as a bad sector would leave it.
     QFile file(File());
     QVERIFY(file.open(QIODevice::ReadWrite));
-    if (offset < 0) {
-        file.resize(0);
-        file.write("this is a spreadsheet someone saved here, not a record\n");
-    } else {
-        QVERIFY(file.seek(offset));
-        file.write(QByteArray(4096, '\x5a'));
-    }
+    QVERIFY(file.size() > 4096 * 7);
+    QVERIFY(file.seek(4096 * 6));
+    file.write(QByteArray(4096, '\x5a'));
     file.close();
-    QFile copy(File());
-    QVERIFY(copy.open(QIODevice::ReadOnly));
-    const QByteArray damaged = copy.readAll();
-    copy.close();
+    const auto contents = [](const QString &path) {
+        QFile read(path);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray("missing");
+    };
+    const QByteArray damaged = contents(File());
+    const QByteArray journal = contents(File() + "-wal");
 
     auto record = Record::Open(At(File()));
     QVERIFY(record->CanWrite());
     const auto messages = record->TakeMessages();
     QCOMPARE(messages.size(), std::size_t{1});
     const QStringList aside = QDir(m_dir->path()).entryList({"record.sqlite.corrupt-*"});
-    QCOMPARE(aside.size(), 1);
+    QVERIFY(!aside.isEmpty());
     QVERIFY(QRegularExpression("^record\\.sqlite\\.corrupt-\\d{8}T\\d{6}Z$")
                 .match(aside[0])
                 .hasMatch());
-    QCOMPARE(QString::fromStdString(messages[0]),
-             "The record " + File() + " was damaged: it was moved aside as " +
-                 m_dir->filePath(aside[0]) + " and a fresh record started.");
-    QFile kept(m_dir->filePath(aside[0]));
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QVERIFY(kept.readAll() == damaged);
+    const QString kept = m_dir->filePath(aside[0]);
+    QCOMPARE(QString::fromStdString(messages[0]), "The record " + File() +
+                                                      " was damaged: it was moved aside as " +
+                                                      kept + " and a fresh record started.");
+    QVERIFY(contents(kept) == damaged);
+    QVERIFY(contents(kept + "-wal") == journal);
+    if (killedActs > 0) {
+        // The killed run's intents are still there to be read from the copy.
+        QCOMPARE(Query(kept, "SELECT count(*) FROM acts").toInt(), killedActs);
+    }
     QVERIFY(record->Devices().empty());
+    QVERIFY(record->Acts({}).empty());
     QVERIFY(record->WriteRound({Device(1)}, IsoNow()));
+}
+
+void RecordTest::foreignFileIsLeftUntouched_data()
+{
+    QTest::addColumn<QStringList>("make"); // SQL that another program ran; empty: a text file
+    QTest::newRow("a text file") << QStringList{};
+    QTest::newRow("another program's database")
+        << QStringList{"CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT)",
+                       "INSERT INTO notes(text) VALUES('keep me')", "PRAGMA user_version=1"};
+    QTest::newRow("another program's marked database, journal in WAL")
+        << QStringList{"PRAGMA journal_mode=WAL", "PRAGMA application_id=1179993927",
+                       "CREATE TABLE devices(mac TEXT)", "INSERT INTO devices VALUES('x')"};
+    QTest::newRow("our tables' names, other columns")
+        << QStringList{"CREATE TABLE devices(mac TEXT, site TEXT)", "CREATE TABLE acts(id)",
+                       "PRAGMA user_version=1"};
+}
+
+void RecordTest::foreignFileIsLeftUntouched()
+{
+    QFETCH(QStringList, make);
+    const QString path = m_dir->filePath("notes.txt");
+    if (make.isEmpty()) {
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("Cabinet 4: press line, ask Jana before changing the addresses.\n");
+    } else {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        for (const QString &sql : make) {
+            QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        }
+        sqlite3_close(db);
+    }
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray contents = file.readAll();
+    file.close();
+
+    {
+        auto record = Record::Open(At(path));
+        QVERIFY(!record->CanRead());
+        QVERIFY(!record->CanWrite());
+        const auto messages = record->TakeMessages();
+        QCOMPARE(messages.size(), std::size_t{1});
+        QCOMPARE(messages[0], "Not recording: " + path.toStdString() + " is not a Zendrika record");
+        QVERIFY(!record->WriteRound({Device(1)}, IsoNow()));
+        QVERIFY(!record->BeginAct(SetAct(Device(1))));
+        QVERIFY(record->Acts({}).empty());
+        QVERIFY(record->TakeMessages().empty());
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == contents);
+}
+
+void RecordTest::firstVersionRecordIsMarkedAsOurs()
+{
+    // What the first version wrote: its schema and user_version 1, no application_id.
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(File().toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, CurrentSchema().front().sql, nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA user_version=1;"
+                              "INSERT INTO devices VALUES('02:5A:4B:00:00:01', '10.9.0.5',"
+                              " '255.255.255.0', 'press', 'lab0', 't1', 't1', 3)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QCOMPARE(Query(File(), "PRAGMA application_id").toLongLong(), 0);
+    {
+        auto record = Record::Open(At(File()));
+        QVERIFY(record->CanWrite());
+        QVERIFY(record->TakeMessages().empty());
+        QCOMPARE(record->Devices().size(), std::size_t{1});
+        QCOMPARE(record->Devices().at(0).timesSeen, std::int64_t{3});
+    }
+    QCOMPARE(Query(File(), "PRAGMA application_id").toLongLong(), ApplicationId);
 }
 
 void RecordTest::lockedFileTurnsRecordingOff()

@@ -14,6 +14,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/devices/devicelistaccessible.h"
 #include "app/devices/devicelistexport.h"
 #include "app/devices/devicemodel.h"
 
@@ -50,16 +51,22 @@ bool OnlyRowSelected(const QItemSelectionModel *selection, int row)
 // A column of the table, one of four views over the same rows and selection. Several rows may be
 // chosen (Shift and Ctrl with the mouse and the keys), but the table never ends up with none:
 // Ctrl+click or Ctrl+Space on the only row chosen keeps it, and a press below the rows only takes
-// the focus. A double click anywhere in the list, also below the rows, opens the current device;
-// Copy (Ctrl+C) copies the whole current row, not only this column's cell.
+// the focus. A double click anywhere in the list, also below the rows, opens the current device,
+// and so do Return and Enter on a selected row; Copy (Ctrl+C) copies the whole current row, not
+// only this column's cell.
 class DeviceList final : public QListView
 {
+    // A class of its own, so that accessibility asks for this list's interface before Qt's.
+    Q_OBJECT
+
 public:
     DeviceList(std::function<void()> doubleClicked, std::function<void(int)> copyRow,
                std::function<void()> currentMoved, QWidget *parent)
         : QListView(parent), m_doubleClicked(std::move(doubleClicked)),
           m_copyRow(std::move(copyRow)), m_currentMoved(std::move(currentMoved))
-    {}
+    {
+        ExposeOwnColumn(this);
+    }
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
@@ -122,6 +129,14 @@ protected:
     {
         TakeCurrent();
         const QModelIndex current = currentIndex();
+        // Return and Enter open the current device, as a double click does.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (current.isValid() && selectionModel()->isRowSelected(current.row()))
+                m_doubleClicked();
+            event->accept();
+            return;
+        }
         if (!event->matches(QKeySequence::Copy)) {
             // Ctrl with an arrow key moves the current row alone, changing no selection; the
             // other lists follow it all the same.
@@ -420,3 +435,5 @@ void DeviceTable::ScrollToCurrent()
 }
 
 } // namespace zendrika
+
+#include "devicetable.moc"

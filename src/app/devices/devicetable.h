@@ -85,7 +85,8 @@ public:
 signals:
     // The user changed or pressed the selection of a list; never raised by the changes above.
     void UserSelectionChanged();
-    // A double click with the left button anywhere in one of the lists.
+    // A double click with the left button anywhere in one of the lists, or Return or Enter on a
+    // selected row.
     void RowDoubleClicked();
     // The order changed, by SortBy or a click on a caption.
     void SortChanged(DeviceSortKey key, Qt::SortOrder order);

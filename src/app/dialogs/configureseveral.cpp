@@ -24,8 +24,9 @@
 #include "app/look/texts.h"
 #include "app/platform/settingsstore.h"
 #include "app/session/commissioningsession.h"
+#include "commission/adapterchoice.h"
 #include "commission/hostnametext.h"
-#include "commission/subnet.h"
+#include "commission/rangedefaults.h"
 #include "protocol/textforms.h"
 
 namespace zendrika {
@@ -72,8 +73,10 @@ enum Column
     MacColumn,
     NameColumn,
     AddressColumn,
+    MaskColumn,
     PlannedNameColumn,
-    VerdictColumn
+    VerdictColumn,
+    ColumnCount
 };
 
 // A planned address that could not be checked; unchecked is not free.
@@ -106,6 +109,10 @@ ConfigureSeveralDialog::ConfigureSeveralDialog(CommissioningSession &session, Ad
 
 ConfigureSeveralDialog::~ConfigureSeveralDialog()
 {
+    // QDialog's destructor hides the dialog, and a first-address field that loses the focus then
+    // finishes its editing when this object is no longer a ConfigureSeveralDialog.
+    for (OctetField *field : FirstEdits)
+        disconnect(field, &QLineEdit::editingFinished, this, nullptr);
     if (m_probe)
         m_probe->Stop();
 }
@@ -194,12 +201,12 @@ QGridLayout *ConfigureSeveralDialog::BuildFields()
 // The plan with its progress and summary under it.
 void ConfigureSeveralDialog::BuildPlanView()
 {
-    PlanTable = new QTableWidget(0, 5, this);
+    PlanTable = new QTableWidget(0, ColumnCount, this);
     PlanTable->setObjectName(QStringLiteral("PlanTable"));
     PlanTable->setAccessibleName(tr("Plan"));
     PlanTable->setHorizontalHeaderLabels({tr("MAC Address"), tr("Present Name"),
-                                          tr("Planned Address"), tr("Planned Name"),
-                                          tr("Verdict")});
+                                          tr("Planned Address"), tr("Planned Mask"),
+                                          tr("Planned Name"), tr("Verdict")});
     PlanTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PlanTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     PlanTable->horizontalHeader()->setStretchLastSection(true);
@@ -256,14 +263,54 @@ void ConfigureSeveralDialog::ConnectOctets(std::array<OctetField *, 4> &row)
     ConnectOctetRow(this, row);
     for (OctetField *field : row)
         connect(field, &QLineEdit::textChanged, this, &ConfigureSeveralDialog::EntryEdited);
-    if (&row == &FirstEdits) {
-        // Leaving the first octet fills in its class's mask, as the parameter dialog does.
-        connect(row[0], &QLineEdit::editingFinished, this, [this] {
-            const std::array<std::uint8_t, 4> mask = DefaultMask(OctetValue(*FirstEdits[0]));
-            for (std::size_t k = 0; k < 4; ++k)
-                MaskEdits[k]->setText(QString::number(mask[k]));
-        });
+    if (&row != &FirstEdits)
+        return;
+    // Leaving a field of the first address fills in the mask of the PC's subnet that holds it,
+    // and the class's mask only where none does: a range is planned on a subnet the PC is on.
+    for (OctetField *field : row) {
+        connect(field, &QLineEdit::editingFinished, this,
+                [this] { WriteMask(MaskForAddress(Read(FirstEdits), m_inputs.adapters)); });
     }
+}
+
+void ConfigureSeveralDialog::WriteMask(const Ipv4Address &mask)
+{
+    for (std::size_t k = 0; k < 4; ++k)
+        MaskEdits[k]->setText(QString::number(mask[k]));
+}
+
+void ConfigureSeveralDialog::FillDefaultRange()
+{
+    // The devices' own adapter, its first free address after its own or after the range used
+    // last time on that subnet, and its mask. Without a known adapter, what was used last.
+    std::set<Ipv4Address> inUse;
+    for (const ListedDevice &device : m_inputs.listed) {
+        if (!IsUnconfigured(device.record))
+            inUse.insert(device.record.address);
+    }
+    const QString first = RememberedValue(FirstKey);
+    const QString mask = RememberedValue(MaskKey);
+    std::optional<Ipv4Address> remembered;
+    if (!first.isEmpty()) {
+        Write(FirstEdits, first);
+        remembered = Read(FirstEdits);
+    }
+    const NetworkInterface *adapter =
+        m_inputs.devices.empty() ? nullptr
+                                 : FindAdapter(m_inputs.adapters, m_inputs.devices.front().adapter);
+    if (adapter != nullptr) {
+        if (const auto range = DefaultRange(*adapter, m_inputs.adapters, remembered, inUse)) {
+            Write(FirstEdits, QString::fromStdString(DottedDecimalText(range->address)));
+            WriteMask(range->mask);
+            return;
+        }
+    }
+    if (first.isEmpty())
+        Write(FirstEdits, QStringLiteral("192.168.1.10"));
+    if (!mask.isEmpty())
+        Write(MaskEdits, mask);
+    else
+        WriteMask(MaskForAddress(Read(FirstEdits), m_inputs.adapters));
 }
 
 void ConfigureSeveralDialog::Open(const ConfigureSeveralInputs &inputs)
@@ -276,17 +323,8 @@ void ConfigureSeveralDialog::Open(const ConfigureSeveralInputs &inputs)
     m_started = false;
     m_checkedResults.reset();
     m_ended = false;
-    const QString first = RememberedValue(FirstKey);
-    const QString mask = RememberedValue(MaskKey);
+    FillDefaultRange();
     const QString pattern = RememberedValue(PatternKey);
-    Write(FirstEdits, first.isEmpty() ? QStringLiteral("192.168.1.10") : first);
-    if (!mask.isEmpty())
-        Write(MaskEdits, mask);
-    else {
-        const std::array<std::uint8_t, 4> byClass = DefaultMask(OctetValue(*FirstEdits[0]));
-        for (std::size_t k = 0; k < 4; ++k)
-            MaskEdits[k]->setText(QString::number(byClass[k]));
-    }
     PatternEdit->setText(pattern.isEmpty() ? QStringLiteral("{name}") : pattern);
     Progress->setValue(0);
     Summary->clear();
@@ -386,8 +424,12 @@ void ConfigureSeveralDialog::ShowDevicesOnly()
     for (std::size_t i = 0; i < m_inputs.devices.size(); ++i) {
         const DeviceRecord &record = m_inputs.devices[i].record;
         const QString cells[] = {QString::fromStdString(DeviceMacText(record.mac)),
-                                 Latin1(record.hostName), QString(), QString(), QString()};
-        for (int column = 0; column < 5; ++column)
+                                 Latin1(record.hostName),
+                                 QString(),
+                                 QString(),
+                                 QString(),
+                                 QString()};
+        for (int column = 0; column < ColumnCount; ++column)
             PlanTable->setItem(static_cast<int>(i), column, new QTableWidgetItem(cells[column]));
     }
 }
@@ -456,12 +498,14 @@ void ConfigureSeveralDialog::ShowPlan()
         const int row = static_cast<int>(i);
         const DeviceRecord &record = m_request.devices[i].record;
         QString address;
+        QString mask;
         QString name;
         QString verdict;
         if (i < m_plan.devices.size()) {
             const PlannedDevice &planned = m_plan.devices[i];
             if (planned.Planned()) {
                 address = QString::fromStdString(DottedDecimalText(planned.address));
+                mask = QString::fromStdString(DottedDecimalText(planned.mask));
                 name = Latin1(planned.hostName);
                 verdict = planned.check == AddressUse::Free ? Text(FreeText) : Text(NotCheckedText);
                 const QString problem = NameProblemText(planned, m_plan);
@@ -470,6 +514,7 @@ void ConfigureSeveralDialog::ShowPlan()
             } else if (const auto refused = m_rangeRefusals.find(i);
                        planned.leftOut == LeftOut::Refused && refused != m_rangeRefusals.end()) {
                 address = QString::fromStdString(DottedDecimalText(planned.address));
+                mask = QString::fromStdString(DottedDecimalText(planned.mask));
                 name = Latin1(planned.hostName);
                 verdict = refused->second;
             } else {
@@ -477,8 +522,12 @@ void ConfigureSeveralDialog::ShowPlan()
             }
         }
         const QString cells[] = {QString::fromStdString(DeviceMacText(record.mac)),
-                                 Latin1(record.hostName), address, name, verdict};
-        for (int column = 0; column < 5; ++column)
+                                 Latin1(record.hostName),
+                                 address,
+                                 mask,
+                                 name,
+                                 verdict};
+        for (int column = 0; column < ColumnCount; ++column)
             PlanTable->setItem(row, column, new QTableWidgetItem(cells[column]));
         if (m_checked && i < m_plan.devices.size() && Unchecked(m_plan.devices[i]))
             MarkUnchecked(row);

@@ -50,7 +50,8 @@ public:
                            QWidget *parent = nullptr);
     ~ConfigureSeveralDialog() override;
 
-    // Fills the fields with what was remembered and previews the plan.
+    // Fills the fields with a range on the devices' adapter (or what was used last) and
+    // previews the plan.
     void Open(const ConfigureSeveralInputs &inputs);
     bool Running() const
     {
@@ -111,6 +112,9 @@ private:
     void BuildPlanView();
     QHBoxLayout *BuildButtons();
     void ConnectOctets(std::array<OctetField *, 4> &row);
+    void WriteMask(const Ipv4Address &mask);
+    // The first address and mask the dialog opens with.
+    void FillDefaultRange();
     void Preview();
     // The entry was edited: a plan previewed from another entry is discarded.
     void EntryEdited();

@@ -224,9 +224,11 @@ void ConfigureSeveralDialog::ShowPlanFileRows()
         const bool valid = row.error.empty();
         const QString cells[] = {valid ? QString::fromStdString(DeviceMacText(row.mac)) : QString(),
                                  listed ? FromLatin1(device->record.hostName) : QString(),
-                                 valid ? Dotted(row.address) : QString(), name,
+                                 valid ? Dotted(row.address) : QString(),
+                                 valid ? Dotted(row.mask) : QString(),
+                                 name,
                                  checked ? RowCheckText(i) : Translated(CheckingText)};
-        for (int column = 0; column < 5; ++column)
+        for (int column = 0; column < PlanTable->columnCount(); ++column)
             PlanTable->setItem(static_cast<int>(shown), column,
                                new QTableWidgetItem(cells[column]));
         if (checked && !m_rowChecks[i].Sendable())

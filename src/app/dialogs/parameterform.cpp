@@ -140,17 +140,15 @@ void ParameterDialog::BuildLayout()
     CancelButton = new QPushButton(tr("Cancel"), this);
     CancelButton->setGeometry(237, 264, 75, 25);
     CancelButton->setAccessibleName(tr("Cancel"));
-    // A dialog makes its first auto-default button the default one when shown; Enter is to
-    // press neither button.
-    for (QPushButton *button : {OKButton, CancelButton}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    // Return in any field presses OK; on a button that has the focus it presses that button, so
+    // Return on Cancel cancels.
+    OKButton->setDefault(true);
+    CancelButton->setAutoDefault(true);
 
     NextFreeButton = new QPushButton(tr("&Next Free"), this);
     NextFreeButton->setGeometry(280, 36, 85, 25);
     NextFreeButton->setAccessibleName(tr("Next Free"));
-    NextFreeButton->setAutoDefault(false);
+    NextFreeButton->setAutoDefault(true);
 
     // Next Free comes last, so Tab through the entry runs as it always has.
     QWidget *const order[] = {IP1Edit,      IP2Edit,     IP3Edit,       IP4Edit,      SubNetEdit1,
@@ -240,6 +238,10 @@ void ParameterDialog::NextFreeFound(const std::optional<InterfaceAddress> &found
     ShowBusy();
     if (!found)
         return;
+    // On to the host name first: leaving the first octet afterwards would put its class's mask
+    // over the subnet's own, which the fields then show and OK sends.
+    HostNameEdit->setFocus(Qt::OtherFocusReason);
+    HostNameEdit->selectAll();
     for (std::size_t k = 0; k < 4; ++k) {
         m_address[k]->setText(QString::number(found->address[k]));
         m_mask[k]->setText(QString::number(found->mask[k]));

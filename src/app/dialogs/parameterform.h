@@ -51,7 +51,8 @@ public:
     // The fields as they stand, host name in single-byte characters: what OK would submit.
     SetRequestTexts Entry() const;
     // Next Free's search has ended: the address fields take the address found and the mask
-    // fields its subnet's mask; nullopt leaves them as they were. The button comes back.
+    // fields its subnet's mask, and the focus moves on to the host name so that they go out as
+    // shown; nullopt leaves them as they were. The button comes back.
     void NextFreeFound(const std::optional<InterfaceAddress> &found);
 
     // OK and Cancel.

@@ -30,6 +30,7 @@
 #include "app/record/watchcontrol.h"
 #include "app/record/windowrecord.h"
 #include "app/session/commissioningsession.h"
+#include "app/window/adapterfield.h"
 #include "app/window/adapterselector.h"
 #include "app/window/pcpanel.h"
 #include "commission/adapterchoice.h"
@@ -43,9 +44,10 @@ void ShowNetworkProblem()
     OpenApplicationMessageBox(Translated(NetworkProblemText), Translated(ErrorTitle));
 }
 
-QString ItemText(const QComboBox *box)
+// Item 0 of a column of the adapter table, a selector or a field.
+template <typename Column> QString ItemText(const Column *column)
 {
-    return box != nullptr && box->count() > 0 ? box->itemText(0) : QString();
+    return column != nullptr && column->count() > 0 ? column->itemText(0) : QString();
 }
 
 } // namespace

@@ -116,6 +116,7 @@ private:
     QAction *ConfigureSeveralAction = nullptr;
     QAction *ExitAction = nullptr;
     QMenu *ViewMenu = nullptr;
+    QAction *SearchAction = nullptr;
     QMenu *HelpMenu = nullptr;
     QAction *AboutAction = nullptr;
 

@@ -113,12 +113,12 @@ void MainWindow::BuildWindow()
     // The selection may have lost its unconfigured rows to the filter.
     connect(Table, &DeviceTable::ShownChanged, this, &MainWindow::UpdateConfigureSeveral);
 
-    // PC panel, Search, the filter, the lists in their own order, Edit.
+    // PC panel, Search, the filter, the lists from left to right, Edit.
     setTabOrder(SearchButton, FilterEdit);
-    setTabOrder(FilterEdit, SubNetListBox);
-    setTabOrder(SubNetListBox, MACListBox);
-    setTabOrder(MACListBox, IPListBox);
-    setTabOrder(IPListBox, HostNameListBox);
+    setTabOrder(FilterEdit, IPListBox);
+    setTabOrder(IPListBox, MACListBox);
+    setTabOrder(MACListBox, SubNetListBox);
+    setTabOrder(SubNetListBox, HostNameListBox);
     setTabOrder(HostNameListBox, EditButton);
     setTabOrder(EditButton, SeveralButton);
 
@@ -167,6 +167,14 @@ void MainWindow::BuildTable()
     FilterEdit = AddFilterField(ClientArea, Table);
     FilterEdit->setGeometry(8, 273, 160, 23);
     ViewMenu = AddViewMenu(menuBar(), HelpMenu->menuAction(), Table, FilterEdit);
+    // Searching again is the most frequent act: F5 as a browser reloads, Ctrl+R as well.
+    SearchAction = new QAction(tr("Sea&rch"), ViewMenu);
+    SearchAction->setObjectName(QStringLiteral("Search1"));
+    SearchAction->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    connect(SearchAction, &QAction::triggered, this, &MainWindow::Search);
+    QAction *first = ViewMenu->actions().value(0);
+    ViewMenu->insertAction(first, SearchAction);
+    ViewMenu->insertSeparator(first);
 }
 
 ParameterDialog *MainWindow::BuiltParameterDialog(bool build)

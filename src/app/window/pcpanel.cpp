@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include "app/look/classiclook.h"
+#include "app/window/adapterfield.h"
 #include "app/window/adapterselector.h"
 
 namespace zendrika {
@@ -84,24 +85,22 @@ PcInformationPanel::PcInformationPanel(QWidget *parent) : QFrame(parent)
 
     IPComboBox = new AdapterSelector(this);
     Describe(IPComboBox, QStringLiteral("IPComboBox"), IPAddressLabel, {432, 40, 121, 21});
-    SubnetComboBox = new AdapterSelector(this);
+    SubnetComboBox = new AdapterField(this);
     Describe(SubnetComboBox, QStringLiteral("SubnetComboBox"), IPSubnetLabel, {432, 80, 121, 21});
-    MACComboBox = new AdapterSelector(this);
+    MACComboBox = new AdapterField(this);
     Describe(MACComboBox, QStringLiteral("MACComboBox"), AdapterMACAddressLabel, {56, 80, 121, 21});
-    DHCPComboBox = new AdapterSelector(this);
+    DHCPComboBox = new AdapterField(this);
     Describe(DHCPComboBox, QStringLiteral("DHCPComboBox"), DHCPLabel, {432, 120, 121, 21});
     AdapterComboBox = new AdapterSelector(this);
     Describe(AdapterComboBox, QStringLiteral("AdapterComboBox"), AdapterLabel, {216, 120, 185, 21});
-    GatewayComboBox = new AdapterSelector(this);
+    GatewayComboBox = new AdapterField(this);
     Describe(GatewayComboBox, QStringLiteral("GatewayComboBox"), GatewayLabel, {56, 120, 121, 21});
 
-    QWidget::setTabOrder(PCMemo, IPComboBox);
-    QWidget::setTabOrder(IPComboBox, SubnetComboBox);
-    QWidget::setTabOrder(SubnetComboBox, MACComboBox);
-    QWidget::setTabOrder(MACComboBox, HostNameEdit);
-    QWidget::setTabOrder(HostNameEdit, DHCPComboBox);
-    QWidget::setTabOrder(DHCPComboBox, AdapterComboBox);
-    QWidget::setTabOrder(AdapterComboBox, GatewayComboBox);
+    // Row by row, left to right, as the panel is read.
+    QWidget *const order[] = {HostNameEdit,   PCMemo,          IPComboBox,      MACComboBox,
+                              SubnetComboBox, GatewayComboBox, AdapterComboBox, DHCPComboBox};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
     // activated, not currentIndexChanged: only the user's pick links the boxes, so the indexes
     // set below never set each other off.
@@ -120,10 +119,10 @@ void PcInformationPanel::ShowInventory(const InventoryResult &inventory)
     IPComboBox->SetDropDown(inventory.dropDownSelectors);
     AdapterComboBox->SetDropDown(inventory.dropDownSelectors);
 
-    AdapterSelector *const boxes[] = {MACComboBox,     IPComboBox,      SubnetComboBox,
-                                      GatewayComboBox, AdapterComboBox, DHCPComboBox};
-    for (AdapterSelector *box : boxes)
-        box->clear();
+    IPComboBox->clear();
+    AdapterComboBox->clear();
+    for (AdapterField *field : Fields())
+        field->clear();
     for (const AdapterRow &row : inventory.adapters) {
         MACComboBox->addItem(QString::fromStdString(row.macText));
         IPComboBox->addItem(QString::fromStdString(row.ipAddress));
@@ -133,8 +132,7 @@ void PcInformationPanel::ShowInventory(const InventoryResult &inventory)
         DHCPComboBox->addItem(
             QCoreApplication::translate("zendrika::PcInformationPanel", row.addressType.c_str()));
     }
-    for (AdapterSelector *box : boxes)
-        box->setCurrentIndex(inventory.adapters.empty() ? -1 : 0);
+    SelectAdapter(inventory.adapters.empty() ? -1 : 0, {IPComboBox, AdapterComboBox});
 }
 
 void PcInformationPanel::ShowOperatingSystem(const std::vector<std::string> &lines)
@@ -147,18 +145,26 @@ void PcInformationPanel::ShowOperatingSystem(const std::vector<std::string> &lin
 
 void PcInformationPanel::IPAddressSelect()
 {
-    const int index = IPComboBox->currentIndex();
-    for (AdapterSelector *box :
-         {AdapterComboBox, DHCPComboBox, GatewayComboBox, SubnetComboBox, MACComboBox})
-        box->setCurrentIndex(index);
+    SelectAdapter(IPComboBox->currentIndex(), {AdapterComboBox});
 }
 
 void PcInformationPanel::AdapterChange()
 {
-    const int index = AdapterComboBox->currentIndex();
-    for (AdapterSelector *box :
-         {IPComboBox, DHCPComboBox, GatewayComboBox, SubnetComboBox, MACComboBox})
+    SelectAdapter(AdapterComboBox->currentIndex(), {IPComboBox});
+}
+
+void PcInformationPanel::SelectAdapter(int index,
+                                       std::initializer_list<AdapterSelector *> selectors)
+{
+    for (AdapterSelector *box : selectors)
         box->setCurrentIndex(index);
+    for (AdapterField *field : Fields())
+        field->setCurrentIndex(index);
+}
+
+std::array<AdapterField *, 4> PcInformationPanel::Fields() const
+{
+    return {MACComboBox, SubnetComboBox, GatewayComboBox, DHCPComboBox};
 }
 
 } // namespace zendrika

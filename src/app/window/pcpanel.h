@@ -1,9 +1,13 @@
 #pragma once
 // The PC information panel of the main window: host name, operating system and the adapter table
-// (six index-aligned selectors). Read only; picking another adapter in the address or description
-// selector moves the others with it. GUI thread only; a child of the main window.
+// (six index-aligned columns: the address and description selectors, which pick an adapter, and
+// four read-only fields). Read only; picking another adapter in either selector moves the others
+// with it. Tab visits the controls row by row as they stand. GUI thread only; a child of the main
+// window.
 
 #include <QFrame>
+#include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@ class QPlainTextEdit;
 
 namespace zendrika {
 
+class AdapterField;
 class AdapterSelector;
 
 class PcInformationPanel : public QFrame
@@ -44,11 +49,16 @@ public:
     QLineEdit *HostNameEdit = nullptr;
     QPlainTextEdit *PCMemo = nullptr;
     AdapterSelector *IPComboBox = nullptr;
-    AdapterSelector *SubnetComboBox = nullptr;
-    AdapterSelector *MACComboBox = nullptr;
-    AdapterSelector *DHCPComboBox = nullptr;
+    AdapterField *SubnetComboBox = nullptr;
+    AdapterField *MACComboBox = nullptr;
+    AdapterField *DHCPComboBox = nullptr;
     AdapterSelector *AdapterComboBox = nullptr;
-    AdapterSelector *GatewayComboBox = nullptr;
+    AdapterField *GatewayComboBox = nullptr;
+
+private:
+    // Shows that adapter in the given selectors and in every field.
+    void SelectAdapter(int index, std::initializer_list<AdapterSelector *> selectors);
+    std::array<AdapterField *, 4> Fields() const;
 };
 
 } // namespace zendrika
