@@ -7,7 +7,6 @@
 #include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "cli/assign.h"
 #include "cli/commandline.h"
@@ -593,15 +592,6 @@ int Runner::Free()
     return ExitSuccess;
 }
 
-// Through a string stream: gcc 12 at -O2 reports a possible null dereference inside
-// istreambuf_iterator's string construction.
-std::string ReadAll(std::istream &stream)
-{
-    std::ostringstream buffer;
-    buffer << stream.rdbuf();
-    return buffer.str();
-}
-
 std::size_t Runner::CheckBatchRows(DeviceSession &session, const std::vector<AgreedAddress> &agreed,
                                    const std::vector<std::size_t> &rows, TextList &results)
 {
@@ -623,26 +613,38 @@ std::size_t Runner::CheckBatchRows(DeviceSession &session, const std::vector<Agr
 std::optional<int> Runner::LoadBatch(std::vector<PlanEntry> &entries)
 {
     const Invocation &in = m_invocation;
-    std::string text;
-    if (in.batchFile == "-") {
-        text = ReadAll(std::cin);
-    } else {
-        std::ifstream file(in.batchFile, std::ios::binary);
+    std::ifstream file;
+    if (in.batchFile != "-") {
+        file.open(in.batchFile, std::ios::binary);
         if (!file) {
             m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
             return ExitNoInput;
         }
-        text = ReadAll(file);
-        if (file.bad()) {
-            m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
-            return ExitNoInput;
-        }
     }
-    if (const std::optional<PlanTextProblem> problem = CheckPlanText(text)) {
+    std::istream &stream = in.batchFile == "-" ? std::cin : file;
+    // Read a piece at a time and judged as it comes, so that a stream without end (/dev/zero,
+    // yes) is refused at its first line that is no plan's, in bounded memory.
+    PlanTextReader reader;
+    std::optional<PlanTextProblem> problem;
+    std::vector<char> piece(64 * 1024);
+    while (!problem && stream) {
+        stream.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        problem =
+            reader.Add(std::string_view(piece.data(), static_cast<std::size_t>(stream.gcount())));
+    }
+    if (!problem && stream.bad()) {
+        m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
+        return ExitNoInput;
+    }
+    if (!problem) {
+        problem = reader.Finish();
+    }
+    if (problem) {
         m_err << Prefix << TerminalSafeText(in.batchFile) << ": " << problem->reason
               << "; nothing was sent\n";
         return ExitNoInput;
     }
+    const std::string &text = reader.Text();
     PlanLines unread;
     entries = ReadPlan(text, in.reconfigure, &unread);
     if (entries.empty()) {
