@@ -27,7 +27,8 @@ inline constexpr int ExitHasAddress =
     7; // set: the device has an address and --reconfigure was not given
 inline constexpr int ExitUsage = 64;   // the command line is wrong
 inline constexpr int ExitNoInput = 66; // the batch file cannot be read
-inline constexpr int ExitIoError = 74; // the results could not be written (disk full, reader gone)
+inline constexpr int ExitIoError =
+    74; // the results or a report could not be written (disk full, reader gone)
 // set, batch, assign: interrupted (128 + the signal's number, as shells report it)
 inline constexpr int ExitHungUp = 129;      // SIGHUP: the terminal or the SSH session is gone
 inline constexpr int ExitInterrupted = 130; // SIGINT, Ctrl+C
@@ -43,7 +44,8 @@ enum class Command
     Free,
     Devices, // the record's devices
     Log,     // the record's acts
-    Watch
+    Watch,
+    Report // the commissioning report of the record's acts
 };
 
 enum class WatchFormat
@@ -63,8 +65,10 @@ struct Invocation
     Command command = Command::Search;
     std::optional<double> waitSeconds; // as given; each command has its own default
     std::vector<std::string> adapters; // only these adapters; empty: every one
-    std::optional<ListFormat> format;  // as given; else table on a terminal, CSV otherwise
-    bool reconfigure = false;          // set and batch: also devices that have an address
+    // search: the devices in the order their answers came, not by adapter, address and MAC
+    bool arrivalOrder = false;
+    std::optional<ListFormat> format; // as given; else table on a terminal, CSV otherwise
+    bool reconfigure = false;         // set and batch: also devices that have an address
     bool force = false; // set, batch: even to an address in use; assign: to one unchecked
     // Lists: CSV cells marked so that spreadsheets show them as text; Exact with --raw-csv.
     CsvCells csvCells = CsvCells::SpreadsheetSafe;
@@ -98,6 +102,12 @@ struct Invocation
     // watch --exec: the program and its arguments, run once per event; its time limit
     std::vector<std::string> execProgram;
     double execTimeLimitSeconds = DefaultExecTimeLimitSeconds;
+    // report: its title and technician (absent: the system user), the acts up to this record
+    // time (and from `since`), and the file (absent: standard output)
+    std::string reportTitle;
+    std::optional<std::string> technician;
+    std::optional<std::string> until;
+    std::optional<std::string> outFile;
 };
 
 struct ParsedCommandLine

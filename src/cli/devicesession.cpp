@@ -8,6 +8,7 @@
 #include "commission/adapterchoice.h"
 #include "commission/listwriters.h"
 #include "commission/setsend.h"
+#include "commission/watchroster.h"
 
 namespace zendrika::cli {
 
@@ -105,6 +106,8 @@ DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
                       const std::function<bool(const std::vector<FoundDevice> &)> &enough,
                       std::vector<FoundDevice> &found, std::string &error)
 {
+    m_sent = false;
+    m_sentVia.clear();
     const std::vector<NetworkInterface> present = m_platform.interfaceSource->Interfaces();
     std::vector<NetworkInterface> chosen = present;
     if (!adapters.empty()) {
@@ -128,6 +131,8 @@ DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
         BroadcastOutOfEveryAdapter(*m_platform.socketOps, m_socket, EncodeSearchRequest(), chosen);
     m_searched = chosen;
     m_searchFailures = sent.failures;
+    m_sent = sent.AnySucceeded();
+    m_sentVia = sent.sentVia;
     if (!sent.AnySucceeded()) {
         error = sent.tried == 0 ? "no adapter is up and able to broadcast"
                                 : "the search could not be sent out of any adapter";
@@ -164,6 +169,11 @@ DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
         m_recording->Round(found);
     }
     return SearchStatus::Sent;
+}
+
+record::RoundReach DeviceSession::LastReach() const
+{
+    return ReachOf(m_sentVia, m_sent, m_platform.interfaceSource->Interfaces());
 }
 
 SetResult DeviceSession::Set(const FoundDevice &device, const SetRequestTexts &fields,

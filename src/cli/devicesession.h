@@ -19,6 +19,7 @@
 #include "commission/nodevicesreport.h"
 #include "net/socketops.h"
 #include "protocol/datagram.h"
+#include "record/marks.h"
 
 namespace zendrika::cli {
 
@@ -71,6 +72,10 @@ public:
                         const std::function<bool(const std::vector<FoundDevice> &)> &enough,
                         std::vector<FoundDevice> &found, std::string &error);
 
+    // Whom the last Search reached, judged now (commission/watchroster.h): nobody when it was
+    // not sent.
+    record::RoundReach LastReach() const;
+
     // Called once the next search has gone out, with the adapters it went out of, before its
     // answers are collected: what may run alongside the search's wait begins there. For that
     // search only; the ones after it go out without it.
@@ -118,6 +123,8 @@ private:
     CommissioningExchange m_exchange;
     std::vector<NetworkInterface> m_searched;
     std::vector<AdapterSendFailure> m_searchFailures;
+    std::vector<std::string> m_sentVia;
+    bool m_sent = false;
     Recording *m_recording = nullptr;
     std::function<void(const std::vector<NetworkInterface> &)> m_searchSent;
 };

@@ -72,7 +72,8 @@ int CheckedOutput::sync()
 int FinishOutput(std::ostream &out, std::ostream &err, int exit)
 {
     out.flush();
-    if (out) {
+    // A command that said so itself (report) is not told twice.
+    if (out || exit == ExitIoError) {
         return exit;
     }
     const auto *checked = dynamic_cast<const CheckedOutput *>(out.rdbuf());

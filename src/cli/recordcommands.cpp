@@ -10,6 +10,7 @@
 #include "cli/eventprograms.h"
 #include "commission/actwords.h"
 #include "commission/listwriters.h"
+#include "commission/watchroster.h"
 #include "protocol/textforms.h"
 #include "record/marks.h"
 #include "record/recordtime.h"
@@ -26,7 +27,10 @@ ListFormat FormatOf(const Invocation &invocation, const CliPlatform &platform)
                                                                 : ListFormat::Csv);
 }
 
-std::unique_ptr<record::Record> OpenForReading(const Invocation &invocation, std::ostream &err)
+} // namespace
+
+std::unique_ptr<record::Record> OpenRecordForReading(const Invocation &invocation,
+                                                     std::ostream &err)
 {
     auto record = Recording::Open(invocation.recordFile, true, err);
     if (record == nullptr) {
@@ -41,8 +45,6 @@ std::unique_ptr<record::Record> OpenForReading(const Invocation &invocation, std
     return record;
 }
 
-} // namespace
-
 int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::ostream &out,
                std::ostream &err)
 {
@@ -50,7 +52,8 @@ int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::o
     list.titles = {"MAC Address", "IP Address", "Subnet Mask", "Host Name",
                    "Adapter",     "First Seen", "Last Seen",   "Times Seen"};
     list.keys = {"mac", "ip", "mask", "name", "adapter", "first_seen", "last_seen", "times_seen"};
-    const auto record = OpenForReading(invocation, err);
+    list.integerKeys = {"times_seen"};
+    const auto record = OpenRecordForReading(invocation, err);
     if (record != nullptr && !record->CanRead()) {
         return ExitFailure;
     }
@@ -71,7 +74,7 @@ int RunLog(const Invocation &invocation, const CliPlatform &platform, std::ostre
            std::ostream &err)
 {
     std::vector<record::Act> acts;
-    const auto record = OpenForReading(invocation, err);
+    const auto record = OpenRecordForReading(invocation, err);
     if (record != nullptr && !record->CanRead()) {
         return ExitFailure;
     }
@@ -106,6 +109,9 @@ std::string EventLine(const record::WatchEvent &event, const std::string &time, 
                                   {"mask", DottedDecimalText(d.mask)},
                                   {"name", Latin1ToUtf8(d.hostName)},
                                   {"adapter", AdapterText(d.adapter)}};
+    // Every event has every member; what it does not have is null.
+    object["was"] = nullptr;
+    object["last_seen"] = nullptr;
     if (event.was) {
         object["was"] = {{"ip", DottedDecimalText(event.was->address)},
                          {"mask", DottedDecimalText(event.was->mask)},
@@ -174,14 +180,16 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
         return ExitFailure;
     }
     record::Record *record = recording.Get();
-    record::Presence presence(record != nullptr && record->CanRead()
-                                  ? record->DevicesByMac()
-                                  : std::map<record::Mac, record::KnownDevice>{});
+    // The record is asked only about the devices a round brings that the watch does not
+    // remember, before the round is written to it.
+    WatchRoster roster(record != nullptr && record->CanRead()
+                           ? record::Presence::KnownLookup(
+                                 [record](const auto &macs) { return record->DevicesOf(macs); })
+                           : record::Presence::KnownLookup{});
     const bool json =
         invocation.watchFormat.value_or(platform.outputIsTerminal
                                             ? WatchFormat::Table
                                             : WatchFormat::JsonLines) == WatchFormat::JsonLines;
-    session.RecordTo(&recording);
     // SIGINT and SIGTERM end the watch between rounds, and cut a round's search short.
     const auto signals = [&platform] {
         return platform.interruption != nullptr ? platform.interruption->Count() : 0;
@@ -217,12 +225,14 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
         }
         lastError = status == DeviceSession::SearchStatus::Sent ? "" : error;
         std::vector<record::Sighting> answered;
+        answered.reserve(found.size());
         for (const FoundDevice &device : found) {
             const DeviceRecord &r = device.record;
             answered.push_back({r.mac, r.address, r.mask, r.hostName, device.adapter});
+            roster.Hear(answered.back());
         }
         const std::string time = record::IsoNow();
-        for (const record::WatchEvent &event : presence.Round(answered, time)) {
+        for (const record::WatchEvent &event : roster.EndRound(time, session.LastReach())) {
             const std::string line = EventLine(event, time, true);
             out << (json ? line : EventLine(event, time, false)) << std::endl; // a pipe sees it
             if (!out) {
@@ -232,6 +242,7 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
                 programs->Add(ValuesOf(event, time), line, Clock::now());
             }
         }
+        recording.WatchRound(answered);
         const bool last = invocation.rounds && round + 1 == *invocation.rounds;
         while (!last && !stopped() && Clock::now() < start + interval) {
             if (programs != nullptr) {

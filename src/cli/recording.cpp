@@ -88,6 +88,14 @@ void Recording::Round(const std::vector<FoundDevice> &found)
     }
 }
 
+void Recording::WatchRound(const std::vector<record::Sighting> &round)
+{
+    if (m_record != nullptr) {
+        m_record->WriteRound(round, record::IsoNow());
+        Say();
+    }
+}
+
 void Recording::NoteCheck(const MacAddress &mac, const std::string &check)
 {
     m_checks[mac] = check;

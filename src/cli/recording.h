@@ -41,6 +41,9 @@ public:
     record::Record *Get() const { return m_record.get(); }
 
     void Round(const std::vector<FoundDevice> &found);
+    // A watch's round: written, but not kept for acts, as a watch sends nothing and keeps its
+    // memory bounded.
+    void WatchRound(const std::vector<record::Sighting> &round);
 
     // The address check's word on what is to be sent to this device, for its act.
     void NoteCheck(const MacAddress &mac, const std::string &check);

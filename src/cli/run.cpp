@@ -7,6 +7,8 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
+#include <tuple>
 
 #include "cli/assign.h"
 #include "cli/commandline.h"
@@ -15,6 +17,7 @@
 #include "cli/output.h"
 #include "cli/recordcommands.h"
 #include "cli/recording.h"
+#include "cli/report.h"
 #include "cli/runcheck.h"
 #include "commission/adapterchoice.h"
 #include "commission/adapterlist.h"
@@ -37,6 +40,58 @@ namespace {
 constexpr const char *Prefix = "zendrika-cli: ";
 constexpr const char *NoDevicesFound = "No devices found.";
 
+// What a batch row came to: the word programs read, the result column's text (its label, then
+// the reason after a colon), the reason alone, and the other holder of a conflict.
+struct RowResult
+{
+    std::string word;
+    std::string text;
+    std::string reason;
+    std::string conflictWith;
+
+    static RowResult Of(std::string word, const std::string &label, std::string reason)
+    {
+        std::string text = reason.empty() ? label : label + ": " + reason;
+        return {std::move(word), std::move(text), std::move(reason), {}};
+    }
+};
+
+RowResult InterruptedRow()
+{
+    return RowResult::Of(AssignOutcomeWord(AssignOutcome::Interrupted), "interrupted", "");
+}
+
+// A configured row that the look after the run found otherwise.
+RowResult VerdictRow(const RunVerdict &verdict)
+{
+    if (verdict.kind == RunVerdict::Kind::ConflictWith) {
+        const std::string other = verdict.thisPc ? std::string() : DeviceMacText(verdict.other);
+        return {AssignOutcomeWord(AssignOutcome::ConflictWith), RunVerdictText(verdict),
+                (verdict.thisPc ? std::string("this PC") : other) + " holds the address too",
+                other};
+    }
+    return {AssignOutcomeWord(AssignOutcome::ChangedSince),
+            RunVerdictText(verdict),
+            "a search afterwards finds the device elsewhere or not at all",
+            {}};
+}
+
+RowResult SentRow(const AssignResult &result, bool interrupted);
+
+// The results of batch: the columns people see, then what JSON alone carries.
+constexpr std::size_t BatchResultColumn = 5;
+TextList BatchResultsColumns()
+{
+    TextList list;
+    list.titles = {"Line", "MAC Address", "IP Address", "Subnet Mask", "Host Name", "Result"};
+    list.keys = {"line",   "mac",     "ip",     "mask",         "name",
+                 "result", "outcome", "reason", "conflict_with"};
+    list.jsonOnlyKeys = {"outcome", "reason", "conflict_with"};
+    list.nullableKeys = {"ip", "mask", "reason", "conflict_with"};
+    list.integerKeys = {"line"};
+    return list;
+}
+
 class Runner
 {
 public:
@@ -49,10 +104,18 @@ public:
     int Adapters();
     int Search();
     int Set();
+    // set --format csv or json: the results row of the run (an empty list when it had none).
+    void WriteSetRow();
     int Batch();
     int Free();
 
 private:
+    // What set came to, for its results row: the device it was for, the address, mask and name
+    // sent (or that would have been), and the adapter it answered on.
+    void NoteSet(const RowResult &result, const std::string &name = {},
+                 const std::string &adapter = {});
+    // Each inventory row's adapter by the name searches give it; empty where none matches.
+    std::vector<std::string> AdapterNames(const InventoryResult &inventory) const;
     ListFormat Format() const
     {
         return m_invocation.format.value_or(m_platform.outputIsTerminal ? ListFormat::Table
@@ -83,11 +146,11 @@ private:
     // other adapters than it guessed.
     void ProbeRows(const std::vector<PlanRow> &rows, const std::vector<ListedDevice> &listed,
                    const std::vector<NetworkInterface> &adapters, RowProbeAnswers &answers) const;
-    std::vector<std::string> JudgeBatchRows(const std::vector<PlanRow> &rows,
-                                            const std::vector<CheckedRow> &checked,
-                                            const std::vector<FoundDevice> &found);
+    std::vector<RowResult> JudgeBatchRows(const std::vector<PlanRow> &rows,
+                                          const std::vector<CheckedRow> &checked,
+                                          const std::vector<FoundDevice> &found);
     void SendBatchRows(DeviceSession &session, const std::vector<PlanRow> &rows,
-                       const std::vector<CheckedRow> &checked, std::vector<std::string> &results);
+                       const std::vector<CheckedRow> &checked, std::vector<RowResult> &results);
     int BatchExit(bool interrupted, std::size_t rows, std::size_t failures, bool noneFound);
     // Opens the session and searches; an exit code when the command ends here.
     std::optional<int>
@@ -95,6 +158,12 @@ private:
                   const std::function<bool(const std::vector<FoundDevice> &)> &enough,
                   std::vector<FoundDevice> &found);
 
+    bool SetListed() const
+    {
+        return m_invocation.format && *m_invocation.format != ListFormat::Table;
+    }
+
+    std::optional<std::vector<std::string>> m_setRow;
     const Invocation &m_invocation;
     CliPlatform &m_platform;
     Recording &m_recording;
@@ -279,6 +348,26 @@ std::string UnreadLinesText(std::size_t rows, const PlanLines &unread)
     return text;
 }
 
+std::vector<std::string> Runner::AdapterNames(const InventoryResult &inventory) const
+{
+    // The inventory describes adapters as the PC panel does; searches name them as the kernel
+    // does. An adapter's IPv4 address ties the two together.
+    const std::vector<NetworkInterface> interfaces = m_platform.interfaceSource->Interfaces();
+    std::vector<std::string> names;
+    for (const AdapterRow &row : inventory.adapters) {
+        std::string name;
+        for (const NetworkInterface &adapter : interfaces) {
+            for (const InterfaceAddress &address : adapter.ipv4) {
+                if (row.ipAddress != "0.0.0.0" && Octets(address.address) == row.ipAddress) {
+                    name = adapter.name;
+                }
+            }
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
 int Runner::Adapters()
 {
     if (!m_platform.socketOps->Startup()) {
@@ -288,7 +377,8 @@ int Runner::Adapters()
     SocketHostNameSource hostNames(*m_platform.socketOps);
     const InventoryResult inventory = RunInventory(hostNames, *m_platform.adapterSource);
     const std::vector<std::string> osLines = IdentifyOperatingSystem(*m_platform.osKeys);
-    TextList list = AdapterList(inventory.hostName, osLines, inventory.adapters);
+    TextList list =
+        AdapterList(inventory.hostName, osLines, inventory.adapters, AdapterNames(inventory));
     if (Format() == ListFormat::Table) {
         // For people the host and the system stand once above the adapters.
         m_out << "Host Name: " << TerminalSafeText(inventory.hostName) << "\n";
@@ -361,6 +451,14 @@ int Runner::Search()
     if (const auto exit = OpenAndSearch(session, Wait(DefaultSearchWaitSeconds), nullptr, found)) {
         return *exit;
     }
+    if (!m_invocation.arrivalOrder) {
+        // Two searches of the same devices list them alike, so saved lists compare.
+        std::stable_sort(found.begin(), found.end(),
+                         [](const FoundDevice &a, const FoundDevice &b) {
+                             return std::tie(a.adapter, a.record.address, a.record.mac) <
+                                    std::tie(b.adapter, b.record.address, b.record.mac);
+                         });
+    }
     TextList list = DeviceListColumns();
     const std::set<MacAddress> ambiguous = AmbiguousMacs(Listed(found));
     if (Format() == ListFormat::Json) {
@@ -404,19 +502,30 @@ int Runner::Set()
         return *exit;
     }
     if (session.Interruptions() > 0) {
+        NoteSet(InterruptedRow(), Latin1ToUtf8(in.hostName.value_or("")));
         m_err << Prefix << "interrupted during the search; nothing was sent\n";
         return m_platform.interruption->ExitCode();
     }
     const FoundDevice *device = FindByMac(found, in.mac);
     if (device == nullptr) {
+        NoteSet(RowResult::Of(RowCheckWord(RowCheck::NotFound), "not found", ""),
+                Latin1ToUtf8(in.hostName.value_or("")));
         m_err << Prefix << "no device " << DeviceMacText(in.mac) << " answered the search\n";
         return ExitNotFound;
     }
+    const std::string name = Latin1ToUtf8(in.hostName.value_or(device->record.hostName));
     if (AmbiguousMacs(Listed(found)).count(in.mac) != 0) {
+        NoteSet(RowResult::Of(RowCheckWord(RowCheck::AmbiguousMac), "ambiguous MAC",
+                              AmbiguousText(found, in.mac)),
+                name);
         m_err << Prefix << AmbiguousText(found, in.mac) << "; nothing was sent\n";
         return ExitRowsFailed;
     }
     if (!IsUnconfigured(device->record) && !in.reconfigure) {
+        NoteSet(RowResult::Of(RowCheckWord(RowCheck::AlreadyConfigured), "refused",
+                              "has the address " + Octets(device->record.address) +
+                                  " (--reconfigure changes it)"),
+                name, device->adapter);
         m_err << Prefix << "device " << DeviceMacText(in.mac) << " already has the address "
               << Octets(device->record.address) << "; add --reconfigure to give it another\n";
         return ExitHasAddress;
@@ -429,6 +538,9 @@ int Runner::Set()
     if (const std::string refusal = RefusalText(verdict); !refusal.empty()) {
         if (!in.force) {
             m_recording.Refused(in.mac, fields, refusal);
+            NoteSet(RowResult::Of(RowCheckWord(RowCheck::InUse), "refused",
+                                  refusal + " (--force sends it anyway)"),
+                    name, device->adapter);
             m_err << Prefix << refusal << "; nothing was sent (--force sends it anyway)\n";
             return ExitInUse;
         }
@@ -436,6 +548,10 @@ int Runner::Set()
     } else if (verdict.use == AddressUse::CannotCheck) {
         // Unchecked is not free: something may hold it that the check could not see.
         if (!in.force) {
+            NoteSet(RowResult::Of(RowCheckWord(RowCheck::NotChecked), "not checked",
+                                  UncheckedReason(verdict, device->adapter) +
+                                      " (--force sends it unchecked)"),
+                    name, device->adapter);
             m_err << Prefix << UncheckedText(verdict, device->adapter)
                   << "; nothing was sent (--force sends it unchecked)\n";
             return ExitInUse;
@@ -444,6 +560,7 @@ int Runner::Set()
               << "; sending it unchecked (--force)\n";
     }
     if (session.Interruptions() > 0) {
+        NoteSet(InterruptedRow(), name, device->adapter);
         m_err << Prefix << "interrupted while checking the address; nothing was sent\n";
         return m_platform.interruption->ExitCode();
     }
@@ -453,53 +570,99 @@ int Runner::Set()
     return session.Interruptions() > 0 ? m_platform.interruption->ExitCode() : exit;
 }
 
+void Runner::NoteSet(const RowResult &result, const std::string &name, const std::string &adapter)
+{
+    const Invocation &in = m_invocation;
+    m_setRow = {DeviceMacText(in.mac), Octets(in.address), Octets(in.mask), name,
+                AdapterText(adapter),  result.text,        result.word,     result.reason,
+                result.conflictWith};
+}
+
+void Runner::WriteSetRow()
+{
+    if (!SetListed()) {
+        return;
+    }
+    TextList list;
+    list.titles = {"MAC Address", "IP Address", "Subnet Mask", "Host Name", "Adapter", "Result"};
+    list.keys = {"mac",    "ip",      "mask",   "name",         "adapter",
+                 "result", "outcome", "reason", "conflict_with"};
+    list.jsonOnlyKeys = {"outcome", "reason", "conflict_with"};
+    list.nullableKeys = {"adapter", "reason", "conflict_with"};
+    if (m_setRow) {
+        list.rows.push_back(*m_setRow);
+    }
+    m_out << WriteList(list, *m_invocation.format, m_invocation.csvCells);
+}
+
 int Runner::ReportSet(DeviceSession &session, const FoundDevice &found,
                       const SetRequestTexts &fields, const SetResult &result)
 {
     const Invocation &in = m_invocation;
     const FoundDevice *device = &found;
+    const std::string name = Latin1ToUtf8(fields.hostName);
+    AssignResult row;
+    row.echo = result.acknowledgement;
     switch (result.outcome) {
     case SetOutcome::Agrees:
         return SetAgreed(session, *device, RecordOf(fields, in.mac, in.address, in.mask));
     case SetOutcome::Disagrees:
+        row.outcome = AssignOutcome::Disagrees;
+        NoteSet(SentRow(row, false), name, device->adapter);
         m_err << Prefix << "the acknowledgement disagrees with what was sent\n"
               << "  sent:     " << DeviceLine(RecordOf(fields, in.mac, in.address, in.mask)) << "\n"
               << "  received: " << DeviceLine(result.acknowledgement) << "\n";
         return ExitDisagrees;
     case SetOutcome::NoAnswer:
+        row.outcome = AssignOutcome::NoAnswer;
+        NoteSet(SentRow(row, false), name, device->adapter);
         m_err << Prefix << "no acknowledgement from " << DeviceMacText(in.mac) << "\n";
         return ExitNoAnswer;
     case SetOutcome::NoVerdict:
-        m_out << DeviceLine(RecordOf(fields, in.mac, in.address, in.mask)) << "  "
-              << AssignOutcomeText(AssignOutcome::SentNoVerdict) << "\n";
+        row.outcome = AssignOutcome::SentNoVerdict;
+        NoteSet(SentRow(row, false), name, device->adapter);
         m_err << Prefix << "stopped waiting for " << DeviceMacText(in.mac)
               << ": the request was sent, and the device may have taken it\n";
         return ExitNoAnswer;
     case SetOutcome::AdapterGone:
+        NoteSet(RowResult::Of(AssignOutcomeWord(AssignOutcome::SendFailed), "network problem",
+                              "the adapter is gone"),
+                name, device->adapter);
         m_err << Prefix << "the adapter " << TerminalSafeText(device->adapter)
               << " is gone; nothing was sent\n";
         return ExitFailure;
     case SetOutcome::SendFailed:
         break;
     }
+    row.outcome = AssignOutcome::SendFailed;
+    NoteSet(SentRow(row, false), name, device->adapter);
     m_err << Prefix << "the set request could not be sent\n";
     return ExitFailure;
 }
 
 int Runner::SetAgreed(DeviceSession &session, const FoundDevice &device, const DeviceRecord &sent)
 {
+    // set --format csv or json prints its results row instead of the line.
+    std::ostringstream discarded;
+    std::ostream &line = SetListed() ? discarded : m_out;
+    const std::string name = Latin1ToUtf8(sent.hostName);
     if (session.Interruptions() > 0) {
-        m_out << DeviceLine(sent) << "  configured on " << TerminalSafeText(device.adapter) << "\n";
+        NoteSet(RowResult::Of(AssignOutcomeWord(AssignOutcome::Configured), "configured", ""), name,
+                device.adapter);
+        line << DeviceLine(sent) << "  configured on " << TerminalSafeText(device.adapter) << "\n";
         return m_platform.interruption->ExitCode();
     }
     const RunVerdict verdict =
         CheckAfterRun(session, m_platform, {{sent.mac, sent.address}}, m_invocation.adapters)
             .front();
     if (verdict.kind == RunVerdict::Kind::Configured) {
-        m_out << DeviceLine(sent) << "  configured on " << TerminalSafeText(device.adapter) << "\n";
+        NoteSet(RowResult::Of(AssignOutcomeWord(AssignOutcome::Configured), "configured", ""), name,
+                device.adapter);
+        line << DeviceLine(sent) << "  configured on " << TerminalSafeText(device.adapter) << "\n";
         return ExitSuccess;
     }
-    m_out << DeviceLine(sent) << "  " << RunVerdictText(verdict) << "\n";
+    NoteSet(VerdictRow(verdict), name, device.adapter);
+    line << DeviceLine(sent) << "  " << RunVerdictText(verdict) << "\n";
     if (verdict.kind == RunVerdict::Kind::ConflictWith) {
         m_err << Prefix << "the device agreed, but "
               << (verdict.thisPc ? std::string("this PC") : DeviceMacText(verdict.other))
@@ -603,7 +766,12 @@ std::size_t Runner::CheckBatchRows(DeviceSession &session, const std::vector<Agr
     std::size_t failed = 0;
     for (std::size_t i = 0; i < verdicts.size(); ++i) {
         if (verdicts[i].kind != RunVerdict::Kind::Configured) {
-            results.rows[rows[i]].back() = RunVerdictText(verdicts[i]);
+            const RowResult row = VerdictRow(verdicts[i]);
+            std::vector<std::string> &cells = results.rows[rows[i]];
+            cells[BatchResultColumn] = row.text;
+            cells[BatchResultColumn + 1] = row.word;
+            cells[BatchResultColumn + 2] = row.reason;
+            cells[BatchResultColumn + 3] = row.conflictWith;
             ++failed;
         }
     }
@@ -703,44 +871,48 @@ std::string AddressRefusal(const PlanRow &row, const CheckedRow &checked,
     }
 }
 
-// The result column of a row that is not sent.
-std::string RefusedRowText(const PlanRow &row, const CheckedRow &checked,
-                           const std::vector<FoundDevice> &found)
+// The result of a row that is not sent.
+RowResult RefusedRow(const PlanRow &row, const CheckedRow &checked,
+                     const std::vector<FoundDevice> &found)
 {
     const FoundDevice *device = FindByMac(found, row.mac);
     const std::string adapter = device != nullptr ? device->adapter : std::string();
+    const std::string word = RowCheckWord(checked.check);
     switch (checked.check) {
     case RowCheck::Ready:
         break;
     case RowCheck::Invalid:
-        return "invalid: " + row.error;
+        return RowResult::Of(word, "invalid", row.error);
     case RowCheck::NotFound:
-        return "not found";
+        return RowResult::Of(word, "not found", "");
     case RowCheck::AmbiguousMac:
-        return "ambiguous MAC: " + AmbiguousText(found, row.mac);
+        return RowResult::Of(word, "ambiguous MAC", AmbiguousText(found, row.mac));
     case RowCheck::AlreadyConfigured:
-        return "refused: has the address " + Octets(checked.device.record.address) +
-               " (--reconfigure changes it)";
+        return RowResult::Of(word, "refused",
+                             "has the address " + Octets(checked.device.record.address) +
+                                 " (--reconfigure changes it)");
     case RowCheck::AddressTwice:
-        return "refused: " + AddressRefusal(row, checked, adapter);
+        return RowResult::Of(word, "refused", AddressRefusal(row, checked, adapter));
     case RowCheck::NotHostAddress:
     case RowCheck::OffAdapterSubnet:
     case RowCheck::InUse:
-        return "refused: " + AddressRefusal(row, checked, adapter) + " (--force sends it anyway)";
+        return RowResult::Of(word, "refused",
+                             AddressRefusal(row, checked, adapter) + " (--force sends it anyway)");
     case RowCheck::NotChecked:
-        return "not checked: " + UncheckedReason(checked.verdict, adapter) +
-               " (--force sends it unchecked)";
+        return RowResult::Of(word, "not checked",
+                             UncheckedReason(checked.verdict, adapter) +
+                                 " (--force sends it unchecked)");
     }
     return {};
 }
 
 // Judges every row before anything is sent; the result of each row that is not sent, and the
 // acts of those refused at their address.
-std::vector<std::string> Runner::JudgeBatchRows(const std::vector<PlanRow> &rows,
-                                                const std::vector<CheckedRow> &checked,
-                                                const std::vector<FoundDevice> &found)
+std::vector<RowResult> Runner::JudgeBatchRows(const std::vector<PlanRow> &rows,
+                                              const std::vector<CheckedRow> &checked,
+                                              const std::vector<FoundDevice> &found)
 {
-    std::vector<std::string> results(rows.size());
+    std::vector<RowResult> results(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PlanRow &row = rows[i];
         const CheckedRow &check = checked[i];
@@ -762,7 +934,7 @@ std::vector<std::string> Runner::JudgeBatchRows(const std::vector<PlanRow> &rows
             }
             continue;
         }
-        results[i] = RefusedRowText(row, check, found);
+        results[i] = RefusedRow(row, check, found);
         if (atAddress) {
             const std::string why = check.check == RowCheck::NotChecked
                                         ? std::string("not checked")
@@ -774,40 +946,41 @@ std::vector<std::string> Runner::JudgeBatchRows(const std::vector<PlanRow> &rows
     return results;
 }
 
-// What a sent row came to, as the result column says it.
-std::string SentRowText(const AssignResult &result, bool interrupted)
+// What a sent row came to.
+RowResult SentRow(const AssignResult &result, bool interrupted)
 {
+    const std::string word = AssignOutcomeWord(result.outcome);
     switch (result.outcome) {
     case AssignOutcome::Configured:
-        return "configured";
+        return RowResult::Of(word, "configured", "");
     case AssignOutcome::Disagrees: {
         const DeviceRecord echo = result.echo.value_or(DeviceRecord{});
-        return "acknowledgement disagrees: " + Octets(echo.address) + " " + Octets(echo.mask) +
-               " " + Latin1ToUtf8(echo.hostName);
+        return RowResult::Of(word, "acknowledgement disagrees",
+                             Octets(echo.address) + " " + Octets(echo.mask) + " " +
+                                 Latin1ToUtf8(echo.hostName));
     }
     case AssignOutcome::NoAnswer:
-        return "no acknowledgement";
+        return RowResult::Of(word, "no acknowledgement", "");
     case AssignOutcome::SentNoVerdict:
-        return AssignOutcomeText(result.outcome);
+        return RowResult::Of(word, AssignOutcomeText(result.outcome), "");
     case AssignOutcome::SendFailed:
-        return "network problem";
+        return RowResult::Of(word, "network problem", "");
     default:
-        return interrupted ? "interrupted" : "not sent";
+        return interrupted ? InterruptedRow() : RowResult::Of(word, "not sent", "");
     }
 }
 
 // Sends the sendable rows, 16 outstanding at a time, each device once per wave; fills in their
 // results.
 void Runner::SendBatchRows(DeviceSession &session, const std::vector<PlanRow> &rows,
-                           const std::vector<CheckedRow> &checked,
-                           std::vector<std::string> &results)
+                           const std::vector<CheckedRow> &checked, std::vector<RowResult> &results)
 {
     const auto wait = std::chrono::duration_cast<ExchangeClock::duration>(
         std::chrono::duration<double>(Wait(DefaultAcknowledgementWaitSeconds)));
     for (const RowWave &wave : RowWaves(rows, checked)) {
         if (session.Interruptions() > 0) {
             for (const std::size_t row : wave.rows) {
-                results[row] = "interrupted";
+                results[row] = InterruptedRow();
             }
             continue;
         }
@@ -819,7 +992,7 @@ void Runner::SendBatchRows(DeviceSession &session, const std::vector<PlanRow> &r
             }
         });
         for (std::size_t k = 0; k < wave.rows.size(); ++k) {
-            results[wave.rows[k]] = SentRowText(run.Results()[k], session.Interruptions() > 0);
+            results[wave.rows[k]] = SentRow(run.Results()[k], session.Interruptions() > 0);
         }
     }
 }
@@ -864,10 +1037,12 @@ int Runner::Batch()
             return *exit;
         }
     }
-    std::vector<std::string> results(rows.size());
+    std::vector<RowResult> results(rows.size());
     if (session.Interruptions() > 0) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            results[i] = rows[i].error.empty() ? "interrupted" : "invalid: " + rows[i].error;
+            results[i] = rows[i].error.empty() ? InterruptedRow()
+                                               : RowResult::Of(RowCheckWord(RowCheck::Invalid),
+                                                               "invalid", rows[i].error);
         }
     } else {
         const std::vector<ListedDevice> listed = Listed(found);
@@ -880,15 +1055,13 @@ int Runner::Batch()
         SendBatchRows(session, rows, checked, results);
     }
 
-    TextList list;
-    list.titles = {"Line", "MAC Address", "IP Address", "Subnet Mask", "Host Name", "Result"};
-    list.keys = {"line", "mac", "ip", "mask", "name", "result"};
+    TextList list = BatchResultsColumns();
     std::size_t failures = 0;
     std::vector<AgreedAddress> agreed;
     std::vector<std::size_t> agreedRows; // their rows in the list
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PlanRow &row = rows[i];
-        if (results[i] == "configured") {
+        if (results[i].word == AssignOutcomeWord(AssignOutcome::Configured)) {
             agreed.push_back(AgreedAddress{row.mac, row.address});
             agreedRows.push_back(i);
         } else {
@@ -901,7 +1074,8 @@ int Runner::Batch()
         list.rows.push_back({std::to_string(row.line), entries[i].macText,
                              valid ? Octets(row.address) : std::string(),
                              valid ? Octets(row.mask) : std::string(), Latin1ToUtf8(name),
-                             results[i]});
+                             results[i].text, results[i].word, results[i].reason,
+                             results[i].conflictWith});
     }
     if (session.Interruptions() == 0) {
         failures += CheckBatchRows(session, agreed, agreedRows, list);
@@ -933,6 +1107,9 @@ int RunCommand(int argc, const char *const *argv, CliPlatform &platform, std::os
     if (in.command == Command::Log) {
         return RunLog(in, platform, out, err);
     }
+    if (in.command == Command::Report) {
+        return RunReport(in, platform, out, err);
+    }
     const record::Face face = in.command == Command::Batch    ? record::Face::Batch
                               : in.command == Command::Assign ? record::Face::Assign
                                                               : record::Face::Set;
@@ -949,8 +1126,11 @@ int RunCommand(int argc, const char *const *argv, CliPlatform &platform, std::os
     switch (in.command) {
     case Command::Search:
         return runner.Search();
-    case Command::Set:
-        return runner.Set();
+    case Command::Set: {
+        const int exit = runner.Set();
+        runner.WriteSetRow();
+        return exit;
+    }
     case Command::Batch:
         return runner.Batch();
     case Command::Assign:
@@ -962,6 +1142,7 @@ int RunCommand(int argc, const char *const *argv, CliPlatform &platform, std::os
     case Command::Adapters:
     case Command::Devices:
     case Command::Log:
+    case Command::Report:
         break;
     }
     return runner.Adapters();

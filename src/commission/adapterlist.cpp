@@ -1,9 +1,20 @@
 #include "commission/adapterlist.h"
 
+#include <algorithm>
+
 namespace zendrika {
 
+namespace {
+
+std::string AddressCell(const std::string &address)
+{
+    return address == "0.0.0.0" ? std::string() : address;
+}
+
+} // namespace
+
 TextList AdapterList(const std::string &hostName, const std::vector<std::string> &osLines,
-                     const std::vector<AdapterRow> &adapters)
+                     const std::vector<AdapterRow> &adapters, const std::vector<std::string> &names)
 {
     std::string os;
     for (const std::string &line : osLines) {
@@ -12,10 +23,19 @@ TextList AdapterList(const std::string &hostName, const std::vector<std::string>
     TextList list;
     list.titles = {"Host Name",   "Operating System", "MAC Address", "IP Address",
                    "Subnet Mask", "Gateway",          "Description", "Address"};
-    list.keys = {"host", "os", "mac", "ip", "mask", "gateway", "description", "type"};
-    for (const AdapterRow &adapter : adapters) {
-        list.rows.push_back({hostName, os, adapter.macText, adapter.ipAddress, adapter.ipMask,
-                             adapter.gateway, adapter.description, adapter.addressType});
+    list.keys = {"host",    "os",          "mac",  "ip",      "mask",
+                 "gateway", "description", "type", "adapter", "dhcp"};
+    list.jsonOnlyKeys = {"adapter", "dhcp"};
+    list.nullableKeys = {"host", "ip", "mask", "gateway", "adapter"};
+    list.booleanKeys = {"dhcp"};
+    for (std::size_t i = 0; i < adapters.size(); ++i) {
+        const AdapterRow &adapter = adapters[i];
+        std::string mac = adapter.macText;
+        std::replace(mac.begin(), mac.end(), '-', ':');
+        list.rows.push_back(
+            {hostName, os, mac, AddressCell(adapter.ipAddress), AddressCell(adapter.ipMask),
+             AddressCell(adapter.gateway), adapter.description, adapter.addressType,
+             i < names.size() ? names[i] : std::string(), adapter.dhcp ? "true" : "false"});
     }
     return list;
 }

@@ -10,6 +10,7 @@
 
 #include "commission/assignplan.h"
 #include "commission/listwriters.h"
+#include "commission/planrows.h"
 
 namespace zendrika {
 
@@ -51,6 +52,14 @@ struct AssignResult
 // "send failed", "not checked", "ambiguous MAC", "interrupted", "conflict with", "changed since",
 // "sent, no verdict".
 std::string AssignOutcomeText(AssignOutcome outcome);
+// The outcome as programs read it, one lower-case word with hyphens that never changes once
+// given: "planned", "left-out", "configured", "in-use", "no-answer", "disagrees", "not-sent",
+// "send-failed", "not-checked", "ambiguous-mac", "interrupted", "conflict", "changed".
+std::string AssignOutcomeWord(AssignOutcome outcome);
+// The word of a plan row that is not sent for what its check found: "invalid", "not-found",
+// "ambiguous-mac", "refused" (it has an address, or its address is given twice, is no host's,
+// leaves out the adapter or is in use) or "not-checked"; empty for a row that is ready.
+std::string RowCheckWord(RowCheck check);
 
 // One row per device of the plan: Planned, or LeftOut with its reason.
 std::vector<AssignResult> PlanResults(const AssignPlan &plan, const AssignRequest &request);
@@ -58,7 +67,10 @@ std::vector<AssignResult> PlanResults(const AssignPlan &plan, const AssignReques
 // Columns mac (the device MAC text), ip and mask (dotted, empty when none), name (UTF-8) and
 // result: the outcome's text, followed for a disagreement by what came back and for a device
 // left out by why, e.g. "disagrees: 192.168.1.7 255.255.255.0 \"lab3\"", and for a conflict by
-// the other holder's MAC, "conflict with 02:5A:4B:00:00:03", or "conflict with this PC".
+// the other holder's MAC, "conflict with 02:5A:4B:00:00:03", or "conflict with this PC". JSON
+// also carries outcome (the word), reason (what follows the outcome's text, or null) and
+// conflict_with (the other holder's MAC; null when none, or when it is this PC); ip and mask are
+// null there when none.
 TextList AssignResultsList(const std::vector<AssignResult> &results);
 
 } // namespace zendrika

@@ -171,6 +171,14 @@ std::string Written(const TextList &list, ListFormat format, CsvCells cells, std
     return out.str();
 }
 
+// Digits only, without a leading zero, and few enough for a 64-bit number: a JSON number as it
+// stands.
+bool IsDecimal(const std::string &cell)
+{
+    return !cell.empty() && cell.size() <= 18 && (cell == "0" || cell[0] != '0') &&
+           cell.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // A JSON string as nlohmann's writer puts it (controls escaped, every other byte of UTF-8 as it
 // is, a byte that is no UTF-8 as U+FFFD); the common plain text without its help.
 void AppendJsonString(std::string &out, const std::string &text)
@@ -214,12 +222,20 @@ ListStream::ListStream(const TextList &heading, ListFormat format, std::ostream 
     m_heading.titles = heading.titles;
     m_heading.keys = heading.keys;
     m_heading.booleanKeys = heading.booleanKeys;
-    for (const std::string &key : m_heading.keys) {
-        m_boolean.push_back(std::find(heading.booleanKeys.begin(), heading.booleanKeys.end(),
-                                      key) != heading.booleanKeys.end());
+    const auto holds = [](const std::vector<std::string> &keys, const std::string &key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    for (std::size_t i = 0; i < m_heading.keys.size(); ++i) {
+        const std::string &key = m_heading.keys[i];
+        m_boolean.push_back(holds(heading.booleanKeys, key));
+        m_integer.push_back(holds(heading.integerKeys, key));
+        m_nullable.push_back(holds(heading.nullableKeys, key));
+        if (!holds(heading.jsonOnlyKeys, key)) {
+            m_csvColumns.push_back(i);
+        }
     }
     if (m_format == ListFormat::Csv) {
-        m_out << CsvRecord(m_heading.keys, m_cells);
+        m_out << CsvRecord(CsvFields(m_heading.keys), m_cells);
     } else if (m_format == ListFormat::Table) {
         m_held.push_back(m_heading.titles);
     }
@@ -230,7 +246,7 @@ bool ListStream::Row(const std::vector<std::string> &cells)
     ++m_rows;
     switch (m_format) {
     case ListFormat::Csv:
-        m_out << CsvRecord(cells, m_cells);
+        m_out << CsvRecord(CsvFields(cells), m_cells);
         break;
     case ListFormat::Json:
         // The array as nlohmann's writer indents it by two: "[", each object, "]".
@@ -240,8 +256,12 @@ bool ListStream::Row(const std::vector<std::string> &cells)
             AppendJsonString(m_text, m_heading.keys[i]);
             m_text += ": ";
             const std::string cell = i < cells.size() ? cells[i] : std::string();
-            if (m_boolean[i]) {
+            if (m_nullable[i] && cell.empty()) {
+                m_text += "null";
+            } else if (m_boolean[i]) {
                 m_text += cell == "true" ? "true" : "false";
+            } else if (m_integer[i] && IsDecimal(cell)) {
+                m_text += cell;
             } else {
                 AppendJsonString(m_text, cell);
             }
@@ -267,6 +287,16 @@ bool ListStream::Row(const std::vector<std::string> &cells)
     }
     }
     return m_out.good();
+}
+
+std::vector<std::string> ListStream::CsvFields(const std::vector<std::string> &cells) const
+{
+    std::vector<std::string> fields;
+    fields.reserve(m_csvColumns.size());
+    for (const std::size_t i : m_csvColumns) {
+        fields.push_back(i < cells.size() ? cells[i] : std::string());
+    }
+    return fields;
 }
 
 bool ListStream::Finish()

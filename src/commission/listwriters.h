@@ -27,6 +27,13 @@ struct TextList
     std::vector<std::vector<std::string>> rows; // one cell per key, UTF-8
     // Keys whose cells JSON writes as true (the cell "true") or false rather than as text.
     std::vector<std::string> booleanKeys;
+    // Keys whose cells JSON writes as numbers (a cell of decimal digits).
+    std::vector<std::string> integerKeys;
+    // Keys whose empty cell stands for a value that is absent: JSON writes null.
+    std::vector<std::string> nullableKeys;
+    // Keys JSON alone carries, after the table's columns (titles name only those before them):
+    // CSV leaves them out, so that its columns stay what they were.
+    std::vector<std::string> jsonOnlyKeys;
 };
 
 // Latin-1 bytes, the way host names travel, as UTF-8.
@@ -95,6 +102,8 @@ public:
 private:
     void WriteTableRows();
     void TableLine(const std::vector<std::string> &safe);
+    // The cells CSV writes: all but those of the keys JSON alone carries.
+    std::vector<std::string> CsvFields(const std::vector<std::string> &cells) const;
 
     TextList m_heading;
     ListFormat m_format;
@@ -103,6 +112,9 @@ private:
     std::size_t m_tableRows;
     std::size_t m_rows = 0;
     std::vector<bool> m_boolean;
+    std::vector<bool> m_integer;
+    std::vector<bool> m_nullable;
+    std::vector<std::size_t> m_csvColumns;
     std::vector<std::vector<std::string>> m_held; // the table's first rows, escaped
     std::vector<std::size_t> m_widths;
     bool m_widthsKnown = false;

@@ -30,7 +30,8 @@ AdapterRow RowFor(const AdapterRecord &record)
     row.ipMask = record.ipMask;
     row.gateway = record.gateway;
     row.description = record.description;
-    row.addressType = record.dhcpEnabled != 0 ? "DHCP" : "Static IP";
+    row.dhcp = record.dhcpEnabled != 0;
+    row.addressType = row.dhcp ? "DHCP" : "Static IP";
     return row;
 }
 

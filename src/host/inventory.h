@@ -62,6 +62,7 @@ struct AdapterRow
     std::string gateway;     //
     std::string description; //
     std::string addressType; // "DHCP" or "Static IP"
+    bool dhcp = false;       // the same as a value
 };
 
 // Why the inventory stopped; the window chooses the words.

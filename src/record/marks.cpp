@@ -34,23 +34,27 @@ const char *WatchEventName(WatchEventKind kind)
     return "back";
 }
 
-Presence::Presence(std::map<Mac, KnownDevice> known)
+bool RoundReach::Asked(const std::string &adapter) const
 {
-    for (auto &[mac, device] : known) {
-        State state;
-        state.last = std::move(device.last);
-        state.lastHeard = std::move(device.lastSeen);
-        m_devices.emplace_hint(m_devices.end(), mac, std::move(state));
-    }
+    return everyone || (adapter.empty() ? !adapters.empty() : adapters.count(adapter) != 0);
 }
 
-void Presence::Heard(const Sighting &device, const std::string &time,
+Presence::Presence(KnownLookup known) : m_known(std::move(known)) {}
+
+void Presence::Heard(const Sighting &device, const KnownDevice *known, const std::string &time,
                      std::vector<WatchEvent> &events)
 {
     const auto found = m_devices.find(device.mac);
     if (found == m_devices.end()) {
-        events.push_back(WatchEvent{WatchEventKind::New, device, std::nullopt, {}});
-        m_devices.emplace(device.mac, State{device, time, true, 0, false});
+        if (known == nullptr) {
+            events.push_back(WatchEvent{WatchEventKind::New, device, std::nullopt, {}});
+        } else if (!SameSettings(known->last, device)) {
+            events.push_back(
+                WatchEvent{WatchEventKind::Changed, device, known->last, known->lastSeen});
+        } else {
+            events.push_back(WatchEvent{WatchEventKind::Seen, device, std::nullopt, {}});
+        }
+        m_devices.emplace(device.mac, State{device, time, 0, false});
         return;
     }
     State &state = found->second;
@@ -59,25 +63,34 @@ void Presence::Heard(const Sighting &device, const std::string &time,
     }
     if (!SameSettings(state.last, device)) {
         events.push_back(WatchEvent{WatchEventKind::Changed, device, state.last, state.lastHeard});
-    } else if (!state.heardInWatch) {
-        events.push_back(WatchEvent{WatchEventKind::Seen, device, std::nullopt, {}});
     }
-    state = State{device, time, true, 0, false};
+    state = State{device, time, 0, false};
 }
 
 std::vector<WatchEvent> Presence::Round(const std::vector<Sighting> &answered,
-                                        const std::string &time)
+                                        const std::string &time, const RoundReach &reach)
 {
     std::vector<WatchEvent> events;
+    std::vector<const Sighting *> firsts;
+    std::vector<Mac> unheard;
     std::set<Mac> heard;
     for (const Sighting &device : answered) {
         // A device heard on two adapters is one device.
         if (heard.insert(device.mac).second) {
-            Heard(device, time, events);
+            firsts.push_back(&device);
+            if (m_devices.count(device.mac) == 0) {
+                unheard.push_back(device.mac);
+            }
         }
     }
+    const std::map<Mac, KnownDevice> known =
+        m_known && !unheard.empty() ? m_known(unheard) : std::map<Mac, KnownDevice>{};
+    for (const Sighting *device : firsts) {
+        const auto entry = known.find(device->mac);
+        Heard(*device, entry != known.end() ? &entry->second : nullptr, time, events);
+    }
     for (auto &[mac, state] : m_devices) {
-        if (!state.heardInWatch || heard.count(mac) != 0 || state.missing) {
+        if (heard.count(mac) != 0 || state.missing || !reach.Asked(state.last.adapter)) {
             continue;
         }
         if (++state.missed >= MissedRoundsForMissing) {
@@ -87,6 +100,11 @@ std::vector<WatchEvent> Presence::Round(const std::vector<Sighting> &answered,
         }
     }
     return events;
+}
+
+void Presence::Forget(const Mac &mac)
+{
+    m_devices.erase(mac);
 }
 
 std::optional<std::string> Presence::MissingSince(const Mac &mac) const

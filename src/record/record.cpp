@@ -212,6 +212,24 @@ void Record::ReadFailed(int code)
     }
 }
 
+namespace {
+
+KnownDevice ReadDevice(const Statement &select)
+{
+    KnownDevice device;
+    device.last.mac = ReadMac(select.Column(0));
+    device.last.address = ReadAddress(select.Column(1));
+    device.last.mask = ReadAddress(select.Column(2));
+    device.last.hostName = select.Column(3);
+    device.last.adapter = select.Column(4);
+    device.firstSeen = select.Column(5);
+    device.lastSeen = select.Column(6);
+    device.timesSeen = select.ColumnInteger(7);
+    return device;
+}
+
+} // namespace
+
 std::vector<KnownDevice> Record::Devices()
 {
     std::vector<KnownDevice> devices;
@@ -226,21 +244,37 @@ std::vector<KnownDevice> Record::Devices()
         if (code != SQLITE_ROW) {
             break;
         }
-        KnownDevice device;
-        device.last.mac = ReadMac(select.Column(0));
-        device.last.address = ReadAddress(select.Column(1));
-        device.last.mask = ReadAddress(select.Column(2));
-        device.last.hostName = select.Column(3);
-        device.last.adapter = select.Column(4);
-        device.firstSeen = select.Column(5);
-        device.lastSeen = select.Column(6);
-        device.timesSeen = select.ColumnInteger(7);
-        devices.push_back(std::move(device));
+        devices.push_back(ReadDevice(select));
     }
     if (code != SQLITE_DONE) {
         ReadFailed(code);
     }
     return devices;
+}
+
+std::map<Mac, KnownDevice> Record::DevicesOf(const std::vector<Mac> &macs)
+{
+    std::map<Mac, KnownDevice> found;
+    if (!CanRead() || macs.empty()) {
+        return found;
+    }
+    Statement select(m_db, "SELECT mac, ip, mask, name, adapter, first_seen, last_seen,"
+                           " times_seen FROM devices WHERE mac = ?1");
+    int code = select.Prepared();
+    for (auto mac = macs.begin(); code == SQLITE_OK && mac != macs.end(); ++mac) {
+        select.Text(1, MacText(*mac));
+        code = select.Step();
+        if (code == SQLITE_ROW) {
+            found.emplace(*mac, ReadDevice(select));
+            code = SQLITE_DONE;
+        }
+        const int reset = select.Reset();
+        code = code == SQLITE_DONE ? reset : code;
+    }
+    if (code != SQLITE_OK) {
+        ReadFailed(code);
+    }
+    return found;
 }
 
 std::map<Mac, KnownDevice> Record::DevicesByMac()

@@ -132,6 +132,8 @@ public:
 
     std::vector<KnownDevice> Devices();
     std::map<Mac, KnownDevice> DevicesByMac();
+    // The entries of those MACs that the record has, without reading the others.
+    std::map<Mac, KnownDevice> DevicesOf(const std::vector<Mac> &macs);
     // Newest first.
     std::vector<Act> Acts(const ActFilter &filter);
 

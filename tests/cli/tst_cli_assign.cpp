@@ -186,7 +186,9 @@ void TestCliAssign::dryRunSendsNothing()
     QStringList addresses;
     for (const QJsonValue &value : plan) {
         const QJsonObject row = value.toObject();
-        QCOMPARE(row.keys(), (QStringList{"ip", "mac", "mask", "name", "result"}));
+        QCOMPARE(row.keys(), (QStringList{"conflict_with", "ip", "mac", "mask", "name", "outcome",
+                                          "reason", "result"}));
+        QCOMPARE(row.value("outcome").toString(), QStringLiteral("planned"));
         QCOMPARE(row.value("result").toString(), QStringLiteral("planned"));
         addresses << row.value("ip").toString();
     }

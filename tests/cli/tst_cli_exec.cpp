@@ -53,15 +53,6 @@ QList<Recording> Recordings(const QString &folder)
     return found;
 }
 
-bool SetDeviceLink(bool up)
-{
-    const QString ns = qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS");
-    if (QProcess::execute("ip", {"-n", ns, "link", "set", "zkdev", up ? "up" : "down"}) != 0)
-        return false;
-    return !up ||
-           QProcess::execute("ip", {"-n", ns, "route", "replace", "default", "dev", "zkdev"}) == 0;
-}
-
 // Processes whose command line starts with `words` (NUL-separated), in any namespace of this
 // machine.
 int ProcessesWith(const QByteArray &words)
@@ -163,8 +154,9 @@ void CliExecTest::everyEventReachesTheProgramAsValues()
     QVERIFY(names.open(QIODevice::WriteOnly));
     names.write("node1\n$(touch pwned);rm -rf x 'q\"`id`\\x0aline2\n");
     names.close();
-    DeviceSimulator simulator;
-    simulator.Start({"--devices", "2", "--unconfigured", "0", "--names", names.fileName()});
+    const QStringList fleet{"--devices", "2", "--unconfigured", "0", "--names", names.fileName()};
+    auto simulator = std::make_unique<DeviceSimulator>();
+    simulator->Start(fleet);
     const QString events = m_dir->filePath("events");
     QVERIFY(QDir().mkpath(events));
     const QString script = QFINDTESTDATA("record-event.sh");
@@ -173,10 +165,10 @@ void CliExecTest::everyEventReachesTheProgramAsValues()
     watch.Start(QStringList{"--interval", "1", "--format", "jsonl"} + Rec() +
                 QStringList{"--exec", script, events, "--from-the-user"});
     QCOMPARE(watch.Until("new", 2, 5000), 2);
-    QVERIFY(SetDeviceLink(false));
-    const int missing = watch.Until("missing", 2, 8000);
-    SetDeviceLink(true);
-    QCOMPARE(missing, 2);
+    simulator.reset(); // the devices switched off
+    QCOMPARE(watch.Until("missing", 2, 8000), 2);
+    simulator = std::make_unique<DeviceSimulator>();
+    simulator->Start(fleet);
     QCOMPARE(watch.Until("back", 2, 8000), 2);
     QCOMPARE(watch.Stop(), 0);
     QVERIFY2(!watch.Error().contains("--exec"), watch.Error().constData());
@@ -211,8 +203,8 @@ void CliExecTest::everyEventReachesTheProgramAsValues()
 
 void CliExecTest::outlivesProgramsThatFailOrHang()
 {
-    DeviceSimulator simulator;
-    simulator.Start({"--devices", "2", "--unconfigured", "0"});
+    auto simulator = std::make_unique<DeviceSimulator>();
+    simulator->Start({"--devices", "2", "--unconfigured", "0"});
     // The shell forks its sleep (a command follows it), so the time limit must end both.
     const QByteArray marker("sleep\0"
                             "987.25",
@@ -224,11 +216,9 @@ void CliExecTest::outlivesProgramsThatFailOrHang()
     QCOMPARE(watch.Until("new", 2, 5000), 2);
     QTRY_COMPARE_WITH_TIMEOUT(ProcessesWith(marker), 1, 3000);
     QTRY_COMPARE_WITH_TIMEOUT(ProcessesWith(marker), 0, 5000);
-    // Still watching: a device off the wire goes missing.
-    QVERIFY(SetDeviceLink(false));
-    const int missing = watch.Until("missing", 2, 8000);
-    SetDeviceLink(true);
-    QCOMPARE(missing, 2);
+    // Still watching: the devices switched off go missing.
+    simulator.reset();
+    QCOMPARE(watch.Until("missing", 2, 8000), 2);
     QTRY_COMPARE_WITH_TIMEOUT(ProcessesWith(marker), 1, 3000);
     QCOMPARE(watch.Stop(), 0); // waits for the sleeper's limit, and ends it
     QCOMPARE(ProcessesWith(marker), 0);
@@ -241,6 +231,8 @@ void CliExecTest::outlivesProgramsThatFailOrHang()
     QVERIFY2(error.contains("sh for missing 02:5A:4B:00:00:01: killed"), qPrintable(error));
 
     // A program that is not there is said, and the watch goes on to its last round.
+    simulator = std::make_unique<DeviceSimulator>();
+    simulator->Start({"--devices", "2", "--unconfigured", "0"});
     const Run none = RunCli(QStringList{"watch", "--interval", "1", "--count", "2"} + Rec() +
                             QStringList{"--exec", m_dir->filePath("no-such-program")});
     QCOMPARE(none.exitCode, 0);

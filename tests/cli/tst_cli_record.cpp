@@ -1,9 +1,10 @@
 // zendrika-cli and its record end to end: the real program in the "pc" namespace, the device
 // simulator in the "dev" namespace, real broadcasts, the record in a file of the test's own.
-// A fleet searched twice keeps its first sighting, a device off the wire goes missing and comes
-// back in watch, a device re-addressed by another PC shows as changed, every command's set
-// request is in the log with its verdict, one killed while it waits keeps its act, and a record
-// that cannot be used (someone else's file) is left alone while commissioning goes on.
+// A fleet searched twice keeps its first sighting, a device switched off goes missing and comes
+// back in watch while a pulled cable is no outage of anybody's, a device re-addressed by another
+// PC shows as changed, every command's set request is in the log with its verdict, one killed
+// while it waits keeps its act, and a record that cannot be used (someone else's file) is left
+// alone while commissioning goes on.
 
 #include <signal.h>
 
@@ -37,8 +38,9 @@ QJsonObject ByMac(const QJsonArray &list, const QString &mac)
     return {};
 }
 
-// The devices' cable, down or up on the devices' side. The kernel drops the side's routes with
-// the link; up again, its default route (the layout's own) is put back as it was.
+// The devices' cable, down or up on the devices' side: the PC's adapter loses its carrier. The
+// kernel drops the side's routes with the link; up again, its default route (the layout's own)
+// is put back as it was.
 bool SetDeviceLink(bool up)
 {
     const QString ns = qEnvironmentVariable("ZENDRIKA_DEVICE_NETNS");
@@ -125,9 +127,11 @@ private slots:
         QVERIFY(m_dir->isValid());
         m_record = m_dir->filePath("record.sqlite");
     }
+    void cleanup() { SetDeviceLink(true); }
 
     void fleetSearchedTwiceKeepsFirstSeen();
-    void deviceOffTheWireGoesMissingAndComesBack();
+    void deviceSwitchedOffGoesMissingAndComesBack();
+    void pulledCableIsNoSilentRound();
     void deviceReaddressedByAnotherPcIsChanged();
     void everyCommandsSetIsInTheLog();
     void killedWhileWaitingLeavesTheActWithoutVerdict();
@@ -159,35 +163,58 @@ void CliRecordTest::fleetSearchedTwiceKeepsFirstSeen()
         const QJsonObject after = ByMac(again, before.value("mac").toString());
         QCOMPARE(after.value("first_seen"), before.value("first_seen"));
         QVERIFY(after.value("last_seen").toString() > before.value("last_seen").toString());
-        QCOMPARE(after.value("times_seen").toString(), QString("2"));
+        QCOMPARE(after.value("times_seen").toInt(), 2);
         QCOMPARE(after.value("ip"), before.value("ip"));
         QCOMPARE(after.value("adapter").toString(), QString("zkpc"));
     }
 }
 
-void CliRecordTest::deviceOffTheWireGoesMissingAndComesBack()
+void CliRecordTest::deviceSwitchedOffGoesMissingAndComesBack()
 {
+    auto simulator = std::make_unique<DeviceSimulator>();
+    simulator->Start({"--devices", "2", "--unconfigured", "0"});
+    Watch watch;
+    watch.Start(QStringList{"--interval", "1", "--format", "jsonl"} + Rec());
+    QCOMPARE(watch.Until("new", 2, 5000).size(), 2);
+
+    simulator.reset();
+    const qint64 off = QDateTime::currentMSecsSinceEpoch();
+    const QList<QJsonObject> missing = watch.Until("missing", 2, 8000);
+    QCOMPARE(missing.size(), 2);
+    // Missing after two silent rounds, so by the third round since they went off.
+    const qint64 at = QDateTime::fromString(missing[0].value("time").toString(), Qt::ISODateWithMs)
+                          .toMSecsSinceEpoch();
+    QVERIFY2(at - off < 3 * 1000 + 500, qPrintable(QString::number(at - off)));
+    QVERIFY(!missing[0].value("last_seen").toString().isEmpty());
+    QCOMPARE(missing[0].value("ip").toString(), QString("10.9.0.101"));
+
+    simulator = std::make_unique<DeviceSimulator>();
+    simulator->Start({"--devices", "2", "--unconfigured", "0"});
+    const QList<QJsonObject> back = watch.Until("back", 2, 8000);
+    QCOMPARE(back.size(), 2);
+    QCOMPARE(watch.Stop(), 0);
+}
+
+void CliRecordTest::pulledCableIsNoSilentRound()
+{
+    // The PC's cable out for 3 s, over one-second rounds: the rounds then never leave (and one
+    // that left just before has its answers cut off), so nobody missed them.
     DeviceSimulator simulator;
     simulator.Start({"--devices", "2", "--unconfigured", "0"});
     Watch watch;
     watch.Start(QStringList{"--interval", "1", "--format", "jsonl"} + Rec());
     QCOMPARE(watch.Until("new", 2, 5000).size(), 2);
-
     QVERIFY(SetDeviceLink(false));
-    const qint64 down = QDateTime::currentMSecsSinceEpoch();
-    const QList<QJsonObject> missing = watch.Until("missing", 2, 8000);
-    SetDeviceLink(true);
-    QCOMPARE(missing.size(), 2);
-    // Missing after two silent rounds, so by the third round since the cable went.
-    const qint64 at = QDateTime::fromString(missing[0].value("time").toString(), Qt::ISODateWithMs)
-                          .toMSecsSinceEpoch();
-    QVERIFY2(at - down < 3 * 1000 + 500, qPrintable(QString::number(at - down)));
-    QVERIFY(!missing[0].value("last_seen").toString().isEmpty());
-    QCOMPARE(missing[0].value("ip").toString(), QString("10.9.0.101"));
-
-    const QList<QJsonObject> back = watch.Until("back", 2, 8000);
-    QCOMPARE(back.size(), 2);
+    QTest::qWait(3000);
+    QVERIFY(SetDeviceLink(true));
+    QList<QJsonObject> events;
+    for (QJsonObject event = watch.Next(4000); !event.isEmpty(); event = watch.Next(4000))
+        events << event;
     QCOMPARE(watch.Stop(), 0);
+    for (const QJsonObject &event : events)
+        QFAIL(qPrintable("unexpected " + QJsonDocument(event).toJson(QJsonDocument::Compact)));
+    // Said once, while the cable was out.
+    QCOMPARE(watch.Error().count("no adapter is up and able to broadcast"), 1);
 }
 
 void CliRecordTest::deviceReaddressedByAnotherPcIsChanged()

@@ -1,7 +1,12 @@
 // The list a commissioning run over many devices leaves: one row per device, whatever became of
-// it, in the columns mac, ip, mask, name and result that scripts read.
+// it, in the columns mac, ip, mask, name and result that people read, and in JSON with the
+// outcome's word that scripts read.
 
 #include <QtTest>
+
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "commission/assignresults.h"
 #include "support/host/fakeinterfacesource.h"
@@ -31,6 +36,8 @@ class TestAssignResults : public QObject
 private slots:
     void everyOutcomeAsCsv();
     void aPlanBeforeSending();
+    void everyOutcomeHasItsOwnWord();
+    void conflictNamesTheOtherHolder();
 };
 
 void TestAssignResults::everyOutcomeAsCsv()
@@ -77,12 +84,62 @@ void TestAssignResults::aPlanBeforeSending()
     request.devices = {device, device};
 
     const TextList list = AssignResultsList(PlanResults(PlanAssignment(request), request));
-    QCOMPARE(list.keys, (std::vector<std::string>{"mac", "ip", "mask", "name", "result"}));
-    QCOMPARE(list.titles.size(), list.keys.size());
-    const std::vector<std::vector<std::string>> expected = {
-        {"00:0A:95:9D:68:01", "192.168.1.10", "255.255.255.0", "io01", "planned"},
-        {"00:0A:95:9D:68:01", "", "", "", "left out: it is listed twice"}};
-    QCOMPARE(list.rows, expected);
+    QCOMPARE(WriteCsv(list), "mac,ip,mask,name,result\r\n"
+                             "00:0A:95:9D:68:01,192.168.1.10,255.255.255.0,io01,planned\r\n"
+                             "00:0A:95:9D:68:01,,,,left out: it is listed twice\r\n");
+    // JSON: the word apart from why, and what is absent as null.
+    const auto json = nlohmann::json::parse(WriteJson(list));
+    QCOMPARE(json.dump(), nlohmann::json::parse(R"([
+        {"mac": "00:0A:95:9D:68:01", "ip": "192.168.1.10", "mask": "255.255.255.0",
+         "name": "io01", "result": "planned", "outcome": "planned", "reason": null,
+         "conflict_with": null},
+        {"mac": "00:0A:95:9D:68:01", "ip": null, "mask": null, "name": "",
+         "result": "left out: it is listed twice", "outcome": "left-out",
+         "reason": "it is listed twice", "conflict_with": null}])")
+                              .dump());
+}
+
+void TestAssignResults::everyOutcomeHasItsOwnWord()
+{
+    const QRegularExpression word("^[a-z]+(-[a-z]+)*$");
+    std::set<std::string> words;
+    for (const AssignOutcome outcome :
+         {AssignOutcome::Planned, AssignOutcome::LeftOut, AssignOutcome::Configured,
+          AssignOutcome::InUseSkipped, AssignOutcome::NoAnswer, AssignOutcome::Disagrees,
+          AssignOutcome::NotSent, AssignOutcome::SendFailed, AssignOutcome::NotChecked,
+          AssignOutcome::AmbiguousMac, AssignOutcome::Interrupted, AssignOutcome::ConflictWith,
+          AssignOutcome::ChangedSince}) {
+        const std::string text = AssignOutcomeWord(outcome);
+        QVERIFY2(word.match(QString::fromStdString(text)).hasMatch(), text.c_str());
+        QVERIFY2(words.insert(text).second, text.c_str());
+    }
+    // A plan row's refusals share the outcomes' words where they mean the same.
+    QCOMPARE(RowCheckWord(RowCheck::NotChecked), AssignOutcomeWord(AssignOutcome::NotChecked));
+    QCOMPARE(RowCheckWord(RowCheck::AmbiguousMac), AssignOutcomeWord(AssignOutcome::AmbiguousMac));
+    for (const RowCheck check :
+         {RowCheck::AlreadyConfigured, RowCheck::AddressTwice, RowCheck::NotHostAddress,
+          RowCheck::OffAdapterSubnet, RowCheck::InUse}) {
+        QCOMPARE(RowCheckWord(check), std::string("refused"));
+    }
+    for (const RowCheck check : {RowCheck::Invalid, RowCheck::NotFound}) {
+        QVERIFY(words.insert(RowCheckWord(check)).second);
+    }
+    QCOMPARE(RowCheckWord(RowCheck::Ready), std::string());
+}
+
+void TestAssignResults::conflictNamesTheOtherHolder()
+{
+    AssignResult conflict = Result(1, AssignOutcome::ConflictWith);
+    conflict.other = {0x02, 0x5A, 0x4B, 0x00, 0x00, 0x03};
+    const TextList list = AssignResultsList({conflict});
+    QCOMPARE(WriteCsv(list), "mac,ip,mask,name,result\r\n"
+                             "00:0A:95:9D:68:01,192.168.1.10,255.255.255.0,lab1,"
+                             "conflict with 02:5A:4B:00:00:03\r\n");
+    const auto row = nlohmann::json::parse(WriteJson(list)).at(0);
+    QCOMPARE(row.at("outcome").get<std::string>(), std::string("conflict"));
+    QCOMPARE(row.at("conflict_with").get<std::string>(), std::string("02:5A:4B:00:00:03"));
+    QCOMPARE(row.at("reason").get<std::string>(),
+             std::string("02:5A:4B:00:00:03 holds the address too"));
 }
 
 QTEST_APPLESS_MAIN(TestAssignResults)

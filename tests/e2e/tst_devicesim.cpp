@@ -83,6 +83,7 @@ private slots:
     void initTestCase();
     void searchAnswers_data();
     void searchAnswers();
+    void freshMacsAreNewAtEverySearch();
     void setRequest_data();
     void setRequest();
     void stopsCleanly_data();
@@ -250,6 +251,38 @@ void TestDeviceSim::searchAnswers()
     QCOMPARE(ignored, foreign);
     // The simulator's own replies come back to its socket too; only ours may be logged.
     QCOMPARE(simulator.Received(), QList<QByteArray>{request});
+}
+
+void TestDeviceSim::freshMacsAreNewAtEverySearch()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "2", "--unconfigured", "0", "--fresh-macs", "3"});
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QUdpSocket probe;
+    OpenProbe(probe, 24776);
+    const QStringList fleet =
+        ExpectedRows(2, 0, "02:5A:4B", "node%d", QHostAddress("10.9.0.0").toIPv4Address());
+    QStringList fresh;
+    for (int search = 0; search < 2; ++search) {
+        Broadcast(probe, ToQByteArray(EncodeSearchRequest()), 24776);
+        QStringList rows;
+        for (const QByteArray &answer : Receive(probe, 5, 300)) {
+            rows << RowText(Decode(answer).record);
+        }
+        rows.sort();
+        QCOMPARE(rows.size(), 5);
+        // The fleet's own devices answer every search; the fresh ones are never the same.
+        for (const QString &row : fleet) {
+            QVERIFY(rows.removeOne(row));
+        }
+        for (const QString &row : rows) {
+            QVERIFY2(row.startsWith("02:5A:4B:80:00:0") && row.contains(" fresh"), qPrintable(row));
+            QVERIFY2(!fresh.contains(row.left(17)), qPrintable(row));
+            fresh << row.left(17);
+        }
+    }
 }
 
 void TestDeviceSim::setRequest_data()

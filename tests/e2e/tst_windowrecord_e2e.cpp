@@ -1,8 +1,9 @@
 // The window's record and Watch end to end: the real main window over the real socket layer in
 // the "pc" namespace, the device simulator in "dev". A set made in the parameter dialog is in
 // the record at the default place under XDG_DATA_HOME with its verdict; Watch greys a device
-// whose cable is pulled (its link taken down inside the test namespace) and shows it again when
-// the link returns. Widgets are reached by their accessible names.
+// switched off and shows it again when it is back, while a pulled cable (the link taken down
+// inside the test namespaces) greys nothing: those rounds never left. Widgets are reached by
+// their accessible names.
 
 #include <QAction>
 #include <QListView>
@@ -39,7 +40,8 @@ template <typename T> T *Named(QWidget *parent, const QString &name)
     return nullptr;
 }
 
-// The cable of the devices' namespace, taken out or put back. Taking the link down drops the
+// The cable of the devices' namespace, taken out or put back: the PC's adapter loses its carrier
+// with it. Taking the link down drops the
 // devices' default route of the layout (scripts/netns-lib.sh), which their replies take; the
 // cable put back restores the layout as it was.
 bool DeviceLink(bool up)
@@ -66,7 +68,8 @@ private slots:
     void init();
     void cleanup();
     void dialogsSetIsInTheRecord();
-    void watchSeesTheCablePulledAndPluggedBack();
+    void watchGreysADeviceSwitchedOffAndShowsItBack();
+    void watchTakesAPulledCableForNoSilence();
 
 private:
     std::unique_ptr<QTemporaryDir> m_data;
@@ -154,10 +157,10 @@ void TestWindowRecordE2e::dialogsSetIsInTheRecord()
                               (record::Ipv4{10, 9, 0, 50}), 5000);
 }
 
-void TestWindowRecordE2e::watchSeesTheCablePulledAndPluggedBack()
+void TestWindowRecordE2e::watchGreysADeviceSwitchedOffAndShowsItBack()
 {
-    DeviceSimulator simulator;
-    simulator.Start({"--devices", "1"});
+    auto simulator = std::make_unique<DeviceSimulator>();
+    simulator->Start({"--devices", "1"});
     if (QTest::currentTestFailed())
         return;
     MessageBoxRecorder messages;
@@ -176,7 +179,7 @@ void TestWindowRecordE2e::watchSeesTheCablePulledAndPluggedBack()
         return model->data(model->index(0, 0), DeviceModel::MissingRole).toBool();
     };
 
-    QVERIFY(DeviceLink(false));
+    simulator.reset();
     // Three rounds at most, each 2 s apart and judged 1.8 s after it left.
     QTRY_VERIFY_WITH_TIMEOUT(missing(), 3 * 2000 + 2500);
     QCOMPARE(model->rowCount(), 1);
@@ -184,8 +187,42 @@ void TestWindowRecordE2e::watchSeesTheCablePulledAndPluggedBack()
                 .toString()
                 .contains(QStringLiteral("not answering since ")));
 
-    QVERIFY(DeviceLink(true));
+    simulator = std::make_unique<DeviceSimulator>();
+    simulator->Start({"--devices", "1"});
     QTRY_VERIFY_WITH_TIMEOUT(!missing(), 3 * 2000 + 2500);
+    watch->WatchAction()->trigger();
+    QCOMPARE(messages.Titles(), QStringList{});
+}
+
+void TestWindowRecordE2e::watchTakesAPulledCableForNoSilence()
+{
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "1"});
+    if (QTest::currentTestFailed())
+        return;
+    MessageBoxRecorder messages;
+    RealProgram program;
+    MainWindow &window = *program.window;
+    window.UseRecord(WindowRecord::Open(RecordChoice{}));
+    auto *watch = window.findChild<WatchControl *>();
+    watch->SetIntervalSeconds(WatchControl::MinimumSeconds);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    watch->WatchAction()->trigger();
+    DeviceModel *model = window.findChild<DeviceTable *>()->Model();
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 1, 5000);
+    bool greyed = false;
+    QObject::connect(model, &QAbstractItemModel::dataChanged, model, [&] {
+        greyed = greyed || model->data(model->index(0, 0), DeviceModel::MissingRole).toBool();
+    });
+
+    // Out for longer than the two rounds that make an outage, then in for three rounds.
+    QVERIFY(DeviceLink(false));
+    QTest::qWait(3 * 2000);
+    QVERIFY(DeviceLink(true));
+    QTest::qWait(3 * 2000);
+    QVERIFY(!greyed);
+    QCOMPARE(model->rowCount(), 1);
     watch->WatchAction()->trigger();
     QCOMPARE(messages.Titles(), QStringList{});
 }

@@ -101,7 +101,9 @@ void MarksTest::markOfADevice()
 void MarksTest::watchRounds_data()
 {
     // Each round: the devices that answer, as "mac.host" (mac's last octet, address's last
-    // octet); the record knows 1 at 10.9.0.11 and 2 at 10.9.0.12 before the first round.
+    // octet), all on lab0; the record knows 1 at 10.9.0.11 and 2 at 10.9.0.12 before the first
+    // round. A round reaches lab0, unless it starts "!" (it could not leave) or "@lab1" (it left
+    // by lab1 only).
     QTest::addColumn<QStringList>("rounds");
     QTest::addColumn<QStringList>("events");
     QTest::newRow("first round: known as recorded, re-addressed and new")
@@ -121,6 +123,13 @@ void MarksTest::watchRounds_data()
         << QStringList{"3.13", "3.13", "3.13"} << QStringList{"new 3", "", ""};
     QTest::newRow("heard twice in one round is one device")
         << QStringList{"3.13 3.13"} << QStringList{"new 3"};
+    QTest::newRow("a round that could not leave is no silent round")
+        << QStringList{"1.11 3.13", "!", "!", "!", "3.13", "1.11 3.13"}
+        << QStringList{"seen 1, new 3", "", "", "", "", ""};
+    QTest::newRow("nor one that left by another adapter")
+        << QStringList{"3.13", "@lab1", "@lab1", "3.13"} << QStringList{"new 3", "", "", ""};
+    QTest::newRow("an outage counts only the rounds that reached it")
+        << QStringList{"3.13", "", "!", ""} << QStringList{"new 3", "", "", "missing 3"};
 }
 
 void MarksTest::watchRounds()
@@ -131,16 +140,32 @@ void MarksTest::watchRounds()
     for (const Sighting &device : {Device(1, 11), Device(2, 12)}) {
         known.emplace(device.mac, Known(device));
     }
-    Presence presence(known);
+    Presence presence([&known](const std::vector<Mac> &macs) {
+        std::map<Mac, KnownDevice> found;
+        for (const Mac &mac : macs) {
+            if (known.count(mac) != 0) {
+                found.emplace(mac, known.at(mac));
+            }
+        }
+        return found;
+    });
     for (int i = 0; i < rounds.size(); ++i) {
         std::vector<Sighting> answered;
-        for (const QString &item : rounds[i].split(' ', Qt::SkipEmptyParts)) {
+        QStringList items = rounds[i].split(' ', Qt::SkipEmptyParts);
+        RoundReach reach{{"lab0"}, false};
+        if (!items.isEmpty() && items.front() == "!") {
+            reach.adapters.clear();
+            items.removeFirst();
+        } else if (!items.isEmpty() && items.front().startsWith('@')) {
+            reach.adapters = {items.takeFirst().mid(1).toStdString()};
+        }
+        for (const QString &item : items) {
             const QStringList parts = item.split('.');
             answered.push_back(Device(static_cast<std::uint8_t>(parts[0].toUInt()),
                                       static_cast<std::uint8_t>(parts[1].toUInt())));
         }
         const std::string time = "2027-01-02T10:00:0" + std::to_string(i) + ".000Z";
-        QCOMPARE(Text(presence.Round(answered, time)), events[i]);
+        QCOMPARE(Text(presence.Round(answered, time, reach)), events[i]);
     }
 }
 

@@ -70,7 +70,7 @@ Bytes Fleet::Reply(const DeviceRecord &device) const
     return bytes;
 }
 
-std::vector<Fleet::SearchAnswer> Fleet::AnswerSearch() const
+std::vector<Fleet::SearchAnswer> Fleet::AnswerSearch()
 {
     std::vector<SearchAnswer> answers;
     for (std::size_t i = 0; i < devices_.size(); ++i) {
@@ -79,6 +79,21 @@ std::vector<Fleet::SearchAnswer> Fleet::AnswerSearch() const
         if (options_.answerTwice) {
             answers.push_back({device, Reply(devices_[i])});
         }
+    }
+    for (int i = 0; i < options_.freshMacs; ++i, ++fresh_) {
+        // Bit 7 of the fourth octet set: never the MAC of one of the fleet's devices.
+        DeviceRecord device;
+        device.mac = {options_.macPrefix[0],
+                      options_.macPrefix[1],
+                      options_.macPrefix[2],
+                      static_cast<std::uint8_t>(0x80U | ((fresh_ >> 16) & 0x7FU)),
+                      static_cast<std::uint8_t>(fresh_ >> 8),
+                      static_cast<std::uint8_t>(fresh_)};
+        const Ipv4Address subnet{options_.subnet[0], options_.subnet[1], options_.subnet[2], 0};
+        device.address = Ipv4FromNumber(Ipv4Number(subnet) + 10U + fresh_ % 240U);
+        device.mask = {255, 255, 255, 0};
+        device.hostName = "fresh" + std::to_string(fresh_);
+        answers.push_back({-1, Reply(device)});
     }
     if (options_.foreign) {
         // Shaped like a reply but with a zero byte first, so the acceptance test finds none of

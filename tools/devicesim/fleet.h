@@ -22,9 +22,9 @@ public:
         int device = 0;
         Bytes datagram;
     };
-    // One reply per device (two with answer-twice), in device order, then the foreign datagram
-    // where asked for.
-    std::vector<SearchAnswer> AnswerSearch() const;
+    // One reply per device (two with answer-twice), in device order, then those of the fresh
+    // devices (device -1), then the foreign datagram where asked for.
+    std::vector<SearchAnswer> AnswerSearch();
     // What a set request aimed at one of ours comes to: the device (1-based) stores the fields
     // and, unless it stays silent, acknowledges them.
     struct SetAnswer
@@ -43,6 +43,7 @@ private:
 
     SimOptions options_;
     std::vector<DeviceRecord> devices_;
+    std::uint32_t fresh_ = 0; // fresh devices answered so far
 };
 
 } // namespace zendrika::devicesim

@@ -215,6 +215,8 @@ const char *UsageText()
            "  --announce-ms N        every N ms every device answers unasked, as when another\n"
            "                         PC on the segment searches (default 0: never)\n"
            "  --foreign              also send one datagram per search that is no answer\n"
+           "  --fresh-macs N         answer each search also as N devices never heard before\n"
+           "                         (MACs the prefix then 80:00:00 counting up, \"fresh<n>\")\n"
            "  --on-set adopt|wrong-mask|silent\n"
            "                         adopt and acknowledge; adopt but store and acknowledge a\n"
            "                         different mask; or ignore the set request (default adopt)\n"
@@ -305,6 +307,7 @@ ParseResult ParseOptions(int argc, char **argv, SimOptions &options, std::string
             },
             "takes 1 to 100"));
     app.add_flag("--foreign-ack", options.foreignAck)->disable_flag_override();
+    app.add_option("--fresh-macs")->check(Check(count(options.freshMacs), "takes 0 to 65535"));
     app.add_option("--announce-ms")
         ->check(Check(
             [&](const std::string &text) {

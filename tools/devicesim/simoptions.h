@@ -53,6 +53,9 @@ struct SimOptions
     bool foreignAck = false; // each set request is also acknowledged at once by another MAC
     bool foreign = false;
     int announceMs = 0; // > 0: every device answers unasked this often
+    // Each search is answered also by this many devices never heard before: a flood of invented
+    // MACs (the prefix, then 80:00:00 counting up), named "fresh<n>".
+    int freshMacs = 0;
     SetBehaviour onSet = SetBehaviour::Adopt;
     std::string logFile;
     std::string readyFile;

@@ -176,6 +176,42 @@ void DeviceModel::Replace(int row, const ListedDevice &device, const QString &ad
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
+void DeviceModel::Forget(const std::vector<MacAddress> &macs)
+{
+    std::vector<int> rows;
+    for (const MacAddress &mac : macs) {
+        if (const auto found = m_rowsOf.find(mac); found != m_rowsOf.end())
+            rows.insert(rows.end(), found->second.begin(), found->second.end());
+        if (const auto mark = m_recordMarks.find(mac); mark != m_recordMarks.end()) {
+            --m_markCounts[mark->second.mark];
+            m_recordMarks.erase(mark);
+        }
+        m_marks.erase(mac);
+        m_missing.erase(mac);
+    }
+    if (rows.empty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    // Runs of neighbouring rows, the last first, so that the rows before a run keep their
+    // numbers; the devices forgotten together mostly came together.
+    for (std::size_t end = rows.size(); end > 0;) {
+        std::size_t first = end - 1;
+        while (first > 0 && rows[first - 1] + 1 == rows[first])
+            --first;
+        const auto from = static_cast<std::ptrdiff_t>(rows[first]);
+        const auto to = static_cast<std::ptrdiff_t>(rows[end - 1]) + 1;
+        beginRemoveRows(QModelIndex(), rows[first], rows[end - 1]);
+        m_devices.erase(m_devices.begin() + from, m_devices.begin() + to);
+        m_adapterOf.erase(m_adapterOf.begin() + from, m_adapterOf.begin() + to);
+        m_nameKeys.erase(m_nameKeys.begin() + from, m_nameKeys.begin() + to);
+        endRemoveRows();
+        end = first;
+    }
+    m_rowsOf.clear();
+    for (std::size_t row = 0; row < m_devices.size(); ++row)
+        m_rowsOf[m_devices[row].record.mac].push_back(static_cast<int>(row));
+}
+
 int DeviceModel::RowOf(const MacAddress &mac) const
 {
     const auto rows = m_rowsOf.find(mac);

@@ -71,6 +71,8 @@ public:
     int RowOf(const MacAddress &mac) const;
     // The row takes what the device answers now (a watch keeps rows between rounds).
     void Replace(int row, const ListedDevice &device, const QString &adapterName);
+    // Drops every row of those devices and what is marked on them (a watch forgot them).
+    void Forget(const std::vector<MacAddress> &macs);
     // How many devices carry that mark, and how many do not answer.
     std::size_t CountMarked(int mark) const;
     std::size_t CountMissing() const { return m_missing.size(); }

@@ -306,6 +306,17 @@ bool DeviceTable::RefreshRow(const ListedDevice &device, const QString &adapterN
     return true;
 }
 
+void DeviceTable::ForgetDevices(const std::vector<MacAddress> &macs)
+{
+    if (macs.empty())
+        return;
+    {
+        const ChangeGuard guard(m_changing);
+        m_devices->Forget(macs);
+    }
+    emit ShownChanged();
+}
+
 int DeviceTable::RowCount() const
 {
     return m_shown->rowCount();

@@ -44,6 +44,8 @@ public:
     // A device heard again while the rows are kept between searches: its row takes what it
     // answers now; one not listed yet is appended as above.
     bool RefreshRow(const ListedDevice &device, const QString &adapterName = QString());
+    // Drops the rows of those devices (a watch forgot them); the other rows stay selected.
+    void ForgetDevices(const std::vector<MacAddress> &macs);
     // The rows as the model holds them, with what the site record says of each.
     DeviceModel *Model() const { return m_devices; }
     // The rows shown.

@@ -73,6 +73,7 @@ WindowRecord::~WindowRecord()
     // nor the window are told any more.
     blockSignals(true);
     m_model = nullptr;
+    m_adaptersNow = nullptr;
     RoundEnded();
 }
 
@@ -115,14 +116,17 @@ void WindowRecord::SetWatching(bool watching)
     if (watching == Watching())
         return;
     if (!watching) {
-        m_presence.reset();
+        m_roster.reset();
         m_back.clear();
         return;
     }
     RoundEnded();
-    m_presence.emplace(m_record != nullptr && m_record->CanRead()
-                           ? m_record->DevicesByMac()
-                           : std::map<record::Mac, record::KnownDevice>{});
+    // The record is asked only about the devices a round brings that the watch does not
+    // remember, before the round is written to it.
+    m_roster.emplace([this](const std::vector<record::Mac> &macs) {
+        return m_record != nullptr ? m_record->DevicesOf(macs)
+                                   : std::map<record::Mac, record::KnownDevice>{};
+    });
 }
 
 void WindowRecord::RoundBegan()
@@ -133,8 +137,35 @@ void WindowRecord::RoundBegan()
                   : std::map<record::Mac, record::KnownDevice>{};
     Say();
     m_back.clear();
+    m_sentVia.clear();
+    m_sent = false;
+    if (!Watching()) {
+        // The table is emptied: only the devices whose set still awaits its verdict matter.
+        for (auto seen = m_lastSeen.begin(); seen != m_lastSeen.end();)
+            seen = m_windowActs.count(seen->first) != 0 || m_severalActs.count(seen->first) != 0
+                       ? std::next(seen)
+                       : m_lastSeen.erase(seen);
+    }
     m_roundOpen = true;
     m_roundTimer.start();
+}
+
+void WindowRecord::RoundSent(const std::vector<std::string> &sentVia, bool sent)
+{
+    m_sentVia = sentVia;
+    m_sent = sent;
+}
+
+WatchRoster::Heard WindowRecord::Hear(const ListedDevice &device, const QString &adapterName)
+{
+    if (!m_roster)
+        return {};
+    WatchRoster::Heard heard = m_roster->Hear(SightingOf(device, adapterName));
+    for (const MacAddress &mac : heard.forgotten) {
+        m_lastSeen.erase(mac);
+        m_back.erase(mac);
+    }
+    return heard;
 }
 
 record::Sighting WindowRecord::SightingOf(const ListedDevice &device,
@@ -152,7 +183,7 @@ void WindowRecord::Listed(const ListedDevice &device, const QString &adapterName
         return;
     m_round.push_back(seen);
     Mark(seen);
-    if (m_presence && m_presence->MissingSince(seen.mac)) {
+    if (m_roster && m_roster->MissingSince(seen.mac)) {
         m_back.insert(seen.mac);
         if (m_model != nullptr)
             m_model->SetMissing(seen.mac, QString());
@@ -197,18 +228,21 @@ void WindowRecord::RoundEnded()
         return;
     m_roundOpen = false;
     const std::string time = record::IsoNow();
-    if (m_record != nullptr && !m_round.empty()) {
-        m_record->WriteRound(m_round, time);
-        Say();
-    }
-    if (m_presence) {
-        for (const record::WatchEvent &event : m_presence->Round(m_round, time)) {
+    // Judged before the round is written: the record still says what it knew before.
+    if (m_roster) {
+        const record::RoundReach reach = ReachOf(
+            m_sentVia, m_sent, m_adaptersNow ? m_adaptersNow() : std::vector<NetworkInterface>{});
+        for (const record::WatchEvent &event : m_roster->EndRound(time, reach)) {
             if (event.kind == record::WatchEventKind::Missing && m_model != nullptr)
                 m_model->SetMissing(
                     event.device.mac,
                     tr("not answering since %1")
                         .arg(LocalTime(event.wasUntil, QStringLiteral("HH:mm:ss"))));
         }
+    }
+    if (m_record != nullptr && !m_round.empty()) {
+        m_record->WriteRound(m_round, time);
+        Say();
     }
     m_round.clear();
     m_heard.clear();

@@ -5,7 +5,8 @@
 // begins), writes every act before its request leaves and completes it with its verdict, and
 // marks the table's rows from the record as it was before the round: new (never recorded),
 // changed (another address, mask or name than recorded) or neither. While the window watches,
-// it also follows who stopped answering (record/marks.h) and greys those rows. A record that
+// it also follows who stopped answering (commission/watchroster.h) and greys those rows, and
+// keeps the table within the watch's bound. A record that
 // cannot be written never stops commissioning: it says so once (Said) and the window goes on.
 // Without a record (--no-record) only the watch is followed. GUI thread; owns the record, not
 // the model.
@@ -13,6 +14,7 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +24,8 @@
 
 #include "commission/assignresults.h"
 #include "commission/exchange.h"
+#include "commission/watchroster.h"
+#include "host/networkinterfaces.h"
 #include "record/marks.h"
 #include "record/record.h"
 
@@ -54,13 +58,23 @@ public:
     void Use(std::unique_ptr<record::Record> record);
     record::Record *Get() const { return m_record.get(); }
     void SetModel(DeviceModel *model) { m_model = model; }
+    // The adapters as they are now, read when a watched round is judged.
+    void SetAdapterSource(std::function<std::vector<NetworkInterface>()> adapters)
+    {
+        m_adaptersNow = std::move(adapters);
+    }
 
     // While watching, rows stay between rounds and who stops answering is followed; turning it
     // off forgets that.
     void SetWatching(bool watching);
-    bool Watching() const { return m_presence.has_value(); }
+    bool Watching() const { return m_roster.has_value(); }
 
     void RoundBegan();
+    // What the round's search came to: the adapters it left by, and whether it left at all.
+    void RoundSent(const std::vector<std::string> &sentVia, bool sent);
+    // While watching, before the device's row is listed: the watch remembers it, and the
+    // devices it forgets to make room (their rows must go) come back. Not kept: no row for it.
+    WatchRoster::Heard Hear(const ListedDevice &device, const QString &adapterName);
     // The device's row has just been listed (or refreshed): it is marked and noted for the round.
     void Listed(const ListedDevice &device, const QString &adapterName);
     // The round so far is written and, while watching, judged; idempotent.
@@ -117,7 +131,10 @@ private:
     std::set<MacAddress> m_heard;
     bool m_roundOpen = false;
     QTimer m_roundTimer;
-    std::optional<record::Presence> m_presence;
+    std::optional<WatchRoster> m_roster;
+    std::function<std::vector<NetworkInterface>()> m_adaptersNow;
+    std::vector<std::string> m_sentVia; // the round's search: where it left, and if at all
+    bool m_sent = false;
     std::set<MacAddress> m_back; // missing before, answering again in this round
     std::map<MacAddress, std::string> m_checks;
     std::map<MacAddress, ActId> m_windowActs;  // the dialog's requests awaiting a verdict

@@ -95,10 +95,16 @@ MainWindow::~MainWindow()
 void MainWindow::OpenSession()
 {
     const StartupResult result = m_session->Open();
-    if (result.inventoryRan)
+    if (result.inventoryRan) {
         PCPanel->ShowInventory(result.inventory);
-    if (result.operatingSystemRead)
+        m_machine.pc = result.inventory.hostName;
+        m_machine.adapters = result.inventory.adapters;
+    }
+    if (result.operatingSystemRead) {
         PCPanel->ShowOperatingSystem(result.operatingSystemLines);
+        for (const std::string &line : result.operatingSystemLines)
+            m_machine.os += (m_machine.os.empty() ? "" : " ") + line;
+    }
     if (result.failed) {
         // The window is not shown yet; CheckAdapter ends the program when it would be.
         ApplicationMessageBox(Translated(result.failureText.c_str()),
@@ -228,10 +234,11 @@ void MainWindow::StartSearch()
     m_record->RoundBegan();
     UpdateConfigureSeveral();
     const SendReport report = m_session->Search();
+    m_record->RoundSent(report.sentVia, report.Sent());
     if (!report.Sent()) {
         ShowFoundStatus();
-        // While watching, a round that could not leave (a cable pulled) is a silent round: a box
-        // would halt the watch.
+        // While watching, a round that could not leave (a cable pulled) is said on the status
+        // line: a box would halt the watch.
         if (!m_record->Watching())
             ShowNetworkProblem();
         return;
@@ -392,11 +399,17 @@ void MainWindow::ReportUnanswered()
 void MainWindow::ListDevice(const ListedDevice &device, bool ambiguous)
 {
     const QString adapterName = QString::fromStdString(m_session->AdapterName(device.adapter));
-    // While watching, rows stay between rounds and a device heard again takes its row anew.
-    if (m_record->Watching())
+    // While watching, rows stay between rounds and a device heard again takes its row anew;
+    // the rows of the devices heard longest ago make room within the watch's bound.
+    if (m_record->Watching()) {
+        const WatchRoster::Heard heard = m_record->Hear(device, adapterName);
+        Table->ForgetDevices(heard.forgotten);
+        if (!heard.kept)
+            return;
         Table->RefreshRow(device, adapterName);
-    else
+    } else {
         Table->AppendRow(device, adapterName);
+    }
     m_record->Listed(device, adapterName);
     // A second row of one MAC: two devices answer with it (rows differ in a field).
     if (ambiguous)

@@ -14,6 +14,7 @@
 #include "app/platform/platform.h"
 #include "app/session/addressprobeworker.h"
 #include "commission/exchange.h"
+#include "commission/handoverreport.h"
 #include "commission/nodevicesreport.h"
 #include "commission/runverify.h"
 #include "host/networkinterfaces.h"
@@ -32,6 +33,7 @@ namespace zendrika {
 
 class AboutBox;
 class CommissioningLog;
+class CommissioningReportDialog;
 class CommissioningSession;
 class ConfigureSeveralDialog;
 class DeviceTable;
@@ -173,6 +175,11 @@ private:
     WatchControl *m_watch = nullptr;
     QAction *m_logAction = nullptr;
     QPointer<CommissioningLog> m_log;
+    // File > Commissioning Report...: this PC as start-up found it, for the report's head.
+    void OpenCommissioningReport();
+    QAction *m_reportAction = nullptr;
+    QPointer<CommissioningReportDialog> m_report;
+    ReportHeader m_machine;
 };
 
 } // namespace zendrika

@@ -9,6 +9,7 @@
 
 #include "app/devices/devicetable.h"
 #include "app/dialogs/commissioninglog.h"
+#include "app/dialogs/commissioningreport.h"
 #include "app/dialogs/configureseveral.h"
 #include "app/dialogs/parameterdialogflow.h"
 #include "app/dialogs/parameterform.h"
@@ -27,6 +28,10 @@ void MainWindow::HookRecord()
 {
     m_record = new WindowRecord(this);
     m_record->SetModel(Table->Model());
+    m_record->SetAdapterSource([this] {
+        return m_session->ShutDown() ? std::vector<NetworkInterface>{}
+                                     : m_session->RefreshAdapters();
+    });
     m_setFlow->SetRecord(m_record);
     connect(m_session, &CommissioningSession::SetAnswered, m_record, &WindowRecord::Concluded);
     connect(m_session, &CommissioningSession::RunRequestLeaving, this,
@@ -47,6 +52,9 @@ void MainWindow::HookRecord()
     m_logAction = new QAction(tr("Commissioning &Log..."), FileMenu);
     FileMenu->insertAction(SaveListAction, m_logAction);
     connect(m_logAction, &QAction::triggered, this, &MainWindow::OpenCommissioningLog);
+    m_reportAction = new QAction(tr("Commissioning &Report..."), FileMenu);
+    FileMenu->insertAction(SaveListAction, m_reportAction);
+    connect(m_reportAction, &QAction::triggered, this, &MainWindow::OpenCommissioningReport);
     m_watch = new WatchControl(
         ViewMenu, [this] { return BusyCommissioning(); }, this);
     connect(m_watch, &WatchControl::Toggled, this, [this](bool on) {
@@ -74,7 +82,8 @@ bool MainWindow::BusyCommissioning() const
         QApplication::activePopupWidget() != nullptr)
         return true;
     for (const QWidget *window : {static_cast<const QWidget *>(m_setFlow->Dialog()),
-                                  static_cast<const QWidget *>(m_log.data())}) {
+                                  static_cast<const QWidget *>(m_log.data()),
+                                  static_cast<const QWidget *>(m_report.data())}) {
         if (window != nullptr && window->isVisible())
             return true;
     }
@@ -110,6 +119,21 @@ void MainWindow::OpenCommissioningLog()
     m_log->show();
     m_log->raise();
     m_log->activateWindow();
+}
+
+void MainWindow::OpenCommissioningReport()
+{
+    if (m_session->ShutDown())
+        return;
+    if (!m_report) {
+        m_report =
+            new CommissioningReportDialog([this] { return m_record->Acts(); }, m_machine, this);
+    } else {
+        m_report->Reload();
+    }
+    m_report->show();
+    m_report->raise();
+    m_report->activateWindow();
 }
 
 } // namespace zendrika
