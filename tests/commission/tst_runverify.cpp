@@ -156,8 +156,9 @@ void TestRunVerify::thisPcHoldsTheAddress()
     results[0].outcome = AssignOutcome::Configured;
     QCOMPARE(ApplyVerdicts(results, {verdicts[0]}), std::size_t{1});
     const TextList list = AssignResultsList(results);
-    const auto result = std::find(list.keys.begin(), list.keys.end(), "result") - list.keys.begin();
-    QCOMPARE(list.rows[0].at(static_cast<std::size_t>(result)),
+    const auto result = std::find(list.keys.begin(), list.keys.end(), "result");
+    QVERIFY(result != list.keys.end());
+    QCOMPARE(list.rows[0][static_cast<std::size_t>(result - list.keys.begin())],
              std::string("conflict with this PC"));
 }
 
