@@ -11,13 +11,13 @@
 #include <memory>
 #include <optional>
 
-#include "app/platform/platform.h"
 #include "app/session/addressprobeworker.h"
 #include "commission/exchange.h"
 #include "commission/handoverreport.h"
 #include "commission/nodevicesreport.h"
 #include "commission/runverify.h"
 #include "host/networkinterfaces.h"
+#include "host/platformsources.h"
 #include "record/record.h"
 
 class QAction;
@@ -93,6 +93,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -126,6 +127,8 @@ private:
     void BuildMenus();
     void BuildTable();
     void BuildStatusLine();
+    void FitStatusText();
+    void LayOutClientArea();
     void FocusWindowChanged(QWindow *now);
     // The session's: a new row, a search nobody answered.
     void ListDevice(const ListedDevice &device, bool ambiguous);
