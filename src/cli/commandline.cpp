@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commission/assignrun.h"
 #include "commission/fieldtext.h"
 #include "record/recordtime.h"
 #include "version/version.h"
@@ -22,6 +23,18 @@ const std::map<std::string, ListFormat> &Formats()
     static const std::map<std::string, ListFormat> formats{
         {"table", ListFormat::Table}, {"csv", ListFormat::Csv}, {"json", ListFormat::Json}};
     return formats;
+}
+
+// How many set requests may await their acknowledgements at once.
+void AddOutstanding(CLI::App &command, Invocation &invocation)
+{
+    command
+        .add_option_function<std::size_t>(
+            "--outstanding", [&invocation](std::size_t n) { invocation.outstanding = n; },
+            "how many set requests may await their acknowledgements at once (default " +
+                std::to_string(AssignRun::DefaultOutstanding) + ")")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t{1}, MostOutstanding));
 }
 
 void AddWait(CLI::App &command, std::optional<double> &wait, const std::string &what)
@@ -243,6 +256,7 @@ CLI::App *AddBatchCommand(CLI::App &app, Invocation &invocation)
         ->required();
     AddWait(*batch, invocation.waitSeconds,
             "how long to wait for each acknowledgement (default 6)");
+    AddOutstanding(*batch, invocation);
     batch->add_option("--adapter", invocation.adapters, "search only out of this adapter")
         ->type_name("NAME")
         ->allow_extra_args(false);
@@ -279,6 +293,7 @@ CLI::App *AddAssignCommand(CLI::App &app, Invocation &invocation, OptionTexts &t
                      "also send to devices whose planned address could not be checked");
     AddWait(*assign, invocation.waitSeconds,
             "how long each device has for its acknowledgement (default 6)");
+    AddOutstanding(*assign, invocation);
     AddFormat(*assign, invocation);
     CLI::Option *all = assign->add_flag("--all-unconfigured", invocation.allUnconfigured,
                                         "every device that answers with 0.0.0.0");

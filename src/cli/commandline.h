@@ -56,6 +56,8 @@ inline constexpr double DefaultSearchWaitSeconds = 1.5;
 inline constexpr double DefaultAcknowledgementWaitSeconds = 6.0;
 inline constexpr std::size_t DefaultFreeCount = 10;
 inline constexpr double DefaultWatchIntervalSeconds = 10.0;
+// The most set requests --outstanding lets await their acknowledgements at once.
+inline constexpr std::size_t MostOutstanding = 256;
 inline constexpr double DefaultExecTimeLimitSeconds = 30.0;
 
 struct Invocation
@@ -74,6 +76,9 @@ struct Invocation
     std::optional<std::array<std::uint8_t, 4>> from;
     std::size_t count = DefaultFreeCount;
     std::string batchFile; // batch
+    // batch, assign: set requests awaiting their acknowledgements at once, as given (absent: the
+    // run's default)
+    std::optional<std::size_t> outstanding;
     // set: the checked fields; the host name is Latin-1
     std::string macText;
     std::array<std::uint8_t, 6> mac{};

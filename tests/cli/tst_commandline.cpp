@@ -58,6 +58,10 @@ void TestCommandLine::refusesBadCommandLine_data()
     QTest::newRow("wait not a number") << QStringList{"search", "--wait", "1.5s"} << "--wait";
     QTest::newRow("wait too long") << QStringList{"search", "--wait", "1e9"} << "--wait";
     QTest::newRow("adapter without name") << QStringList{"search", "--adapter"} << "--adapter";
+    QTest::newRow("none outstanding")
+        << QStringList{"batch", "plan.csv", "--outstanding", "0"} << "--outstanding";
+    QTest::newRow("more outstanding than the limit")
+        << QStringList{"batch", "plan.csv", "--outstanding", "257"} << "--outstanding";
     QTest::newRow("set without mask") << QStringList{"set", mac, ip} << "MASK";
     QTest::newRow("set with extra field") << QStringList{"set", mac, ip, mask, "n", "x"} << "x";
     QTest::newRow("MAC of five pairs") << QStringList{"set", "02:5A:4B:00:01", ip, mask} << "MAC";
@@ -334,8 +338,9 @@ void TestCommandLine::readsAssign()
 
     // A pattern is the plan's to judge, after the search: it takes whatever is typed here.
     parsed = Parse({"assign", "--from", "10.9.0.20", "--mask", "255.255.255.0", "--name", "{x",
-                    "--all-unconfigured", "--wait", "2"});
+                    "--all-unconfigured", "--wait", "2", "--outstanding", "64"});
     QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    QCOMPARE(parsed.invocation.outstanding, std::optional<std::size_t>(64));
     QVERIFY(parsed.invocation.allUnconfigured);
     QVERIFY(!parsed.invocation.dryRun);
     QCOMPARE(parsed.invocation.namePattern, std::string("{x"));

@@ -25,7 +25,7 @@ CommissioningSession::CommissioningSession(const Platform &platform, QObject *pa
         m_addressProbe->Start();
     }
     m_runCheck = new RunCheckWatch(
-        m_addressProbe.get(), [this] { return m_exchange.Devices(); },
+        m_platform.addressProber, m_addressProbe.get(), [this] { return m_exchange.Devices(); },
         [this] { return RefreshAdapters(); }, static_cast<int>(SearchWait.count()), this);
     connect(m_runCheck, &RunCheckWatch::Judged, this,
             [this](auto &agreed, auto &verdicts, bool one) {
@@ -255,6 +255,10 @@ void CommissioningSession::TakeOne(const ReceivedDatagram &datagram)
         Arm();
     }
     const ExchangeEvent outcome = m_exchange.Take(datagram.datagram, datagram.arrivalInterface);
+    // The look after the run asks the wire for a device's address as soon as it is agreed.
+    if (outcome.kind == ExchangeEvent::Kind::Agrees)
+        m_runCheck->Agreed(AgreedAddress{outcome.device.record.mac, outcome.device.record.address},
+                           datagram.arrivalInterface, m_adapters);
     // A verdict on a run's request is the run's alone.
     if (RunGoing()) {
         if (const std::optional<std::size_t> index = m_run->Take(outcome)) {
