@@ -53,7 +53,7 @@ template <typename Column> QString ItemText(const Column *column)
 } // namespace
 
 MainWindow::MainWindow(const Platform &platform, QWidget *parent)
-    : QMainWindow(parent, FixedWindowFlags(Qt::Window)), m_platform(platform)
+    : QMainWindow(parent, Qt::Window), m_platform(platform)
 {
     BuildWindow();
     m_session = new CommissioningSession(m_platform, this);

@@ -94,6 +94,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -127,6 +128,8 @@ private:
     void BuildMenus();
     void BuildTable();
     void BuildStatusLine();
+    void FitStatusText();
+    void LayOutClientArea();
     void FocusWindowChanged(QWindow *now);
     // The session's: a new row, a search nobody answered.
     void ListDevice(const ListedDevice &device, bool ambiguous);

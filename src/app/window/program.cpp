@@ -1,11 +1,31 @@
 #include "app/window/program.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QWidget>
 
 #include "app/look/messagebox.h"
+#include "app/platform/settingsstore.h"
 #include "app/window/mainwindow.h"
 
 namespace zendrika {
+namespace {
+
+const QString GeometryKey = QStringLiteral("mainWindow/geometry");
+
+} // namespace
+
+void RestoreWindowGeometry(QWidget &window)
+{
+    const QString remembered = RememberedValue(GeometryKey);
+    if (!remembered.isEmpty())
+        window.restoreGeometry(QByteArray::fromBase64(remembered.toLatin1()));
+}
+
+void RememberWindowGeometry(const QWidget &window)
+{
+    Remember(GeometryKey, QString::fromLatin1(window.saveGeometry().toBase64()));
+}
 
 Program::Program(const RecordChoice &record) : m_sources(MakePlatformSources())
 {
