@@ -144,7 +144,7 @@ void MainWindow::OpenCommissioningReport()
 
 void MainWindow::ShowDevice(const MacAddress &mac)
 {
-    if (m_session->ShutDown())
+    if (m_session->IsShutDown())
         return;
     if (isMinimized())
         showNormal();
