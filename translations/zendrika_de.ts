@@ -672,6 +672,13 @@ Möchten Sie fortfahren?</translation>
         <source>Result</source>
         <translation>Ergebnis</translation>
     </message>
+    <message numerus="yes">
+        <source>%n act(s) shown so far, more as the list is scrolled down</source>
+        <translation>
+            <numerusform>%n Vorgang bisher angezeigt, weitere beim Blättern nach unten</numerusform>
+            <numerusform>%n Vorgänge bisher angezeigt, weitere beim Blättern nach unten</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>zendrika::CommissioningReportDialog</name>

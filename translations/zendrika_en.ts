@@ -102,6 +102,13 @@
             <numerusform>%n acts shown</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n act(s) shown so far, more as the list is scrolled down</source>
+        <translation>
+            <numerusform>%n act shown so far, more as the list is scrolled down</numerusform>
+            <numerusform>%n acts shown so far, more as the list is scrolled down</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>zendrika::WatchControl</name>

@@ -672,6 +672,13 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Result</source>
         <translation>Résultat</translation>
     </message>
+    <message numerus="yes">
+        <source>%n act(s) shown so far, more as the list is scrolled down</source>
+        <translation>
+            <numerusform>%n opération affichée pour l’instant, d’autres en faisant défiler la liste vers le bas</numerusform>
+            <numerusform>%n opérations affichées pour l’instant, d’autres en faisant défiler la liste vers le bas</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>zendrika::CommissioningReportDialog</name>
