@@ -173,6 +173,10 @@
         <source>this PC</source>
         <translation>diesem PC</translation>
     </message>
+    <message>
+        <source>sent, no verdict</source>
+        <translation>gesendet, ohne Ergebnis</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>

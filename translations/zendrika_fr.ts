@@ -173,6 +173,10 @@
         <source>this PC</source>
         <translation>ce PC</translation>
     </message>
+    <message>
+        <source>sent, no verdict</source>
+        <translation>envoyé, sans verdict</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
