@@ -7,7 +7,10 @@
 // With --growth the PC's adapter is a /22 (10.9.0.1/22, a few more hosts spread across it) and
 // each run probes 1,000 candidates of it beside the /24's 253, in rounds the kernel's neighbour
 // table holds; the kernel log (/dev/kmsg, when readable) is watched for its overflow message.
-//   bench_addressprobe [--runs N] [--growth]
+// Each verdict that differs from the kernel's account goes to the --log file (the /22's rounds
+// leave hundreds of entries the kernel has collected by then), only their number to the table.
+// Each figure is summed up as min/median/max over the runs beside its reference.
+//   bench_addressprobe [--runs N] [--growth] [--log FILE]
 
 #include <algorithm>
 #include <cerrno>
@@ -28,9 +31,17 @@
 #include "host/linuxinterfacesource.h"
 #include "host/neighbourtableroom.h"
 
+#include "benchfigures.h"
+
 using namespace zendrika;
+using zendrika::bench::RatioText;
+using zendrika::bench::SpreadOf;
+using zendrika::bench::SpreadText;
 
 namespace {
+
+// Where the verdicts that differ from the kernel's account go; stdout unless --log says.
+FILE *g_differences = stdout;
 
 using Clock = std::chrono::steady_clock;
 
@@ -105,8 +116,8 @@ Tally Count(const std::vector<AddressVerdict> &verdicts, const char *adapter)
         if (kernel != account.end() && kernel->second == mine)
             ++tally.agree;
         else
-            std::printf("      %s: ours %s, ip neigh %s\n", address.c_str(), mine.c_str(),
-                        kernel == account.end() ? "(gone)" : kernel->second.c_str());
+            std::fprintf(g_differences, "%s: ours %s, ip neigh %s\n", address.c_str(), mine.c_str(),
+                         kernel == account.end() ? "(gone)" : kernel->second.c_str());
     }
     return tally;
 }
@@ -166,7 +177,9 @@ void Growth(const AddressCheckContext &context, int runs, int log)
                 "253 on the /24", "1,000 on the /22", "ratio", "goal (4x + 2 s)", "table before",
                 "free", "in use", "can't tell", "agrees with ip neigh", "overflows",
                 "1,000 in rounds of 442 (agrees)");
+    std::vector<double> smalls, larges, rounded;
     for (int run = 1; run <= runs; ++run) {
+        std::fprintf(g_differences, "growth, run %d\n", run);
         LinuxAddressProber prober;
         auto start = Clock::now();
         CheckAddresses(context, subnet, prober);
@@ -194,7 +207,18 @@ void Growth(const AddressCheckContext &context, int runs, int log)
             (std::to_string(tally.agree) + " of " + std::to_string(tally.compared)).c_str(),
             overflows.c_str(), Figure(roundsSeconds).c_str(), roundsTally.agree,
             roundsTally.compared);
+        smalls.push_back(small);
+        larges.push_back(large);
+        rounded.push_back(roundsSeconds);
     }
+    const bench::Spread small = SpreadOf(smalls);
+    const bench::Spread large = SpreadOf(larges);
+    const bench::Spread capped = SpreadOf(rounded);
+    std::printf("min/median/max over the runs: 1,000 on the /22 %s s beside 253 on the /24 %s s "
+                "(%s; goal 4x + 2 s = %.2f s); in rounds of 442 %s s (%s)\n",
+                SpreadText(large, 2).c_str(), SpreadText(small, 2).c_str(),
+                RatioText(large, small).c_str(), 4 * small.median + 2,
+                SpreadText(capped, 2).c_str(), RatioText(capped, small).c_str());
 }
 
 // The hosts on the cable, and for --growth the /22 and its spread holders; false on failure.
@@ -224,7 +248,9 @@ void Subnet(const AddressCheckContext &context, int runs)
         subnet.push_back({10, 9, 0, static_cast<std::uint8_t>(host)});
     std::printf("%-5s %-22s %-20s %-7s %-6s %-8s %-10s %s\n", "run", "one candidate (ref)",
                 "253 candidates", "ratio", "free", "in use", "can't tell", "agrees with ip neigh");
+    std::vector<double> ones, alls;
     for (int run = 1; run <= runs; ++run) {
+        std::fprintf(g_differences, "/24, run %d\n", run);
         // Later runs meet the earlier runs' entries: FAILED ones are resolved anew, REACHABLE
         // ones are the kernel's fresh knowledge. The reference is a candidate never asked yet.
         LinuxAddressProber prober;
@@ -244,7 +270,15 @@ void Subnet(const AddressCheckContext &context, int runs)
                     (std::to_string(allSeconds).substr(0, 5) + " s").c_str(),
                     (std::to_string(allSeconds / referenceSeconds).substr(0, 4)).c_str(),
                     tally.free, tally.inUse, tally.unknown, tally.agree, tally.compared);
+        ones.push_back(referenceSeconds);
+        alls.push_back(allSeconds);
     }
+    const bench::Spread one = SpreadOf(ones);
+    const bench::Spread all = SpreadOf(alls);
+    std::printf("min/median/max over the runs: 253 candidates %s s beside one candidate %s s "
+                "(%s)\n",
+                SpreadText(all, 3).c_str(), SpreadText(one, 3).c_str(),
+                RatioText(all, one).c_str());
 }
 
 } // namespace
@@ -253,9 +287,12 @@ int main(int argc, char **argv)
 {
     int runs = 1;
     bool growth = false;
+    const char *logPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
+            logPath = argv[i + 1];
         growth = growth || std::strcmp(argv[i], "--growth") == 0;
     }
     const char *device = std::getenv("ZENDRIKA_DEVICE_NETNS");
@@ -267,6 +304,11 @@ int main(int argc, char **argv)
     if (!MakeCable(device, handful, growth))
         return 1;
     const int log = growth ? OpenKernelLog() : -1;
+    // Opened while still privileged: the file's folder may be root's.
+    if (logPath != nullptr && (g_differences = std::fopen(logPath, "a")) == nullptr) {
+        std::fprintf(stderr, "bench_addressprobe: cannot open %s\n", logPath);
+        return 1;
+    }
     // From here on without privilege, as a technician runs the program.
     if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
         std::fprintf(stderr, "bench_addressprobe: cannot drop privileges\n");
@@ -283,5 +325,11 @@ int main(int argc, char **argv)
         Growth(context, runs, log);
     else
         Subnet(context, runs);
+    if (g_differences != stdout && std::fclose(g_differences) != 0) {
+        std::fprintf(stderr, "bench_addressprobe: cannot write %s\n", logPath);
+        return 1;
+    }
+    if (logPath != nullptr)
+        std::printf("verdicts that differ from ip neigh: %s\n", logPath);
     return 0;
 }

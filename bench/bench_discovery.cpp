@@ -31,7 +31,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -53,7 +55,12 @@
 #include "protocol/datagram.h"
 #include "support/app/mainwindowparts.h"
 
+#include "benchfigures.h"
+
 using namespace zendrika;
+using zendrika::bench::RatioText;
+using zendrika::bench::SpreadOf;
+using zendrika::bench::SpreadText;
 using zendrika::test::Parts;
 
 namespace {
@@ -141,11 +148,17 @@ public:
             QTest::qWait(5);
     }
 
-    // The datagrams from other hosts it has taken: the searches it answered.
+    // The datagrams from other hosts it has taken: the searches it answered. The log also has a
+    // "send" line for every reply, which is no request.
     int Requests() const
     {
         QFile log(m_log);
-        return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count('\n')) : 0;
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        int requests = 0;
+        while (!log.atEnd())
+            requests += log.readLine().startsWith("recv ") ? 1 : 0;
+        return requests;
     }
 
 private:
@@ -441,7 +454,9 @@ Figures RunWindow(int burst, int forcedBuffer, const std::function<void()> &afte
 }
 
 // recvfrom in a loop on the program's port, nothing else: what the link and the kernel deliver.
-Figures RunBareLoop(int burst, int forcedBuffer, const std::function<void()> &afterSearch = {})
+// The search goes to each of `subnets` (the first three octets of a /24), by the routing table.
+Figures RunBareLoop(int burst, int forcedBuffer, const std::function<void()> &afterSearch = {},
+                    const std::vector<std::uint32_t> &subnets = {0x0A0900u})
 {
     Figures figures;
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -460,16 +475,18 @@ Figures RunBareLoop(int burst, int forcedBuffer, const std::function<void()> &af
     const long long dropsBefore = LinkCounter("rx_dropped");
 
     sockaddr_in broadcast = any;
-    // The devices' subnet broadcast: the one-adapter network has no default route for
-    // 255.255.255.255 to take, and this loop sends by the routing table.
-    broadcast.sin_addr.s_addr = htonl(0x0A0900FFu); // 10.9.0.255
     const Bytes request = EncodeSearchRequest();
     ResetPeakMemory();
     QElapsedTimer clock;
     clock.start();
-    if (::sendto(fd, request.data(), request.size(), 0,
-                 reinterpret_cast<const sockaddr *>(&broadcast), sizeof broadcast) < 0)
-        Fail("the search request could not be sent");
+    for (const std::uint32_t subnet : subnets) {
+        // The devices' subnet broadcast: the private networks have no default route for
+        // 255.255.255.255 to take, and this loop sends by the routing table.
+        broadcast.sin_addr.s_addr = htonl(subnet << 8 | 0xFFu);
+        if (::sendto(fd, request.data(), request.size(), 0,
+                     reinterpret_cast<const sockaddr *>(&broadcast), sizeof broadcast) < 0)
+            Fail("the search request could not be sent");
+    }
     if (afterSearch)
         afterSearch();
     qint64 firstNs = -1;
@@ -518,8 +535,11 @@ void Print(int burst, const char *receiver, const Figures &f, const char *note =
 
 // Runs one receiver on one burst of the simulator. The simulator must have taken the search,
 // else the row would show a loss the receiver never had: such a run is reported and repeated.
+// The figures of each receiver over the runs, by its name in the table.
+using RunFigures = std::map<std::string, std::vector<Figures>>;
+
 void RunBurst(Simulator &simulator, int burst, const char *receiver,
-              const std::function<Figures()> &run)
+              const std::function<Figures()> &run, RunFigures &taken)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         simulator.WaitUntilListening();
@@ -527,10 +547,50 @@ void RunBurst(Simulator &simulator, int burst, const char *receiver,
         const Figures figures = run();
         if (simulator.Requests() == requestsBefore + 1) {
             Print(burst, receiver, figures);
+            taken[receiver].push_back(figures);
             return;
         }
         Print(burst, receiver, figures, "  (the devices never got the search; repeated)");
     }
+}
+
+std::vector<double> Each(const std::vector<Figures> &runs, double Figures::*field)
+{
+    std::vector<double> values;
+    for (const Figures &figures : runs)
+        values.push_back(figures.*field);
+    return values;
+}
+
+std::vector<double> LostOf(const std::vector<Figures> &runs, int burst)
+{
+    std::vector<double> values;
+    for (const Figures &figures : runs)
+        values.push_back(burst - figures.shown);
+    return values;
+}
+
+// Each window's time from the first row to the last one painted beside the bare loop's from the
+// first row to the last one received, min/median/max over the runs, and the ratio of the medians.
+void PrintSummary(int burst, const RunFigures &taken, const char *reference)
+{
+    const auto bare = taken.find(reference);
+    if (bare == taken.end())
+        return;
+    const bench::Spread pace = SpreadOf(Each(bare->second, &Figures::firstToLastMs));
+    std::printf("%6d  summary over the runs (min/median/max): %s last row %s ms, lost %s\n", burst,
+                reference, SpreadText(pace).c_str(),
+                SpreadText(SpreadOf(LostOf(bare->second, burst)), 0).c_str());
+    for (const auto &[receiver, runs] : taken) {
+        if (receiver.rfind("bare", 0) == 0)
+            continue;
+        const bench::Spread painted = SpreadOf(Each(runs, &Figures::firstToPaintedMs));
+        std::printf("%6d    %-10s painted %s ms, %s the bare pace; lost %s; peak %s MB\n", burst,
+                    receiver.c_str(), SpreadText(painted).c_str(), RatioText(painted, pace).c_str(),
+                    SpreadText(SpreadOf(LostOf(runs, burst)), 0).c_str(),
+                    SpreadText(SpreadOf(Each(runs, &Figures::peakRssMb))).c_str());
+    }
+    std::fflush(stdout);
 }
 
 // One search out of every adapter of the fan-out network, each with its own fleet of 1,000
@@ -558,10 +618,20 @@ int RunFanout(int adapters, int runs)
                 "rcvbuf", "shown", "lost", "first row", "last row", "painted", "gap", "buf-drop",
                 "link", "msgs");
     const int burst = adapters * PerAdapter;
+    RunFigures taken;
     for (int run = 0; run < runs; ++run) {
-        Print(burst, "window", RunWindow(burst, 0));
-        Print(burst, "window 4M", RunWindow(burst, LargeBuffer));
+        for (const int buffer : {0, LargeBuffer}) {
+            const char *receiver = buffer ? "window 4M" : "window";
+            taken[receiver].push_back(RunWindow(burst, buffer));
+            Print(burst, receiver, taken[receiver].back());
+        }
+        std::vector<std::uint32_t> subnets;
+        for (int i = 0; i < adapters; ++i)
+            subnets.push_back(0x0A0000u | static_cast<std::uint32_t>(100 + i) << 8);
+        taken["bare 4M"].push_back(RunBareLoop(burst, LargeBuffer, {}, subnets));
+        Print(burst, "bare 4M", taken["bare 4M"].back());
     }
+    PrintSummary(burst, taken, "bare 4M");
     return 0;
 }
 
@@ -574,6 +644,8 @@ void RunPastFull(int distinct, int runs)
                 "them; the table holds %d rows\n",
                 full);
     std::printf("%9s  %-10s %6s %8s %7s\n", "replies", "receiver", "shown", "buf-drop", "peak MB");
+    std::map<int, std::vector<double>> peaks;
+    std::map<int, std::vector<double>> drops;
     for (int run = 0; run < runs; ++run) {
         for (const int replies : {2 * full, distinct}) {
             Flood flood({QStringLiteral("--datagrams"), QString::number(replies),
@@ -584,8 +656,47 @@ void RunPastFull(int distinct, int runs)
                         f.bufferErrors, Cell(f.peakRssMb).constData(), flood.TakeSent().constData(),
                         replies == 2 * full ? "  (reference: just past a full table)" : "");
             std::fflush(stdout);
+            peaks[replies].push_back(f.peakRssMb);
+            drops[replies].push_back(static_cast<double>(f.bufferErrors));
         }
     }
+    const bench::Spread reference = SpreadOf(peaks[2 * full]);
+    const bench::Spread past = SpreadOf(peaks[distinct]);
+    std::printf("summary over the runs (min/median/max): peak %s MB past a full table beside %s MB "
+                "just past it (%s; goal 80 MB); buf-drop %s beside %s\n",
+                SpreadText(past).c_str(), SpreadText(reference).c_str(),
+                RatioText(past, reference).c_str(),
+                SpreadText(SpreadOf(drops[distinct]), 0).c_str(),
+                SpreadText(SpreadOf(drops[2 * full]), 0).c_str());
+    std::fflush(stdout);
+}
+
+// The flood's valid replies are the rows to expect; the rest is junk to a receiver. The flood
+// holds its port until it ends: it is gone before the next part starts one of its own.
+void RunFlood(int runs, const std::function<void()> &heading)
+{
+    Flood flood;
+    const int valid = 20000;
+    std::printf("\nflood: %s, broadcast from 10.9.0.2:%d as fast as the kernel takes them, "
+                "started right after the search; shown and lost count valid replies\n",
+                flood.description.constData(), DiscoveryPort);
+    heading();
+    const auto go = [&] { flood.Go(); };
+    RunFigures taken;
+    for (int run = 0; run < runs; ++run) {
+        for (const bool window : {true, false}) {
+            for (const int buffer : {0, LargeBuffer}) {
+                const Figures figures =
+                    window ? RunWindow(valid, buffer, go) : RunBareLoop(valid, buffer, go);
+                const QByteArray sent = "  " + flood.WaitSent();
+                const char *receiver =
+                    window ? (buffer ? "window 4M" : "window") : (buffer ? "bare 4M" : "bare");
+                Print(valid, receiver, figures, sent.constData());
+                taken[receiver].push_back(figures);
+            }
+        }
+    }
+    PrintSummary(valid, taken, "bare 4M");
 }
 
 } // namespace
@@ -642,36 +753,26 @@ int main(int argc, char *argv[])
     heading();
     for (const int burst : {1000, 10000}) {
         Simulator simulator(burst);
+        RunFigures taken;
         for (int run = 0; run < runs; ++run) {
-            RunBurst(simulator, burst, "window", [&] { return RunWindow(burst, 0); });
-            RunBurst(simulator, burst, "window 4M", [&] { return RunWindow(burst, LargeBuffer); });
-            RunBurst(simulator, burst, "by IP 4M",
-                     [&] { return RunWindow(burst, LargeBuffer, {}, {}, DeviceSortKey::Address); });
-            RunBurst(simulator, burst, "bare", [&] { return RunBareLoop(burst, 0); });
-            RunBurst(simulator, burst, "bare 4M", [&] { return RunBareLoop(burst, LargeBuffer); });
+            RunBurst(
+                simulator, burst, "window", [&] { return RunWindow(burst, 0); }, taken);
+            RunBurst(
+                simulator, burst, "window 4M", [&] { return RunWindow(burst, LargeBuffer); },
+                taken);
+            RunBurst(
+                simulator, burst, "by IP 4M",
+                [&] { return RunWindow(burst, LargeBuffer, {}, {}, DeviceSortKey::Address); },
+                taken);
+            RunBurst(
+                simulator, burst, "bare", [&] { return RunBareLoop(burst, 0); }, taken);
+            RunBurst(
+                simulator, burst, "bare 4M", [&] { return RunBareLoop(burst, LargeBuffer); },
+                taken);
         }
+        PrintSummary(burst, taken, "bare 4M");
     }
-
-    // The flood's valid replies are the rows to expect; the rest is junk to a receiver.
-    Flood flood;
-    const int valid = 20000;
-    std::printf("\nflood: %s, broadcast from 10.9.0.2:%d as fast as the kernel takes them, "
-                "started right after the search; shown and lost count valid replies\n",
-                flood.description.constData(), DiscoveryPort);
-    heading();
-    const auto go = [&] { flood.Go(); };
-    for (int run = 0; run < runs; ++run) {
-        for (const bool window : {true, false}) {
-            for (const int buffer : {0, LargeBuffer}) {
-                const Figures figures =
-                    window ? RunWindow(valid, buffer, go) : RunBareLoop(valid, buffer, go);
-                const QByteArray sent = "  " + flood.WaitSent();
-                Print(valid,
-                      window ? (buffer ? "window 4M" : "window") : (buffer ? "bare 4M" : "bare"),
-                      figures, sent.constData());
-            }
-        }
-    }
+    RunFlood(runs, heading);
     RunPastFull(pastFull, runs);
     return 0;
 }

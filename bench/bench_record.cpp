@@ -1,10 +1,14 @@
 // The record's cost where a technician would feel it: writing one search round of 65,536
-// devices (goal: 200 ms or less), and `zendrika-cli log` over 100,000 acts (goal: 1 s or less),
-// each beside a reference from the same run: the same round into a record in memory (no disk),
-// and the same command over an empty record (the program's own start). Prints figures; asserts
-// nothing. Run: bench_record [path to zendrika-cli]; the files go to a temporary folder.
+// devices (goal: 200 ms or less), and the readers over a long record: `zendrika-cli log` over
+// 1,000,000 acts in each format (goal: the first byte within 100 ms, all of it within 1.5 s, a
+// peak of 64 MiB or less) and `devices` over the round's 65,536, each beside a reference from the
+// same run: the same round into a record in memory (no disk), and the same command over an empty
+// record (the program's own start). Prints figures; asserts nothing. Run: bench_record [path to
+// zendrika-cli]; the files go to a temporary folder.
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -58,7 +62,7 @@ double WriteRound(const std::string &path, const std::vector<record::Sighting> &
     return ms;
 }
 
-// 100,000 acts in one transaction, as months of commissioning would leave them.
+// Acts in one transaction, as months of commissioning would leave them.
 void FillActs(const std::string &path, int count)
 {
     record::RecordOptions options;
@@ -89,14 +93,93 @@ void FillActs(const std::string &path, int count)
     sqlite3_close(db);
 }
 
-double RunLog(const std::string &cli, const std::string &path)
+struct Reading
 {
-    const std::string command = "'" + cli + "' log --format csv --record '" + path + "' >/dev/null";
-    const auto start = Clock::now();
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "bench_record: %s failed\n", command.c_str());
+    double firstMs = -1; // the first byte on standard output
+    double totalMs = 0;
+    long peakKib = 0; // the command's peak resident set
+    std::size_t bytes = 0;
+    bool ok = false;
+};
+
+// zendrika-cli with `arguments`, its standard output read through a pipe as a program reading
+// it would; the peak from the kernel's account of the child (getrusage of the waited child).
+Reading RunCli(const std::string &cli, const std::vector<std::string> &arguments)
+{
+    Reading reading;
+    int out[2];
+    if (pipe(out) != 0) {
+        return reading;
     }
-    return MillisecondsSince(start);
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char *> argv{const_cast<char *>(cli.c_str())};
+        for (const std::string &argument : arguments) {
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(cli.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::vector<char> buffer(1 << 16);
+    ssize_t got = 0;
+    while ((got = read(out[0], buffer.data(), buffer.size())) > 0) {
+        if (reading.bytes == 0) {
+            reading.firstMs = MillisecondsSince(start);
+        }
+        reading.bytes += static_cast<std::size_t>(got);
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    reading.totalMs = MillisecondsSince(start);
+    reading.peakKib = usage.ru_maxrss;
+    reading.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!reading.ok) {
+        std::fprintf(stderr, "bench_record: %s %s failed\n", cli.c_str(), arguments.at(0).c_str());
+    }
+    return reading;
+}
+
+void PrintReading(const char *what, const Reading &reading, const Reading &reference)
+{
+    std::printf("%-34s first byte %7.1f ms  total %8.1f ms  peak %7.1f MiB  (%zu bytes)\n", what,
+                reading.firstMs, reading.totalMs, static_cast<double>(reading.peakKib) / 1024.0,
+                reading.bytes);
+    std::printf("  %-32s first byte %7.1f ms  total %8.1f ms  peak %7.1f MiB\n",
+                "reference: empty record", reference.firstMs, reference.totalMs,
+                static_cast<double>(reference.peakKib) / 1024.0);
+}
+
+void ReadersOverManyActs(const std::string &cli, const std::filesystem::path &dir,
+                         const std::string &devices)
+{
+    constexpr int ActCount = 1000000;
+    const std::string acts = (dir / "acts.sqlite").string();
+    const auto filling = Clock::now();
+    FillActs(acts, ActCount);
+    std::printf("(%d acts written in %.0f ms)\n", ActCount, MillisecondsSince(filling));
+    const std::string empty = (dir / "empty.sqlite").string();
+    record::RecordOptions none;
+    none.path = empty;
+    record::Record::Open(none);
+    std::printf(
+        "goal for 1,000,000 acts: first byte <= 100 ms, total <= 1500 ms, peak <= 64 MiB\n");
+    for (const char *format : {"table", "csv", "json"}) {
+        const Reading reading = RunCli(cli, {"log", "--format", format, "--record", acts});
+        const Reading reference = RunCli(cli, {"log", "--format", format, "--record", empty});
+        const std::string what = std::string("log --format ") + format + ", 1,000,000 acts";
+        PrintReading(what.c_str(), reading, reference);
+    }
+    PrintReading("devices --format json, 65,536",
+                 RunCli(cli, {"devices", "--format", "json", "--record", devices}),
+                 RunCli(cli, {"devices", "--format", "json", "--record", empty}));
 }
 
 } // namespace
@@ -115,29 +198,8 @@ int main(int argc, char **argv)
     std::printf("round of 65,536 devices, new to the record   %8.1f ms  (goal <= 200)\n", fresh);
     std::printf("round of 65,536 devices, all known           %8.1f ms  (goal <= 200)\n", again);
     std::printf("  reference: the same round, record in memory %7.1f ms\n", memory);
-
-    const std::string acts = (dir / "acts.sqlite").string();
-    FillActs(acts, 100000);
-    record::RecordOptions options;
-    options.path = acts;
-    auto record = record::Record::Open(options);
-    auto start = Clock::now();
-    const std::size_t read = record->Acts({}).size();
-    const double inProcess = MillisecondsSince(start);
-    start = Clock::now();
-    const std::size_t bytes = WriteList(ActsList(record->Acts({})), ListFormat::Csv).size();
-    const double withCsv = MillisecondsSince(start);
-    std::printf("read %zu acts                             %8.1f ms\n", read, inProcess);
-    std::printf("read and write them as CSV (%zu bytes)     %8.1f ms\n", bytes, withCsv);
     if (argc > 1) {
-        const std::string empty = (dir / "empty.sqlite").string();
-        record::RecordOptions none;
-        none.path = empty;
-        record::Record::Open(none);
-        std::printf("zendrika-cli log over 100,000 acts            %8.1f ms  (goal <= 1000)\n",
-                    RunLog(argv[1], acts));
-        std::printf("  reference: zendrika-cli log, empty record  %8.1f ms\n",
-                    RunLog(argv[1], empty));
+        ReadersOverManyActs(argv[1], dir, file);
     }
     fs::remove_all(dir);
     return 0;

@@ -7,19 +7,28 @@
 # measured in the same run: the free-address probe of a whole /24 alone (bench_addressprobe), and
 # assign --dry-run (the search and the check alone). Afterwards a search checks every device:
 # configured with the address its row says, no address twice, none held by the PC or the
-# squatter. Prints the goal "within one probe time plus 1 s" beside each figure; the exit code
-# says only whether it ran.
-#   scripts/bench-assign.sh [--devices N] [--runs N] [BUILD_DIR]   (default: builds build/release)
+# squatter. Last, a batch of 8 devices that each take 1 s to acknowledge. Prints each figure
+# beside its goal (200 devices: the probe, one search and 1 s; the 8 slow ones: the probe, their
+# 1 s, one search and 0.5 s), then min/median/max over the runs beside the probe's; the exit
+# code says only whether it ran.
+# With --sweep, instead: batch of the plan with 8 to 200 requests outstanding, on devices that
+# acknowledge in 50-200 ms, on slow ones (1-2 s) and on weak ones that hear only 16 set requests
+# in any 100 ms (zendrika-devicesim --hears): the time and the devices left without an
+# acknowledgement, to choose --outstanding by.
+#   scripts/bench-assign.sh [--devices N] [--runs N] [--sweep] [BUILD_DIR]
+#                                                   (default: builds build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 devices=200
 runs=1
+sweep=0
 build=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --devices) devices="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
+    --sweep) sweep=1; shift ;;
     *) build="$1"; shift ;;
     esac
 done
@@ -101,11 +110,65 @@ check_results() {
         }' "$1" "$work/after.csv"
 }
 
+# start_simulator COUNT OPTIONS...: a fleet of COUNT unconfigured devices on fresh namespaces.
+start_simulator() {
+    local count="$1"
+    shift
+    zk_make_pair "$pc" "$dev"
+    ip netns exec "$dev" "$sim" --devices "$count" --unconfigured "$count" \
+        --ready-file "$work/ready" "$@" &
+    simpid=$!
+    for _ in $(seq 100); do [ -e "$work/ready" ] && break; sleep 0.05; done
+}
+end_simulator() {
+    stop_simulator
+    rm -f "$work/ready"
+    zk_delete_pair "$pc" "$dev"
+}
+
+if [ "$sweep" = 1 ]; then
+    echo
+    echo "batch of $devices by requests outstanding (ms wall, devices without an acknowledgement):"
+    printf '  %-12s %-22s %-22s %s\n' outstanding "acks 50-200 ms" "slow, acks 1-2 s" \
+        "weak, hear 16/100 ms"
+    for outstanding in 8 16 32 64 128 200; do
+        line=""
+        for kind in plain slow weak; do
+            case "$kind" in
+            plain) options=(--ack-delay-ms 50-200) ;;
+            slow) options=(--ack-delay-ms 1000-2000) ;;
+            weak) options=(--ack-delay-ms 50-200 --hears 16) ;;
+            esac
+            start_simulator "$devices" "${options[@]}"
+            start=$(now)
+            ip netns exec "$pc" "$cli" batch "$plan" --format csv --outstanding "$outstanding" \
+                >"$work/batch.csv" 2>/dev/null || true
+            wall=$(ms "$start" "$(now)")
+            lost=$(grep -c 'no acknowledgement' "$work/batch.csv" || true)
+            line+=$(printf '%-22s ' "$wall ms, $lost lost")
+            end_simulator
+        done
+        printf '  %-12s %s\n' "$outstanding" "$line"
+    done
+    exit 0
+fi
+
+# The search's wait, as the command line waits for the look's search.
+search_ms=1500
+slow=8
+slow_plan="$work/slow.csv"
+head -n $((slow + 1)) "$plan" >"$slow_plan"
 for run in $(seq "$runs"); do
-    for how in dry-run named all batch; do
+    for how in dry-run named all batch slow; do
         zk_make_pair "$pc" "$dev"
-        ip netns exec "$dev" "$sim" --devices "$devices" --unconfigured "$devices" \
-            --ack-delay-ms 50-200 --ready-file "$work/ready" &
+        count="$devices"
+        delay=50-200
+        if [ "$how" = slow ]; then
+            count="$slow"
+            delay=1000
+        fi
+        ip netns exec "$dev" "$sim" --devices "$count" --unconfigured "$count" \
+            --ack-delay-ms "$delay" --ready-file "$work/ready" &
         simpid=$!
         for _ in $(seq 100); do [ -e "$work/ready" ] && break; sleep 0.05; done
         if [ "$how" = dry-run ]; then
@@ -117,9 +180,11 @@ for run in $(seq "$runs"); do
         fi
         start=$(now)
         status=0
-        if [ "$how" = batch ]; then
+        if [ "$how" = batch ] || [ "$how" = slow ]; then
             # Its rows lead with the plan's line; the rest are assign's columns.
-            ip netns exec "$pc" "$cli" batch "$plan" --format csv >"$work/batch.csv" || status=$?
+            file="$plan"
+            [ "$how" = slow ] && file="$slow_plan"
+            ip netns exec "$pc" "$cli" batch "$file" --format csv >"$work/batch.csv" || status=$?
             end=$(now)
             cut -d, -f2- "$work/batch.csv" >"$work/rows.csv"
         else
@@ -128,18 +193,43 @@ for run in $(seq "$runs"); do
             end=$(now)
         fi
         wall=$(ms "$start" "$end")
+        echo "$wall" >>"$work/wall-$how"
         if [ "$how" = dry-run ]; then
             # The search and the check alone: what the sending adds is the difference.
             printf 'run %d, %-7s: %5d ms wall (exit %d): search and check, nothing sent\n' \
                 "$run" "$how" "$wall" "$status"
         else
-            printf 'run %d, %-7s: %5d ms wall (exit %d), goal %d ms (probe %d + 1000): %s; ' \
-                "$run" "$how" "$wall" "$status" $((probe_ms + 1000)) "$probe_ms" \
-                "$([ "$wall" -le $((probe_ms + 1000)) ] && echo met || echo missed)"
-            check_results "$work/rows.csv"
+            goal=$((probe_ms + search_ms + 1000))
+            [ "$how" = slow ] && goal=$((probe_ms + 1000 + search_ms + 500))
+            printf 'run %d, %-7s: %5d ms wall (exit %d), goal %d ms: %s; ' \
+                "$run" "$how" "$wall" "$status" "$goal" \
+                "$([ "$wall" -le "$goal" ] && echo met || echo missed)"
+            devices="$count" check_results "$work/rows.csv"
         fi
         stop_simulator
         rm -f "$work/ready"
         zk_delete_pair "$pc" "$dev"
     done
+done
+
+# spread FILE: "min/median/max" of the numbers in it, one a line.
+spread() {
+    sort -n "$1" | awk '{ v[NR] = $1 } END {
+        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%d/%d/%d", v[1], m, v[NR] }'
+}
+median() { spread "$1" | cut -d/ -f2; }
+echo
+echo "min/median/max over $runs run(s), ms, beside the probe alone ($probe_ms ms, same run):"
+for how in dry-run named all batch slow; do
+    wall=$(median "$work/wall-$how")
+    goal=$((probe_ms + search_ms + 1000))
+    what="probe + search + 1 s"
+    if [ "$how" = slow ]; then
+        goal=$((probe_ms + 1000 + search_ms + 500))
+        what="probe + 1 s + search + 0.5 s"
+    fi
+    [ "$how" = dry-run ] && what="reference: search and check"
+    printf '  %-7s %-17s  %s the probe; goal %d ms (%s)\n' "$how" "$(spread "$work/wall-$how")" \
+        "$(awk -v w="$wall" -v p="$probe_ms" 'BEGIN { printf "%.2fx", w / p }')" "$goal" "$what"
 done

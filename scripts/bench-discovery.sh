@@ -35,11 +35,17 @@ done
 
 export QT_QPA_PLATFORM=offscreen
 export ZENDRIKA_DEVICESIM="$build/tools/devicesim/zendrika-devicesim"
-tests/support/netns-run.sh "$build/bench/bench_discovery" "$@"
+# Each part runs whatever became of the one before; the exit status says whether all ran.
+failed=0
+tests/support/netns-run.sh "$build/bench/bench_discovery" "$@" || failed=1
 for argument in "$@"; do
     if [ "$argument" = --past-full ]; then
-        exit 0
+        exit "$failed"
     fi
 done
 ZENDRIKA_FANOUT_COUNT=8 tests/support/netns-run.sh --layout fanout \
-    "$build/bench/bench_discovery" --adapters 8 "$@"
+    "$build/bench/bench_discovery" --adapters 8 "$@" || failed=1
+if [ "$failed" != 0 ]; then
+    echo "bench-discovery.sh: a part did not run to its end (see above)" >&2
+fi
+exit "$failed"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the address-check benchmark on a private network (needs root to build it; the probe itself
 # runs without privilege): a whole /24 probed at once beside one candidate alone; then the growth,
-# 1,000 candidates of a /22 in rounds the kernel's neighbour table holds, beside the /24.
+# 1,000 candidates of a /22 in rounds the kernel's neighbour table holds, beside the /24. The
+# verdicts that differ from the kernel's account (entries the kernel collected) go to
+# BUILD_DIR/bench-freeaddr.log, their number to the table.
 #   scripts/bench-freeaddr.sh                  builds and runs the release build (build/release)
 #   scripts/bench-freeaddr.sh BUILD_DIR [...]  runs an existing build; further arguments (such as
 #                                              --runs N) go to the benchmark
@@ -25,7 +27,9 @@ if [ ! -x "$build/bench/bench_addressprobe" ]; then
     echo "bench-freeaddr.sh: $build/bench/bench_addressprobe is not built" >&2
     exit 1
 fi
-tests/support/netns-run.sh "$build/bench/bench_addressprobe" "$@"
+log="$build/bench-freeaddr.log"
+: >"$log"
+tests/support/netns-run.sh "$build/bench/bench_addressprobe" --log "$log" "$@"
 echo
 echo "growth: 1,000 candidates on a /22 beside the /24's 253 (goal: 4 times the /24 and 2 s)"
-tests/support/netns-run.sh "$build/bench/bench_addressprobe" --growth "$@"
+tests/support/netns-run.sh "$build/bench/bench_addressprobe" --growth --log "$log" "$@"

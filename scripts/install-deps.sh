@@ -17,6 +17,7 @@ packages=(
     lintian desktop-file-utils appstream file  # the Debian package's checks
     devscripts                # hardening-check over the packaged programs
     shellcheck                # CI's check of the scripts
+    poppler-utils             # the commissioning report's PDF read back (pdftotext) and drawn (pdftoppm)
     tshark python3            # the dissector's check: captures and hand-made datagrams
     g++-mingw-w64-x86-64-posix wine wine64 doctest-dev  # the Windows build and its tests under Wine
     qt6-base-dev-tools xz-utils  # the host tools (moc, rcc, uic) for the Qt kit for MinGW

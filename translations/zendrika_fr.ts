@@ -674,6 +674,201 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
 </context>
 <context>
+    <name>zendrika::CommissioningReportDialog</name>
+    <message>
+        <source>any</source>
+        <translation>indifférent</translation>
+    </message>
+    <message>
+        <source>Commissioning Report</source>
+        <translation>Rapport de mise en service</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>the site or cabinet</source>
+        <translation>le site ou l&apos;armoire</translation>
+    </message>
+    <message>
+        <source>Technician</source>
+        <translation>Technicien</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Du</translation>
+    </message>
+    <message>
+        <source>Until</source>
+        <translation>Au</translation>
+    </message>
+    <message>
+        <source>&amp;Title:</source>
+        <translation>&amp;Titre&#xa0;:</translation>
+    </message>
+    <message>
+        <source>T&amp;echnician:</source>
+        <translation>T&amp;echnicien&#xa0;:</translation>
+    </message>
+    <message>
+        <source>&amp;Period, from and until:</source>
+        <translation>&amp;Période, du et au&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Save as &amp;PDF...</source>
+        <translation>Enregistrer en &amp;PDF...</translation>
+    </message>
+    <message>
+        <source>Save as PDF</source>
+        <translation>Enregistrer en PDF</translation>
+    </message>
+    <message>
+        <source>Save as &amp;HTML...</source>
+        <translation>Enregistrer en &amp;HTML...</translation>
+    </message>
+    <message>
+        <source>Save as HTML</source>
+        <translation>Enregistrer en HTML</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>PC</source>
+        <translation>PC</translation>
+    </message>
+    <message>
+        <source>Operating system</source>
+        <translation>Système d&apos;exploitation</translation>
+    </message>
+    <message>
+        <source>Adapters</source>
+        <translation>Cartes réseau</translation>
+    </message>
+    <message>
+        <source>Adapter</source>
+        <translation>Carte réseau</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>Adresse MAC</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>Adresse IP</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Masque de sous-réseau</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>Période</translation>
+    </message>
+    <message>
+        <source>from %1</source>
+        <translation>du %1</translation>
+    </message>
+    <message>
+        <source>until %1</source>
+        <translation>au %1</translation>
+    </message>
+    <message>
+        <source>every act recorded</source>
+        <translation>tous les actes enregistrés</translation>
+    </message>
+    <message>
+        <source>Written</source>
+        <translation>Établi le</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Résumé</translation>
+    </message>
+    <message>
+        <source>Devices commissioned</source>
+        <translation>Appareils mis en service</translation>
+    </message>
+    <message>
+        <source>Conflicts</source>
+        <translation>Conflits</translation>
+    </message>
+    <message>
+        <source>Refused</source>
+        <translation>Refusés</translation>
+    </message>
+    <message>
+        <source>Not answering</source>
+        <translation>Sans réponse</translation>
+    </message>
+    <message>
+        <source>Other results</source>
+        <translation>Autres résultats</translation>
+    </message>
+    <message>
+        <source>Set requests</source>
+        <translation>Requêtes de configuration</translation>
+    </message>
+    <message>
+        <source>Host Name</source>
+        <translation>Nom d&apos;hôte</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Vérification</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Résultat</translation>
+    </message>
+    <message>
+        <source>No set request was recorded in this period.</source>
+        <translation>Aucune requête de configuration n&apos;a été enregistrée pendant cette période.</translation>
+    </message>
+    <message>
+        <source>Handed over</source>
+        <translation>Remis</translation>
+    </message>
+    <message>
+        <source>Customer</source>
+        <translation>Client</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Save Report as PDF</source>
+        <translation>Enregistrer le rapport en PDF</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf);;All files (*)</source>
+        <translation>Fichiers PDF (*.pdf);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Save Report as HTML</source>
+        <translation>Enregistrer le rapport en HTML</translation>
+    </message>
+    <message>
+        <source>HTML files (*.html *.htm);;All files (*)</source>
+        <translation>Fichiers HTML (*.html *.htm);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>The report could not be saved to %1: %2.</source>
+        <translation>Le rapport n&apos;a pas pu être enregistré dans %1&#xa0;: %2.</translation>
+    </message>
+</context>
+<context>
     <name>zendrika::ConfigureSeveralDialog</name>
     <message>
         <source>%1 octet %2</source>
@@ -891,6 +1086,10 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>Sea&amp;rch</source>
         <translation>&amp;Rechercher</translation>
+    </message>
+    <message>
+        <source>Commissioning &amp;Report...</source>
+        <translation>&amp;Rapport de mise en service...</translation>
     </message>
 </context>
 <context>

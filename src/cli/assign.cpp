@@ -388,15 +388,20 @@ std::vector<AssignResult> Assignment::Send(const AssignPlan &plan, const AssignR
         std::chrono::duration_cast<ExchangeClock::duration>(std::chrono::duration<double>(
             m_in.waitSeconds.value_or(DefaultAcknowledgementWaitSeconds)));
     std::vector<AssignResult> results = PlanResults(plan, request);
+    // Each device's look begins with its acknowledgement; the look's search follows the run.
+    RunLook look(m_session, m_platform, m_in.adapters);
     // The range plans each device once: one wave.
     for (const RowWave &wave : RowWaves(rows.rows, rows.checked)) {
-        AssignRun run(m_session.Exchange(), wave.plan, wave.request, wait);
+        AssignRun run(m_session.Exchange(), wave.plan, wave.request, wait,
+                      m_in.outstanding.value_or(AssignRun::DefaultOutstanding));
         const auto progress = [&] {
             Progress("[" + std::to_string(run.Finished()) + "/" + std::to_string(run.Total()) +
                      "] configuring");
         };
         progress();
-        m_session.RunAssignment(run, progress);
+        m_session.RunAssignment(run, progress, [&](std::size_t index) {
+            look.Ended(run.Results()[index], wave.plan.devices[index].device.adapter);
+        });
         for (std::size_t k = 0; k < wave.rows.size(); ++k) {
             results[rows.device[wave.rows[k]]] = run.Results()[k];
         }
@@ -411,8 +416,7 @@ std::vector<AssignResult> Assignment::Send(const AssignPlan &plan, const AssignR
         return results;
     }
     Progress("Checking the configured devices once more...");
-    ApplyVerdicts(results,
-                  CheckAfterRun(m_session, m_platform, AgreedAddresses(results), m_in.adapters));
+    ApplyVerdicts(results, look.Judge(AgreedAddresses(results)));
     return results;
 }
 

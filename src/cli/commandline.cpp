@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commission/assignrun.h"
 #include "commission/fieldtext.h"
 #include "record/recordtime.h"
 #include "version/version.h"
@@ -22,6 +23,18 @@ const std::map<std::string, ListFormat> &Formats()
     static const std::map<std::string, ListFormat> formats{
         {"table", ListFormat::Table}, {"csv", ListFormat::Csv}, {"json", ListFormat::Json}};
     return formats;
+}
+
+// How many set requests may await their acknowledgements at once.
+void AddOutstanding(CLI::App &command, Invocation &invocation)
+{
+    command
+        .add_option_function<std::size_t>(
+            "--outstanding", [&invocation](std::size_t n) { invocation.outstanding = n; },
+            "how many set requests may await their acknowledgements at once (default " +
+                std::to_string(AssignRun::DefaultOutstanding) + ")")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t{1}, MostOutstanding));
 }
 
 void AddWait(CLI::App &command, std::optional<double> &wait, const std::string &what)
@@ -152,6 +165,8 @@ struct OptionTexts
     std::string freeFrom;
     std::string logMac;
     std::string since;
+    std::string reportSince;
+    std::string reportUntil;
 };
 
 // The commands whose options are read after parsing; devices, log and adapters are told by name.
@@ -163,6 +178,7 @@ struct Commands
     CLI::App *assign = nullptr;
     CLI::App *free = nullptr;
     CLI::App *watch = nullptr;
+    CLI::App *report = nullptr;
 };
 
 void DescribeApp(CLI::App &app)
@@ -240,6 +256,7 @@ CLI::App *AddBatchCommand(CLI::App &app, Invocation &invocation)
         ->required();
     AddWait(*batch, invocation.waitSeconds,
             "how long to wait for each acknowledgement (default 6)");
+    AddOutstanding(*batch, invocation);
     batch->add_option("--adapter", invocation.adapters, "search only out of this adapter")
         ->type_name("NAME")
         ->allow_extra_args(false);
@@ -276,6 +293,7 @@ CLI::App *AddAssignCommand(CLI::App &app, Invocation &invocation, OptionTexts &t
                      "also send to devices whose planned address could not be checked");
     AddWait(*assign, invocation.waitSeconds,
             "how long each device has for its acknowledgement (default 6)");
+    AddOutstanding(*assign, invocation);
     AddFormat(*assign, invocation);
     CLI::Option *all = assign->add_flag("--all-unconfigured", invocation.allUnconfigured,
                                         "every device that answers with 0.0.0.0");
@@ -304,6 +322,58 @@ CLI::App *AddFreeCommand(CLI::App &app, Invocation &invocation, OptionTexts &tex
     return freeCommand;
 }
 
+CLI::App *AddReportCommand(CLI::App &app, Invocation &invocation, OptionTexts &texts)
+{
+    CLI::App *report = app.add_subcommand(
+        "report", "Write the commissioning report of the record's set requests, as HTML.");
+    report->add_option("--title", invocation.reportTitle, "the site or cabinet, as its heading")
+        ->type_name("TEXT");
+    report
+        ->add_option_function<std::string>(
+            "--technician",
+            [&invocation](const std::string &name) { invocation.technician = name; },
+            "who did the work (default: the system user)")
+        ->type_name("NAME");
+    report->add_option("--since", texts.reportSince, "only from this date or time on (UTC)")
+        ->type_name("DATE");
+    report
+        ->add_option("--until", texts.reportUntil, "only up to this date or time (UTC), inclusive")
+        ->type_name("DATE");
+    report
+        ->add_option_function<std::string>(
+            "--out", [&invocation](const std::string &file) { invocation.outFile = file; },
+            "write it to FILE (default: standard output)")
+        ->type_name("FILE");
+    return report;
+}
+
+std::string ReadReportTexts(Invocation &invocation, const OptionTexts &texts)
+{
+    if (invocation.noRecord) {
+        return "report reads the record; --no-record leaves nothing to read";
+    }
+    const auto read = [](const std::string &text, const char *option, auto parse,
+                         std::optional<std::string> &time) -> std::string {
+        if (text.empty()) {
+            return {};
+        }
+        time = parse(text);
+        return time ? std::string()
+                    : std::string(option) +
+                          " takes a date or time such as 2027-01-02 or 2027-01-02T08:30, not \"" +
+                          TerminalSafeText(text) + "\"";
+    };
+    std::string error = read(texts.reportSince, "--since", record::SinceTime, invocation.since);
+    if (error.empty()) {
+        error = read(texts.reportUntil, "--until", record::UntilTime, invocation.until);
+    }
+    if (error.empty() && invocation.since && invocation.until &&
+        *invocation.until < *invocation.since) {
+        error = "--until is before --since";
+    }
+    return error;
+}
+
 Commands AddCommands(CLI::App &app, Invocation &invocation, OptionTexts &texts)
 {
     Commands commands;
@@ -316,6 +386,7 @@ Commands AddCommands(CLI::App &app, Invocation &invocation, OptionTexts &texts)
         "adapters", "Show this PC's host name, operating system and network adapters.");
     AddFormat(*adapters, invocation);
     commands.watch = AddRecordCommands(app, invocation, texts.logMac, texts.since);
+    commands.report = AddReportCommand(app, invocation, texts);
     return commands;
 }
 
@@ -333,10 +404,10 @@ std::string UnknownCommand(int argc, const char *const *argv)
         const std::string name = argv[1];
         if (name != "search" && name != "set" && name != "batch" && name != "assign" &&
             name != "adapters" && name != "free" && name != "devices" && name != "log" &&
-            name != "watch") {
+            name != "watch" && name != "report") {
             return "unknown command \"" + TerminalSafeText(name) +
                    "\"; the commands are search, set, batch, assign, free, adapters, "
-                   "devices, log and watch";
+                   "devices, log, watch and report";
         }
     }
     return {};
@@ -362,7 +433,7 @@ bool Parse(CLI::App &app, int argc, const char *const *argv, ParsedCommandLine &
         if (dynamic_cast<const CLI::RequiredError *>(&error) != nullptr &&
             app.get_subcommands().empty()) {
             parsed = UsageError(parsed, "name a command: search, set, batch, assign, free, "
-                                        "adapters, devices, log or watch");
+                                        "adapters, devices, log, watch or report");
             return false;
         }
         parsed = UsageError(parsed, what);
@@ -451,6 +522,9 @@ std::string ReadCommand(const CLI::App &app, const Commands &commands, const Opt
         return ReadFreeTexts(invocation, texts);
     } else if (commands.watch->parsed()) {
         invocation.command = Command::Watch;
+    } else if (commands.report->parsed()) {
+        invocation.command = Command::Report;
+        return ReadReportTexts(invocation, texts);
     } else if (const std::string used = app.get_subcommands().front()->get_name();
                used == "devices" || used == "log") {
         invocation.command = used == "devices" ? Command::Devices : Command::Log;

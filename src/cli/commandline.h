@@ -27,6 +27,7 @@ inline constexpr int ExitHasAddress =
     7; // set: the device has an address and --reconfigure was not given
 inline constexpr int ExitUsage = 64;   // the command line is wrong
 inline constexpr int ExitNoInput = 66; // the batch file cannot be read
+inline constexpr int ExitIoError = 74; // the output could not be written
 // set, batch, assign: interrupted (128 + the signal's number, as shells report it)
 inline constexpr int ExitInterrupted = 130; // SIGINT, Ctrl+C
 inline constexpr int ExitTerminated = 143;  // SIGTERM
@@ -41,7 +42,8 @@ enum class Command
     Free,
     Devices, // the record's devices
     Log,     // the record's acts
-    Watch
+    Watch,
+    Report // the commissioning report of the record's acts
 };
 
 enum class WatchFormat
@@ -54,6 +56,8 @@ inline constexpr double DefaultSearchWaitSeconds = 1.5;
 inline constexpr double DefaultAcknowledgementWaitSeconds = 6.0;
 inline constexpr std::size_t DefaultFreeCount = 10;
 inline constexpr double DefaultWatchIntervalSeconds = 10.0;
+// The most set requests --outstanding lets await their acknowledgements at once.
+inline constexpr std::size_t MostOutstanding = 256;
 inline constexpr double DefaultExecTimeLimitSeconds = 30.0;
 
 struct Invocation
@@ -72,6 +76,9 @@ struct Invocation
     std::optional<std::array<std::uint8_t, 4>> from;
     std::size_t count = DefaultFreeCount;
     std::string batchFile; // batch
+    // batch, assign: set requests awaiting their acknowledgements at once, as given (absent: the
+    // run's default)
+    std::optional<std::size_t> outstanding;
     // set: the checked fields; the host name is Latin-1
     std::string macText;
     std::array<std::uint8_t, 6> mac{};
@@ -98,6 +105,12 @@ struct Invocation
     // watch --exec: the program and its arguments, run once per event; its time limit
     std::vector<std::string> execProgram;
     double execTimeLimitSeconds = DefaultExecTimeLimitSeconds;
+    // report: its title and technician (absent: the system user), the acts up to this record
+    // time (and from `since`), and the file (absent: standard output)
+    std::string reportTitle;
+    std::optional<std::string> technician;
+    std::optional<std::string> until;
+    std::optional<std::string> outFile;
 };
 
 struct ParsedCommandLine

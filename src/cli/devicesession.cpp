@@ -223,7 +223,8 @@ SetResult DeviceSession::SendAndWait(const FoundDevice &device, const SetRequest
     return result;
 }
 
-void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &progress)
+void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &progress,
+                                  const std::function<void(std::size_t)> &resultIn)
 {
     DecodedDatagram decoded;
     InterfaceIndex arrival = 0;
@@ -234,6 +235,9 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
     const auto judged = [&](std::size_t index) {
         if (m_recording != nullptr) {
             m_recording->Judged(acts[index], run.Results()[index]);
+        }
+        if (resultIn) {
+            resultIn(index);
         }
     };
     while (!run.Done()) {

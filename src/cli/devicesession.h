@@ -105,10 +105,12 @@ public:
     CommissioningExchange &Exchange() { return m_exchange; }
 
     // Drives the run to its end: sends what it hands out, each request out of its device's
-    // adapter, and takes acknowledgements until every device has its result. `progress` is
-    // called whenever a device's result is in. An interruption stops the run (nothing more is
-    // sent); a second one gives up on what is outstanding.
-    void RunAssignment(AssignRun &run, const std::function<void()> &progress);
+    // adapter, and takes acknowledgements until every device has its result. `resultIn` is called
+    // with the device's index in the run as soon as its result is in, then `progress`. An
+    // interruption stops the run (nothing more is sent); a second one gives up on what is
+    // outstanding.
+    void RunAssignment(AssignRun &run, const std::function<void()> &progress,
+                       const std::function<void(std::size_t)> &resultIn = {});
 
 private:
     SetResult SendAndWait(const FoundDevice &device, const SetRequestTexts &fields, double seconds);

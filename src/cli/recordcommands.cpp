@@ -27,7 +27,21 @@ ListFormat FormatOf(const Invocation &invocation, const CliPlatform &platform)
                                                                 : ListFormat::Csv);
 }
 
-std::unique_ptr<record::Record> OpenForReading(const Invocation &invocation, std::ostream &err)
+// A reading the record broke off is no whole list: said, and not a success.
+int ReadingEnded(record::Record *record, bool read, std::ostream &err)
+{
+    if (record != nullptr) {
+        for (const std::string &message : record->TakeMessages()) {
+            err << Prefix << TerminalSafeText(message) << "\n";
+        }
+    }
+    return read ? ExitSuccess : ExitFailure;
+}
+
+} // namespace
+
+std::unique_ptr<record::Record> OpenRecordForReading(const Invocation &invocation,
+                                                     std::ostream &err)
 {
     auto record = Recording::Open(invocation.recordFile, true, err);
     if (record == nullptr) {
@@ -42,46 +56,53 @@ std::unique_ptr<record::Record> OpenForReading(const Invocation &invocation, std
     return record;
 }
 
-} // namespace
-
 int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::ostream &out,
                std::ostream &err)
 {
-    TextList list;
-    list.titles = {"MAC Address", "IP Address", "Subnet Mask", "Host Name",
-                   "Adapter",     "First Seen", "Last Seen",   "Times Seen"};
-    list.keys = {"mac", "ip", "mask", "name", "adapter", "first_seen", "last_seen", "times_seen"};
-    list.integerKeys = {"times_seen"};
-    const auto record = OpenForReading(invocation, err);
+    TextList heading;
+    heading.titles = {"MAC Address", "IP Address", "Subnet Mask", "Host Name",
+                      "Adapter",     "First Seen", "Last Seen",   "Times Seen"};
+    heading.keys = {"mac",     "ip",         "mask",      "name",
+                    "adapter", "first_seen", "last_seen", "times_seen"};
+    heading.integerKeys = {"times_seen"};
+    const auto record = OpenRecordForReading(invocation, err);
     if (record != nullptr && !record->CanRead()) {
         return ExitFailure;
     }
-    if (record != nullptr) {
-        for (const record::KnownDevice &device : record->Devices()) {
-            const record::Sighting &last = device.last;
-            list.rows.push_back({DeviceMacText(last.mac), DottedDecimalText(last.address),
-                                 DottedDecimalText(last.mask), Latin1ToUtf8(last.hostName),
-                                 AdapterText(last.adapter), device.firstSeen, device.lastSeen,
-                                 std::to_string(device.timesSeen)});
-        }
-    }
-    out << WriteList(list, FormatOf(invocation, platform));
-    return ExitSuccess;
+    ListStream stream(heading, FormatOf(invocation, platform), out);
+    std::vector<std::string> cells(heading.keys.size());
+    const bool read = record == nullptr || record->EachDevice([&](const record::KnownDevice &d) {
+        cells[0] = DeviceMacText(d.last.mac);
+        cells[1] = DottedDecimalText(d.last.address);
+        cells[2] = DottedDecimalText(d.last.mask);
+        cells[3] = Latin1ToUtf8(d.last.hostName);
+        cells[4] = AdapterText(d.last.adapter);
+        cells[5] = d.firstSeen;
+        cells[6] = d.lastSeen;
+        cells[7] = std::to_string(d.timesSeen);
+        return stream.Row(cells);
+    });
+    stream.Finish();
+    return ReadingEnded(record.get(), read, err);
 }
 
 int RunLog(const Invocation &invocation, const CliPlatform &platform, std::ostream &out,
            std::ostream &err)
 {
-    std::vector<record::Act> acts;
-    const auto record = OpenForReading(invocation, err);
+    const auto record = OpenRecordForReading(invocation, err);
     if (record != nullptr && !record->CanRead()) {
         return ExitFailure;
     }
-    if (record != nullptr) {
-        acts = record->Acts(record::ActFilter{invocation.since, invocation.logMac});
-    }
-    out << WriteList(ActsList(acts), FormatOf(invocation, platform));
-    return ExitSuccess;
+    ListStream stream(ActsHeading(), FormatOf(invocation, platform), out);
+    std::vector<std::string> cells;
+    const bool read =
+        record == nullptr || record->EachAct(record::ActFilter{invocation.since, invocation.logMac},
+                                             [&](const record::Act &act) {
+                                                 ActCells(act, cells);
+                                                 return stream.Row(cells);
+                                             });
+    stream.Finish();
+    return ReadingEnded(record.get(), read, err);
 }
 
 namespace {

@@ -12,6 +12,10 @@
 
 namespace zendrika::cli {
 
+// The record to read, its messages said; null when there is none. Check CanRead.
+std::unique_ptr<record::Record> OpenRecordForReading(const Invocation &invocation,
+                                                     std::ostream &err);
+
 int RunDevices(const Invocation &invocation, const CliPlatform &platform, std::ostream &out,
                std::ostream &err);
 int RunLog(const Invocation &invocation, const CliPlatform &platform, std::ostream &out,

@@ -51,6 +51,7 @@ std::unique_ptr<record::Record> Recording::Open(const std::optional<std::string>
     record::RecordOptions options;
     options.path = file.value_or(record::DefaultRecordPath());
     options.createFolder = !file;
+    options.checkPages = !readOnly;
     if (options.path.empty()) {
         err << Prefix << "Not recording: neither XDG_DATA_HOME nor HOME names a folder\n";
         return nullptr;

@@ -16,6 +16,7 @@
 #include "cli/earlyprobe.h"
 #include "cli/recordcommands.h"
 #include "cli/recording.h"
+#include "cli/report.h"
 #include "cli/runcheck.h"
 #include "commission/adapterchoice.h"
 #include "commission/adapterlist.h"
@@ -135,7 +136,7 @@ private:
     int SetAgreed(DeviceSession &session, const FoundDevice &device, const DeviceRecord &sent);
     // Looks again at the rows that were configured and rewrites those that no longer are; how
     // many that is.
-    std::size_t CheckBatchRows(DeviceSession &session, const std::vector<AgreedAddress> &agreed,
+    std::size_t CheckBatchRows(RunLook &look, const std::vector<AgreedAddress> &agreed,
                                const std::vector<std::size_t> &rows, TextList &results);
     // Reads the batch file, noting the lines that are no rows; an exit code when there is none.
     std::optional<int> LoadBatch(std::vector<PlanEntry> &entries);
@@ -147,7 +148,7 @@ private:
     std::vector<RowResult> JudgeBatchRows(const std::vector<PlanRow> &rows,
                                           const std::vector<CheckedRow> &checked,
                                           const std::vector<FoundDevice> &found);
-    void SendBatchRows(DeviceSession &session, const std::vector<PlanRow> &rows,
+    void SendBatchRows(DeviceSession &session, RunLook &look, const std::vector<PlanRow> &rows,
                        const std::vector<CheckedRow> &checked, std::vector<RowResult> &results);
     int BatchExit(bool interrupted, std::size_t rows, std::size_t failures, bool noneFound);
     // Opens the session and searches; an exit code when the command ends here.
@@ -756,14 +757,13 @@ std::string ReadAll(std::istream &stream)
     return buffer.str();
 }
 
-std::size_t Runner::CheckBatchRows(DeviceSession &session, const std::vector<AgreedAddress> &agreed,
+std::size_t Runner::CheckBatchRows(RunLook &look, const std::vector<AgreedAddress> &agreed,
                                    const std::vector<std::size_t> &rows, TextList &results)
 {
     if (m_platform.errorIsTerminal && !agreed.empty()) {
         m_err << "\r\x1b[KChecking the configured devices once more..." << std::flush;
     }
-    const std::vector<RunVerdict> verdicts =
-        CheckAfterRun(session, m_platform, agreed, m_invocation.adapters);
+    const std::vector<RunVerdict> verdicts = look.Judge(agreed);
     std::size_t failed = 0;
     for (std::size_t i = 0; i < verdicts.size(); ++i) {
         if (verdicts[i].kind != RunVerdict::Kind::Configured) {
@@ -957,9 +957,9 @@ RowResult SentRow(const AssignResult &result, bool interrupted)
     }
 }
 
-// Sends the sendable rows, 16 outstanding at a time, each device once per wave; fills in their
-// results.
-void Runner::SendBatchRows(DeviceSession &session, const std::vector<PlanRow> &rows,
+// Sends the sendable rows, --outstanding at a time, each device once per wave; fills in their
+// results. Each configured device's look begins with its acknowledgement.
+void Runner::SendBatchRows(DeviceSession &session, RunLook &look, const std::vector<PlanRow> &rows,
                            const std::vector<CheckedRow> &checked, std::vector<RowResult> &results)
 {
     const auto wait = std::chrono::duration_cast<ExchangeClock::duration>(
@@ -971,13 +971,19 @@ void Runner::SendBatchRows(DeviceSession &session, const std::vector<PlanRow> &r
             }
             continue;
         }
-        AssignRun run(session.Exchange(), wave.plan, wave.request, wait);
-        session.RunAssignment(run, [&] {
-            if (m_platform.errorIsTerminal) {
-                m_err << "\r\x1b[K[" << run.Finished() << "/" << run.Total() << "] configuring"
-                      << std::flush;
-            }
-        });
+        AssignRun run(session.Exchange(), wave.plan, wave.request, wait,
+                      m_invocation.outstanding.value_or(AssignRun::DefaultOutstanding));
+        session.RunAssignment(
+            run,
+            [&] {
+                if (m_platform.errorIsTerminal) {
+                    m_err << "\r\x1b[K[" << run.Finished() << "/" << run.Total() << "] configuring"
+                          << std::flush;
+                }
+            },
+            [&](std::size_t index) {
+                look.Ended(run.Results()[index], wave.plan.devices[index].device.adapter);
+            });
         for (std::size_t k = 0; k < wave.rows.size(); ++k) {
             results[wave.rows[k]] = SentRow(run.Results()[k], session.Interruptions() > 0);
         }
@@ -1025,6 +1031,7 @@ int Runner::Batch()
         }
     }
     std::vector<RowResult> results(rows.size());
+    RunLook look(session, m_platform, m_invocation.adapters);
     if (session.Interruptions() > 0) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             results[i] = rows[i].error.empty() ? InterruptedRow()
@@ -1039,7 +1046,7 @@ int Runner::Batch()
         ProbeRows(rows, listed, adapters, answers);
         const std::vector<CheckedRow> checked = CheckRows(rows, listed, adapters, answers, Rules());
         results = JudgeBatchRows(rows, checked, found);
-        SendBatchRows(session, rows, checked, results);
+        SendBatchRows(session, look, rows, checked, results);
     }
 
     TextList list = BatchResultsColumns();
@@ -1065,7 +1072,7 @@ int Runner::Batch()
                              results[i].conflictWith});
     }
     if (session.Interruptions() == 0) {
-        failures += CheckBatchRows(session, agreed, agreedRows, list);
+        failures += CheckBatchRows(look, agreed, agreedRows, list);
     }
     if (m_platform.errorIsTerminal) {
         m_err << "\r\x1b[K" << std::flush;
@@ -1091,6 +1098,9 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
     }
     if (in.command == Command::Log) {
         return RunLog(in, platform, out, err);
+    }
+    if (in.command == Command::Report) {
+        return RunReport(in, platform, out, err);
     }
     const record::Face face = in.command == Command::Batch    ? record::Face::Batch
                               : in.command == Command::Assign ? record::Face::Assign
@@ -1124,6 +1134,7 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
     case Command::Adapters:
     case Command::Devices:
     case Command::Log:
+    case Command::Report:
         break;
     }
     return runner.Adapters();

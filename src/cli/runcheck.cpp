@@ -3,7 +3,6 @@
 #include <map>
 
 #include "cli/commandline.h"
-#include "cli/earlyprobe.h"
 #include "commission/adapterchoice.h"
 #include "commission/addresscheck.h"
 
@@ -11,72 +10,82 @@ namespace zendrika::cli {
 
 namespace {
 
-// Each agreed address on every adapter searched whose subnet holds it: the probe runs while the
-// search waits, before it says which adapter each device answers on now.
-std::vector<ProbeTarget> EarlyTargets(const std::vector<AgreedAddress> &agreed,
-                                      const std::vector<NetworkInterface> &searched,
-                                      const std::vector<NetworkInterface> &adapters)
+// The adapter with that index, as a list of one (none when it is gone).
+std::vector<NetworkInterface> FindAdapters(const std::vector<NetworkInterface> &adapters,
+                                           InterfaceIndex index)
 {
-    std::vector<ProbeTarget> targets;
-    for (const NetworkInterface &adapter : searched) {
-        const AddressCheckContext context{adapters, adapter.index, {}, std::nullopt};
-        for (const AgreedAddress &device : agreed) {
-            if (!JudgeWithoutProbe(context, device.address)) {
-                targets.push_back(ProbeTarget{adapter.index, device.address});
-            }
+    std::vector<NetworkInterface> found;
+    for (const NetworkInterface &adapter : adapters) {
+        if (adapter.index == index) {
+            found.push_back(adapter);
         }
     }
-    return targets;
+    return found;
 }
 
 } // namespace
+
+RunLook::RunLook(DeviceSession &session, CliPlatform &platform, std::vector<std::string> adapters)
+    : m_session(session), m_platform(platform), m_adapters(std::move(adapters)),
+      m_probe(platform.addressProber.get())
+{}
+
+void RunLook::Agreed(const AgreedAddress &device, InterfaceIndex adapter)
+{
+    // Read once for the run, as the run reads them to send.
+    if (m_known.empty()) {
+        m_known = m_platform.interfaceSource->Interfaces();
+    }
+    for (const ProbeTarget &target :
+         LookTargets({device}, FindAdapters(m_known, adapter), m_known)) {
+        m_probe.Add(target);
+    }
+}
+
+void RunLook::Ended(const AssignResult &result, InterfaceIndex adapter)
+{
+    if (result.outcome == AssignOutcome::Configured && result.address) {
+        Agreed(AgreedAddress{result.mac, *result.address}, adapter);
+    }
+}
+
+std::vector<RunVerdict> RunLook::Judge(const std::vector<AgreedAddress> &agreed)
+{
+    if (agreed.empty()) {
+        return {};
+    }
+    m_session.WhenSearchSent([&](const std::vector<NetworkInterface> &searched) {
+        for (const ProbeTarget &target :
+             LookTargets(agreed, searched, m_platform.interfaceSource->Interfaces())) {
+            m_probe.Add(target);
+        }
+    });
+    std::vector<FoundDevice> found;
+    std::string error;
+    m_session.Search(DefaultSearchWaitSeconds, m_adapters, nullptr, found, error);
+    const std::map<ProbeTarget, ProbeAnswer> probed = m_probe.Finish();
+
+    std::vector<ListedDevice> searched;
+    for (const FoundDevice &device : found) {
+        searched.push_back(ListedDevice{device.record, device.adapterIndex});
+    }
+    LookAnswers look = AnswersForLook(agreed, searched, m_probe, probed);
+    if (m_platform.addressProber != nullptr) {
+        for (const auto &[adapter, addresses] : look.late) {
+            const std::vector<ProbeAnswer> some =
+                m_platform.addressProber->Probe(adapter, addresses);
+            look.answers.insert(look.answers.end(), some.begin(), some.end());
+        }
+    }
+    return VerifyRun(agreed, searched, look.answers,
+                     OwnAddresses(m_platform.interfaceSource->Interfaces()));
+}
 
 std::vector<RunVerdict> CheckAfterRun(DeviceSession &session, CliPlatform &platform,
                                       const std::vector<AgreedAddress> &agreed,
                                       const std::vector<std::string> &adapters)
 {
-    if (agreed.empty()) {
-        return {};
-    }
-    EarlyProbe early(platform.addressProber.get());
-    session.WhenSearchSent([&](const std::vector<NetworkInterface> &searched) {
-        early.Start(EarlyTargets(agreed, searched, platform.interfaceSource->Interfaces()));
-    });
-    std::vector<FoundDevice> found;
-    std::string error;
-    session.Search(DefaultSearchWaitSeconds, adapters, nullptr, found, error);
-    std::map<ProbeTarget, ProbeAnswer> probed = early.Finish();
-
-    std::vector<ListedDevice> searched;
-    std::map<MacAddress, InterfaceIndex> adapterOf;
-    for (const FoundDevice &device : found) {
-        searched.push_back(ListedDevice{device.record, device.adapterIndex});
-        adapterOf.emplace(device.record.mac, device.adapterIndex);
-    }
-    // Each address is judged by the wire of the adapter its device answered on now; a device
-    // not seen again has changed since whatever the wire says.
-    std::vector<ProbeAnswer> answers;
-    std::map<InterfaceIndex, std::vector<Ipv4Address>> late;
-    for (const AgreedAddress &device : agreed) {
-        const auto adapter = adapterOf.find(device.mac);
-        if (adapter == adapterOf.end()) {
-            continue;
-        }
-        const auto answer = probed.find(ProbeTarget{adapter->second, device.address});
-        if (answer != probed.end()) {
-            answers.push_back(answer->second);
-        } else {
-            late[adapter->second].push_back(device.address);
-        }
-    }
-    if (platform.addressProber != nullptr) {
-        for (const auto &[adapter, addresses] : late) {
-            const std::vector<ProbeAnswer> some = platform.addressProber->Probe(adapter, addresses);
-            answers.insert(answers.end(), some.begin(), some.end());
-        }
-    }
-    return VerifyRun(agreed, searched, answers,
-                     OwnAddresses(platform.interfaceSource->Interfaces()));
+    return RunLook(session, platform, adapters).Judge(agreed);
 }
 
 } // namespace zendrika::cli

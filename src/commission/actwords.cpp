@@ -41,7 +41,7 @@ std::string AdapterText(const std::string &bytes)
     return safe.find("\\x") == std::string::npos ? bytes : Latin1ToUtf8(bytes);
 }
 
-TextList ActsList(const std::vector<record::Act> &acts)
+TextList ActsHeading()
 {
     TextList list;
     list.titles = {"Time",        "PC",        "User",        "Face",        "Adapter",
@@ -49,14 +49,35 @@ TextList ActsList(const std::vector<record::Act> &acts)
                    "Subnet Mask", "Host Name", "Check",       "Result"};
     list.keys = {"time",        "pc",          "user", "face", "adapter", "mac",   "ip_before",
                  "mask_before", "name_before", "ip",   "mask", "name",    "check", "result"};
+    return list;
+}
+
+void ActCells(const record::Act &act, std::vector<std::string> &cells)
+{
+    cells.resize(14);
+    cells[0] = act.time;
+    cells[1] = act.pc;
+    cells[2] = act.user;
+    cells[3] = act.face;
+    cells[4] = AdapterText(act.adapter);
+    cells[5] = DeviceMacText(act.mac);
+    cells[6] = DottedDecimalText(act.addressBefore);
+    cells[7] = DottedDecimalText(act.maskBefore);
+    cells[8] = Latin1ToUtf8(act.nameBefore);
+    cells[9] = DottedDecimalText(act.address);
+    cells[10] = DottedDecimalText(act.mask);
+    cells[11] = Latin1ToUtf8(act.hostName);
+    cells[12] = act.check;
+    cells[13] = act.verdict.value_or(record::NoVerdictText);
+}
+
+TextList ActsList(const std::vector<record::Act> &acts)
+{
+    TextList list = ActsHeading();
     list.rows.reserve(acts.size());
     for (const record::Act &act : acts) {
-        list.rows.push_back({act.time, act.pc, act.user, act.face, AdapterText(act.adapter),
-                             DeviceMacText(act.mac), DottedDecimalText(act.addressBefore),
-                             DottedDecimalText(act.maskBefore), Latin1ToUtf8(act.nameBefore),
-                             DottedDecimalText(act.address), DottedDecimalText(act.mask),
-                             Latin1ToUtf8(act.hostName), act.check,
-                             act.verdict.value_or(record::NoVerdictText)});
+        list.rows.emplace_back();
+        ActCells(act, list.rows.back());
     }
     return list;
 }

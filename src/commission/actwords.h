@@ -23,5 +23,9 @@ std::string AdapterText(const std::string &bytes);
 // The acts as the log writes them: time, pc, user, face, adapter, mac, ip_before, mask_before,
 // name_before, ip, mask, name, check and result (the verdict, or "sent, no verdict recorded").
 TextList ActsList(const std::vector<record::Act> &acts);
+// The same list's titles and keys, without rows, and one act's row of it: for writing the log
+// row by row as the record is read.
+TextList ActsHeading();
+void ActCells(const record::Act &act, std::vector<std::string> &cells);
 
 } // namespace zendrika

@@ -132,20 +132,29 @@ std::string SpreadsheetCellText(std::string_view cell)
     return std::string(cell);
 }
 
-std::string CsvRecord(const std::vector<std::string> &fields, CsvCells cells)
+namespace {
+
+void AppendCsvRecord(std::string &record, const std::vector<std::string> &fields, CsvCells cells)
 {
-    std::string record;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {
             record += ',';
         }
-        const std::string field =
-            cells == CsvCells::Exact ? fields[i] : SpreadsheetSafeCell(fields[i]);
-        if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        const std::string &field = fields[i];
+        const bool mark = cells == CsvCells::SpreadsheetSafe && StartsAsFormula(field);
+        const bool quote = std::any_of(field.begin(), field.end(), [](char c) {
+            return c == ',' || c == '"' || c == '\r' || c == '\n';
+        });
+        if (quote) {
+            record += '"';
+        }
+        if (mark) {
+            record += '\'';
+        }
+        if (!quote) {
             record += field;
             continue;
         }
-        record += '"';
         for (const char c : field) {
             if (c == '"') {
                 record += '"';
@@ -155,6 +164,14 @@ std::string CsvRecord(const std::vector<std::string> &fields, CsvCells cells)
         record += '"';
     }
     record += "\r\n";
+}
+
+} // namespace
+
+std::string CsvRecord(const std::vector<std::string> &fields, CsvCells cells)
+{
+    std::string record;
+    AppendCsvRecord(record, fields, cells);
     return record;
 }
 
@@ -183,10 +200,11 @@ bool IsDecimal(const std::string &cell)
 // is, a byte that is no UTF-8 as U+FFFD); the common plain text without its help.
 void AppendJsonString(std::string &out, const std::string &text)
 {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    bool plain = true;
+    for (const char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
-        return byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
-    });
+        plain = plain && byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
+    }
     if (plain) {
         out += '"';
         out += text;
@@ -234,6 +252,11 @@ ListStream::ListStream(const TextList &heading, ListFormat format, std::ostream 
             m_csvColumns.push_back(i);
         }
     }
+    for (const std::string &key : m_heading.keys) {
+        m_jsonKeys.push_back("    ");
+        AppendJsonString(m_jsonKeys.back(), key);
+        m_jsonKeys.back() += ": ";
+    }
     if (m_format == ListFormat::Csv) {
         m_out << CsvRecord(CsvFields(m_heading.keys), m_cells);
     } else if (m_format == ListFormat::Table) {
@@ -246,15 +269,17 @@ bool ListStream::Row(const std::vector<std::string> &cells)
     ++m_rows;
     switch (m_format) {
     case ListFormat::Csv:
-        m_out << CsvRecord(CsvFields(cells), m_cells);
+        m_text.clear();
+        AppendCsvRecord(m_text,
+                        m_csvColumns.size() == m_heading.keys.size() ? cells : CsvFields(cells),
+                        m_cells);
+        m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
         break;
     case ListFormat::Json:
         // The array as nlohmann's writer indents it by two: "[", each object, "]".
         m_text = m_rows == 1 ? "[\n  {\n" : ",\n  {\n";
         for (std::size_t i = 0; i < m_heading.keys.size(); ++i) {
-            m_text += "    ";
-            AppendJsonString(m_text, m_heading.keys[i]);
-            m_text += ": ";
+            m_text += m_jsonKeys[i];
             const std::string cell = i < cells.size() ? cells[i] : std::string();
             if (m_nullable[i] && cell.empty()) {
                 m_text += "null";

@@ -112,6 +112,7 @@ private:
     std::size_t m_tableRows;
     std::size_t m_rows = 0;
     std::vector<bool> m_boolean;
+    std::vector<std::string> m_jsonKeys; // each key as JSON writes it, indented, with ": "
     std::vector<bool> m_integer;
     std::vector<bool> m_nullable;
     std::vector<std::size_t> m_csvColumns;

@@ -12,6 +12,7 @@
 
 #include "host/neighbourtableroom.h"
 #include "host/netlinksocket.h"
+#include "net/packetinfo.h"
 #include "net/uniquefd.h"
 
 namespace zendrika {
@@ -49,19 +50,11 @@ bool SendOne(std::vector<UniqueFd> &sockets, InterfaceIndex adapter, const Ipv4A
     destination.sin_family = AF_INET;
     destination.sin_port = htons(DiscardPort);
     std::memcpy(&destination.sin_addr, to.data(), to.size());
-    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
     msghdr message{};
     message.msg_name = &destination;
     message.msg_namelen = sizeof destination;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr *header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = IPPROTO_IP;
-    header->cmsg_type = IP_PKTINFO;
-    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-    in_pktinfo info{};
-    info.ipi_ifindex = static_cast<int>(adapter);
-    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    PacketInfoControl control;
+    control.AttachOutgoing(message, adapter);
 
     for (int fresh = 0; fresh < 2; ++fresh) {
         if (sockets.empty() || fresh > 0) {
@@ -92,7 +85,8 @@ struct Pending
     bool restart = false;       // that entry is still FAILED with no resolution seen: send again
     bool restarted = false;     // sent again once for that
     bool done = false;
-    std::vector<std::uint8_t> hardwareBefore; // the link-layer address of that entry
+    std::chrono::steady_clock::time_point askedAt; // its last send
+    std::vector<std::uint8_t> hardwareBefore;      // the link-layer address of that entry
     ProbeAnswer answer;
 };
 
@@ -165,6 +159,7 @@ void Reprobe(Pending &candidate, std::vector<UniqueFd> &sockets, InterfaceIndex 
     candidate.knownBefore = false;
     candidate.seenResolving = false;
     candidate.failedBefore = true; // the re-check left the entry FAILED
+    candidate.askedAt = std::chrono::steady_clock::now();
     if (!SendOne(sockets, adapter, candidate.answer.address))
         candidate.done = true;
 }
@@ -176,6 +171,7 @@ void Restart(Pending &candidate, std::vector<UniqueFd> &sockets, InterfaceIndex 
 {
     candidate.restart = false;
     candidate.restarted = true;
+    candidate.askedAt = std::chrono::steady_clock::now();
     if (!SendOne(sockets, adapter, candidate.answer.address))
         candidate.done = true;
 }
@@ -191,10 +187,28 @@ void NoteBefore(Pending &candidate, const std::map<Ipv4Address, NeighbourEntry> 
         candidate.hardwareBefore = before->second.hardwareAddress;
 }
 
-// Sends for every candidate of a round, then reads the table until each has its answer or the
-// time limit has passed. False when the table cannot be read or the probe was stopped.
+// How long a fresh resolution runs before a probe given up on may end it: the kernel's first
+// broadcast and the time it gives an answer before it asks again. A holder answers it within
+// milliseconds; a second is room for one that was lost.
+constexpr std::chrono::milliseconds FirstBroadcastTime{1000};
+
+// Whether every candidate still open has had its first broadcast's time, none re-checking an
+// entry the table had: what a probe given up on may end.
+bool OnlyFreshOpen(const std::vector<Pending *> &round)
+{
+    const auto now = std::chrono::steady_clock::now();
+    return std::none_of(round.begin(), round.end(), [&](const Pending *candidate) {
+        return !candidate->done &&
+               (candidate->knownBefore || now - candidate->askedAt < FirstBroadcastTime);
+    });
+}
+
+// Sends for every candidate of a round, then reads the table until each has its answer, the time
+// limit has passed or, once `giveUp` is set, only fresh resolutions are open. False when the table
+// cannot be read or the probe was stopped.
 bool ProbeRound(NetlinkSocket &netlink, InterfaceIndex adapter, const std::vector<Pending *> &round,
-                const LinuxAddressProber::Timing &timing, const std::atomic<bool> &stop)
+                const LinuxAddressProber::Timing &timing, const std::atomic<bool> &stop,
+                const std::atomic<bool> &giveUp)
 {
     // Read at the round's start, not the probe's: the kernel may have collected entries since.
     std::map<Ipv4Address, NeighbourEntry> table;
@@ -206,6 +220,7 @@ bool ProbeRound(NetlinkSocket &netlink, InterfaceIndex adapter, const std::vecto
         if (stop)
             return false;
         NoteBefore(*candidate, table);
+        candidate->askedAt = std::chrono::steady_clock::now();
         if (!SendOne(sockets, adapter, candidate->answer.address))
             candidate->done = true; // stays Failed
     }
@@ -226,7 +241,8 @@ bool ProbeRound(NetlinkSocket &netlink, InterfaceIndex adapter, const std::vecto
                 Restart(*candidate, sockets, adapter);
             open = open || !candidate->done;
         }
-        if (!open || std::chrono::steady_clock::now() >= deadline)
+        if (!open || std::chrono::steady_clock::now() >= deadline ||
+            (giveUp && OnlyFreshOpen(round)))
             return true;
         std::this_thread::sleep_for(timing.poll);
     }
@@ -238,7 +254,8 @@ class RoundPlanner
 public:
     // keptFull: whether an earlier wait for room ran out (others keep the table full), kept by
     // the prober across probes.
-    RoundPlanner(NetlinkSocket &netlink, const LinuxAddressProber::Rounds &rounds, bool &keptFull)
+    RoundPlanner(NetlinkSocket &netlink, const LinuxAddressProber::Rounds &rounds,
+                 std::atomic<bool> &keptFull)
         : m_netlink(netlink), m_rounds(rounds), m_keptFull(keptFull)
     {}
 
@@ -248,7 +265,7 @@ public:
     // out, so that a table others keep full does not make every probe wait as well (the
     // kernel is collecting that one anyway), until room is seen again.
     std::size_t Next(std::size_t remaining, std::chrono::milliseconds poll,
-                     const std::atomic<bool> &stop)
+                     const std::atomic<bool> &stop, const std::atomic<bool> &giveUp)
     {
         NeighbourTableEntry table = Figures();
         std::size_t room = NeighbourTableRoom(table);
@@ -256,7 +273,7 @@ public:
                                                      : ProbeRoomToWaitFor(m_firstRound, remaining);
         if (room < wanted && !m_keptFull) {
             const auto until = std::chrono::steady_clock::now() + NeighbourCollectionWait(table);
-            while (room < wanted && !stop && std::chrono::steady_clock::now() < until) {
+            while (room < wanted && !stop && !giveUp && std::chrono::steady_clock::now() < until) {
                 std::this_thread::sleep_for(poll);
                 table = Figures();
                 room = NeighbourTableRoom(table);
@@ -277,7 +294,7 @@ private:
 
     NetlinkSocket &m_netlink;
     const LinuxAddressProber::Rounds &m_rounds;
-    bool &m_keptFull;
+    std::atomic<bool> &m_keptFull;
     std::size_t m_firstRound = 0;
 };
 
@@ -285,6 +302,15 @@ private:
 
 std::vector<ProbeAnswer> LinuxAddressProber::Probe(InterfaceIndex adapter,
                                                    const std::vector<Ipv4Address> &candidates)
+{
+    static const std::atomic<bool> never{false};
+    return ProbeUntilGivenUp(adapter, candidates, never);
+}
+
+std::vector<ProbeAnswer>
+LinuxAddressProber::ProbeUntilGivenUp(InterfaceIndex adapter,
+                                      const std::vector<Ipv4Address> &candidates,
+                                      const std::atomic<bool> &giveUp)
 {
     std::vector<ProbeAnswer> answers(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i)
@@ -303,12 +329,12 @@ std::vector<ProbeAnswer> LinuxAddressProber::Probe(InterfaceIndex adapter,
     for (auto &entry : pending)
         order.push_back(&entry.second);
     RoundPlanner planner(netlink, m_rounds, m_tableKeptFull);
-    for (std::size_t next = 0; next < order.size() && !m_stop;) {
-        const std::size_t size = planner.Next(order.size() - next, m_timing.poll, m_stop);
+    for (std::size_t next = 0; next < order.size() && !m_stop && !giveUp;) {
+        const std::size_t size = planner.Next(order.size() - next, m_timing.poll, m_stop, giveUp);
         const std::vector<Pending *> round(order.begin() + static_cast<std::ptrdiff_t>(next),
                                            order.begin() +
                                                static_cast<std::ptrdiff_t>(next + size));
-        if (!ProbeRound(netlink, adapter, round, m_timing, m_stop))
+        if (!ProbeRound(netlink, adapter, round, m_timing, m_stop, giveUp))
             break;
         next += size;
     }

@@ -9,9 +9,9 @@
 // table holds only so many entries before it collects the oldest, this PC's live neighbours among
 // them, so many candidates are probed in rounds the table has room for: a round ends when each
 // of its candidates has its answer, and the next waits until the kernel has collected enough of
-// the unanswered entries. Every Probe opens its own sockets and closes them before returning. One
-// thread probes; Stop, from any thread, ends the running Probe and every later one at once (what is
-// open counts as Failed).
+// the unanswered entries. Every Probe opens its own sockets and closes them before returning, so
+// probes of different candidates may run on several threads at once; Stop, from any thread, ends
+// the running probes and every later one at once (what is open counts as Failed).
 
 #include <atomic>
 #include <chrono>
@@ -52,12 +52,15 @@ public:
 
     std::vector<ProbeAnswer> Probe(InterfaceIndex adapter,
                                    const std::vector<Ipv4Address> &candidates) override;
+    std::vector<ProbeAnswer> ProbeUntilGivenUp(InterfaceIndex adapter,
+                                               const std::vector<Ipv4Address> &candidates,
+                                               const std::atomic<bool> &giveUp) override;
     void Stop() { m_stop = true; }
 
 private:
     Timing m_timing;
     Rounds m_rounds;
-    bool m_tableKeptFull = false; // a wait for room in the neighbour table ran out
+    std::atomic<bool> m_tableKeptFull{false}; // a wait for room in the neighbour table ran out
     std::atomic<bool> m_stop{false};
 };
 

@@ -233,8 +233,17 @@ KnownDevice ReadDevice(const Statement &select)
 std::vector<KnownDevice> Record::Devices()
 {
     std::vector<KnownDevice> devices;
+    EachDevice([&devices](const KnownDevice &device) {
+        devices.push_back(device);
+        return true;
+    });
+    return devices;
+}
+
+bool Record::EachDevice(const std::function<bool(const KnownDevice &)> &each)
+{
     if (!CanRead()) {
-        return devices;
+        return false;
     }
     Statement select(m_db, "SELECT mac, ip, mask, name, adapter, first_seen, last_seen,"
                            " times_seen FROM devices ORDER BY mac");
@@ -244,12 +253,15 @@ std::vector<KnownDevice> Record::Devices()
         if (code != SQLITE_ROW) {
             break;
         }
-        devices.push_back(ReadDevice(select));
+        if (!each(ReadDevice(select))) {
+            return true;
+        }
     }
     if (code != SQLITE_DONE) {
         ReadFailed(code);
+        return false;
     }
-    return devices;
+    return true;
 }
 
 std::map<Mac, KnownDevice> Record::DevicesOf(const std::vector<Mac> &macs)
@@ -280,16 +292,15 @@ std::map<Mac, KnownDevice> Record::DevicesOf(const std::vector<Mac> &macs)
 std::map<Mac, KnownDevice> Record::DevicesByMac()
 {
     std::map<Mac, KnownDevice> byMac;
-    for (KnownDevice &device : Devices()) {
-        const Mac mac = device.last.mac;
-        byMac.emplace_hint(byMac.end(), mac, std::move(device));
-    }
+    EachDevice([&byMac](const KnownDevice &device) {
+        byMac.emplace_hint(byMac.end(), device.last.mac, device);
+        return true;
+    });
     return byMac;
 }
 
-Act Record::ReadAct(const Statement &select)
+void Record::ReadAct(const Statement &select, Act &act)
 {
-    Act act;
     act.id = select.ColumnInteger(0);
     act.time = select.Column(1);
     act.pc = select.Column(2);
@@ -304,23 +315,34 @@ Act Record::ReadAct(const Statement &select)
     act.mask = ReadAddress(select.Column(11));
     act.hostName = select.Column(12);
     act.check = select.Column(13);
+    act.verdict.reset();
     if (!select.IsNull(14)) {
         act.verdict = select.Column(14);
     }
     act.verdictTime = select.Column(15);
-    return act;
 }
 
 std::vector<Act> Record::Acts(const ActFilter &filter)
 {
     std::vector<Act> acts;
+    EachAct(filter, [&acts](const Act &act) {
+        acts.push_back(act);
+        return true;
+    });
+    return acts;
+}
+
+bool Record::EachAct(const ActFilter &filter, const std::function<bool(const Act &)> &each,
+                     std::optional<std::int64_t> before)
+{
     if (!CanRead()) {
-        return acts;
+        return false;
     }
     Statement select(m_db, "SELECT id, time, pc, user, face, adapter, mac, ip_before,"
                            " mask_before, name_before, ip, mask, name, check_before, verdict,"
                            " verdict_time FROM acts WHERE (?1 IS NULL OR time >= ?1)"
-                           " AND (?2 IS NULL OR mac = ?2) ORDER BY id DESC");
+                           " AND (?2 IS NULL OR mac = ?2) AND (?3 IS NULL OR id < ?3)"
+                           " ORDER BY id DESC");
     int code = select.Prepared();
     if (filter.since) {
         select.Text(1, *filter.since);
@@ -328,16 +350,25 @@ std::vector<Act> Record::Acts(const ActFilter &filter)
     if (filter.mac) {
         select.Text(2, MacText(*filter.mac));
     }
+    if (before) {
+        select.Integer(3, *before);
+    }
+    Act act;
     while (code == SQLITE_OK || code == SQLITE_ROW) {
         code = select.Step();
-        if (code == SQLITE_ROW) {
-            acts.push_back(ReadAct(select));
+        if (code != SQLITE_ROW) {
+            break;
+        }
+        ReadAct(select, act);
+        if (!each(act)) {
+            return true;
         }
     }
     if (code != SQLITE_DONE) {
         ReadFailed(code);
+        return false;
     }
-    return acts;
+    return true;
 }
 
 } // namespace zendrika::record

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -102,6 +103,9 @@ struct RecordOptions
     bool createFolder = false; // make the missing folders (the default place), else a fault
     std::size_t deviceLimit = DefaultDeviceLimit;
     int busyMilliseconds = DefaultBusyMilliseconds;
+    // Read every page when opening, to find damage before writing. A reader leaves it out: a
+    // long record takes a while to read, and a damaged page it meets fails the reading anyway.
+    bool checkPages = true;
     std::vector<SchemaStep> schema = CurrentSchema();
 };
 
@@ -137,6 +141,14 @@ public:
     // Newest first.
     std::vector<Act> Acts(const ActFilter &filter);
 
+    // The same, one row at a time as SQLite reads it, until `each` returns false: a reader
+    // holds one row, however long the record. False when the reading failed (said in
+    // Messages); true when it ended or `each` stopped it. `before`: only the acts older than
+    // the act of that id (the next page after it).
+    bool EachDevice(const std::function<bool(const KnownDevice &)> &each);
+    bool EachAct(const ActFilter &filter, const std::function<bool(const Act &)> &each,
+                 std::optional<std::int64_t> before = std::nullopt);
+
 private:
     explicit Record(RecordOptions options) : m_options(std::move(options)) {}
     bool OpenFile();
@@ -164,7 +176,7 @@ private:
     bool WriteDevices(const std::vector<Sighting> &devices, const std::string &time);
     bool DropOldest();
     void ReadFailed(int code);
-    static Act ReadAct(const Statement &select);
+    static void ReadAct(const Statement &select, Act &act);
 
     RecordOptions m_options;
     sqlite3 *m_db = nullptr;

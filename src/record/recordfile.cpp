@@ -151,7 +151,9 @@ bool Record::OpenConnection(int flags, const std::string &name)
     m_db = nullptr;
     const bool existed = std::filesystem::exists(fs::u8path(m_options.path));
     m_journalExisted = std::filesystem::exists(fs::u8path(m_options.path + "-wal"));
-    const int code = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
+    // One owner, one thread: the connection needs no locks of its own, which a reader of a
+    // long record would otherwise take twice for every column of every row.
+    const int code = sqlite3_open_v2(name.c_str(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         if (existed) {
             Failed(code, "open");
@@ -255,6 +257,9 @@ bool Record::ReadVersion(int &version, bool &damaged)
     case Owner::Ours:
     case Owner::Legacy:
         break;
+    }
+    if (!m_options.checkPages) {
+        return true;
     }
     Statement check(m_db, "PRAGMA quick_check(1)");
     const int code = check.Prepared() == SQLITE_OK ? check.Step() : check.Prepared();

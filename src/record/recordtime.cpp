@@ -109,6 +109,20 @@ std::optional<std::string> SinceTime(std::string_view text)
     return std::string(iso);
 }
 
+std::optional<std::string> UntilTime(std::string_view text)
+{
+    std::optional<std::string> time = SinceTime(text);
+    if (time) {
+        const std::size_t named =
+            (text.back() == 'Z' || text.back() == 'z') ? text.size() - 1 : text.size();
+        // The parts not named run to their ends: "T23:59:59.999Z", ":59.999Z" or ".999Z".
+        const std::string end = "T23:59:59.999Z";
+        const std::size_t from = named <= 10 ? 10 : named <= 16 ? 16 : 19;
+        time->replace(from, std::string::npos, end.substr(end.size() - (time->size() - from)));
+    }
+    return time;
+}
+
 std::string ClockTime(std::string_view isoTime)
 {
     return isoTime.size() >= 19 ? std::string(isoTime.substr(11, 8)) : std::string(isoTime);

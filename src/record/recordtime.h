@@ -22,6 +22,10 @@ std::string FileNameTime(SystemTime time);
 // Nothing when the text is none of these or names no real day.
 std::optional<std::string> SinceTime(std::string_view text);
 
+// The same texts as the latest record time they stand for, the whole day, minute or second
+// they name: "2027-01-02" is "2027-01-02T23:59:59.999Z".
+std::optional<std::string> UntilTime(std::string_view text);
+
 // "HH:MM:SS" of a record time, in UTC, for a short message.
 std::string ClockTime(std::string_view isoTime);
 

@@ -36,6 +36,8 @@ private slots:
     void readsSearchBatchAndFree();
     void readsAssign();
     void readsExecsProgramWhole();
+    void readsTheReportsPeriod_data();
+    void readsTheReportsPeriod();
     void readsTheRecordsOptions_data();
     void readsTheRecordsOptions();
     void helpAndVersion();
@@ -56,6 +58,10 @@ void TestCommandLine::refusesBadCommandLine_data()
     QTest::newRow("wait not a number") << QStringList{"search", "--wait", "1.5s"} << "--wait";
     QTest::newRow("wait too long") << QStringList{"search", "--wait", "1e9"} << "--wait";
     QTest::newRow("adapter without name") << QStringList{"search", "--adapter"} << "--adapter";
+    QTest::newRow("none outstanding")
+        << QStringList{"batch", "plan.csv", "--outstanding", "0"} << "--outstanding";
+    QTest::newRow("more outstanding than the limit")
+        << QStringList{"batch", "plan.csv", "--outstanding", "257"} << "--outstanding";
     QTest::newRow("set without mask") << QStringList{"set", mac, ip} << "MASK";
     QTest::newRow("set with extra field") << QStringList{"set", mac, ip, mask, "n", "x"} << "x";
     QTest::newRow("MAC of five pairs") << QStringList{"set", "02:5A:4B:00:01", ip, mask} << "MAC";
@@ -113,6 +119,12 @@ void TestCommandLine::refusesBadCommandLine_data()
     QTest::newRow("watch without pause") << QStringList{"watch", "--interval", "0"} << "--interval";
     QTest::newRow("watch as CSV") << QStringList{"watch", "--format", "csv"} << "csv";
     QTest::newRow("watch no rounds") << QStringList{"watch", "--count", "0"} << "--count";
+    QTest::newRow("report until no date")
+        << QStringList{"report", "--until", "tomorrow"} << "tomorrow";
+    QTest::newRow("report backwards")
+        << QStringList{"report", "--since", "2027-01-03", "--until", "2027-01-02"} << "before";
+    QTest::newRow("report without a record")
+        << QStringList{"report", "--no-record"} << "--no-record";
     QTest::newRow("exec without program") << QStringList{"watch", "--exec"} << "--exec";
     QTest::newRow("exec of another command") << QStringList{"search", "--exec", "curl"} << "--exec";
     QTest::newRow("exec without a time limit")
@@ -188,6 +200,36 @@ void TestCommandLine::readsExecsProgramWhole()
     QCOMPARE(parsed.invocation.rounds, std::optional<std::size_t>(2));
     QCOMPARE(parsed.invocation.execTimeLimitSeconds, 5.0);
     QVERIFY(Parse({"watch"}).invocation.execProgram.empty());
+}
+
+// --until names the last moment of what it names: the whole day, minute or second.
+void TestCommandLine::readsTheReportsPeriod_data()
+{
+    QTest::addColumn<QString>("until");
+    QTest::addColumn<QString>("time");
+    QTest::newRow("a day") << "2027-01-03"
+                           << "2027-01-03T23:59:59.999Z";
+    QTest::newRow("a minute") << "2027-01-03T08:30"
+                              << "2027-01-03T08:30:59.999Z";
+    QTest::newRow("a second, UTC") << "2027-01-03T08:30:15Z"
+                                   << "2027-01-03T08:30:15.999Z";
+}
+
+void TestCommandLine::readsTheReportsPeriod()
+{
+    QFETCH(QString, until);
+    QFETCH(QString, time);
+    const ParsedCommandLine parsed =
+        Parse({"report", "--title", "Line 3", "--technician", "ada", "--since", "2027-01-03",
+               "--until", until, "--out", "r.html"});
+    QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    const Invocation &in = parsed.invocation;
+    QCOMPARE(int(in.command), int(Command::Report));
+    QCOMPARE(QString::fromStdString(in.until.value_or("")), time);
+    QCOMPARE(QString::fromStdString(in.since.value_or("")), QString("2027-01-03T00:00:00.000Z"));
+    QCOMPARE(in.reportTitle, std::string("Line 3"));
+    QCOMPARE(in.technician, std::optional<std::string>("ada"));
+    QCOMPARE(in.outFile, std::optional<std::string>("r.html"));
 }
 
 void TestCommandLine::readsSet_data()
@@ -296,8 +338,9 @@ void TestCommandLine::readsAssign()
 
     // A pattern is the plan's to judge, after the search: it takes whatever is typed here.
     parsed = Parse({"assign", "--from", "10.9.0.20", "--mask", "255.255.255.0", "--name", "{x",
-                    "--all-unconfigured", "--wait", "2"});
+                    "--all-unconfigured", "--wait", "2", "--outstanding", "64"});
     QVERIFY2(!parsed.exitCode, parsed.error.c_str());
+    QCOMPARE(parsed.invocation.outstanding, std::optional<std::size_t>(64));
     QVERIFY(parsed.invocation.allUnconfigured);
     QVERIFY(!parsed.invocation.dryRun);
     QCOMPARE(parsed.invocation.namePattern, std::string("{x"));

@@ -155,7 +155,11 @@ void TestRunVerify::thisPcHoldsTheAddress()
     results[0].address = Address(1);
     results[0].outcome = AssignOutcome::Configured;
     QCOMPARE(ApplyVerdicts(results, {verdicts[0]}), std::size_t{1});
-    QCOMPARE(AssignResultsList(results).rows[0].back(), std::string("conflict with this PC"));
+    const TextList list = AssignResultsList(results);
+    const auto result = std::find(list.keys.begin(), list.keys.end(), "result");
+    QVERIFY(result != list.keys.end());
+    QCOMPARE(list.rows[0][static_cast<std::size_t>(result - list.keys.begin())],
+             std::string("conflict with this PC"));
 }
 
 QTEST_APPLESS_MAIN(TestRunVerify)

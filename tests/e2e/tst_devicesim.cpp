@@ -86,6 +86,7 @@ private slots:
     void freshMacsAreNewAtEverySearch();
     void setRequest_data();
     void setRequest();
+    void weakDevicesLoseTheRestOfABurst();
     void stopsCleanly_data();
     void stopsCleanly();
     void refusesBadCommandLine_data();
@@ -352,6 +353,28 @@ void TestDeviceSim::setRequest()
     QCOMPARE(rows.size(), 3);
     QVERIFY2(rows.contains(storedRow), qPrintable(rows.join(" | ")));
     QCOMPARE(simulator.Received(), (QList<QByteArray>{request, search}));
+}
+
+void TestDeviceSim::weakDevicesLoseTheRestOfABurst()
+{
+    // Three set requests at once to devices that hear two in 100 ms: the third device never
+    // hears its own, and only the first two acknowledge.
+    DeviceSimulator simulator;
+    simulator.Start({"--unconfigured", "3", "--hears", "2"});
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QUdpSocket probe;
+    OpenProbe(probe, DiscoveryPort);
+    for (const char *mac : {"02:5A:4B:00:00:01", "02:5A:4B:00:00:02", "02:5A:4B:00:00:03"}) {
+        Broadcast(probe, SetRequest(mac, {"10", "9", "0", "50"}, {"255", "255", "255", "0"}, "d"),
+                  DiscoveryPort);
+    }
+    QStringList acknowledged;
+    for (const QByteArray &answer : Receive(probe, 3, 500)) {
+        acknowledged << QString::fromStdString(DeviceMacText(Decode(answer).record.mac));
+    }
+    QCOMPARE(acknowledged, (QStringList{"02:5A:4B:00:00:01", "02:5A:4B:00:00:02"}));
 }
 
 void TestDeviceSim::stopsCleanly_data()

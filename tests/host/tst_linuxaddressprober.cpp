@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 #include <grp.h>
 #include <net/if.h>
@@ -81,6 +83,7 @@ private slots:
     void probedBeforeAndTakenSince();
     void holderSpeaksDuringTheRecheck();
     void neverOutOfAnotherAdapter();
+    void givenUpKeepsWhatAnsweredAndEveryRecheck();
     void cleanupTestCase();
 
 private:
@@ -259,6 +262,37 @@ void TestLinuxAddressProber::neverOutOfAnotherAdapter()
     QCOMPARE(KindName(answers[0].kind), QStringLiteral("no answer"));
     QVERIFY(!Run({"neigh", "show", "dev", "wan0"}).contains("192.168.50.1"));
     QVERIFY(Run({"neigh", "show", "dev", "lab0"}).contains("192.168.50.1"));
+}
+
+void TestLinuxAddressProber::givenUpKeepsWhatAnsweredAndEveryRecheck()
+{
+    // The look after a run gives up once the first broadcast has had its time: the squatter,
+    // asked afresh, has answered by then; nobody holds 10.9.0.71, whose silence is not waited
+    // out. Then the cache's old card for 10.9.0.2: given up on at once, its re-check still runs
+    // to its end, which finds the new card.
+    QVERIFY(AsRoot(QStringLiteral("ip neigh flush dev lab0")));
+    const InterfaceIndex lab0 = ::if_nametoindex("lab0");
+    const auto probeGivenUpAfter = [&](int ms, const std::vector<Ipv4Address> &candidates) {
+        LinuxAddressProber prober;
+        std::atomic<bool> giveUp{false};
+        std::vector<ProbeAnswer> answers;
+        std::thread probe([&] { answers = prober.ProbeUntilGivenUp(lab0, candidates, giveUp); });
+        QTest::qWait(ms);
+        giveUp = true;
+        probe.join();
+        return answers;
+    };
+    const auto fresh = probeGivenUpAfter(1200, {Address("10.9.0.77"), Address("10.9.0.71")});
+    QCOMPARE(fresh.size(), std::size_t{2});
+    QCOMPARE(KindName(fresh[0].kind), QStringLiteral("in use"));
+    QCOMPARE(MacText(fresh[0].hardwareAddress), m_devicesMac);
+    QCOMPARE(KindName(fresh[1].kind), QStringLiteral("failed"));
+
+    QVERIFY(AsRoot(
+        QStringLiteral("ip neigh replace 10.9.0.2 lladdr 02:00:00:00:00:02 dev lab0 nud stale")));
+    const auto recheck = probeGivenUpAfter(200, {Address("10.9.0.2")});
+    QCOMPARE(KindName(recheck.at(0).kind), QStringLiteral("in use"));
+    QCOMPARE(MacText(recheck[0].hardwareAddress), m_devicesMac);
 }
 
 void TestLinuxAddressProber::cleanupTestCase()

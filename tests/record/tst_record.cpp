@@ -607,6 +607,26 @@ void RecordTest::actsAreReadNewestFirstAndFiltered()
     QCOMPARE(mine[0].id, ids[2]);
     byMac.since = SinceTime("2027-01-03T10:00:00Z");
     QCOMPARE(record->Acts(byMac).size(), std::size_t{1});
+
+    // Read as pages: the acts older than the last one read, one at a time until stopped.
+    std::vector<std::int64_t> paged;
+    std::optional<std::int64_t> before;
+    for (int pages = 0; pages < 5; ++pages) {
+        bool more = false;
+        QVERIFY(record->EachAct(
+            {},
+            [&](const Act &read) {
+                paged.push_back(read.id);
+                before = read.id;
+                more = true;
+                return false;
+            },
+            before));
+        if (!more) {
+            break;
+        }
+    }
+    QCOMPARE(paged, (std::vector<std::int64_t>{ids[2], ids[1], ids[0]}));
 }
 
 void RecordTest::killedDuringASetLeavesTheActWithoutVerdict()

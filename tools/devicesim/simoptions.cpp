@@ -209,6 +209,8 @@ const char *UsageText()
            "                         device I takes this MAC (a clone of another); a set\n"
            "                         request reaches the first device with it; repeatable\n"
            "  --ack-copies N         send each acknowledgement N times (default 1)\n"
+           "  --hears N              weak devices: each hears at most N set requests in any\n"
+           "                         100 ms and loses the rest of a burst (default 0: all)\n"
            "  --foreign-ack          acknowledge each set request at once also as another\n"
            "                         device (the MAC's third octet inverted), before the\n"
            "                         device's own acknowledgement\n"
@@ -296,6 +298,7 @@ ParseResult ParseOptions(int argc, char **argv, SimOptions &options, std::string
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(Check([&](const std::string &value) { return ParseDeviceMac(value, options); },
                       "takes DEVICE:AA:BB:CC:DD:EE:FF"));
+    app.add_option("--hears")->check(Check(count(options.hears), "takes 0 to 65535"));
     app.add_option("--ack-copies")
         ->check(Check(
             [&](const std::string &text) {

@@ -49,7 +49,10 @@ struct SimOptions
     std::map<int, DelayRange> replyDelayByDevice;
     // The devices named (1-based) take this MAC in place of their own: clones of another.
     std::map<int, std::array<std::uint8_t, 6>> macByDevice;
-    int ackCopies = 1;       // each acknowledgement sent this many times
+    int ackCopies = 1; // each acknowledgement sent this many times
+    // > 0: weak devices, each hearing at most this many set requests in any 100 ms; the rest of
+    // a burst of them is lost to it (a small receive queue).
+    int hears = 0;
     bool foreignAck = false; // each set request is also acknowledged at once by another MAC
     bool foreign = false;
     int announceMs = 0; // > 0: every device answers unasked this often

@@ -113,6 +113,9 @@ void Simulator::Handle(const std::uint8_t *data, const ReceivedDatagram &receive
         }
         break;
     case RequestKind::Set:
+        if (!HearsSetRequest()) {
+            break;
+        }
         if (auto answer = fleet_.AnswerSet(data, received.size)) {
             if (!answer->foreignAcknowledgement.empty()) {
                 Send(std::move(answer->foreignAcknowledgement), DelayRange{}, stop);
@@ -128,6 +131,24 @@ void Simulator::Handle(const std::uint8_t *data, const ReceivedDatagram &receive
     case RequestKind::None:
         break;
     }
+}
+
+bool Simulator::HearsSetRequest()
+{
+    if (options_.hears <= 0) {
+        return true;
+    }
+    // Every set request is a broadcast that every device hears, so the fleet's count is each
+    // device's count.
+    const auto now = std::chrono::steady_clock::now();
+    while (!heard_.empty() && now - heard_.front() >= std::chrono::milliseconds(100)) {
+        heard_.pop_front();
+    }
+    if (heard_.size() >= static_cast<std::size_t>(options_.hears)) {
+        return false;
+    }
+    heard_.push_back(now);
+    return true;
 }
 
 const DelayRange &Simulator::ReplyDelay(int device) const

@@ -9,8 +9,10 @@
 #include "sendqueue.h"
 #include "simoptions.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <random>
 #include <string>
 
@@ -37,6 +39,8 @@ private:
     const DelayRange &AcknowledgementDelay(int device) const;
     // "recv <hex>" for what came from another host, "send <hex>" for what went out, in order.
     void Log(const char *what, const std::uint8_t *data, std::size_t size);
+    // Whether the weak devices still hear a set request arriving now (--hears).
+    bool HearsSetRequest();
 
     SimOptions options_;
     Fleet fleet_;
@@ -45,6 +49,7 @@ private:
     LocalAddresses local_;
     std::mt19937 random_;
     std::FILE *log_ = nullptr;
+    std::deque<std::chrono::steady_clock::time_point> heard_; // set requests, the last 100 ms
 };
 
 } // namespace zendrika::devicesim

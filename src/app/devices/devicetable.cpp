@@ -218,6 +218,24 @@ DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
     }
 }
 
+void DeviceTable::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // 616 by 258 holds four columns of 150 and 18 rows; more room is shared out to the columns
+    // and gives the lists more rows.
+    const int column = std::max(ColumnWidth, (width() - 16) / 4);
+    HeaderControl1->setGeometry(1, 1, width() - 2, 17);
+    for (int section = 0; section < 4; ++section)
+        HeaderControl1->resizeSection(section, column);
+    ScrollBox1->setGeometry(0, 16, width() + 2, height() - 18);
+    ScrollBox1->widget()->setFixedSize(4 * column - 1, height() - 20);
+    int left = -1;
+    for (QListView *list : {IPListBox, MACListBox, SubNetListBox, HostNameListBox}) {
+        list->setGeometry(left, 0, column, height() - 20);
+        left += column;
+    }
+}
+
 void DeviceTable::BuildHeader(const QStringList &headers)
 {
     m_headerModel = new QStandardItemModel(0, 4, this);

@@ -96,6 +96,9 @@ signals:
     // or the order changed.
     void ShownChanged();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QListView *MakeList(const QString &header, int left, int column);
     void BuildHeader(const QStringList &headers);

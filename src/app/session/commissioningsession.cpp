@@ -25,7 +25,7 @@ CommissioningSession::CommissioningSession(const Platform &platform, QObject *pa
         m_addressProbe->Start();
     }
     m_runCheck = new RunCheckWatch(
-        m_addressProbe.get(), [this] { return m_exchange.Devices(); },
+        m_platform.addressProber, m_addressProbe.get(), [this] { return m_exchange.Devices(); },
         [this] { return RefreshAdapters(); }, static_cast<int>(SearchWait.count()), this);
     connect(m_runCheck, &RunCheckWatch::Judged, this,
             [this](auto &agreed, auto &verdicts, bool one) {
@@ -57,9 +57,9 @@ void CommissioningSession::StartWorkers()
     connect(m_receiver.get(), &ReceiveWorker::Failed, this, &CommissioningSession::Fail,
             Qt::QueuedConnection);
     RefreshAdapters();
-    if (m_platform.addressChanges != nullptr && m_platform.interfaces != nullptr) {
+    if (m_platform.addressChanges != nullptr && m_platform.interfaceSource != nullptr) {
         m_addressWatch = std::make_unique<AddressWatch>(*m_platform.addressChanges,
-                                                        *m_platform.interfaces, *m_receiver);
+                                                        *m_platform.interfaceSource, *m_receiver);
         m_addressWatch->Start();
     }
     m_receiver->Start();
@@ -215,8 +215,8 @@ bool CommissioningSession::Ambiguous(const MacAddress &mac) const
 const std::vector<NetworkInterface> &CommissioningSession::RefreshAdapters()
 {
     m_adapters.clear();
-    if (m_platform.interfaces != nullptr)
-        m_adapters = m_platform.interfaces->Interfaces();
+    if (m_platform.interfaceSource != nullptr)
+        m_adapters = m_platform.interfaceSource->Interfaces();
     if (m_receiver && !m_adapters.empty())
         m_receiver->SetOwnAddresses(OwnAddresses(m_adapters));
     return m_adapters;
@@ -227,9 +227,9 @@ std::string CommissioningSession::AdapterName(InterfaceIndex index)
     if (index == 0)
         return {};
     const NetworkInterface *adapter = FindAdapter(m_adapters, index);
-    if (adapter == nullptr && m_platform.interfaces != nullptr) {
+    if (adapter == nullptr && m_platform.interfaceSource != nullptr) {
         // An adapter that came after the search started (a cable plugged in meanwhile).
-        m_adapters = m_platform.interfaces->Interfaces();
+        m_adapters = m_platform.interfaceSource->Interfaces();
         adapter = FindAdapter(m_adapters, index);
     }
     return adapter == nullptr ? std::string() : adapter->name;
@@ -255,6 +255,10 @@ void CommissioningSession::TakeOne(const ReceivedDatagram &datagram)
         Arm();
     }
     const ExchangeEvent outcome = m_exchange.Take(datagram.datagram, datagram.arrivalInterface);
+    // The look after the run asks the wire for a device's address as soon as it is agreed.
+    if (outcome.kind == ExchangeEvent::Kind::Agrees)
+        m_runCheck->Agreed(AgreedAddress{outcome.device.record.mac, outcome.device.record.address},
+                           datagram.arrivalInterface, m_adapters);
     // A verdict on a run's request is the run's alone.
     if (RunGoing()) {
         if (const std::optional<std::size_t> index = m_run->Take(outcome)) {

@@ -1,19 +1,24 @@
 #pragma once
 // The window's look at what a run configured (a set from the parameter dialog, a Configure
-// Several run), on the search the window makes after it anyway: Begin is called as that search
-// starts; once the search has had its time, the rows it listed are taken and the wire is asked
-// for every agreed address (on the address probe worker, one check per adapter), and Judged
-// carries the verdicts of the plain rules (VerifyRun). Without a prober the search alone judges.
-// A new Begin replaces what is waiting; Cancel drops it. GUI thread only; owned by the main
-// window, the probe worker's owner, which must outlive it.
+// Several run), in the wire's time: each device's address is asked on the wire as soon as its
+// acknowledgement agrees (Agreed, on the look's own probe threads), Begin is called as the search
+// after the run starts and asks what is left, and once that search has had its time the look
+// gives up on what is still open, takes the rows the search listed and Judged carries the
+// verdicts of the plain rules (VerifyRun). A device that answers on another adapter than it was
+// asked on is asked there then, on the address probe worker. Without a prober the search alone
+// judges. A new Begin replaces what is waiting but keeps what the wire was asked; Cancel drops
+// both. GUI thread only; owned by the commissioning session, the probe worker's owner, which
+// must outlive it.
 
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "app/session/addressprobeworker.h"
+#include "commission/lookprobe.h"
 #include "commission/runverify.h"
 
 namespace zendrika {
@@ -26,10 +31,15 @@ public:
     using Rows = std::function<std::vector<ListedDevice>()>;
     using Adapters = std::function<std::vector<NetworkInterface>()>;
 
-    // probe may be null.
-    RunCheckWatch(AddressProbeWorker *probe, Rows rows, Adapters adapters, int searchWaitMs,
-                  QObject *parent = nullptr);
+    // prober and probe may be null (no prober); probe runs over prober.
+    RunCheckWatch(AddressProber *prober, AddressProbeWorker *probe, Rows rows, Adapters adapters,
+                  int searchWaitMs, QObject *parent = nullptr);
+    ~RunCheckWatch() override;
 
+    // A device agreed to its address on that adapter (`adapters`: this PC's, as last read): the
+    // wire is asked from now on.
+    void Agreed(const AgreedAddress &device, InterfaceIndex adapter,
+                const std::vector<NetworkInterface> &adapters);
     // What comes of the run: the devices that agreed. `single`: a set from the dialog.
     void Begin(std::vector<AgreedAddress> agreed, bool single);
     void Cancel();
@@ -41,13 +51,19 @@ signals:
 
 private:
     void SearchDone();
+    void TakeLook();
     void TakeChecked(AddressProbeWorker::Ticket ticket, const AddressVerdicts &verdicts);
     void Judge();
+    // Forgets the look under way, but not what the wire was asked.
+    void Clear();
 
+    AddressProber *m_prober;
     AddressProbeWorker *m_probe;
     Rows m_rows;
     Adapters m_adapters;
     QTimer m_searchTime;
+    QTimer m_settling; // polls the given-up look until its probes have ended
+    std::unique_ptr<LookProbe> m_look;
     std::vector<AgreedAddress> m_agreed;
     bool m_single = false;
     std::vector<ListedDevice> m_searched;

@@ -53,7 +53,7 @@ template <typename Column> QString ItemText(const Column *column)
 } // namespace
 
 MainWindow::MainWindow(const Platform &platform, QWidget *parent)
-    : QMainWindow(parent, FixedWindowFlags(Qt::Window)), m_platform(platform)
+    : QMainWindow(parent, Qt::Window), m_platform(platform)
 {
     BuildWindow();
     m_session = new CommissioningSession(m_platform, this);
@@ -95,10 +95,16 @@ MainWindow::~MainWindow()
 void MainWindow::OpenSession()
 {
     const StartupResult result = m_session->Open();
-    if (result.inventoryRan)
+    if (result.inventoryRan) {
         PCPanel->ShowInventory(result.inventory);
-    if (result.operatingSystemRead)
+        m_machine.pc = result.inventory.hostName;
+        m_machine.adapters = result.inventory.adapters;
+    }
+    if (result.operatingSystemRead) {
         PCPanel->ShowOperatingSystem(result.operatingSystemLines);
+        for (const std::string &line : result.operatingSystemLines)
+            m_machine.os += (m_machine.os.empty() ? "" : " ") + line;
+    }
     if (result.failed) {
         // The window is not shown yet; CheckAdapter ends the program when it would be.
         ApplicationMessageBox(Translated(result.failureText.c_str()),
@@ -214,7 +220,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::Search()
 {
-    if (m_session->ShutDown())
+    if (m_session->IsShutDown())
         return;
     EditButton->setEnabled(false);
     StartSearch();
@@ -318,7 +324,7 @@ void MainWindow::UpdateConfigureSeveral()
 
 void MainWindow::OpenConfigureSeveral()
 {
-    if (m_session->ShutDown() || m_several)
+    if (m_session->IsShutDown() || m_several)
         return;
     ConfigureSeveralInputs inputs;
     std::vector<MacAddress> ambiguous;
@@ -335,7 +341,7 @@ void MainWindow::OpenConfigureSeveral()
     // Those are left out, and said so; the others may still be configured.
     if (!ambiguous.empty())
         ShowAmbiguous(ambiguous);
-    if (inputs.devices.empty() || m_session->ShutDown())
+    if (inputs.devices.empty() || m_session->IsShutDown())
         return;
     inputs.listed = Table->Rows();
     inputs.adapters = m_session->RefreshAdapters();

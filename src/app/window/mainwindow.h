@@ -11,12 +11,13 @@
 #include <memory>
 #include <optional>
 
-#include "app/platform/platform.h"
 #include "app/session/addressprobeworker.h"
 #include "commission/exchange.h"
+#include "commission/handoverreport.h"
 #include "commission/nodevicesreport.h"
 #include "commission/runverify.h"
 #include "host/networkinterfaces.h"
+#include "host/platformsources.h"
 #include "record/record.h"
 
 class QAction;
@@ -32,6 +33,7 @@ namespace zendrika {
 
 class AboutBox;
 class CommissioningLog;
+class CommissioningReportDialog;
 class CommissioningSession;
 class ConfigureSeveralDialog;
 class DeviceTable;
@@ -91,6 +93,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -124,6 +127,8 @@ private:
     void BuildMenus();
     void BuildTable();
     void BuildStatusLine();
+    void FitStatusText();
+    void LayOutClientArea();
     void FocusWindowChanged(QWindow *now);
     // The session's: a new row, a search nobody answered.
     void ListDevice(const ListedDevice &device, bool ambiguous);
@@ -173,6 +178,11 @@ private:
     WatchControl *m_watch = nullptr;
     QAction *m_logAction = nullptr;
     QPointer<CommissioningLog> m_log;
+    // File > Commissioning Report...: this PC as start-up found it, for the report's head.
+    void OpenCommissioningReport();
+    QAction *m_reportAction = nullptr;
+    QPointer<CommissioningReportDialog> m_report;
+    ReportHeader m_machine;
 };
 
 } // namespace zendrika

@@ -9,6 +9,7 @@
 
 #include "app/devices/devicetable.h"
 #include "app/dialogs/commissioninglog.h"
+#include "app/dialogs/commissioningreport.h"
 #include "app/dialogs/configureseveral.h"
 #include "app/dialogs/parameterdialogflow.h"
 #include "app/dialogs/parameterform.h"
@@ -19,7 +20,7 @@
 #include "app/session/commissioningsession.h"
 #include "app/window/mainwindow.h"
 #include "commission/actwords.h"
-#include "protocol/strtointdef.h"
+#include "protocol/typednumber.h"
 
 namespace zendrika {
 
@@ -28,7 +29,7 @@ void MainWindow::HookRecord()
     m_record = new WindowRecord(this);
     m_record->SetModel(Table->Model());
     m_record->SetAdapterSource([this] {
-        return m_session->ShutDown() ? std::vector<NetworkInterface>{}
+        return m_session->IsShutDown() ? std::vector<NetworkInterface>{}
                                      : m_session->RefreshAdapters();
     });
     m_setFlow->SetRecord(m_record);
@@ -38,19 +39,22 @@ void MainWindow::HookRecord()
     connect(
         m_record, &WindowRecord::Said, this,
         [this](const QString &text) {
-            if (m_session->ShutDown())
+            if (m_session->IsShutDown())
                 return;
             ShowStatus(text.toStdString());
             OpenApplicationMessageBox(text, QStringLiteral("Zendrika"));
         },
         Qt::QueuedConnection); // never a box while a request is being sent
     connect(m_record, &WindowRecord::MarksChanged, this, [this] {
-        if (!m_setFlow->Waiting() && !m_session->ShutDown())
+        if (!m_setFlow->Waiting() && !m_session->IsShutDown())
             ShowFoundStatus();
     });
     m_logAction = new QAction(tr("Commissioning &Log..."), FileMenu);
     FileMenu->insertAction(SaveListAction, m_logAction);
     connect(m_logAction, &QAction::triggered, this, &MainWindow::OpenCommissioningLog);
+    m_reportAction = new QAction(tr("Commissioning &Report..."), FileMenu);
+    FileMenu->insertAction(SaveListAction, m_reportAction);
+    connect(m_reportAction, &QAction::triggered, this, &MainWindow::OpenCommissioningReport);
     m_watch = new WatchControl(
         ViewMenu, [this] { return BusyCommissioning(); }, this);
     connect(m_watch, &WatchControl::Toggled, this, [this](bool on) {
@@ -60,7 +64,7 @@ void MainWindow::HookRecord()
             Table->Clear();
     });
     connect(m_watch, &WatchControl::RoundDue, this, [this] {
-        if (!m_session->ShutDown())
+        if (!m_session->IsShutDown())
             StartSearch();
     });
 }
@@ -72,13 +76,14 @@ void MainWindow::UseRecord(std::unique_ptr<record::Record> record)
 
 bool MainWindow::BusyCommissioning() const
 {
-    if (m_session->ShutDown() ||
+    if (m_session->IsShutDown() ||
         m_session->Waiting() == CommissioningSession::Wait::Acknowledgement || m_several ||
         m_setFlow->Asking() || QApplication::activeModalWidget() != nullptr ||
         QApplication::activePopupWidget() != nullptr)
         return true;
     for (const QWidget *window : {static_cast<const QWidget *>(m_setFlow->Dialog()),
-                                  static_cast<const QWidget *>(m_log.data())}) {
+                                  static_cast<const QWidget *>(m_log.data()),
+                                  static_cast<const QWidget *>(m_report.data())}) {
         if (window != nullptr && window->isVisible())
             return true;
     }
@@ -104,7 +109,7 @@ void MainWindow::RecordSeveralSend(const AssignSend &request)
 
 void MainWindow::OpenCommissioningLog()
 {
-    if (m_session->ShutDown())
+    if (m_session->IsShutDown())
         return;
     if (!m_log) {
         m_log = new CommissioningLog([this] { return m_record->Acts(); }, this);
@@ -114,6 +119,21 @@ void MainWindow::OpenCommissioningLog()
     m_log->show();
     m_log->raise();
     m_log->activateWindow();
+}
+
+void MainWindow::OpenCommissioningReport()
+{
+    if (m_session->IsShutDown())
+        return;
+    if (!m_report) {
+        m_report =
+            new CommissioningReportDialog([this] { return m_record->Acts(); }, m_machine, this);
+    } else {
+        m_report->Reload();
+    }
+    m_report->show();
+    m_report->raise();
+    m_report->activateWindow();
 }
 
 } // namespace zendrika
