@@ -609,13 +609,6 @@ Möchten Sie fortfahren?</translation>
         <source>Save Commissioning Log As</source>
         <translation>Inbetriebnahmeprotokoll speichern unter</translation>
     </message>
-    <message numerus="yes">
-        <source>%n act(s) shown</source>
-        <translation>
-            <numerusform>%n Vorgang angezeigt</numerusform>
-            <numerusform>%n Vorgänge angezeigt</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Time</source>
         <translation>Zeit</translation>
@@ -627,10 +620,6 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>User</source>
         <translation>Benutzer</translation>
-    </message>
-    <message>
-        <source>Face</source>
-        <translation>Oberfläche</translation>
     </message>
     <message>
         <source>Adapter</source>
@@ -671,6 +660,30 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Result</source>
         <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>Configure Several</source>
+        <translation>Mehrere einrichten</translation>
+    </message>
+    <message>
+        <source>command line (%1)</source>
+        <extracomment>%1 is the command, as typed: set, batch or assign.</extracomment>
+        <translation>Befehlszeile (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(ies) shown</source>
+        <translation>
+            <numerusform>%n Eintrag angezeigt</numerusform>
+            <numerusform>%n Einträge angezeigt</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -96,10 +96,10 @@
 <context>
     <name>zendrika::CommissioningLog</name>
     <message numerus="yes">
-        <source>%n act(s) shown</source>
+        <source>%n entry(ies) shown</source>
         <translation>
-            <numerusform>%n act shown</numerusform>
-            <numerusform>%n acts shown</numerusform>
+            <numerusform>%n entry shown</numerusform>
+            <numerusform>%n entries shown</numerusform>
         </translation>
     </message>
 </context>

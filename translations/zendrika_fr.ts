@@ -609,13 +609,6 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Save Commissioning Log As</source>
         <translation>Enregistrer le journal de mise en service sous</translation>
     </message>
-    <message numerus="yes">
-        <source>%n act(s) shown</source>
-        <translation>
-            <numerusform>%n opération affichée</numerusform>
-            <numerusform>%n opérations affichées</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Time</source>
         <translation>Heure</translation>
@@ -627,10 +620,6 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>User</source>
         <translation>Utilisateur</translation>
-    </message>
-    <message>
-        <source>Face</source>
-        <translation>Interface</translation>
     </message>
     <message>
         <source>Adapter</source>
@@ -671,6 +660,30 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>Result</source>
         <translation>Résultat</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>fenêtre</translation>
+    </message>
+    <message>
+        <source>Configure Several</source>
+        <translation>Configurer un lot</translation>
+    </message>
+    <message>
+        <source>command line (%1)</source>
+        <extracomment>%1 is the command, as typed: set, batch or assign.</extracomment>
+        <translation>ligne de commande (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(ies) shown</source>
+        <translation>
+            <numerusform>%n entrée affichée</numerusform>
+            <numerusform>%n entrées affichées</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1,14 +1,18 @@
 #include "app/dialogs/commissioninglog.h"
 
 #include <QBoxLayout>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <algorithm>
 #include <array>
 
 #include "app/devices/devicelistexport.h"
@@ -22,7 +26,7 @@ constexpr std::array<const char *, 14> Titles = {
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "Time"),
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "PC"),
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "User"),
-    QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "Face"),
+    QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "Source"),
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "Adapter"),
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "MAC Address"),
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "IP Before"),
@@ -35,7 +39,31 @@ constexpr std::array<const char *, 14> Titles = {
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "Result"),
 };
 
+constexpr int TimeColumn = 0;
+constexpr int SourceColumn = 3;
+
+// The record's time (UTC, to the millisecond) as the reader's clock shows it, to the second;
+// a text that is no time stays as it is.
+QString LocalTime(const QString &recorded)
+{
+    const QDateTime time = QDateTime::fromString(recorded, Qt::ISODateWithMs);
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          : recorded;
+}
+
 } // namespace
+
+QString CommissioningLog::SourceText(const QString &face)
+{
+    if (face == QLatin1String("window"))
+        return tr("window");
+    if (face == QLatin1String("configure-several"))
+        return tr("Configure Several");
+    if (face.isEmpty())
+        return face;
+    //: %1 is the command, as typed: set, batch or assign.
+    return tr("command line (%1)").arg(face);
+}
 
 CommissioningLog::CommissioningLog(ActSource acts, QWidget *parent)
     : QDialog(parent), m_acts(std::move(acts))
@@ -43,6 +71,7 @@ CommissioningLog::CommissioningLog(ActSource acts, QWidget *parent)
     setWindowTitle(tr("Commissioning Log"));
     setAccessibleName(tr("Commissioning Log"));
     resize(900, 420);
+    setSizeGripEnabled(true);
     m_filter = new QLineEdit(this);
     m_filter->setAccessibleName(tr("Filter"));
     m_filter->setPlaceholderText(tr("Filter"));
@@ -89,7 +118,14 @@ void CommissioningLog::Reload()
     for (std::size_t row = 0; row < m_list.rows.size(); ++row) {
         QList<QStandardItem *> cells;
         for (const std::string &cell : m_list.rows[row]) {
-            auto *item = new QStandardItem(QString::fromStdString(cell));
+            // The view speaks the reader's time and language; the files keep the record's words.
+            const QString recorded = QString::fromStdString(cell);
+            const int column = static_cast<int>(cells.size());
+            auto *item = new QStandardItem(column == TimeColumn     ? LocalTime(recorded)
+                                           : column == SourceColumn ? SourceText(recorded)
+                                                                    : recorded);
+            if (column == TimeColumn || column == SourceColumn)
+                item->setToolTip(recorded);
             // The row's place in the list, for writing the rows shown as they are.
             item->setData(static_cast<qulonglong>(row), Qt::UserRole);
             cells << item;
@@ -97,7 +133,23 @@ void CommissioningLog::Reload()
         m_model->appendRow(cells);
     }
     m_table->resizeColumnsToContents();
+    WidenToColumns();
     ShowCount();
+}
+
+void CommissioningLog::WidenToColumns()
+{
+    // Wide enough to show every column, Check and Result included, as far as the screen allows;
+    // never narrower than the user made it.
+    int columns = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        columns += m_table->columnWidth(column);
+    const int frame = width() - m_table->viewport()->width();
+    int wanted = columns + frame + m_table->verticalScrollBar()->sizeHint().width();
+    if (const QScreen *shown = screen())
+        wanted = std::min(wanted, shown->availableGeometry().width() * 9 / 10);
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void CommissioningLog::Filter(const QString &typed)
@@ -108,7 +160,7 @@ void CommissioningLog::Filter(const QString &typed)
 
 void CommissioningLog::ShowCount()
 {
-    m_count->setText(tr("%n act(s) shown", nullptr, m_shown->rowCount()));
+    m_count->setText(tr("%n entry(ies) shown", nullptr, m_shown->rowCount()));
     m_count->setAccessibleName(m_count->text());
 }
 
