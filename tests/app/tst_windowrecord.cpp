@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "record/record.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
+#include "support/app/modeltesters.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -141,6 +143,7 @@ private:
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Fakes> m_fakes;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ModelTesters> m_models;
     std::vector<record::Sighting> m_answering;
     int m_searches = 0;
     std::vector<bool> m_silentGreyAtSearch; // whether .02 was greyed as each search left
@@ -154,6 +157,10 @@ void TestWindowRecord::init()
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_fakes = std::make_unique<Fakes>();
     m_window = std::make_unique<MainWindow>(m_fakes->platform());
+    // The marks, the greying and the rows a watch keeps go through the model and the rows shown.
+    DeviceTable *table = m_window->findChild<DeviceTable *>();
+    m_models = std::make_unique<ModelTesters>(
+        std::initializer_list<QAbstractItemModel *>{table->Model(), table->IPListBox->model()});
     m_answering.clear();
     m_searches = 0;
     m_silentGreyAtSearch.clear();
@@ -163,6 +170,7 @@ void TestWindowRecord::init()
 void TestWindowRecord::cleanup()
 {
     m_fakes->socketOps.OnSend({});
+    m_models.reset();
     m_window.reset();
     m_fakes.reset();
     QCOMPARE(m_messages->Titles(), QStringList());
@@ -293,6 +301,7 @@ void TestWindowRecord::logListsFiltersAndSavesTheActsWhileTheWatchWaits()
     QTRY_VERIFY(log->isVisible());
     auto *table = Named<QTableView>(log, QStringLiteral("Acts"));
     QVERIFY(table != nullptr);
+    m_models->Add({table->model()});
     QCOMPARE(table->model()->rowCount(), 2);
     // Newest first, the act without a verdict said so.
     QCOMPARE(table->model()->index(0, 11).data().toString(), QStringLiteral("=1+2"));

@@ -14,8 +14,8 @@
 #include "app/look/messagebox.h"
 #include "app/look/texts.h"
 #include "commission/subnet.h"
-#include "protocol/strtointdef.h"
 #include "protocol/textforms.h"
+#include "protocol/typednumber.h"
 
 #include <algorithm>
 #include <cstdint>

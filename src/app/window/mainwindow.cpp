@@ -220,7 +220,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::Search()
 {
-    if (m_session->ShutDown())
+    if (m_session->IsShutDown())
         return;
     EditButton->setEnabled(false);
     StartSearch();
@@ -324,7 +324,7 @@ void MainWindow::UpdateConfigureSeveral()
 
 void MainWindow::OpenConfigureSeveral()
 {
-    if (m_session->ShutDown() || m_several)
+    if (m_session->IsShutDown() || m_several)
         return;
     ConfigureSeveralInputs inputs;
     std::vector<MacAddress> ambiguous;
@@ -341,7 +341,7 @@ void MainWindow::OpenConfigureSeveral()
     // Those are left out, and said so; the others may still be configured.
     if (!ambiguous.empty())
         ShowAmbiguous(ambiguous);
-    if (inputs.devices.empty() || m_session->ShutDown())
+    if (inputs.devices.empty() || m_session->IsShutDown())
         return;
     inputs.listed = Table->Rows();
     inputs.adapters = m_session->RefreshAdapters();

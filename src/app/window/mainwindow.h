@@ -11,13 +11,13 @@
 #include <memory>
 #include <optional>
 
-#include "app/platform/platform.h"
 #include "app/session/addressprobeworker.h"
 #include "commission/exchange.h"
 #include "commission/handoverreport.h"
 #include "commission/nodevicesreport.h"
 #include "commission/runverify.h"
 #include "host/networkinterfaces.h"
+#include "host/platformsources.h"
 #include "record/record.h"
 
 class QAction;

@@ -20,7 +20,7 @@
 #include "app/session/commissioningsession.h"
 #include "app/window/mainwindow.h"
 #include "commission/actwords.h"
-#include "protocol/strtointdef.h"
+#include "protocol/typednumber.h"
 
 namespace zendrika {
 
@@ -29,7 +29,7 @@ void MainWindow::HookRecord()
     m_record = new WindowRecord(this);
     m_record->SetModel(Table->Model());
     m_record->SetAdapterSource([this] {
-        return m_session->ShutDown() ? std::vector<NetworkInterface>{}
+        return m_session->IsShutDown() ? std::vector<NetworkInterface>{}
                                      : m_session->RefreshAdapters();
     });
     m_setFlow->SetRecord(m_record);
@@ -39,14 +39,14 @@ void MainWindow::HookRecord()
     connect(
         m_record, &WindowRecord::Said, this,
         [this](const QString &text) {
-            if (m_session->ShutDown())
+            if (m_session->IsShutDown())
                 return;
             ShowStatus(text.toStdString());
             OpenApplicationMessageBox(text, QStringLiteral("Zendrika"));
         },
         Qt::QueuedConnection); // never a box while a request is being sent
     connect(m_record, &WindowRecord::MarksChanged, this, [this] {
-        if (!m_setFlow->Waiting() && !m_session->ShutDown())
+        if (!m_setFlow->Waiting() && !m_session->IsShutDown())
             ShowFoundStatus();
     });
     m_logAction = new QAction(tr("Commissioning &Log..."), FileMenu);
@@ -64,7 +64,7 @@ void MainWindow::HookRecord()
             Table->Clear();
     });
     connect(m_watch, &WatchControl::RoundDue, this, [this] {
-        if (!m_session->ShutDown())
+        if (!m_session->IsShutDown())
             StartSearch();
     });
 }
@@ -76,7 +76,7 @@ void MainWindow::UseRecord(std::unique_ptr<record::Record> record)
 
 bool MainWindow::BusyCommissioning() const
 {
-    if (m_session->ShutDown() ||
+    if (m_session->IsShutDown() ||
         m_session->Waiting() == CommissioningSession::Wait::Acknowledgement || m_several ||
         m_setFlow->Asking() || QApplication::activeModalWidget() != nullptr ||
         QApplication::activePopupWidget() != nullptr)
@@ -109,7 +109,7 @@ void MainWindow::RecordSeveralSend(const AssignSend &request)
 
 void MainWindow::OpenCommissioningLog()
 {
-    if (m_session->ShutDown())
+    if (m_session->IsShutDown())
         return;
     if (!m_log) {
         m_log = new CommissioningLog([this] { return m_record->Acts(); }, this);
@@ -123,7 +123,7 @@ void MainWindow::OpenCommissioningLog()
 
 void MainWindow::OpenCommissioningReport()
 {
-    if (m_session->ShutDown())
+    if (m_session->IsShutDown())
         return;
     if (!m_report) {
         m_report =
