@@ -580,6 +580,22 @@ Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
+    <name>zendrika::ActLogModel</name>
+    <message>
+        <source>window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>Configure Several</source>
+        <translation>Mehrere einrichten</translation>
+    </message>
+    <message>
+        <source>command line (%1)</source>
+        <extracomment>%1 is the command, as typed: set, batch or assign.</extracomment>
+        <translation>Befehlszeile (%1)</translation>
+    </message>
+</context>
+<context>
     <name>zendrika::CommissioningLog</name>
     <message>
         <source>Commissioning Log</source>
@@ -665,24 +681,18 @@ Möchten Sie fortfahren?</translation>
         <source>Source</source>
         <translation>Quelle</translation>
     </message>
-    <message>
-        <source>window</source>
-        <translation>Fenster</translation>
-    </message>
-    <message>
-        <source>Configure Several</source>
-        <translation>Mehrere einrichten</translation>
-    </message>
-    <message>
-        <source>command line (%1)</source>
-        <extracomment>%1 is the command, as typed: set, batch or assign.</extracomment>
-        <translation>Befehlszeile (%1)</translation>
-    </message>
     <message numerus="yes">
         <source>%n entry(ies) shown</source>
         <translation>
             <numerusform>%n Eintrag angezeigt</numerusform>
             <numerusform>%n Einträge angezeigt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(ies) shown so far, more as the list is scrolled down</source>
+        <translation>
+            <numerusform>%n Eintrag bisher angezeigt, mehr beim Blättern nach unten</numerusform>
+            <numerusform>%n Einträge bisher angezeigt, mehr beim Blättern nach unten</numerusform>
         </translation>
     </message>
 </context>

@@ -102,6 +102,13 @@
             <numerusform>%n entries shown</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n entry(ies) shown so far, more as the list is scrolled down</source>
+        <translation>
+            <numerusform>%n entry shown so far, more as the list is scrolled down</numerusform>
+            <numerusform>%n entries shown so far, more as the list is scrolled down</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>zendrika::WatchControl</name>

@@ -580,6 +580,22 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
 </context>
 <context>
+    <name>zendrika::ActLogModel</name>
+    <message>
+        <source>window</source>
+        <translation>fenêtre</translation>
+    </message>
+    <message>
+        <source>Configure Several</source>
+        <translation>Configurer un lot</translation>
+    </message>
+    <message>
+        <source>command line (%1)</source>
+        <extracomment>%1 is the command, as typed: set, batch or assign.</extracomment>
+        <translation>ligne de commande (%1)</translation>
+    </message>
+</context>
+<context>
     <name>zendrika::CommissioningLog</name>
     <message>
         <source>Commissioning Log</source>
@@ -665,24 +681,18 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Source</source>
         <translation>Source</translation>
     </message>
-    <message>
-        <source>window</source>
-        <translation>fenêtre</translation>
-    </message>
-    <message>
-        <source>Configure Several</source>
-        <translation>Configurer un lot</translation>
-    </message>
-    <message>
-        <source>command line (%1)</source>
-        <extracomment>%1 is the command, as typed: set, batch or assign.</extracomment>
-        <translation>ligne de commande (%1)</translation>
-    </message>
     <message numerus="yes">
         <source>%n entry(ies) shown</source>
         <translation>
             <numerusform>%n entrée affichée</numerusform>
             <numerusform>%n entrées affichées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(ies) shown so far, more as the list is scrolled down</source>
+        <translation>
+            <numerusform>%n entrée affichée pour l’instant, d’autres en faisant défiler la liste</numerusform>
+            <numerusform>%n entrées affichées pour l’instant, d’autres en faisant défiler la liste</numerusform>
         </translation>
     </message>
 </context>

@@ -395,4 +395,12 @@ std::vector<record::Act> WindowRecord::Acts() const
     return m_record->Acts(record::ActFilter{});
 }
 
+bool WindowRecord::EachAct(std::optional<std::int64_t> before,
+                           const std::function<bool(const record::Act &)> &each) const
+{
+    if (m_record == nullptr || !m_record->CanRead())
+        return true;
+    return m_record->EachAct(record::ActFilter{}, each, before);
+}
+
 } // namespace zendrika

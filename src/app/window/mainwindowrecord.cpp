@@ -112,7 +112,12 @@ void MainWindow::OpenCommissioningLog()
     if (m_session->IsShutDown())
         return;
     if (!m_log) {
-        m_log = new CommissioningLog([this] { return m_record->Acts(); }, this);
+        m_log = new CommissioningLog(
+            [this](std::optional<std::int64_t> before,
+                   const std::function<bool(const record::Act &)> &each) {
+                return m_record->EachAct(before, each);
+            },
+            this);
     } else {
         m_log->Reload();
     }
