@@ -14,6 +14,7 @@
 #include "app/look/classiclook.h"
 #include "app/look/language.h"
 #include "app/look/messagebox.h"
+#include "app/platform/colourschemesource.h"
 #include "app/window/program.h"
 #include "version/version.h"
 
@@ -22,10 +23,26 @@ namespace {
 int Run(const zendrika::RecordChoice &record)
 {
     zendrika::Program program(record);
+    zendrika::RestoreWindowGeometry(*program.Window());
     program.Window()->show();
     QApplication::exec();
+    zendrika::RememberWindowGeometry(*program.Window());
     program.Shutdown();
     return 0;
+}
+
+bool StyleChosen(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        for (const char *option : {"-style", "--style"}) {
+            if (argument == option || argument.startsWith(QByteArray(option) + '='))
+                return true;
+        }
+    }
+    return false;
 }
 
 QStringList Arguments(int argc, char *argv[])
@@ -107,7 +124,12 @@ int main(int argc, char *argv[])
         parser.showHelp(0);
     }
 
+    // A style the user names wins over the desktop's colours; QApplication takes -style out.
+    const bool styleChosen = StyleChosen(argc, argv);
     QApplication application(argc, argv);
+    const std::unique_ptr<zendrika::ColourSchemeSource> colours =
+        zendrika::MakeColourSchemeSource();
+    zendrika::FollowColourScheme(application, *colours, styleChosen);
     // Docks and task bars match the window to its launcher by this name (the Wayland app id) and,
     // on X11, by the window class the desktop entry names as StartupWMClass.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zendrika.Zendrika"));

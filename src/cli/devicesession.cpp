@@ -219,7 +219,8 @@ SetResult DeviceSession::SendAndWait(const FoundDevice &device, const SetRequest
     }
     // Its answer, should it still come, must not be taken for the next request's.
     m_exchange.TakeExpired(deadline);
-    result.outcome = SetOutcome::NoAnswer;
+    // Given up before the deadline: whether the device took it, nobody heard.
+    result.outcome = Clock::now() < deadline ? SetOutcome::NoVerdict : SetOutcome::NoAnswer;
     return result;
 }
 
@@ -246,7 +247,7 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
             progress();
         }
         if (Interruptions() >= 2) {
-            for (const std::size_t ended : run.Expire(Clock::time_point::max())) {
+            for (const std::size_t ended : run.GiveUp()) {
                 judged(ended);
             }
             progress();
@@ -284,7 +285,7 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
         } else if (Clock::now() < *deadline && Interruptions() < giveUpAt) {
             // The socket failed: nothing more can be heard, so nothing more is sent.
             run.Stop();
-            for (const std::size_t ended : run.Expire(Clock::time_point::max())) {
+            for (const std::size_t ended : run.GiveUp()) {
                 judged(ended);
             }
             progress();

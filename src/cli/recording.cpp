@@ -150,6 +150,9 @@ void Recording::Judged(ActId act, const SetResult &result)
     case SetOutcome::NoAnswer:
         Judged(act, "no answer");
         return;
+    case SetOutcome::NoVerdict:
+        Judged(act, AssignOutcomeText(AssignOutcome::SentNoVerdict));
+        return;
     case SetOutcome::AdapterGone:
         Judged(act, "not sent: the adapter is gone");
         return;

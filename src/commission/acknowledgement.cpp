@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "protocol/strtointdef.h"
 #include "protocol/textforms.h"
+#include "protocol/typednumber.h"
 
 namespace zendrika {
 

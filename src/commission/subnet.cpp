@@ -1,6 +1,6 @@
 #include "commission/subnet.h"
 
-#include "protocol/strtointdef.h"
+#include "protocol/typednumber.h"
 
 namespace zendrika {
 
@@ -24,16 +24,16 @@ SubnetVerdict JudgeSubnet(const std::string &pcAddress, const std::string &pcMas
         const std::size_t dot = rest.find('.');
         if (dot == std::string::npos)
             continue;
-        pc[k] = StrToIntDef(rest.substr(0, dot), 0);
+        pc[k] = TypedNumberOr(rest.substr(0, dot), 0);
         rest.erase(0, dot + 1);
     }
-    pc[3] = StrToIntDef(rest, 0);
+    pc[3] = TypedNumberOr(rest, 0);
 
     SubnetVerdict verdict;
     verdict.maskDiffers = mask[0] + '.' + mask[1] + '.' + mask[2] + '.' + mask[3] != pcMask;
     for (std::size_t k = 0; k < 4; ++k) {
-        const std::int32_t octetMask = StrToIntDef(mask[k], 0);
-        if ((octetMask & StrToIntDef(address[k], 0)) != (octetMask & pc[k]))
+        const std::int32_t octetMask = TypedNumberOr(mask[k], 0);
+        if ((octetMask & TypedNumberOr(address[k], 0)) != (octetMask & pc[k]))
             verdict.subnetDiffers = true;
     }
     return verdict;

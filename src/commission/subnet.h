@@ -26,7 +26,7 @@ struct SubnetVerdict
 };
 
 // pcAddress and pcMask are the PC's own texts, as the adapter table shows them. Octet texts are
-// read like StrToIntDef with default 0, so an empty or pasted octet counts as 0. The PC's address
+// read like TypedNumberOr with default 0, so an empty or pasted octet counts as 0. The PC's address
 // is split at its first three dots only; whatever follows the third is the fourth octet.
 SubnetVerdict JudgeSubnet(const std::string &pcAddress, const std::string &pcMask,
                           const std::array<std::string, 4> &address,

@@ -12,6 +12,7 @@
 
 #include "host/neighbourtableroom.h"
 #include "host/netlinksocket.h"
+#include "net/packetinfo.h"
 #include "net/uniquefd.h"
 
 namespace zendrika {
@@ -49,19 +50,11 @@ bool SendOne(std::vector<UniqueFd> &sockets, InterfaceIndex adapter, const Ipv4A
     destination.sin_family = AF_INET;
     destination.sin_port = htons(DiscardPort);
     std::memcpy(&destination.sin_addr, to.data(), to.size());
-    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
     msghdr message{};
     message.msg_name = &destination;
     message.msg_namelen = sizeof destination;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr *header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = IPPROTO_IP;
-    header->cmsg_type = IP_PKTINFO;
-    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-    in_pktinfo info{};
-    info.ipi_ifindex = static_cast<int>(adapter);
-    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    PacketInfoControl control;
+    control.AttachOutgoing(message, adapter);
 
     for (int fresh = 0; fresh < 2; ++fresh) {
         if (sockets.empty() || fresh > 0) {

@@ -13,6 +13,21 @@
 
 namespace zendrika {
 
+// The same seams, not owned: what the window runs over, lent by the entry point from its
+// PlatformSources (Lend) or made by the tests from fakes. Each must outlive the window. Without a
+// live adapter list the requests go by the routing table; without address changes our own
+// requests are known by the addresses of the last search; without a prober every address counts
+// as one that cannot be checked, and Next Free finds nothing.
+struct Platform
+{
+    SocketOps *socketOps = nullptr;
+    AdapterSource *adapterSource = nullptr;
+    KeyValueSource *osKeys = nullptr;
+    InterfaceSource *interfaceSource = nullptr;
+    AddressChanges *addressChanges = nullptr;
+    AddressProber *addressProber = nullptr;
+};
+
 struct PlatformSources
 {
     std::unique_ptr<SocketOps> socketOps;
@@ -23,6 +38,12 @@ struct PlatformSources
     // by the addresses of the last search.
     std::unique_ptr<AddressChanges> addressChanges;
     std::unique_ptr<AddressProber> addressProber; // whether addresses are in use; may be null
+
+    Platform Lend() const
+    {
+        return {socketOps.get(),       adapterSource.get(),  osKeys.get(),
+                interfaceSource.get(), addressChanges.get(), addressProber.get()};
+    }
 };
 
 // withAddressChanges: whether to listen for this PC's address changes (the window does; a

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "net/nameresolution.h"
+#include "net/packetinfo.h"
 
 namespace zendrika {
 namespace {
@@ -127,15 +128,14 @@ ReceiveResult PosixSocketOps::ReceiveFrom(SocketHandle socket, std::uint8_t *buf
     ReceiveResult result;
     sockaddr_in sa{};
     iovec data{buffer, size};
-    // Room for the IP_PKTINFO message that EnableArrivalInterface asks the kernel to attach.
-    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
     msghdr message{};
     message.msg_name = &sa;
     message.msg_namelen = sizeof sa;
     message.msg_iov = &data;
     message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    // Room for the IP_PKTINFO message that EnableArrivalInterface asks the kernel to attach.
+    PacketInfoControl control;
+    control.AttachRoom(message);
     // A datagram longer than the buffer comes cut to it; no answer of the protocol is that long.
     const int flags = wait ? 0 : MSG_DONTWAIT;
     const ssize_t received = ::recvmsg(Fd(socket), &message, flags);
@@ -155,14 +155,7 @@ ReceiveResult PosixSocketOps::ReceiveFrom(SocketHandle socket, std::uint8_t *buf
     result.size = static_cast<std::size_t>(received);
     if (sa.sin_family == AF_INET && message.msg_namelen >= sizeof sa)
         result.sender = FromSockaddr(sa);
-    for (cmsghdr *header = CMSG_FIRSTHDR(&message); header != nullptr;
-         header = CMSG_NXTHDR(&message, header)) {
-        if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
-            in_pktinfo info{};
-            std::memcpy(&info, CMSG_DATA(header), sizeof info);
-            result.arrivalInterface = static_cast<InterfaceIndex>(info.ipi_ifindex);
-        }
-    }
+    result.arrivalInterface = PacketInfoControl::ArrivalInterface(message);
     return result;
 }
 
@@ -196,21 +189,13 @@ bool PosixSocketOps::SendToVia(SocketHandle socket, const std::uint8_t *data, st
     // kernel picks the source address (the adapter's own, or another's when it has none).
     sockaddr_in sa = ToSockaddr(to.address, to.port);
     iovec payload{const_cast<std::uint8_t *>(data), size};
-    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
     msghdr message{};
     message.msg_name = &sa;
     message.msg_namelen = sizeof sa;
     message.msg_iov = &payload;
     message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr *header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = IPPROTO_IP;
-    header->cmsg_type = IP_PKTINFO;
-    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-    in_pktinfo info{};
-    info.ipi_ifindex = static_cast<int>(interfaceIndex);
-    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    PacketInfoControl control;
+    control.AttachOutgoing(message, interfaceIndex);
     for (;;) {
         const ssize_t sent = ::sendmsg(Fd(socket), &message, 0);
         if (sent >= 0)

@@ -1,6 +1,6 @@
 #include "protocol/datagram.h"
 
-#include "protocol/strtointdef.h"
+#include "protocol/typednumber.h"
 
 #include <algorithm>
 
@@ -114,7 +114,7 @@ std::array<std::uint8_t, 6> SetRequestMac(const SetRequestTexts &texts)
     for (std::size_t i = 0; i < mac.size(); ++i) {
         const std::size_t start = i * 3;
         const std::string pair = start < texts.macText.size() ? texts.macText.substr(start, 2) : "";
-        mac[i] = LowOctet(StrToIntDef("0x" + pair, 0));
+        mac[i] = LowOctet(TypedNumberOr("0x" + pair, 0));
     }
     return mac;
 }

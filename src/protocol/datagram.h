@@ -65,7 +65,7 @@ struct DecodedDatagram
 struct SetRequestTexts
 {
     std::string macText;                // device MAC text, e.g. "00:0A:95:9D:68:16"
-    std::array<std::string, 4> address; // octet texts, read like StrToIntDef with default 0
+    std::array<std::string, 4> address; // octet texts, read like TypedNumberOr with default 0
     std::array<std::string, 4> mask;
     std::string hostName; // single-byte characters, at most MaxHostNameBytes
 };

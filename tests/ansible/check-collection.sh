@@ -79,7 +79,7 @@ control_path_dir = $controls
 ssh_args = -F /dev/null -o IdentitiesOnly=yes -o IdentityFile=$tmp/client -o UserKnownHostsFile=$tmp/known_hosts -o GlobalKnownHostsFile=/dev/null -o StrictHostKeyChecking=yes -o BatchMode=yes -o ControlMaster=auto -o ControlPersist=60s -o ControlPath=$controls/%C
 CFG
 
-for module in search device assign; do
+for module in search_info device assign; do
     if ! ansible-doc -t module "zendrika.commission.$module" >"$tmp/doc.out" 2>&1; then
         fail "ansible-doc does not show $module: $(cat "$tmp/doc.out")"
     elif ! grep -q "^> ZENDRIKA.COMMISSION.${module^^} " "$tmp/doc.out" ||
@@ -212,8 +212,9 @@ took check
 csv_is check "$header"$'\n'"$(rows 1 planned)"$'\n'"$(rows 2 planned)"
 [ "$(sets 1)$(sets 2)" = 00 ] || fail "check mode sent set requests ($(sets 1), $(sets 2))"
 
-# --- The real run: every unconfigured device of both segments, each from its own range.
-play first
+# --- The real run: every unconfigured device of both segments, each from its own range, with
+# each device's settings before and after.
+play first --diff
 took first
 ((played == 0)) || { fail "first: ansible-playbook exited with $played"; show first; }
 csv_is first "$header"$'\n'"$(rows 1 configured)"$'\n'"$(rows 2 configured)"
@@ -221,6 +222,12 @@ csv_is first "$header"$'\n'"$(rows 1 configured)"$'\n'"$(rows 2 configured)"
 for n in 1 2; do
     [[ "$(recap first "jump$n")" == "ok="?" changed=1 unreachable=0 failed=0 "* ]] ||
         fail "first: jump$n's recap is $(recap first "jump$n")"
+    # The diff of a device: its unconfigured settings, then those it took.
+    if ! grep -q "^-        \"ip\": \"0.0.0.0\"," "$tmp/first.out" ||
+        ! grep -q "^+        \"ip\": \"10.4$n.0.50\"," "$tmp/first.out"; then
+        fail "first: --diff does not show segment $n's devices before and after"
+        show first
+    fi
 done
 
 # --- Again: nothing left to do, nothing changed, nothing sent.

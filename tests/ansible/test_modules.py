@@ -41,8 +41,16 @@ def device(ip, mac, name, mask=None, adapter='lab0', **extra):
     return row
 
 
-def row(mac, ip, name, result, mask='255.255.255.0'):
-    return dict(mac=mac, ip=ip, mask=mask, name=name, result=result)
+def row(mac, ip, name, outcome, reason='', result=None, mask='255.255.255.0'):
+    """A results row as the program prints it: its word, its reason and the English text."""
+    return dict(mac=mac, ip=ip, mask=mask, name=name, outcome=outcome, reason=reason,
+                result=result or outcome)
+
+
+def legacy(results_row):
+    """The same row from a program before 1.3, which printed the English text alone."""
+    return dict((key, value) for key, value in results_row.items()
+                if key not in ('outcome', 'reason'))
 
 
 NEW1 = device('0.0.0.0', '02:5A:41:00:00:01', 'node1')
@@ -71,12 +79,13 @@ class ModuleRun(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def run_module(self, module, answers, check_mode=False, **args):
+    def run_module(self, module, answers, check_mode=False, diff=False, **args):
         """The module's JSON result and the subcommands the stand-in was called with."""
         with open(self.scenario, 'w') as f:
             json.dump(answers, f)
         args.setdefault('executable', self.cli)
         args['_ansible_check_mode'] = check_mode
+        args['_ansible_diff'] = diff
         argsfile = os.path.join(self.dir.name, 'args.json')
         with open(argsfile, 'w') as f:
             json.dump({'ANSIBLE_MODULE_ARGS': args}, f)
@@ -119,18 +128,27 @@ class Assign(ModuleRun):
              [row(NEW1['mac'], '10.41.0.50', 'seg1-01', 'configured'),
               row(NEW2['mac'], '10.41.0.51', 'seg1-02', 'configured')], 0, '',
              True, False, None),
-            ('a result this module does not know counts as not configured',
+            ('a word this module does not know counts as not configured',
              [row(NEW1['mac'], '10.41.0.50', 'seg1-01', 'configured'),
-              row(NEW2['mac'], '', '', 'conflict with 02:5A:41:00:00:09')], 0, '',
-             True, True, '1 of 2 devices were not configured (02:5A:41:00:00:02: conflict with '
-                         '02:5A:41:00:00:09)'),
-            ('some devices failed: the program\'s message, every row',
-             [row(NEW1['mac'], '10.41.0.50', 'seg1-01', 'configured'),
-              row(NEW2['mac'], '10.41.0.51', 'seg1-02', 'no answer')], 2,
+              row(NEW2['mac'], '', '', 'overheated', 'too warm', 'overheated: too warm')], 0, '',
+             True, True, '1 of 2 devices were not configured (02:5A:41:00:00:02: overheated: '
+                         'too warm)'),
+            ('decided by the word, not by the English text',
+             [row(NEW1['mac'], '10.41.0.50', 'seg1-01', 'configured', result='konfiguriert'),
+              row(NEW2['mac'], '10.41.0.51', 'seg1-02', 'conflict',
+                  '02:5A:41:00:00:09 holds the address too',
+                  'configured: but 02:5A:41:00:00:09 holds it too')], 2,
              'zendrika-cli: 1 of 2 devices were configured\n', True, True,
+             'zendrika-cli: 1 of 2 devices were configured (02:5A:41:00:00:02: configured: but '
+             '02:5A:41:00:00:09 holds it too)'),
+            ('a program before 1.3: its English text',
+             [legacy(row(NEW1['mac'], '10.41.0.50', 'seg1-01', 'configured')),
+              legacy(row(NEW2['mac'], '10.41.0.51', 'seg1-02', 'no-answer', result='no answer'))],
+             2, 'zendrika-cli: 1 of 2 devices were configured\n', True, True,
              'zendrika-cli: 1 of 2 devices were configured (02:5A:41:00:00:02: no answer)'),
             ('none took an address', [row(NEW1['mac'], '10.41.0.50', 'seg1-01', 'interrupted'),
-                                      row(NEW2['mac'], '10.41.0.51', 'seg1-02', 'not sent')], 2,
+                                      row(NEW2['mac'], '10.41.0.51', 'seg1-02', 'not-sent',
+                                          result='not sent')], 2,
              'zendrika-cli: 0 of 2 devices were configured\n', False, True,
              'zendrika-cli: 0 of 2 devices were configured (02:5A:41:00:00:01: interrupted; '
              '02:5A:41:00:00:02: not sent)'),
@@ -140,11 +158,27 @@ class Assign(ModuleRun):
                 result, calls = self.assign([NEW1, OLD3, NEW2], rc, rows, err)
                 self.assertEqual(result['changed'], changed)
                 self.assertEqual(result.get('failed', False), failed)
-                self.assertEqual(result['results'], rows)
+                self.assertEqual(result['results'],
+                                 [dict(dict(outcome='', reason=''), **r) for r in rows])
                 self.assertEqual(result['rc'], rc)
                 if message:
                     self.assertEqual(result['msg'], message)
                 self.assertEqual(calls[1][-3:], ['--', NEW1['mac'], NEW2['mac']])
+
+    def test_diff_is_each_device_before_and_after(self):
+        rows = [row(NEW1['mac'], '10.41.0.50', 'seg1-01', 'configured'),
+                row(NEW2['mac'], '', '', 'no-answer')]
+        answers = searched(NEW1, NEW2)
+        answers['assign'] = dict(rc=2, out=json.dumps(rows))
+        result, _ = self.run_module('assign', answers, diff=True, **self.ARGS)
+        self.assertEqual(result['diff'], {
+            'before': {NEW1['mac']: {'ip': '0.0.0.0', 'mask': '0.0.0.0', 'name': 'node1'},
+                       NEW2['mac']: {'ip': '0.0.0.0', 'mask': '0.0.0.0', 'name': 'node2'}},
+            'after': {NEW1['mac']: {'ip': '10.41.0.50', 'mask': '255.255.255.0',
+                                    'name': 'seg1-01'},
+                      NEW2['mac']: {'ip': '0.0.0.0', 'mask': '0.0.0.0', 'name': 'node2'}}})
+        result, _ = self.run_module('assign', answers, **self.ARGS)
+        self.assertNotIn('diff', result)
 
     def test_program_failure_is_its_message_and_code(self):
         result, _ = self.assign([NEW1], rc=6, err='zendrika-cli: no free address is left from '
@@ -198,7 +232,7 @@ class Search(ModuleRun):
     def test_reads_the_documented_fields_only(self):
         extra = device('0.0.0.0', '02:5a:41:00:00:01', 'n\u00e9,"1"', record='kept')
         del extra['adapter']
-        result, calls = self.run_module('search', searched(extra, OLD3), adapter=['lab0'],
+        result, calls = self.run_module('search_info', searched(extra, OLD3), adapter=['lab0'],
                                         wait=2.5)
         self.assertFalse(result['changed'])
         self.assertEqual(result['devices'][0], dict(
@@ -208,7 +242,7 @@ class Search(ModuleRun):
         self.assertEqual(calls, [['search', '--format=json', '--adapter=lab0', '--wait=2.5']])
 
     def test_missing_program(self):
-        result, _ = self.run_module('search', {}, executable='/nonexistent/zendrika-cli')
+        result, _ = self.run_module('search_info', {}, executable='/nonexistent/zendrika-cli')
         self.assertTrue(result['failed'])
         self.assertEqual(result['msg'], 'zendrika-cli was not found at /nonexistent/zendrika-cli'
                                         ' on this host: install it there or give its path as '
@@ -261,6 +295,13 @@ class Device(ModuleRun):
         self.assertEqual(calls[1], ['assign', '--from=--force', '--mask=--dry-run',
                                     '--format=json', '--name=--all-unconfigured',
                                     '--adapter=--wait', '--', NEW1['mac']])
+
+    def test_diff_in_check_mode(self):
+        result, _ = self.run_module('device', searched(OLD3), check_mode=True, diff=True,
+                                    **dict(self.ARGS, ip='10.41.0.60', reconfigure=True))
+        self.assertEqual(result['diff'], {
+            'before': {'ip': '10.41.0.103', 'mask': '255.255.255.0', 'name': 'node3'},
+            'after': {'ip': '10.41.0.60', 'mask': '255.255.255.0', 'name': 'node3'}})
 
     def test_failures(self):
         cases = [

@@ -17,12 +17,14 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/devices/devicemodel.h"
 #include "app/devices/devicetable.h"
 #include "app/window/mainwindow.h"
 #include "mainwindowfixture.h"
 #include "support/app/listcells.h"
 #include "support/app/mainwindowparts.h"
 #include "support/app/messageboxrecorder.h"
+#include "support/app/modeltesters.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Fakes> m_fakes;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ModelTesters> m_models;
 };
 
 void TestDeviceTable::init()
@@ -135,6 +138,10 @@ void TestDeviceTable::init()
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_fakes = std::make_unique<Fakes>();
     m_window = std::make_unique<MainWindow>(m_fakes->platform());
+    // Every arrival, sort, filter and mark below goes through the model and the rows shown.
+    DeviceTable *table = Parts(*m_window).Table;
+    m_models = std::make_unique<ModelTesters>(
+        std::initializer_list<QAbstractItemModel *>{table->Model(), table->IPListBox->model()});
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->activateWindow();
@@ -146,6 +153,7 @@ void TestDeviceTable::cleanup()
 {
     // No step of a sort or a filter has anything to tell in a box.
     QVERIFY(m_messages->Messages().isEmpty());
+    m_models.reset();
     m_window.reset();
     m_fakes.reset();
     m_messages.reset();

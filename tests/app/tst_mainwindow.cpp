@@ -25,9 +25,11 @@
 #include "app/session/commissioningsession.h"
 #include "app/window/mainwindow.h"
 #include "app/window/pcpanel.h"
+#include "app/window/program.h"
 #include "mainwindowfixture.h"
 #include "support/app/listcells.h"
 #include "support/app/mainwindowparts.h"
+#include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
 
 using namespace zendrika;
@@ -167,6 +169,7 @@ private slots:
 
     void layoutAndFrame();
     void tabChainAndNames();
+    void tableTakesWhatTheWindowGrows();
     void controlsFoundByName_data();
     void controlsFoundByName();
     void activationFocusesSearch();
@@ -249,8 +252,10 @@ void TestMainWindow::layoutAndFrame()
     QCOMPARE(w.windowTitle(), QStringLiteral("Zendrika"));
     QCOMPARE(Parts(w).ClientArea->size(), QSize(634, 486));
     QCOMPARE(Parts(w).ClientArea->geometry().top(), w.menuBar()->geometry().bottom() + 1);
-    QCOMPARE(w.minimumSize(), w.maximumSize());
-    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    // It opens at that size and may grow, never shrink below it.
+    QCOMPARE(w.minimumSize(), w.size());
+    QVERIFY(w.maximumSize().width() > w.width());
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
 
     QCOMPARE(Parts(w).Table->geometry(), QRect(8, 8, 616, 258));
@@ -293,6 +298,52 @@ void TestMainWindow::layoutAndFrame()
     QCOMPARE(Parts(w).HelpMenu->title().remove('&'), QStringLiteral("Help"));
     QCOMPARE(Parts(w).AboutAction->text(), QStringLiteral("&About"));
     QCOMPARE(w.font().pixelSize(), 11);
+}
+
+void TestMainWindow::tableTakesWhatTheWindowGrows()
+{
+    ShowAndActivate();
+    MainWindow &w = *m_window;
+    Fill(w, Addresses(80));
+    const QSize first = w.size();
+    const auto rowsShown = [&w] {
+        QListView *list = Parts(w).IPListBox;
+        int rows = 0;
+        for (int row = 0; row < Count(list); ++row) {
+            const QRect cell = list->visualRect(list->model()->index(row, list->modelColumn()));
+            rows += list->viewport()->rect().contains(cell) ? 1 : 0;
+        }
+        return rows;
+    };
+    const int before = rowsShown();
+    QVERIFY(before > 0);
+
+    w.resize(first + QSize(400, 300));
+    QTRY_COMPARE(Parts(w).ClientArea->size(), QSize(1034, 786));
+    QCOMPARE(Parts(w).Table->geometry(), QRect(8, 8, 1016, 558));
+    QVERIFY2(rowsShown() > before + 15, qPrintable(QString::number(rowsShown())));
+    for (int column = 0; column < 4; ++column) {
+        QCOMPARE(Lists(w)[column]->width(), 250);
+        QCOMPARE(Parts(w).Table->HeaderControl1->sectionSize(column), 250);
+        QCOMPARE(Lists(w)[column]->x(), -1 + 250 * column);
+    }
+    // The buttons and the PC panel stay below the table, the status line at the bottom.
+    QCOMPARE(Parts(w).SearchButton->geometry(), QRect(176, 572, 75, 25));
+    QCOMPARE(Parts(w).PCPanel->geometry(), QRect(8, 604, 616, 161));
+    QCOMPARE(Parts(w).StatusBar->geometry(), QRect(0, 767, 1034, 19));
+    QVERIFY(Parts(w).PCPanel->geometry().top() > Parts(w).Table->geometry().bottom());
+
+    // The size is remembered, and back at the first size everything is where it was.
+    MemorySettings settings;
+    RememberWindowGeometry(w);
+    w.resize(first);
+    QTRY_COMPARE(Parts(w).Table->geometry(), QRect(8, 8, 616, 258));
+    QCOMPARE(Lists(w)[0]->geometry(), QRect(-1, 0, 150, 238));
+    QCOMPARE(Parts(w).PCPanel->geometry(), QRect(8, 304, 616, 161));
+    QCOMPARE(Parts(w).StatusBar->geometry(), QRect(0, 467, 634, 19));
+    QCOMPARE(rowsShown(), before);
+    RestoreWindowGeometry(w);
+    QTRY_COMPARE(w.size(), first + QSize(400, 300));
 }
 
 void TestMainWindow::tabChainAndNames()

@@ -9,9 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/dialogs/parameterform.h"
+#include "app/look/colourscheme.h"
 #include "protocol/datagram.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/typing.h"
@@ -36,6 +39,7 @@ private slots:
     void tabOrder();
     void shownWithTheFirstOctetSelected();
     void everyControlNamedForAssistiveTools();
+    void octetsReadableOnADarkPalette();
     void returnPressesOkOrTheFocusedButton_data();
     void returnPressesOkOrTheFocusedButton();
     void titleBarCloseCloses();
@@ -248,6 +252,54 @@ void TestParameterForm::shownWithTheFirstOctetSelected()
 
     TypeText(dialog.windowHandle(), "10");
     QCOMPARE(dialog.IP1Edit->text(), QString("10"));
+}
+
+namespace {
+
+// The relative luminance of an sRGB colour, as contrast ratios are reckoned.
+double Luminance(QRgb pixel)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
+           0.0722 * channel(qBlue(pixel));
+}
+
+// The highest contrast between any pixel of the image and its top left one, the background.
+double Contrast(const QImage &image)
+{
+    const double background = Luminance(image.pixel(0, 0));
+    double best = 1.0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const double other = Luminance(image.pixel(x, y));
+            const double ratio =
+                (std::max(other, background) + 0.05) / (std::min(other, background) + 0.05);
+            best = std::max(best, ratio);
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void TestParameterForm::octetsReadableOnADarkPalette()
+{
+    m_dialog->setPalette(DarkPalette());
+    m_dialog->IP1Edit->setText(QStringLiteral("188"));
+    m_dialog->SubNetEdit2->setText(QStringLiteral("255"));
+    QApplication::processEvents();
+    // A digit on its box, and the dot between two boxes on the strip, drawn as the user sees them.
+    const QImage digits = m_dialog->IP1Edit->grab().toImage();
+    const QImage mask = m_dialog->SubNetEdit2->grab().toImage();
+    const QImage dot = m_dialog->grab(QRect(164, 38, 8, 24)).toImage();
+    for (const QImage &image : {digits, mask, dot}) {
+        QVERIFY2(Contrast(image) >= 4.5, qPrintable(QString::number(Contrast(image))));
+        // The box itself is the palette's dark field, not a fixed white.
+        QVERIFY(Luminance(image.pixel(0, 0)) < 0.1);
+    }
 }
 
 void TestParameterForm::everyControlNamedForAssistiveTools()

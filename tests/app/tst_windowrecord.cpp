@@ -5,9 +5,11 @@
 // record is a real file in a scratch folder.
 
 #include <QAccessible>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -29,6 +31,7 @@
 #include "record/record.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
+#include "support/app/modeltesters.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -140,6 +143,7 @@ private:
     std::unique_ptr<MessageBoxRecorder> m_messages;
     std::unique_ptr<Fakes> m_fakes;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ModelTesters> m_models;
     std::vector<record::Sighting> m_answering;
     int m_searches = 0;
     std::vector<bool> m_silentGreyAtSearch; // whether .02 was greyed as each search left
@@ -153,6 +157,10 @@ void TestWindowRecord::init()
     m_messages = std::make_unique<MessageBoxRecorder>();
     m_fakes = std::make_unique<Fakes>();
     m_window = std::make_unique<MainWindow>(m_fakes->platform());
+    // The marks, the greying and the rows a watch keeps go through the model and the rows shown.
+    DeviceTable *table = m_window->findChild<DeviceTable *>();
+    m_models = std::make_unique<ModelTesters>(
+        std::initializer_list<QAbstractItemModel *>{table->Model(), table->IPListBox->model()});
     m_answering.clear();
     m_searches = 0;
     m_silentGreyAtSearch.clear();
@@ -162,6 +170,7 @@ void TestWindowRecord::init()
 void TestWindowRecord::cleanup()
 {
     m_fakes->socketOps.OnSend({});
+    m_models.reset();
     m_window.reset();
     m_fakes.reset();
     QCOMPARE(m_messages->Titles(), QStringList());
@@ -292,12 +301,37 @@ void TestWindowRecord::logListsFiltersAndSavesTheActsWhileTheWatchWaits()
     QTRY_VERIFY(log->isVisible());
     auto *table = Named<QTableView>(log, QStringLiteral("Acts"));
     QVERIFY(table != nullptr);
+    m_models->Add({table->model()});
     QCOMPARE(table->model()->rowCount(), 2);
     // Newest first, the act without a verdict said so.
     QCOMPARE(table->model()->index(0, 11).data().toString(), QStringLiteral("=1+2"));
     QCOMPARE(table->model()->index(0, 13).data().toString(),
              QString::fromLatin1(record::NoVerdictText));
     QCOMPARE(table->model()->index(1, 13).data().toString(), QStringLiteral("configured"));
+    // The reader's clock to the second and the reader's words; the files keep the record's.
+    const QAbstractItemModel *shown = table->model();
+    QCOMPARE(shown->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Source"));
+    QCOMPARE(shown->index(1, 3).data().toString(), QStringLiteral("window"));
+    for (int row = 0; row < 2; ++row) {
+        const QString recorded = shown->index(row, 0).data(Qt::ToolTipRole).toString();
+        const QDateTime utc = QDateTime::fromString(recorded, Qt::ISODateWithMs);
+        QVERIFY2(utc.isValid(), qPrintable(recorded));
+        QCOMPARE(shown->index(row, 0).data().toString(),
+                 utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    // Each column as wide as its longest text, and the log as wide as they need where the screen
+    // has room for it.
+    for (int column = 0; column < shown->columnCount(); ++column) {
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            const QString text = shown->index(row, column).data().toString();
+            QVERIFY2(table->fontMetrics().horizontalAdvance(text) < table->columnWidth(column),
+                     qPrintable(text));
+        }
+    }
+    QVERIFY(log->width() >= 900);
+    const auto *count = log->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(count != nullptr);
+    QCOMPARE(count->text(), QStringLiteral("2 entries shown"));
 
     // The filter keeps the rows any cell of which holds the text, regardless of case.
     auto *filter = Named<QLineEdit>(log, QStringLiteral("Filter"));
@@ -305,6 +339,7 @@ void TestWindowRecord::logListsFiltersAndSavesTheActsWhileTheWatchWaits()
     filter->setFocus();
     QTest::keyClicks(filter, QStringLiteral("PRESS"));
     QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(count->text(), QStringLiteral("1 entry shown"));
     filter->clear();
     QCOMPARE(table->model()->rowCount(), 2);
 

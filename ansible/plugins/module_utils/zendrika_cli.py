@@ -25,7 +25,7 @@ EXIT_HAS_ADDRESS = 7
 # The members of the JSON objects of `search` and of the results of `assign`. Members added by
 # later versions of the program are not read.
 DEVICE_KEYS = ('ip', 'mac', 'mask', 'name', 'adapter')
-RESULT_KEYS = ('mac', 'ip', 'mask', 'name', 'result')
+RESULT_KEYS = ('mac', 'ip', 'mask', 'name', 'outcome', 'reason', 'result')
 
 UNCONFIGURED = '0.0.0.0'
 
@@ -43,9 +43,12 @@ def normal_mac(text):
     return text.replace('-', ':').upper()
 
 
-def result_kind(result):
-    """The outcome of an `assign` result, without the explanation after a colon."""
-    return result.split(':', 1)[0].strip()
+def result_kind(row):
+    """The outcome of a results row: the word the program gives it (`outcome`); from a program
+    before 1.3, which gave only the English `result`, the text before the explanation."""
+    if row.get('outcome'):
+        return row['outcome']
+    return (row.get('result') or '').split(':', 1)[0].strip()
 
 
 class Cli(object):

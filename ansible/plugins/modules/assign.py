@@ -10,6 +10,7 @@ __metaclass__ = type
 DOCUMENTATION = r'''
 ---
 module: assign
+version_added: 1.2.0
 short_description: Give many unconfigured devices addresses from a range and names from a pattern
 description:
   - Searches on the managed host first (C(zendrika-cli search)). When no device is left to
@@ -73,12 +74,22 @@ attributes:
     support: full
     description:
       - Runs C(zendrika-cli assign --dry-run), which searches and checks the addresses on the
-        wire and sends nothing; I(results) then holds the plan (result C(planned)).
+        wire and sends nothing; I(results) then holds the plan (outcome C(planned)).
+  diff_mode:
+    support: full
+    description:
+      - Shows, by MAC address, each device the program was given before (as the search found
+        it) and after (the address, mask and name it took, or in check mode was planned);
+        a device that took nothing is the same after as before.
+  platform:
+    support: full
+    platforms: posix
+    description: Runs C(zendrika-cli) on a Linux jump host.
 seealso:
-  - module: zendrika.commission.search
+  - module: zendrika.commission.search_info
   - module: zendrika.commission.device
 author:
-  - Zendrika developers
+  - Zendrika developers (@zendrika)
 '''
 
 EXAMPLES = r'''
@@ -126,11 +137,25 @@ results:
       description: The host name given (or planned), UTF-8.
       type: str
       sample: line1-01
-    result:
+    outcome:
       description:
         - C(configured) when the device acknowledged its settings; in check mode C(planned).
-        - Otherwise why not, for example C(in use, skipped), C(no answer), C(disagrees), or
-          C(left out) with a reason after a colon.
+        - Otherwise one word that says why not, for example C(refused), C(not-checked),
+          C(no-answer), C(disagrees), C(conflict), C(changed) or C(left-out); the program's
+          manual page lists them all. A word this module does not know counts as not
+          configured.
+      type: str
+      sample: configured
+      version_added: 1.3.0
+    reason:
+      description: Why, for people (English); empty when the outcome says it all.
+      type: str
+      sample: another device or host holds the address
+      version_added: 1.3.0
+    result:
+      description:
+        - The outcome and its reason as one English text, as earlier versions of the program
+          gave it. Deprecated; read I(outcome).
       type: str
       sample: configured
 skipped:
@@ -182,6 +207,19 @@ def devices_to_send(module, found):
     return macs, skipped
 
 
+def results_diff(macs, found, done):
+    """Before and after of each device given to the program, by MAC: as found, then as it took
+    (or was planned) its settings."""
+    before, after = {}, {}
+    for mac in macs:
+        device = found.get(mac)
+        before[mac] = dict((key, device[key]) for key in ('ip', 'mask', 'name')) if device else {}
+        after[mac] = dict(before[mac])
+    for row in done:
+        after[row['mac']] = dict((key, row[key]) for key in ('ip', 'mask', 'name'))
+    return dict(before=before, after=after)
+
+
 def assign_arguments(params, macs, dry_run):
     """The command line of `assign`: values as --option=VALUE, the MACs after --."""
     args = ['assign', '--from=%s' % params['from'], '--mask=%s' % params['mask'],
@@ -217,6 +255,7 @@ def main():
     cli = Cli(module)
 
     found = cli.search([params['adapter']] if params['adapter'] else None)
+    by_mac = dict((device['mac'], device) for device in found)
     macs, skipped = devices_to_send(module, found)
     if not macs:
         module.exit_json(changed=False, results=[], skipped=skipped, configured=0,
@@ -227,11 +266,14 @@ def main():
         cli.fail(rc, out, err, command, skipped=skipped)
     results = cli.parse_list(out, RESULT_KEYS, command)
     good = 'planned' if module.check_mode else 'configured'
-    done = [row for row in results if result_kind(row['result']) == good]
+    done = [row for row in results if result_kind(row) == good]
     outcome = dict(changed=bool(done), results=results, skipped=skipped, configured=len(done),
                    rc=rc, stdout=out, stderr=err, cmd=command)
+    if module._diff:
+        outcome['diff'] = results_diff(macs, by_mac, done)
     if len(done) < len(results) or rc != EXIT_SUCCESS:
-        not_done = ['%s: %s' % (row['mac'], row['result']) for row in results if row not in done]
+        not_done = ['%s: %s' % (row['mac'], row['result'] or result_kind(row))
+                    for row in results if row not in done]
         message = err.strip() or '%d of %d devices were not %s' % (
             len(not_done), len(results), good)
         module.fail_json(msg='%s (%s)' % (message, '; '.join(not_done)) if not_done else message,

@@ -10,6 +10,7 @@ __metaclass__ = type
 DOCUMENTATION = r'''
 ---
 module: device
+version_added: 1.2.0
 short_description: Give one device, by its MAC address, an address, a mask and a host name
 description:
   - Searches on the managed host first (C(zendrika-cli search)). A device that already answers
@@ -74,11 +75,20 @@ attributes:
       - Searches, then reports in I(request) what it would send and sends nothing. A device that
         did not answer, or that has an address while I(reconfigure) is not given, fails the task
         as the real run would.
+  diff_mode:
+    support: full
+    description:
+      - Shows the device's address, mask and host name before (as the search found it) and
+        after (as sent, or in check mode as it would be sent).
+  platform:
+    support: full
+    platforms: posix
+    description: Runs C(zendrika-cli) on a Linux jump host.
 seealso:
-  - module: zendrika.commission.search
+  - module: zendrika.commission.search_info
   - module: zendrika.commission.assign
 author:
-  - Zendrika developers
+  - Zendrika developers (@zendrika)
 '''
 
 EXAMPLES = r'''
@@ -171,6 +181,17 @@ def matches(device, params):
             (params['name'] is None or device['name'] == params['name']))
 
 
+def settings(device):
+    """What a diff shows of a device: its address, mask and name (nothing when it is not there)."""
+    if device is None:
+        return {}
+    return dict((key, device[key]) for key in ('ip', 'mask', 'name'))
+
+
+def with_diff(diff):
+    return {} if diff is None else dict(diff=diff)
+
+
 def would_fail(module, device, mac):
     """In check mode, fails as `set` would before it sends anything."""
     if device is None:
@@ -226,11 +247,13 @@ def main():
                    name=params['name'] if params['name'] is not None else
                    (device['name'] if device else ''),
                    adapter=device['adapter'] if device else '')
+    # Shown with --diff only; Ansible drops it otherwise.
+    diff = dict(before=settings(device), after=settings(request)) if module._diff else None
     if module.check_mode:
         would_fail(module, device, mac)
-        module.exit_json(changed=True, device=device, request=request,
-                         msg='would send %(ip)s %(mask)s "%(name)s" to %(mac)s on %(adapter)s'
-                             % request)
+        module.exit_json(msg='would send %(ip)s %(mask)s "%(name)s" to %(mac)s on %(adapter)s'
+                             % request, changed=True, device=device, request=request,
+                         **with_diff(diff))
 
     # The program searches again and decides itself; a device that went away meanwhile, or one
     # with an address, fails with its own message.
@@ -239,7 +262,7 @@ def main():
         cli.fail(rc, out, err, command, request=request)
     acknowledged = dict((key, request[key]) for key in ('ip', 'mac', 'mask', 'name', 'adapter'))
     module.exit_json(changed=True, device=acknowledged, request=request, rc=rc, stdout=out,
-                     stderr=err)
+                     stderr=err, **with_diff(diff))
 
 
 if __name__ == '__main__':

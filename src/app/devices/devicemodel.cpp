@@ -5,6 +5,7 @@
 #include <QFont>
 #include <algorithm>
 
+#include "app/look/colourscheme.h"
 #include "protocol/textforms.h"
 #include "record/marks.h"
 
@@ -20,7 +21,6 @@ QStringList UnconfiguredFilterWords()
 }
 namespace {
 
-const QColor WarnedText(0x8B, 0x00, 0x00);
 const QColor SilentText(0x80, 0x80, 0x80);
 constexpr std::size_t ReturningRowsWorthARebuild = 64;
 // A batch of rows arriving while sorted: past this many, one sort of the whole costs less than
@@ -103,7 +103,7 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
     }
     case Qt::ForegroundRole:
         if (!m_marks.empty() && m_marks.count(Device(index.row()).record.mac) != 0)
-            return WarnedText;
+            return WarningText();
         if (!m_missing.empty() && m_missing.count(Device(index.row()).record.mac) != 0)
             return SilentText;
         return QVariant();

@@ -225,6 +225,24 @@ DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
     }
 }
 
+void DeviceTable::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // 616 by 258 holds four columns of 150 and 18 rows; more room is shared out to the columns
+    // and gives the lists more rows.
+    const int column = std::max(ColumnWidth, (width() - 16) / 4);
+    HeaderControl1->setGeometry(1, 1, width() - 2, 17);
+    for (int section = 0; section < 4; ++section)
+        HeaderControl1->resizeSection(section, column);
+    ScrollBox1->setGeometry(0, 16, width() + 2, height() - 18);
+    ScrollBox1->widget()->setFixedSize(4 * column - 1, height() - 20);
+    int left = -1;
+    for (QListView *list : {IPListBox, MACListBox, SubNetListBox, HostNameListBox}) {
+        list->setGeometry(left, 0, column, height() - 20);
+        left += column;
+    }
+}
+
 void DeviceTable::BuildHeader(const QStringList &headers)
 {
     m_headerModel = new QStandardItemModel(0, 4, this);
@@ -426,6 +444,19 @@ void DeviceTable::SelectRow(int row, std::initializer_list<QListView *> lists)
             m_selection->setCurrentIndex(m_shown->index(row, list->modelColumn()),
                                          QItemSelectionModel::NoUpdate);
     }
+}
+
+bool DeviceTable::SelectDevice(const MacAddress &mac)
+{
+    const int row = Model()->RowOf(mac);
+    if (row < 0)
+        return false;
+    const QModelIndex shown = m_shown->mapFromSource(Model()->index(row, 0));
+    if (!shown.isValid())
+        return false;
+    SelectRow(shown.row(), {IPListBox, MACListBox, SubNetListBox, HostNameListBox});
+    emit UserSelectionChanged();
+    return true;
 }
 
 std::vector<int> DeviceTable::SelectedRows() const

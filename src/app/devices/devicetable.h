@@ -71,6 +71,8 @@ public:
     void SelectRow(int row, std::initializer_list<QListView *> lists);
     // The rows selected, in the order shown.
     std::vector<int> SelectedRows() const;
+    // Selects the device's row in every list and shows it; false when no row shows it.
+    bool SelectDevice(const MacAddress &mac);
     // The row the keyboard and the last click are on, when it is selected; -1 otherwise.
     int CurrentRow() const;
     // Draws every row of that device as warned (dark red text) and appends the warning to the
@@ -103,6 +105,9 @@ signals:
     // The rows shown or their number changed: rows arrived (a batch of them), the table was
     // emptied, the filter or the order changed.
     void ShownChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QListView *MakeList(const QString &header, int left, int column);

@@ -19,6 +19,7 @@
 #include "app/devices/devicelistexport.h"
 #include "app/dialogs/octetfield.h"
 #include "app/look/classiclook.h"
+#include "app/look/colourscheme.h"
 #include "app/look/messagebox.h"
 #include "app/look/plantexts.h"
 #include "app/look/texts.h"
@@ -126,6 +127,7 @@ void ConfigureSeveralDialog::BuildDialog()
     setWindowTitle(Text(ConfigureSeveralTitle));
     setAccessibleName(Text(ConfigureSeveralTitle));
     setModal(true);
+    setSizeGripEnabled(true);
 
     QGridLayout *fields = BuildFields();
     PreviewButton = new QPushButton(Text(PreviewText), this);
@@ -547,7 +549,7 @@ void ConfigureSeveralDialog::MarkUnchecked(int row, const QString &why)
     const QString warning = why.isEmpty() ? Text(NotCheckedText) : why;
     for (int column = 0; column < PlanTable->columnCount(); ++column) {
         if (QTableWidgetItem *item = PlanTable->item(row, column)) {
-            item->setForeground(QBrush(QColor(0x8B, 0x00, 0x00)));
+            item->setForeground(QBrush(WarningText()));
             item->setToolTip(warning);
             item->setData(Qt::AccessibleDescriptionRole, warning);
         }

@@ -5,7 +5,7 @@
 
 #include "app/look/messagebox.h"
 #include "app/look/texts.h"
-#include "protocol/strtointdef.h"
+#include "protocol/typednumber.h"
 
 namespace zendrika {
 
@@ -82,7 +82,7 @@ void ReleasedInLeadingField(OctetField &field, OctetField &next, int key)
 
 int OctetValue(const QLineEdit &field)
 {
-    return StrToIntDef(field.text().toLatin1().toStdString(), 0);
+    return TypedNumberOr(field.text().toLatin1().toStdString(), 0);
 }
 
 std::uint8_t FieldOctet(const QLineEdit &field)

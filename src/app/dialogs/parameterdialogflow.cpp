@@ -8,8 +8,8 @@
 #include "app/record/windowrecord.h"
 #include "app/session/commissioningsession.h"
 #include "commission/actwords.h"
-#include "protocol/strtointdef.h"
 #include "protocol/textforms.h"
+#include "protocol/typednumber.h"
 
 namespace zendrika {
 namespace {
@@ -136,7 +136,7 @@ AddressCheckContext ParameterDialogFlow::CheckContext()
 
 void ParameterDialogFlow::CheckThenSend(const SetRequestTexts &fields)
 {
-    if (m_session.ShutDown())
+    if (m_session.IsShutDown())
         return;
     m_checkedFields = fields;
     m_checkTicket = m_session.CheckAddress(CheckContext(), RequestAddress(fields));
@@ -184,7 +184,7 @@ void ParameterDialogFlow::AddressChecked(AddressProbeWorker::Ticket ticket,
             }
             // Closed or ended while the question was open: nothing goes
             // out after it.
-            if (!m_session.ShutDown() && dialog == m_dialog.data() && dialog->isVisible())
+            if (!m_session.IsShutDown() && dialog == m_dialog.data() && dialog->isVisible())
                 Send(fields);
         });
 }
@@ -226,7 +226,7 @@ void ParameterDialogFlow::NextFreeFound(AddressProbeWorker::Ticket ticket,
 
 void ParameterDialogFlow::Send(const SetRequestTexts &fields)
 {
-    if (m_session.ShutDown())
+    if (m_session.IsShutDown())
         return;
     emit Sending();
     ParameterDialog *dialog = m_dialog.data();

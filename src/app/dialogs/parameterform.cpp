@@ -14,8 +14,8 @@
 #include "app/look/messagebox.h"
 #include "app/look/texts.h"
 #include "commission/subnet.h"
-#include "protocol/strtointdef.h"
 #include "protocol/textforms.h"
+#include "protocol/typednumber.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,12 +29,12 @@ QString Text(const char *text)
     return Translated(text);
 }
 
-void PaintWhite(QWidget *widget)
+// The strip behind a row's fields and dots is drawn in the colour of a text field, so the row
+// reads as one address box in light and dark palettes alike.
+void PaintAsField(QWidget *widget)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::Base, Qt::white);
-    widget->setPalette(palette);
+    widget->setBackgroundRole(QPalette::Base);
+    widget->setForegroundRole(QPalette::Text);
     widget->setAutoFillBackground(true);
 }
 
@@ -43,7 +43,7 @@ QFrame *MakeStrip(const QString &name, int top, QWidget *parent)
     auto *strip = new QFrame(parent);
     strip->setFrameStyle(QFrame::Box | QFrame::Plain);
     strip->setLineWidth(1);
-    PaintWhite(strip);
+    PaintAsField(strip);
     strip->setGeometry(136, top, 125, 30);
     strip->setAccessibleName(name);
     return strip;
@@ -57,6 +57,7 @@ void MakeDots(int top, QWidget *parent)
         // The dot's box overlaps the right end of the field before it: drawn on top, clear and
         // blind to the mouse, it shows in the gap without hiding a third digit or a click.
         dot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        dot->setForegroundRole(QPalette::Text);
         dot->setAttribute(Qt::WA_TransparentForMouseEvents);
         dot->raise();
     }
@@ -104,7 +105,7 @@ void ParameterDialog::BuildLayout()
         m_mask[k]->setText(k == 0 ? QStringLiteral("255") : QStringLiteral("0"));
         for (OctetField *field : {m_address[k], m_mask[k]}) {
             field->setFont(ClassicFont(ClassicFace::Serif, 13));
-            PaintWhite(field);
+            PaintAsField(field);
         }
     }
     MakeDots(38, this);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/platform.h"
 #include "host/inventory.h"
+#include "host/platformsources.h"
 #include "net/socketops.h"
 
 namespace zendrika {

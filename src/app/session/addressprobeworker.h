@@ -5,14 +5,14 @@
 // request was given, so the owner drops results it no longer waits for (a dialog cancelled
 // meanwhile). The rules themselves (CheckAddresses, FreeAddressSearch) stay below.
 //
-// The object lives in the GUI thread and is owned by whoever starts it (the main window, a
-// dialog); the owner starts, stops and joins the thread, and the destructor stops it too. Only
-// Loop runs on the worker thread, touching nothing but the queue and the finished results (both
-// under its lock) and the prober, which must outlive the worker (the look after a run probes on
-// threads of its own beside it, each with its own candidates). Results cross to the GUI thread
-// under that lock, never as a queued signal's arguments, whose hand-over only Qt's own locking
-// orders; the signals are emitted on the GUI thread. Stop drops what is queued or finished and
-// waits for a probe already under way (at most the prober's time limit).
+// The object lives in the GUI thread and is owned by whoever starts it (the commissioning
+// session, Configure Several); the owner starts, stops and joins the thread, and the destructor
+// stops it too. Only Loop runs on the worker thread, touching nothing but the queue and the
+// finished results (both under its lock) and the prober, which must outlive the worker (the look
+// after a run probes on threads of its own beside it, each with its own candidates). Results cross
+// to the GUI thread under that lock, never as a queued signal's arguments, whose hand-over only
+// Qt's own locking orders; the signals are emitted on the GUI thread. Stop drops what is queued or
+// finished and waits for a probe already under way (at most the prober's time limit).
 
 #include <QMetaType>
 #include <QObject>

@@ -1,9 +1,9 @@
 #pragma once
 // Keeps the receive worker's set of this PC's addresses current between searches: a thread of
 // its own waits for the system's report of an address change, then reads the adapter list and
-// pushes the addresses to the worker. Owned by the main window, which stops and joins it (Stop)
-// before the worker goes; the thread touches only the change source, the adapter list and the
-// worker's address set, which takes its own lock.
+// pushes the addresses to the worker. Owned by the commissioning session, which stops and joins it
+// (Stop) before the worker goes; the thread touches only the change source, the adapter list and
+// the worker's address set, which takes its own lock.
 
 #include <thread>
 

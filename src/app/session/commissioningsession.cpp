@@ -57,9 +57,9 @@ void CommissioningSession::StartWorkers()
     connect(m_receiver.get(), &ReceiveWorker::Failed, this, &CommissioningSession::Fail,
             Qt::QueuedConnection);
     RefreshAdapters();
-    if (m_platform.addressChanges != nullptr && m_platform.interfaces != nullptr) {
+    if (m_platform.addressChanges != nullptr && m_platform.interfaceSource != nullptr) {
         m_addressWatch = std::make_unique<AddressWatch>(*m_platform.addressChanges,
-                                                        *m_platform.interfaces, *m_receiver);
+                                                        *m_platform.interfaceSource, *m_receiver);
         m_addressWatch->Start();
     }
     m_receiver->Start();
@@ -215,8 +215,8 @@ bool CommissioningSession::Ambiguous(const MacAddress &mac) const
 const std::vector<NetworkInterface> &CommissioningSession::RefreshAdapters()
 {
     m_adapters.clear();
-    if (m_platform.interfaces != nullptr)
-        m_adapters = m_platform.interfaces->Interfaces();
+    if (m_platform.interfaceSource != nullptr)
+        m_adapters = m_platform.interfaceSource->Interfaces();
     if (m_receiver && !m_adapters.empty())
         m_receiver->SetOwnAddresses(OwnAddresses(m_adapters));
     return m_adapters;
@@ -227,9 +227,9 @@ std::string CommissioningSession::AdapterName(InterfaceIndex index)
     if (index == 0)
         return {};
     const NetworkInterface *adapter = FindAdapter(m_adapters, index);
-    if (adapter == nullptr && m_platform.interfaces != nullptr) {
+    if (adapter == nullptr && m_platform.interfaceSource != nullptr) {
         // An adapter that came after the search started (a cable plugged in meanwhile).
-        m_adapters = m_platform.interfaces->Interfaces();
+        m_adapters = m_platform.interfaceSource->Interfaces();
         adapter = FindAdapter(m_adapters, index);
     }
     return adapter == nullptr ? std::string() : adapter->name;

@@ -23,7 +23,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/platform/platform.h"
 #include "app/platform/startupsequence.h"
 #include "app/session/addressprobeworker.h"
 #include "app/session/receiveworker.h"
@@ -32,6 +31,7 @@
 #include "commission/exchange.h"
 #include "commission/runverify.h"
 #include "host/networkinterfaces.h"
+#include "host/platformsources.h"
 
 namespace zendrika {
 
@@ -62,7 +62,7 @@ public:
     StartupResult Open();
     // Idempotent; see the class comment.
     void Shutdown();
-    bool ShutDown() const { return m_shutDown; }
+    bool IsShutDown() const { return m_shutDown; }
     bool IsReceiving() const;
     bool AdapterFound() const { return m_adapterFound; }
     SocketHandle Socket() const { return m_socket; }

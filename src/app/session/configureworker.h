@@ -1,9 +1,10 @@
 #pragma once
 // Broadcasts one set request out of the adapter the device answered on only (an acknowledgement
 // is taken from any adapter) and reports whether it went out. Runs on the GUI thread: one sendto
-// on a datagram socket does not block. Shows nothing and arms nothing: the main window decides
-// both from the report. The broadcast that comes back to this PC's own socket is dropped before
-// it reaches the window.
+// on a datagram socket does not block. Shows nothing and arms nothing: the commissioning session
+// arms the wait for the acknowledgement from the report, and tells its caller when nothing went
+// out. The broadcast that comes back to this PC's own socket is dropped before it reaches the
+// window.
 
 #include <vector>
 

@@ -11,9 +11,9 @@
 // thread stops taking datagrams, so a window busy with a message box holds a bounded number and
 // the kernel drops the excess at the socket's buffer, as it does for any slow reader.
 //
-// The object lives in the GUI thread and is owned by the main window; only Loop runs on the
-// worker thread, which touches nothing but the socket operations, the stop flag, the backlog, the
-// hand-over queue and the address set (each under its lock). Batches and the failure cross to
+// The object lives in the GUI thread and is owned by the commissioning session; only Loop runs on
+// the worker thread, which touches nothing but the socket operations, the stop flag, the backlog,
+// the hand-over queue and the address set (each under its lock). Batches and the failure cross to
 // the GUI thread in that queue, under a std::mutex; the worker only rings a parameterless queued
 // signal, and Received and Failed are emitted on the GUI thread. So no datagram is copied by Qt's
 // event queue between threads, and the hand-over is one a thread checker sees.

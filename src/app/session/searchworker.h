@@ -1,9 +1,9 @@
 #pragma once
 // Broadcasts one search request out of every adapter that can carry it and reports how many
 // sends went out. Runs on the GUI thread: a sendmsg of ten bytes per adapter on a datagram
-// socket does not block. Keeps nothing between runs; shows nothing and arms nothing (the main
-// window decides both from the report). The broadcast that Linux hands back to the sending
-// socket is dropped by the receive worker.
+// socket does not block. Keeps nothing between runs; shows nothing and arms nothing (the
+// commissioning session arms the search's wait from the report, the main window shows it). The
+// broadcast that Linux hands back to the sending socket is dropped by the receive worker.
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #pragma once
 // What a sender's request came to: out of how many adapters it went, or why nothing went out.
-// The senders only send; the main window alone turns a report into a message or a wait.
+// The senders only send; the commissioning session turns a report into a wait, the main window
+// into a message or the status line.
 
 #include <cstddef>
 #include <string>

@@ -53,7 +53,7 @@ template <typename Column> QString ItemText(const Column *column)
 } // namespace
 
 MainWindow::MainWindow(const Platform &platform, QWidget *parent)
-    : QMainWindow(parent, FixedWindowFlags(Qt::Window)), m_platform(platform)
+    : QMainWindow(parent, Qt::Window), m_platform(platform)
 {
     BuildWindow();
     m_session = new CommissioningSession(m_platform, this);
@@ -220,7 +220,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::Search()
 {
-    if (m_session->ShutDown())
+    if (m_session->IsShutDown())
         return;
     EditButton->setEnabled(false);
     StartSearch();
@@ -324,7 +324,7 @@ void MainWindow::UpdateConfigureSeveral()
 
 void MainWindow::OpenConfigureSeveral()
 {
-    if (m_session->ShutDown() || m_several)
+    if (m_session->IsShutDown() || m_several)
         return;
     ConfigureSeveralInputs inputs;
     std::vector<MacAddress> ambiguous;
@@ -341,7 +341,7 @@ void MainWindow::OpenConfigureSeveral()
     // Those are left out, and said so; the others may still be configured.
     if (!ambiguous.empty())
         ShowAmbiguous(ambiguous);
-    if (inputs.devices.empty() || m_session->ShutDown())
+    if (inputs.devices.empty() || m_session->IsShutDown())
         return;
     inputs.listed = Table->Rows();
     inputs.adapters = m_session->RefreshAdapters();

@@ -11,13 +11,13 @@
 #include <memory>
 #include <optional>
 
-#include "app/platform/platform.h"
 #include "app/session/addressprobeworker.h"
 #include "commission/exchange.h"
 #include "commission/handoverreport.h"
 #include "commission/nodevicesreport.h"
 #include "commission/runverify.h"
 #include "host/networkinterfaces.h"
+#include "host/platformsources.h"
 #include "record/record.h"
 
 class QAction;
@@ -41,6 +41,7 @@ class ParameterDialog;
 class ParameterDialogFlow;
 class PcInformationPanel;
 class WatchControl;
+class WatchNotices;
 class WindowRecord;
 struct AssignSend;
 struct ParameterDialogInputs;
@@ -93,6 +94,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -126,6 +128,8 @@ private:
     void BuildMenus();
     void BuildTable();
     void BuildStatusLine();
+    void FitStatusText();
+    void LayOutClientArea();
     void FocusWindowChanged(QWindow *now);
     // The session's: a new row, a search nobody answered.
     void ListDevice(const ListedDevice &device, bool ambiguous);
@@ -177,6 +181,9 @@ private:
     QPointer<CommissioningLog> m_log;
     // File > Commissioning Report...: this PC as start-up found it, for the report's head.
     void OpenCommissioningReport();
+    // A watch notification was clicked: the window in front, the device selected.
+    void ShowDevice(const MacAddress &mac);
+    WatchNotices *m_notices = nullptr;
     QAction *m_reportAction = nullptr;
     QPointer<CommissioningReportDialog> m_report;
     ReportHeader m_machine;

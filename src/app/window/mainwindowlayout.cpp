@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/devices/devicelistexport.h"
 #include "app/devices/devicetable.h"
@@ -49,11 +50,38 @@ void MainWindow::BuildStatusLine()
     StatusText->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     StatusText->setGeometry(6, 0, ClientWidth - 18, 19);
     ShownCount = AddShownCount(StatusBar, Table);
+    connect(Table, &DeviceTable::ShownChanged, StatusText, [this] { FitStatusText(); });
+}
+
+void MainWindow::FitStatusText()
+{
     // While the filter hides rows, the count stands at the bar's end and the text ends before it.
-    connect(Table, &DeviceTable::ShownChanged, StatusText, [this] {
-        const int count = ShownCount->isVisibleTo(StatusBar) ? ShownCount->sizeHint().width() : 0;
-        StatusText->setFixedWidth(ClientWidth - 18 - (count > 0 ? count + 6 : 0));
-    });
+    const int count = ShownCount->isVisibleTo(StatusBar) ? ShownCount->sizeHint().width() : 0;
+    StatusText->setFixedWidth(StatusBar->width() - 18 - (count > 0 ? count + 6 : 0));
+}
+
+// The window as first shown is 634 by 486 below the menu; what it grows by goes to the table
+// (more rows, wider columns), and the buttons, the PC panel and the status line move down with
+// its lower edge.
+void MainWindow::LayOutClientArea()
+{
+    const int wider = std::max(0, ClientArea->width() - ClientWidth);
+    const int taller = std::max(0, ClientArea->height() - ClientHeight);
+    Table->setGeometry(8, 8, 616 + wider, 258 + taller);
+    FilterEdit->move(8, 273 + taller);
+    SearchButton->move(176, 272 + taller);
+    EditButton->move(367, 272 + taller);
+    SeveralButton->move(452, 272 + taller);
+    PCPanel->move(8, 304 + taller);
+    StatusBar->setGeometry(0, 467 + taller, ClientWidth + wider, 19);
+    FitStatusText();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ClientArea && event->type() == QEvent::Resize)
+        LayOutClientArea();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::BuildWindow()
@@ -65,10 +93,11 @@ void MainWindow::BuildWindow()
 
     BuildMenus();
 
-    // The client area keeps its fixed size below the menu bar; the window grows by the bar.
+    // The client area below the menu bar is never smaller than its first size.
     ClientArea = new QWidget(this);
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
-    ClientArea->setFixedSize(ClientWidth, ClientHeight);
+    ClientArea->setMinimumSize(ClientWidth, ClientHeight);
+    ClientArea->installEventFilter(this);
     setCentralWidget(ClientArea);
 
     // Created first so that its controls come first in the tab chain.
@@ -124,7 +153,6 @@ void MainWindow::BuildWindow()
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusWindowChanged);
 
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     CentreOnPrimaryScreen(this);
 }

@@ -15,12 +15,14 @@
 #include "app/dialogs/parameterform.h"
 #include "app/look/messagebox.h"
 #include "app/look/texts.h"
+#include "app/platform/desktopnotifier.h"
 #include "app/record/watchcontrol.h"
+#include "app/record/watchnotices.h"
 #include "app/record/windowrecord.h"
 #include "app/session/commissioningsession.h"
 #include "app/window/mainwindow.h"
 #include "commission/actwords.h"
-#include "protocol/strtointdef.h"
+#include "protocol/typednumber.h"
 
 namespace zendrika {
 
@@ -29,7 +31,7 @@ void MainWindow::HookRecord()
     m_record = new WindowRecord(this);
     m_record->SetModel(Table->Model());
     m_record->SetAdapterSource([this] {
-        return m_session->ShutDown() ? std::vector<NetworkInterface>{}
+        return m_session->IsShutDown() ? std::vector<NetworkInterface>{}
                                      : m_session->RefreshAdapters();
     });
     m_setFlow->SetRecord(m_record);
@@ -39,14 +41,14 @@ void MainWindow::HookRecord()
     connect(
         m_record, &WindowRecord::Said, this,
         [this](const QString &text) {
-            if (m_session->ShutDown())
+            if (m_session->IsShutDown())
                 return;
             ShowStatus(text.toStdString());
             OpenApplicationMessageBox(text, QStringLiteral("Zendrika"));
         },
         Qt::QueuedConnection); // never a box while a request is being sent
     connect(m_record, &WindowRecord::MarksChanged, this, [this] {
-        if (!m_setFlow->Waiting() && !m_session->ShutDown())
+        if (!m_setFlow->Waiting() && !m_session->IsShutDown())
             ShowFoundStatus();
     });
     m_logAction = new QAction(tr("Commissioning &Log..."), FileMenu);
@@ -64,9 +66,13 @@ void MainWindow::HookRecord()
             Table->Clear();
     });
     connect(m_watch, &WatchControl::RoundDue, this, [this] {
-        if (!m_session->ShutDown())
+        if (!m_session->IsShutDown())
             StartSearch();
     });
+    m_notices = new WatchNotices(
+        ViewMenu, [this] { return MakeDesktopNotifier(this); }, this);
+    connect(m_record, &WindowRecord::Watched, m_notices, &WatchNotices::Tell);
+    connect(m_notices, &WatchNotices::DeviceAsked, this, &MainWindow::ShowDevice);
 }
 
 void MainWindow::UseRecord(std::unique_ptr<record::Record> record)
@@ -76,7 +82,7 @@ void MainWindow::UseRecord(std::unique_ptr<record::Record> record)
 
 bool MainWindow::BusyCommissioning() const
 {
-    if (m_session->ShutDown() ||
+    if (m_session->IsShutDown() ||
         m_session->Waiting() == CommissioningSession::Wait::Acknowledgement || m_several ||
         m_setFlow->Asking() || QApplication::activeModalWidget() != nullptr ||
         QApplication::activePopupWidget() != nullptr)
@@ -109,10 +115,15 @@ void MainWindow::RecordSeveralSend(const AssignSend &request)
 
 void MainWindow::OpenCommissioningLog()
 {
-    if (m_session->ShutDown())
+    if (m_session->IsShutDown())
         return;
     if (!m_log) {
-        m_log = new CommissioningLog([this] { return m_record->Acts(); }, this);
+        m_log = new CommissioningLog(
+            [this](std::optional<std::int64_t> before,
+                   const std::function<bool(const record::Act &)> &each) {
+                return m_record->EachAct(before, each);
+            },
+            this);
     } else {
         m_log->Reload();
     }
@@ -123,7 +134,7 @@ void MainWindow::OpenCommissioningLog()
 
 void MainWindow::OpenCommissioningReport()
 {
-    if (m_session->ShutDown())
+    if (m_session->IsShutDown())
         return;
     if (!m_report) {
         m_report =
@@ -134,6 +145,19 @@ void MainWindow::OpenCommissioningReport()
     m_report->show();
     m_report->raise();
     m_report->activateWindow();
+}
+
+void MainWindow::ShowDevice(const MacAddress &mac)
+{
+    if (m_session->IsShutDown())
+        return;
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+    Table->SelectDevice(mac);
 }
 
 } // namespace zendrika

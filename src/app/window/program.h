@@ -17,6 +17,12 @@ namespace zendrika {
 
 class MainWindow;
 
+// The main window's place and size as the user left it when the program last ended, kept in the
+// remembered choices; a window with nothing remembered keeps its first size. Restore before the
+// window is first shown.
+void RestoreWindowGeometry(QWidget &window);
+void RememberWindowGeometry(const QWidget &window);
+
 class Program
 {
 public:

@@ -1,4 +1,4 @@
-#include "protocol/strtointdef.h"
+#include "protocol/typednumber.h"
 
 #include <cstddef>
 #include <limits>
@@ -22,7 +22,7 @@ int DigitValue(char c, int base)
 
 } // namespace
 
-std::int32_t StrToIntDef(std::string_view text, std::int32_t defaultValue)
+std::int32_t TypedNumberOr(std::string_view text, std::int32_t defaultValue)
 {
     std::size_t pos = 0;
     // Blanks are spaces only: a tab in front of the digits makes the text no number.
@@ -74,7 +74,7 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t defaultValue)
 
 std::uint8_t TypedOctet(std::string_view text)
 {
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(StrToIntDef(text, 0)) & 0xFFU);
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(TypedNumberOr(text, 0)) & 0xFFU);
 }
 
 } // namespace zendrika

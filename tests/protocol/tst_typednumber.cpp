@@ -3,13 +3,13 @@
 
 #include <QTest>
 
-#include "protocol/strtointdef.h"
+#include "protocol/typednumber.h"
 
 #include <string>
 
-using zendrika::StrToIntDef;
+using zendrika::TypedNumberOr;
 
-class TestStrToIntDef : public QObject
+class TestTypedNumber : public QObject
 {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ private slots:
     void typedOctet();
 };
 
-void TestStrToIntDef::reads_data()
+void TestTypedNumber::reads_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("expected");
@@ -73,16 +73,16 @@ void TestStrToIntDef::reads_data()
     QTest::newRow("non-ascii digit") << QByteArray("\xd9\xa1") << -7;
 }
 
-void TestStrToIntDef::reads()
+void TestTypedNumber::reads()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, expected);
     const std::string s(text.constData(), static_cast<std::size_t>(text.size()));
-    QCOMPARE(StrToIntDef(s, -7), expected);
+    QCOMPARE(TypedNumberOr(s, -7), expected);
 }
 
 // What a typed octet stands for wherever it is read: the low 8 bits the set request carries.
-void TestStrToIntDef::typedOctet_data()
+void TestTypedNumber::typedOctet_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("octet");
@@ -96,7 +96,7 @@ void TestStrToIntDef::typedOctet_data()
     QTest::newRow("leading blank") << QByteArray(" 7") << 7;
 }
 
-void TestStrToIntDef::typedOctet()
+void TestTypedNumber::typedOctet()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, octet);
@@ -104,5 +104,5 @@ void TestStrToIntDef::typedOctet()
     QCOMPARE(int{zendrika::TypedOctet(s)}, octet);
 }
 
-QTEST_APPLESS_MAIN(TestStrToIntDef)
-#include "tst_strtointdef.moc"
+QTEST_APPLESS_MAIN(TestTypedNumber)
+#include "tst_typednumber.moc"

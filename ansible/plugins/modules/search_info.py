@@ -9,12 +9,15 @@ __metaclass__ = type
 
 DOCUMENTATION = r'''
 ---
-module: search
+module: search_info
 short_description: List the devices that answer a discovery search on the managed host
+version_added: 1.3.0
 description:
   - Runs C(zendrika-cli search) on the managed host, which broadcasts a discovery request out of
     every adapter that is up (or those named) and lists every device that answers.
   - The search never changes a device, so the task never reports a change.
+  - Before 1.3.0 this module was called C(zendrika.commission.search); that name still works
+    and is deprecated.
   - No device answering is no failure; I(devices) is then empty.
 options:
   adapter:
@@ -38,16 +41,23 @@ attributes:
   check_mode:
     support: full
     description: The search sends only a discovery request, in check mode as well.
+  diff_mode:
+    support: none
+    description: The search changes nothing, so there is nothing to show.
+  platform:
+    support: full
+    platforms: posix
+    description: Runs C(zendrika-cli) on a Linux jump host.
 seealso:
   - module: zendrika.commission.device
   - module: zendrika.commission.assign
 author:
-  - Zendrika developers
+  - Zendrika developers (@zendrika)
 '''
 
 EXAMPLES = r'''
 - name: List the devices of this segment
-  zendrika.commission.search:
+  zendrika.commission.search_info:
   register: found
 
 - name: Show the unconfigured ones
@@ -55,7 +65,7 @@ EXAMPLES = r'''
     msg: "{{ found.devices | selectattr('ip', 'equalto', '0.0.0.0') | map(attribute='mac') }}"
 
 - name: Search the cabinet's adapter only, a little longer
-  zendrika.commission.search:
+  zendrika.commission.search_info:
     adapter: [eth1]
     wait: 3
 '''
@@ -63,7 +73,7 @@ EXAMPLES = r'''
 RETURN = r'''
 devices:
   description:
-    - Every device that answered, once per adapter it answered on, in the order the answers came.
+    - Every device that answered, once per adapter it answered on, by adapter, address and MAC.
     - An unconfigured device reports C(0.0.0.0) as its address and mask.
   returned: always
   type: list

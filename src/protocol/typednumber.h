@@ -9,9 +9,9 @@
 
 namespace zendrika {
 
-std::int32_t StrToIntDef(std::string_view text, std::int32_t defaultValue);
+std::int32_t TypedNumberOr(std::string_view text, std::int32_t defaultValue);
 
-// The octet a typed octet text stands for: the low 8 bits of its StrToIntDef value, 0 for a text
+// The octet a typed octet text stands for: the low 8 bits of its TypedNumberOr value, 0 for a text
 // that reads as no number. It is what a set request carries for the text, so every reader of
 // typed octets (the request, its acknowledgement's check, the window's fields) means the same.
 std::uint8_t TypedOctet(std::string_view text);
