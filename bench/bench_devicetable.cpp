@@ -28,8 +28,6 @@
 #include "commission/devicesort.h"
 #include "protocol/textforms.h"
 
-#include "benchfigures.h"
-
 using namespace zendrika;
 
 namespace {
@@ -217,8 +215,8 @@ int RunMemory(const QByteArray &shape)
     return 0;
 }
 
-// Milliseconds to fill a table row by row as rows from the wire arrive, the window painting
-// after every 256 rows as it does between the receive worker's batches.
+// Milliseconds to fill a table row by row, the window painting after every 256 rows as it does
+// between the receive worker's batches.
 double FillMs(const std::vector<ListedDevice> &fleet, const QByteArray &shape)
 {
     QWidget window;
@@ -235,12 +233,10 @@ double FillMs(const std::vector<ListedDevice> &fleet, const QByteArray &shape)
         FillWidgetLists(window, fleet);
     } else {
         for (std::size_t k = 0; k < fleet.size(); ++k) {
-            table->AppendArrived(fleet[k], QStringLiteral("lab0"));
+            table->AppendRow(fleet[k], QStringLiteral("lab0"));
             if (k % 256 == 255)
                 QCoreApplication::processEvents();
         }
-        // Every row shown.
-        static_cast<void>(table->RowCount());
     }
     QCoreApplication::processEvents();
     return Ms(clock.nsecsElapsed());
@@ -249,25 +245,13 @@ double FillMs(const std::vector<ListedDevice> &fleet, const QByteArray &shape)
 void RunFill(int runs)
 {
     const std::vector<ListedDevice> fleet = Fleet();
-    std::printf("\nfilling a full table row by row as from the wire (ms)\n");
+    std::printf("\nfilling a full table row by row (ms)\n");
     std::printf("%-36s %9s\n", "shape", "fill");
-    std::vector<double> arrival, sorted, widgets;
     for (int run = 0; run < runs; ++run) {
-        arrival.push_back(FillMs(fleet, "arrival"));
-        sorted.push_back(FillMs(fleet, "sorted"));
-        widgets.push_back(FillMs(fleet, "widgets"));
-        std::printf("%-36s %9.1f\n", "one model, order of arrival", arrival.back());
-        std::printf("%-36s %9.1f\n", "one model, sorted by IP address", sorted.back());
-        std::printf("%-36s %9.1f\n", "four widget lists (reference)", widgets.back());
+        std::printf("%-36s %9.1f\n", "one model, order of arrival", FillMs(fleet, "arrival"));
+        std::printf("%-36s %9.1f\n", "one model, sorted by IP address", FillMs(fleet, "sorted"));
+        std::printf("%-36s %9.1f\n", "four widget lists (reference)", FillMs(fleet, "widgets"));
         std::fflush(stdout);
-    }
-    const bench::Spread reference = bench::SpreadOf(widgets);
-    for (const auto &[shape, figures] :
-         {std::pair{"order of arrival", &arrival}, std::pair{"sorted by IP address", &sorted}}) {
-        const bench::Spread fill = bench::SpreadOf(*figures);
-        std::printf("min/median/max: %s %s ms beside four widget lists %s ms (%s)\n", shape,
-                    bench::SpreadText(fill).c_str(), bench::SpreadText(reference).c_str(),
-                    bench::RatioText(fill, reference).c_str());
     }
 }
 

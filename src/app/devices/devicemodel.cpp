@@ -23,11 +23,8 @@ namespace {
 
 const QColor SilentText(0x80, 0x80, 0x80);
 constexpr std::size_t ReturningRowsWorthARebuild = 64;
-// A batch of rows arriving while sorted: past this many, one sort of the whole costs less than
-// inserting each into its place.
-constexpr std::size_t RowsWorthOneSort = 64;
 
-int ColumnOfKey(DeviceSortKey key)
+int ColumnOf(DeviceSortKey key)
 {
     switch (key) {
     case DeviceSortKey::Address:
@@ -48,7 +45,7 @@ int ColumnOfKey(DeviceSortKey key)
 
 int DeviceModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_committed);
+    return parent.isValid() ? 0 : static_cast<int>(m_devices.size());
 }
 
 int DeviceModel::columnCount(const QModelIndex &parent) const
@@ -138,20 +135,12 @@ std::uint16_t DeviceModel::AdapterOf(const QString &adapterName)
 void DeviceModel::Append(const ListedDevice &device, const QString &adapterName)
 {
     const std::uint16_t name = AdapterOf(adapterName);
-    const int row = static_cast<int>(m_devices.size());
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
     m_devices.push_back(device);
     m_adapterOf.push_back(name);
     m_nameKeys.push_back(HostNameSortKey(device.record.hostName));
     m_rowsOf[device.record.mac].push_back(row);
-}
-
-void DeviceModel::Commit()
-{
-    if (!HasUncommitted())
-        return;
-    beginInsertRows(QModelIndex(), static_cast<int>(m_committed),
-                    static_cast<int>(m_devices.size()) - 1);
-    m_committed = m_devices.size();
     endInsertRows();
 }
 
@@ -167,7 +156,6 @@ void DeviceModel::Clear()
     m_missing.clear();
     m_rowsOf.clear();
     m_markCounts.clear();
-    m_committed = 0;
     endResetModel();
 }
 
@@ -185,9 +173,7 @@ void DeviceModel::Replace(int row, const ListedDevice &device, const QString &ad
     m_devices[at] = device;
     m_adapterOf[at] = AdapterOf(adapterName);
     m_nameKeys[at] = HostNameSortKey(device.record.hostName);
-    // A row not shown yet is shown as it is when committed.
-    if (at < m_committed)
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
 void DeviceModel::Forget(const std::vector<MacAddress> &macs)
@@ -270,10 +256,8 @@ void DeviceModel::RowsChanged(const MacAddress &mac, const QList<int> &roles)
     const auto rows = m_rowsOf.find(mac);
     if (rows == m_rowsOf.end())
         return;
-    for (const int row : rows->second) {
-        if (static_cast<std::size_t>(row) < m_committed)
-            emit dataChanged(index(row, 0), index(row, ColumnCount - 1), roles);
-    }
+    for (const int row : rows->second)
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1), roles);
 }
 
 void DeviceModel::Mark(const MacAddress &mac, const QString &warning)
@@ -297,7 +281,7 @@ void DeviceShownRows::SortBy(DeviceSortKey key, Qt::SortOrder order)
 {
     m_key = key;
     // Column -1 restores the source's order, the order of arrival.
-    sort(ColumnOfKey(key), order);
+    sort(ColumnOf(key), order);
 }
 
 void DeviceShownRows::Filter(const QString &typed)
@@ -319,22 +303,6 @@ void DeviceShownRows::Filter(const QString &typed)
         invalidate();
     else
         invalidateRowsFilter();
-}
-
-void DeviceShownRows::CommitSource()
-{
-    const std::size_t batch =
-        m_devices->Devices().size() - static_cast<std::size_t>(m_devices->rowCount());
-    if (m_key == DeviceSortKey::Arrival || batch <= RowsWorthOneSort) {
-        m_devices->Commit();
-        return;
-    }
-    // Without a dynamic sort the proxy appends the batch as one run; one sort then puts every row
-    // in its place, keeping the selection.
-    setDynamicSortFilter(false);
-    m_devices->Commit();
-    setDynamicSortFilter(true);
-    sort(ColumnOfKey(m_key), sortOrder());
 }
 
 bool DeviceShownRows::lessThan(const QModelIndex &left, const QModelIndex &right) const

@@ -55,11 +55,7 @@ public:
     // marked, grey while it does not answer. Font: bold for a device new to the record.
     QVariant data(const QModelIndex &index, int role) const override;
 
-    // Rows arrive in batches: Append keeps the device at once (Devices, RowOf, the marks and
-    // counts know it) and Commit shows every row kept since, to the views in one insertion.
     void Append(const ListedDevice &device, const QString &adapterName);
-    void Commit();
-    bool HasUncommitted() const { return m_devices.size() > m_committed; }
     // Drops every row and every mark.
     void Clear();
     // Marks every row of that device, now and arriving later, until Clear or an empty warning.
@@ -99,7 +95,6 @@ private:
     };
 
     std::vector<ListedDevice> m_devices;
-    std::size_t m_committed = 0; // the rows the views know: the first ones of m_devices
     // Per row an index into m_adapterNames: a search reaches a handful of adapters.
     std::vector<std::uint16_t> m_adapterOf;
     std::vector<std::string> m_nameKeys;
@@ -125,16 +120,13 @@ public:
     DeviceSortKey Key() const { return m_key; }
     // The filter field's text.
     void Filter(const QString &typed);
-    // Takes the source's next batch: sorted, a batch past a few rows is appended and the whole
-    // sorted again once, rather than each row inserted into its place with a pass of its own.
-    void CommitSource();
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    DeviceModel *m_devices;
+    const DeviceModel *m_devices;
     DeviceSortKey m_key = DeviceSortKey::Arrival;
     DeviceFilter m_filter;
 };

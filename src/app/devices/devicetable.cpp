@@ -22,10 +22,6 @@ namespace zendrika {
 namespace {
 
 constexpr int ColumnWidth = 150;
-// A burst is more rows than this within one interval: the first of them are shown at once, as
-// a single device's row is, the rest at the interval's end, in one batch.
-constexpr int BurstRows = 32;
-constexpr qint64 CommitIntervalMs = 250;
 
 constexpr std::array<DeviceSortKey, 4> ColumnKeys = {DeviceSortKey::Address, DeviceSortKey::Mac,
                                                      DeviceSortKey::Mask, DeviceSortKey::HostName};
@@ -181,9 +177,6 @@ DeviceTable::DeviceTable(QWidget *parent) : QFrame(parent)
 
     m_devices = new DeviceModel(this);
     m_shown = new DeviceShownRows(m_devices, this);
-    m_commitTimer = new QTimer(this);
-    m_commitTimer->setSingleShot(true);
-    connect(m_commitTimer, &QTimer::timeout, this, [this] { Commit(); });
     m_selection = new QItemSelectionModel(m_shown, this);
     connect(m_selection, &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_changing)
@@ -308,55 +301,14 @@ QListView *DeviceTable::MakeList(const QString &header, int left, int column)
 
 bool DeviceTable::AppendRow(const ListedDevice &device, const QString &adapterName)
 {
-    if (m_devices->Devices().size() >= static_cast<std::size_t>(MaxRows))
+    if (m_devices->rowCount() >= MaxRows)
         return false;
-    m_devices->Append(device, adapterName);
-    Commit();
-    return true;
-}
-
-bool DeviceTable::AppendArrived(const ListedDevice &device, const QString &adapterName)
-{
-    if (m_devices->Devices().size() >= static_cast<std::size_t>(MaxRows))
-        return false;
-    m_devices->Append(device, adapterName);
-    if (!m_interval.isValid() || m_interval.elapsed() >= CommitIntervalMs) {
-        m_interval.start();
-        m_intervalRows = 0;
-    }
-    if (++m_intervalRows <= BurstRows)
-        Commit();
-    else
-        CommitSoon();
-    return true;
-}
-
-DeviceModel *DeviceTable::Model() const
-{
-    Commit();
-    return m_devices;
-}
-
-void DeviceTable::CommitSoon()
-{
-    if (!m_commitTimer->isActive())
-        m_commitTimer->start(
-            static_cast<int>(std::max<qint64>(0, CommitIntervalMs - m_interval.elapsed())));
-}
-
-// Const: every reader shows what has arrived before it reads, which changes what the lists show
-// but none of the rows.
-void DeviceTable::Commit() const
-{
-    auto *self = const_cast<DeviceTable *>(this);
-    self->m_commitTimer->stop();
-    if (!m_devices->HasUncommitted())
-        return;
     {
-        const ChangeGuard guard(self->m_changing);
-        m_shown->CommitSource();
+        const ChangeGuard guard(m_changing);
+        m_devices->Append(device, adapterName);
     }
-    emit self->ShownChanged();
+    emit ShownChanged();
+    return true;
 }
 
 bool DeviceTable::RefreshRow(const ListedDevice &device, const QString &adapterName)
@@ -364,7 +316,6 @@ bool DeviceTable::RefreshRow(const ListedDevice &device, const QString &adapterN
     const int row = m_devices->RowOf(device.record.mac);
     if (row < 0)
         return AppendRow(device, adapterName);
-    Commit();
     {
         const ChangeGuard guard(m_changing);
         m_devices->Replace(row, device, adapterName);
@@ -377,7 +328,6 @@ void DeviceTable::ForgetDevices(const std::vector<MacAddress> &macs)
 {
     if (macs.empty())
         return;
-    Commit();
     {
         const ChangeGuard guard(m_changing);
         m_devices->Forget(macs);
@@ -387,13 +337,11 @@ void DeviceTable::ForgetDevices(const std::vector<MacAddress> &macs)
 
 int DeviceTable::RowCount() const
 {
-    Commit();
     return m_shown->rowCount();
 }
 
 const ListedDevice *DeviceTable::Row(int row) const
 {
-    Commit();
     if (row < 0 || row >= m_shown->rowCount())
         return nullptr;
     return &m_devices->Device(m_shown->mapToSource(m_shown->index(row, 0)).row());
@@ -401,7 +349,6 @@ const ListedDevice *DeviceTable::Row(int row) const
 
 const std::vector<ListedDevice> &DeviceTable::Rows() const
 {
-    Commit();
     return m_devices->Devices();
 }
 
@@ -416,9 +363,6 @@ std::vector<ListedDevice> DeviceTable::ShownRows() const
 
 void DeviceTable::Clear()
 {
-    // The next rows begin a new search's burst.
-    m_commitTimer->stop();
-    m_interval.invalidate();
     {
         const ChangeGuard guard(m_changing);
         m_selection->clear();
@@ -429,7 +373,7 @@ void DeviceTable::Clear()
 
 void DeviceTable::SelectRow(int row, std::initializer_list<QListView *> lists)
 {
-    if (row < 0 || row >= RowCount()) // RowCount shows what has arrived
+    if (row < 0 || row >= RowCount())
         return;
     const ChangeGuard guard(m_changing);
     for (QListView *list : lists) {
@@ -461,7 +405,6 @@ bool DeviceTable::SelectDevice(const MacAddress &mac)
 
 std::vector<int> DeviceTable::SelectedRows() const
 {
-    Commit();
     std::vector<int> rows;
     for (const QItemSelectionRange &range : m_selection->selection()) {
         for (int row = range.top(); row <= range.bottom(); ++row)
@@ -474,7 +417,6 @@ std::vector<int> DeviceTable::SelectedRows() const
 
 int DeviceTable::CurrentRow() const
 {
-    Commit();
     const QModelIndex current = m_selection->currentIndex();
     return current.isValid() && m_selection->isRowSelected(current.row()) ? current.row() : -1;
 }
@@ -486,7 +428,6 @@ void DeviceTable::MarkDevice(const MacAddress &mac, const QString &warning)
 
 void DeviceTable::SortBy(DeviceSortKey key, Qt::SortOrder order)
 {
-    Commit();
     m_order = key == DeviceSortKey::Arrival ? Qt::AscendingOrder : order;
     {
         const ChangeGuard guard(m_changing);
@@ -513,7 +454,6 @@ Qt::SortOrder DeviceTable::SortOrder() const
 
 void DeviceTable::SetFilter(const QString &typed)
 {
-    Commit();
     {
         const ChangeGuard guard(m_changing);
         m_shown->Filter(typed);

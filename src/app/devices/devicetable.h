@@ -5,14 +5,10 @@
 // scrolled, in all four at once. The rows are shown sorted and filtered as the user chose; row
 // numbers here (Row, RowCount, SelectedRows, CurrentRow, SelectRow) count the rows as shown,
 // while Rows holds every device in its order of arrival. Whatever reads a device (Edit, Copy,
-// Save List) reads its record, never a list's text. A burst of rows from the wire is shown in
-// batches, so that the lists are laid out and sorted a few times a second rather than once per
-// row; every reader here sees each row appended. GUI thread only; a child of the main window.
+// Save List) reads its record, never a list's text. GUI thread only; a child of the main window.
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QString>
-#include <QTimer>
 #include <initializer_list>
 #include <vector>
 
@@ -45,17 +41,13 @@ public:
     // tooltip and accessible description ("on lab0"). The row lands where the order puts it,
     // and is shown if the filter keeps it. False, and nothing appended, when the table is full.
     bool AppendRow(const ListedDevice &device, const QString &adapterName = QString());
-    // As AppendRow, for a row the wire delivered: in a burst (more than a few dozen rows within
-    // a quarter of a second) the rows are shown to the lists in batches, sorted and filtered once
-    // per batch; every reader of this class sees each row at once.
-    bool AppendArrived(const ListedDevice &device, const QString &adapterName = QString());
     // A device heard again while the rows are kept between searches: its row takes what it
     // answers now; one not listed yet is appended as above.
     bool RefreshRow(const ListedDevice &device, const QString &adapterName = QString());
     // Drops the rows of those devices (a watch forgot them); the other rows stay selected.
     void ForgetDevices(const std::vector<MacAddress> &macs);
     // The rows as the model holds them, with what the site record says of each.
-    DeviceModel *Model() const;
+    DeviceModel *Model() const { return m_devices; }
     // The rows shown.
     int RowCount() const;
     // The device of that row as shown; nullptr when there is no such row.
@@ -102,8 +94,8 @@ signals:
     void RowDoubleClicked();
     // The order changed, by SortBy or a click on a caption.
     void SortChanged(DeviceSortKey key, Qt::SortOrder order);
-    // The rows shown or their number changed: rows arrived (a batch of them), the table was
-    // emptied, the filter or the order changed.
+    // The rows shown or their number changed: a row arrived, the table was emptied, the filter
+    // or the order changed.
     void ShownChanged();
 
 protected:
@@ -114,10 +106,6 @@ private:
     void BuildHeader(const QStringList &headers);
     void CaptionClicked(int column);
     void ScrollToCurrent();
-    // Rows arrive in the model at once; during a burst they are shown in batches, a few times a
-    // second; whatever reads the table first shows what has arrived.
-    void CommitSoon();
-    void Commit() const;
 
     DeviceModel *m_devices = nullptr;
     DeviceShownRows *m_shown = nullptr;
@@ -127,9 +115,6 @@ private:
     // Set while this class changes the rows or the selection itself: the selection model reports
     // those changes through the same signals as the user's.
     bool m_changing = false;
-    QTimer *m_commitTimer = nullptr;
-    QElapsedTimer m_interval; // since the interval of the last rows began
-    int m_intervalRows = 0;
 };
 
 } // namespace zendrika

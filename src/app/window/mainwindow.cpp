@@ -408,7 +408,7 @@ void MainWindow::ListDevice(const ListedDevice &device, bool ambiguous)
             return;
         Table->RefreshRow(device, adapterName);
     } else {
-        Table->AppendArrived(device, adapterName);
+        Table->AppendRow(device, adapterName);
     }
     m_record->Listed(device, adapterName);
     // A second row of one MAC: two devices answer with it (rows differ in a field).
