@@ -117,6 +117,8 @@ signals:
     void Said(const QString &text);
     // A round was judged: rows may have greyed; the status line counts them anew.
     void MarksChanged();
+    // While watching, what a judged round came to.
+    void Watched(const std::vector<record::WatchEvent> &events);
 
 private:
     void Say();
