@@ -25,6 +25,7 @@ packages=(
     ansible-core              # the Ansible collection: its build, its documentation, its test
     ansible-lint python3-pytest  # the collection's lint and its unit tests
     python3-jsonschema        # the test of the command line's JSON against its schemas
+    zsh fish                  # the tests of their completions
     openssh-server            # the collection's test runs its own sshd per simulated jump host
 )
 missing=()

@@ -29,6 +29,8 @@ SetEnd SetEndOf(SetOutcome outcome)
         return SetEnd::Disagrees;
     case SetOutcome::NoAnswer:
         return SetEnd::NoAnswer;
+    case SetOutcome::NoVerdict:
+        return SetEnd::NoVerdict;
     case SetOutcome::AdapterGone:
         return SetEnd::AdapterGone;
     case SetOutcome::SendFailed:
@@ -263,7 +265,8 @@ SetResult DeviceSession::SendAndWait(const FoundDevice &device, const SetRequest
     }
     // Its answer, should it still come, must not be taken for the next request's.
     m_exchange.TakeExpired(deadline);
-    result.outcome = SetOutcome::NoAnswer;
+    // Given up before the deadline: whether the device took it, nobody heard.
+    result.outcome = Clock::now() < deadline ? SetOutcome::NoVerdict : SetOutcome::NoAnswer;
     return result;
 }
 
@@ -290,7 +293,7 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
             progress();
         }
         if (Interruptions() >= 2) {
-            for (const std::size_t ended : run.Expire(Clock::time_point::max())) {
+            for (const std::size_t ended : run.GiveUp()) {
                 judged(ended);
             }
             progress();
@@ -328,7 +331,7 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
         } else if (Clock::now() < *deadline && Interruptions() < giveUpAt) {
             // The socket failed: nothing more can be heard, so nothing more is sent.
             run.Stop();
-            for (const std::size_t ended : run.Expire(Clock::time_point::max())) {
+            for (const std::size_t ended : run.GiveUp()) {
                 judged(ended);
             }
             progress();

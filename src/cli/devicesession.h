@@ -35,6 +35,7 @@ enum class SetOutcome
     Agrees,
     Disagrees,
     NoAnswer,
+    NoVerdict,   // sent, but the wait was given up before its deadline (a second interruption)
     AdapterGone, // the adapter the device answered on is gone: nothing was sent
     SendFailed
 };

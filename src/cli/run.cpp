@@ -14,6 +14,7 @@
 #include "cli/commandline.h"
 #include "cli/devicesession.h"
 #include "cli/earlyprobe.h"
+#include "cli/output.h"
 #include "cli/recordcommands.h"
 #include "cli/recording.h"
 #include "cli/report.h"
@@ -617,6 +618,12 @@ int Runner::ReportSet(DeviceSession &session, const FoundDevice &found,
         NoteSet(SentRow(row, false), name, device->adapter);
         m_err << Prefix << "no acknowledgement from " << DeviceMacText(in.mac) << "\n";
         return ExitNoAnswer;
+    case SetOutcome::NoVerdict:
+        row.outcome = AssignOutcome::SentNoVerdict;
+        NoteSet(SentRow(row, false), name, device->adapter);
+        m_err << Prefix << "stopped waiting for " << DeviceMacText(in.mac)
+              << ": the request was sent, and the device may have taken it\n";
+        return ExitNoAnswer;
     case SetOutcome::AdapterGone:
         NoteSet(RowResult::Of(AssignOutcomeWord(AssignOutcome::SendFailed), "network problem",
                               "the adapter is gone"),
@@ -748,15 +755,6 @@ int Runner::Free()
     return ExitSuccess;
 }
 
-// Through a string stream: gcc 12 at -O2 reports a possible null dereference inside
-// istreambuf_iterator's string construction.
-std::string ReadAll(std::istream &stream)
-{
-    std::ostringstream buffer;
-    buffer << stream.rdbuf();
-    return buffer.str();
-}
-
 std::size_t Runner::CheckBatchRows(RunLook &look, const std::vector<AgreedAddress> &agreed,
                                    const std::vector<std::size_t> &rows, TextList &results)
 {
@@ -782,26 +780,38 @@ std::size_t Runner::CheckBatchRows(RunLook &look, const std::vector<AgreedAddres
 std::optional<int> Runner::LoadBatch(std::vector<PlanEntry> &entries)
 {
     const Invocation &in = m_invocation;
-    std::string text;
-    if (in.batchFile == "-") {
-        text = ReadAll(std::cin);
-    } else {
-        std::ifstream file(in.batchFile, std::ios::binary);
+    std::ifstream file;
+    if (in.batchFile != "-") {
+        file.open(in.batchFile, std::ios::binary);
         if (!file) {
             m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
             return ExitNoInput;
         }
-        text = ReadAll(file);
-        if (file.bad()) {
-            m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
-            return ExitNoInput;
-        }
     }
-    if (const std::optional<PlanTextProblem> problem = CheckPlanText(text)) {
+    std::istream &stream = in.batchFile == "-" ? std::cin : file;
+    // Read a piece at a time and judged as it comes, so that a stream without end (/dev/zero,
+    // yes) is refused at its first line that is no plan's, in bounded memory.
+    PlanTextReader reader;
+    std::optional<PlanTextProblem> problem;
+    std::vector<char> piece(64 * 1024);
+    while (!problem && stream) {
+        stream.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        problem =
+            reader.Add(std::string_view(piece.data(), static_cast<std::size_t>(stream.gcount())));
+    }
+    if (!problem && stream.bad()) {
+        m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
+        return ExitNoInput;
+    }
+    if (!problem) {
+        problem = reader.Finish();
+    }
+    if (problem) {
         m_err << Prefix << TerminalSafeText(in.batchFile) << ": " << problem->reason
               << "; nothing was sent\n";
         return ExitNoInput;
     }
+    const std::string &text = reader.Text();
     PlanLines unread;
     entries = ReadPlan(text, in.reconfigure, &unread);
     if (entries.empty()) {
@@ -950,6 +960,8 @@ RowResult SentRow(const AssignResult &result, bool interrupted)
     }
     case AssignOutcome::NoAnswer:
         return RowResult::Of(word, "no acknowledgement", "");
+    case AssignOutcome::SentNoVerdict:
+        return RowResult::Of(word, AssignOutcomeText(result.outcome), "");
     case AssignOutcome::SendFailed:
         return RowResult::Of(word, "network problem", "");
     default:
@@ -1083,8 +1095,10 @@ int Runner::Batch()
 
 } // namespace
 
-int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostream &out,
-           std::ostream &err)
+namespace {
+
+int RunCommand(int argc, const char *const *argv, CliPlatform &platform, std::ostream &out,
+               std::ostream &err)
 {
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     if (parsed.exitCode) {
@@ -1138,6 +1152,14 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
         break;
     }
     return runner.Adapters();
+}
+
+} // namespace
+
+int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostream &out,
+           std::ostream &err)
+{
+    return FinishOutput(out, err, RunCommand(argc, argv, platform, out, err));
 }
 
 } // namespace zendrika::cli

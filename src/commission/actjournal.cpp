@@ -56,6 +56,8 @@ std::string SetEndText(SetEnd end, const DeviceRecord &acknowledgement)
         return "disagrees: " + DeviceText(acknowledgement);
     case SetEnd::NoAnswer:
         return "no answer";
+    case SetEnd::NoVerdict:
+        return AssignOutcomeText(AssignOutcome::SentNoVerdict);
     case SetEnd::AdapterGone:
         return "not sent: the adapter is gone";
     case SetEnd::SendFailed:

@@ -35,6 +35,7 @@ enum class SetEnd
     Configured,  // it acknowledged what was sent
     Disagrees,   // it acknowledged something else
     NoAnswer,    // its wait ran out
+    NoVerdict,   // its wait was given up before it ran out (a second interruption)
     AdapterGone, // its adapter was gone before the request could leave
     SendFailed   // the request did not go out
 };

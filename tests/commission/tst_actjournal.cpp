@@ -132,6 +132,7 @@ void TestActJournal::everyEndingIsTheActsVerdict_data()
     set("set agrees", SetEnd::Configured, "configured");
     set("set disagrees", SetEnd::Disagrees, "disagrees: 10.9.0.9 255.255.255.0 \"elsewhere\"");
     set("set unanswered", SetEnd::NoAnswer, "no answer");
+    set("set given up", SetEnd::NoVerdict, "sent, no verdict");
     set("set's adapter gone", SetEnd::AdapterGone, "not sent: the adapter is gone");
     set("set not sent", SetEnd::SendFailed, "send failed");
 
@@ -143,6 +144,7 @@ void TestActJournal::everyEndingIsTheActsVerdict_data()
     run("run disagrees", AssignOutcome::Disagrees,
         "disagrees: 10.9.0.9 255.255.255.0 \"elsewhere\"");
     run("run unanswered", AssignOutcome::NoAnswer, "no answer");
+    run("run given up", AssignOutcome::SentNoVerdict, "sent, no verdict");
     run("run not sent", AssignOutcome::SendFailed, "send failed");
     // The run's word, not the device's: the act stays as it was written.
     run("run interrupted", AssignOutcome::Interrupted, "");

@@ -53,6 +53,13 @@ QString DeviceRowText(const ListedDevice &device)
 bool SaveListFile(QWidget *parent, const QString &caption, const QString &suggestedName,
                   const QByteArray &csv)
 {
+    return SaveListFile(parent, caption, suggestedName,
+                        [&csv](QIODevice &file) { return file.write(csv) == csv.size(); });
+}
+
+bool SaveListFile(QWidget *parent, const QString &caption, const QString &suggestedName,
+                  const std::function<bool(QIODevice &)> &write)
+{
     const QString path = AskSaveFileName(
         parent, caption, suggestedName,
         QCoreApplication::translate("DeviceListExport", "CSV files (*.csv);;All files (*)"));
@@ -61,7 +68,8 @@ bool SaveListFile(QWidget *parent, const QString &caption, const QString &sugges
     // Written beside the target and renamed over it only when complete, so a failure midway
     // leaves no half list behind.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
+        file.cancelWriting();
         ApplicationMessageBox(QCoreApplication::translate("DeviceListExport",
                                                           "The list could not be saved to %1: %2.")
                                   .arg(path, file.errorString()),

@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "commission/exchange.h"
 
+class QIODevice;
 class QWidget;
 
 namespace zendrika {
@@ -25,5 +27,9 @@ bool SaveDeviceList(QWidget *parent, const std::vector<ListedDevice> &devices);
 // The same for any CSV text already written: asks under the caption, then writes all or nothing.
 bool SaveListFile(QWidget *parent, const QString &caption, const QString &suggestedName,
                   const QByteArray &csv);
+// The same for a list written as it is read: `write` fills the file and says whether all of it
+// went in; the file replaces an earlier one only then.
+bool SaveListFile(QWidget *parent, const QString &caption, const QString &suggestedName,
+                  const std::function<bool(QIODevice &)> &write);
 
 } // namespace zendrika

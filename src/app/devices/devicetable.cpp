@@ -390,6 +390,19 @@ void DeviceTable::SelectRow(int row, std::initializer_list<QListView *> lists)
     }
 }
 
+bool DeviceTable::SelectDevice(const MacAddress &mac)
+{
+    const int row = Model()->RowOf(mac);
+    if (row < 0)
+        return false;
+    const QModelIndex shown = m_shown->mapFromSource(Model()->index(row, 0));
+    if (!shown.isValid())
+        return false;
+    SelectRow(shown.row(), {IPListBox, MACListBox, SubNetListBox, HostNameListBox});
+    emit UserSelectionChanged();
+    return true;
+}
+
 std::vector<int> DeviceTable::SelectedRows() const
 {
     std::vector<int> rows;

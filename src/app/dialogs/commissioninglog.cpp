@@ -6,18 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <array>
 
 #include "app/devices/devicelistexport.h"
-#include "commission/actwords.h"
 
 namespace zendrika {
 namespace {
 
-// The columns in the order of ActsList's keys.
+// The columns in the order of ActsHeading's keys.
 constexpr std::array<const char *, 14> Titles = {
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "Time"),
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "PC"),
@@ -37,8 +34,7 @@ constexpr std::array<const char *, 14> Titles = {
 
 } // namespace
 
-CommissioningLog::CommissioningLog(ActSource acts, QWidget *parent)
-    : QDialog(parent), m_acts(std::move(acts))
+CommissioningLog::CommissioningLog(ActLogModel::ActReader acts, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(tr("Commissioning Log"));
     setAccessibleName(tr("Commissioning Log"));
@@ -47,14 +43,13 @@ CommissioningLog::CommissioningLog(ActSource acts, QWidget *parent)
     m_filter->setAccessibleName(tr("Filter"));
     m_filter->setPlaceholderText(tr("Filter"));
     m_filter->setClearButtonEnabled(true);
-    m_model = new QStandardItemModel(this);
-    m_shown = new QSortFilterProxyModel(this);
-    m_shown->setSourceModel(m_model);
-    m_shown->setFilterKeyColumn(-1);
-    m_shown->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    QStringList headers;
+    for (const char *title : Titles)
+        headers << tr(title);
+    m_model = new ActLogModel(std::move(acts), headers, this);
     m_table = new QTableView(this);
     m_table->setAccessibleName(tr("Acts"));
-    m_table->setModel(m_shown);
+    m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
@@ -70,57 +65,37 @@ CommissioningLog::CommissioningLog(ActSource acts, QWidget *parent)
     layout->addWidget(m_count);
     layout->addWidget(buttons);
     connect(m_filter, &QLineEdit::textChanged, this, &CommissioningLog::Filter);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CommissioningLog::ShowCount);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CommissioningLog::ShowCount);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] {
         SaveListFile(this, tr("Save Commissioning Log As"), QStringLiteral("commissioning-log.csv"),
-                     ShownCsv());
+                     [this](QIODevice &file) { return m_model->WriteCsv(file); });
     });
     Reload();
 }
 
 void CommissioningLog::Reload()
 {
-    m_list = ActsList(m_acts ? m_acts() : std::vector<record::Act>{});
-    m_model->clear();
-    QStringList headers;
-    for (const char *title : Titles)
-        headers << tr(title);
-    m_model->setHorizontalHeaderLabels(headers);
-    for (std::size_t row = 0; row < m_list.rows.size(); ++row) {
-        QList<QStandardItem *> cells;
-        for (const std::string &cell : m_list.rows[row]) {
-            auto *item = new QStandardItem(QString::fromStdString(cell));
-            // The row's place in the list, for writing the rows shown as they are.
-            item->setData(static_cast<qulonglong>(row), Qt::UserRole);
-            cells << item;
-        }
-        m_model->appendRow(cells);
-    }
+    m_model->Reload();
     m_table->resizeColumnsToContents();
     ShowCount();
 }
 
 void CommissioningLog::Filter(const QString &typed)
 {
-    m_shown->setFilterFixedString(typed.trimmed());
+    m_model->SetFilter(typed.trimmed());
     ShowCount();
 }
 
 void CommissioningLog::ShowCount()
 {
-    m_count->setText(tr("%n act(s) shown", nullptr, m_shown->rowCount()));
+    const int shown = m_model->rowCount();
+    m_count->setText(
+        m_model->AllFetched()
+            ? tr("%n act(s) shown", nullptr, shown)
+            : tr("%n act(s) shown so far, more as the list is scrolled down", nullptr, shown));
     m_count->setAccessibleName(m_count->text());
-}
-
-QByteArray CommissioningLog::ShownCsv() const
-{
-    TextList shown = m_list;
-    shown.rows.clear();
-    for (int row = 0; row < m_shown->rowCount(); ++row) {
-        const auto at = m_shown->index(row, 0).data(Qt::UserRole).toULongLong();
-        shown.rows.push_back(m_list.rows[static_cast<std::size_t>(at)]);
-    }
-    return QByteArray::fromStdString(WriteCsv(shown));
 }
 
 } // namespace zendrika

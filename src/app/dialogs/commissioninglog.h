@@ -1,22 +1,17 @@
 #pragma once
-// File > Commissioning Log...: the acts of the site record in a table, newest first, with a
-// filter field that keeps the rows any of whose cells holds its text, and Save As..., which
-// writes the rows shown as the command line's `log --format csv` writes them. Every cell is
-// plain text. Built when first opened, read anew at each opening. GUI thread; owned by the
-// window that opens it.
+// File > Commissioning Log...: the acts of the site record in a table, newest first, read a page
+// at a time as the table scrolls down (ActLogModel), with a filter field that keeps the acts any
+// of whose cells holds its text, and Save As..., which writes every act the filter keeps as the
+// command line's `log --format csv` writes them. Every cell is plain text. Built when first
+// opened, read anew at each opening. GUI thread; owned by the window that opens it.
 
 #include <QDialog>
-#include <functional>
-#include <vector>
 
-#include "commission/listwriters.h"
-#include "record/record.h"
+#include "app/dialogs/actlogmodel.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
 
 namespace zendrika {
@@ -25,27 +20,20 @@ class CommissioningLog final : public QDialog
 {
     Q_OBJECT
 public:
-    using ActSource = std::function<std::vector<record::Act>()>;
+    CommissioningLog(ActLogModel::ActReader acts, QWidget *parent = nullptr);
 
-    CommissioningLog(ActSource acts, QWidget *parent = nullptr);
-
-    // Reads the acts again and shows them.
+    // Reads the acts again from the newest and shows them.
     void Reload();
-    // The CSV of the rows shown, in the order shown.
-    QByteArray ShownCsv() const;
 
 private:
     void Filter(const QString &typed);
     void ShowCount();
 
-    ActSource m_acts;
-    TextList m_list;
     QLineEdit *m_filter = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_count = nullptr;
     QPushButton *m_save = nullptr;
-    QStandardItemModel *m_model = nullptr;
-    QSortFilterProxyModel *m_shown = nullptr;
+    ActLogModel *m_model = nullptr;
 };
 
 } // namespace zendrika

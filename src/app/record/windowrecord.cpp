@@ -204,13 +204,15 @@ void WindowRecord::RoundEnded()
     if (m_roster) {
         const record::RoundReach reach = ReachOf(
             m_sentVia, m_sent, m_adaptersNow ? m_adaptersNow() : std::vector<NetworkInterface>{});
-        for (const record::WatchEvent &event : m_roster->EndRound(time, reach)) {
+        const std::vector<record::WatchEvent> events = m_roster->EndRound(time, reach);
+        for (const record::WatchEvent &event : events) {
             if (event.kind == record::WatchEventKind::Missing && m_model != nullptr)
                 m_model->SetMissing(
                     event.device.mac,
                     tr("not answering since %1")
                         .arg(LocalTime(event.wasUntil, QStringLiteral("HH:mm:ss"))));
         }
+        emit Watched(events);
     }
     if (m_record != nullptr && !m_round.empty()) {
         m_record->WriteRound(m_round, time);
@@ -238,6 +240,14 @@ std::vector<record::Act> WindowRecord::Acts() const
     if (m_record == nullptr || !m_record->CanRead())
         return {};
     return m_record->Acts(record::ActFilter{});
+}
+
+bool WindowRecord::EachAct(std::optional<std::int64_t> before,
+                           const std::function<bool(const record::Act &)> &each) const
+{
+    if (m_record == nullptr || !m_record->CanRead())
+        return true;
+    return m_record->EachAct(record::ActFilter{}, each, before);
 }
 
 } // namespace zendrika

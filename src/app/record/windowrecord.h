@@ -91,12 +91,18 @@ public:
 
     // The acts, newest first (none without a readable record).
     std::vector<record::Act> Acts() const;
+    // The same one at a time to `each`, those older than `before` only when given, until it
+    // returns false; false when reading the record broke off (with none to read, true).
+    bool EachAct(std::optional<std::int64_t> before,
+                 const std::function<bool(const record::Act &)> &each) const;
 
 signals:
     // A message the user must see once, in the window's words ("Not recording: ...").
     void Said(const QString &text);
     // A round was judged: rows may have greyed; the status line counts them anew.
     void MarksChanged();
+    // While watching, what a judged round came to.
+    void Watched(const std::vector<record::WatchEvent> &events);
 
 private:
     void Say();

@@ -41,6 +41,7 @@ class ParameterDialog;
 class ParameterDialogFlow;
 class PcInformationPanel;
 class WatchControl;
+class WatchNotices;
 class WindowRecord;
 struct AssignSend;
 struct ParameterDialogInputs;
@@ -180,6 +181,9 @@ private:
     QPointer<CommissioningLog> m_log;
     // File > Commissioning Report...: this PC as start-up found it, for the report's head.
     void OpenCommissioningReport();
+    // A watch notification was clicked: the window in front, the device selected.
+    void ShowDevice(const MacAddress &mac);
+    WatchNotices *m_notices = nullptr;
     QAction *m_reportAction = nullptr;
     QPointer<CommissioningReportDialog> m_report;
     ReportHeader m_machine;

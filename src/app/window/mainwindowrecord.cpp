@@ -15,7 +15,9 @@
 #include "app/dialogs/parameterform.h"
 #include "app/look/messagebox.h"
 #include "app/look/texts.h"
+#include "app/platform/desktopnotifier.h"
 #include "app/record/watchcontrol.h"
+#include "app/record/watchnotices.h"
 #include "app/record/windowrecord.h"
 #include "app/session/commissioningsession.h"
 #include "app/window/mainwindow.h"
@@ -66,6 +68,10 @@ void MainWindow::HookRecord()
         if (!m_session->IsShutDown())
             StartSearch();
     });
+    m_notices = new WatchNotices(
+        ViewMenu, [this] { return MakeDesktopNotifier(this); }, this);
+    connect(m_record, &WindowRecord::Watched, m_notices, &WatchNotices::Tell);
+    connect(m_notices, &WatchNotices::DeviceAsked, this, &MainWindow::ShowDevice);
 }
 
 void MainWindow::UseRecord(std::unique_ptr<record::Record> record)
@@ -108,7 +114,12 @@ void MainWindow::OpenCommissioningLog()
     if (m_session->IsShutDown())
         return;
     if (!m_log) {
-        m_log = new CommissioningLog([this] { return m_record->Acts(); }, this);
+        m_log = new CommissioningLog(
+            [this](std::optional<std::int64_t> before,
+                   const std::function<bool(const record::Act &)> &each) {
+                return m_record->EachAct(before, each);
+            },
+            this);
     } else {
         m_log->Reload();
     }
@@ -130,6 +141,19 @@ void MainWindow::OpenCommissioningReport()
     m_report->show();
     m_report->raise();
     m_report->activateWindow();
+}
+
+void MainWindow::ShowDevice(const MacAddress &mac)
+{
+    if (m_session->IsShutDown())
+        return;
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+    Table->SelectDevice(mac);
 }
 
 } // namespace zendrika
