@@ -584,6 +584,22 @@ Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
+    <name>zendrika::ActLogModel</name>
+    <message>
+        <source>window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>Configure Several</source>
+        <translation>Mehrere einrichten</translation>
+    </message>
+    <message>
+        <source>command line (%1)</source>
+        <extracomment>%1 is the command, as typed: set, batch or assign.</extracomment>
+        <translation>Befehlszeile (%1)</translation>
+    </message>
+</context>
+<context>
     <name>zendrika::CommissioningLog</name>
     <message>
         <source>Commissioning Log</source>
@@ -613,13 +629,6 @@ Möchten Sie fortfahren?</translation>
         <source>Save Commissioning Log As</source>
         <translation>Inbetriebnahmeprotokoll speichern unter</translation>
     </message>
-    <message numerus="yes">
-        <source>%n act(s) shown</source>
-        <translation>
-            <numerusform>%n Vorgang angezeigt</numerusform>
-            <numerusform>%n Vorgänge angezeigt</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Time</source>
         <translation>Zeit</translation>
@@ -631,10 +640,6 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>User</source>
         <translation>Benutzer</translation>
-    </message>
-    <message>
-        <source>Face</source>
-        <translation>Oberfläche</translation>
     </message>
     <message>
         <source>Adapter</source>
@@ -676,11 +681,22 @@ Möchten Sie fortfahren?</translation>
         <source>Result</source>
         <translation>Ergebnis</translation>
     </message>
+    <message>
+        <source>Source</source>
+        <translation>Quelle</translation>
+    </message>
     <message numerus="yes">
-        <source>%n act(s) shown so far, more as the list is scrolled down</source>
+        <source>%n entry(ies) shown</source>
         <translation>
-            <numerusform>%n Vorgang bisher angezeigt, weitere beim Blättern nach unten</numerusform>
-            <numerusform>%n Vorgänge bisher angezeigt, weitere beim Blättern nach unten</numerusform>
+            <numerusform>%n Eintrag angezeigt</numerusform>
+            <numerusform>%n Einträge angezeigt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(ies) shown so far, more as the list is scrolled down</source>
+        <translation>
+            <numerusform>%n Eintrag bisher angezeigt, mehr beim Blättern nach unten</numerusform>
+            <numerusform>%n Einträge bisher angezeigt, mehr beim Blättern nach unten</numerusform>
         </translation>
     </message>
 </context>

@@ -96,17 +96,17 @@
 <context>
     <name>zendrika::CommissioningLog</name>
     <message numerus="yes">
-        <source>%n act(s) shown</source>
+        <source>%n entry(ies) shown</source>
         <translation>
-            <numerusform>%n act shown</numerusform>
-            <numerusform>%n acts shown</numerusform>
+            <numerusform>%n entry shown</numerusform>
+            <numerusform>%n entries shown</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n act(s) shown so far, more as the list is scrolled down</source>
+        <source>%n entry(ies) shown so far, more as the list is scrolled down</source>
         <translation>
-            <numerusform>%n act shown so far, more as the list is scrolled down</numerusform>
-            <numerusform>%n acts shown so far, more as the list is scrolled down</numerusform>
+            <numerusform>%n entry shown so far, more as the list is scrolled down</numerusform>
+            <numerusform>%n entries shown so far, more as the list is scrolled down</numerusform>
         </translation>
     </message>
 </context>

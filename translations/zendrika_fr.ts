@@ -584,6 +584,22 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
 </context>
 <context>
+    <name>zendrika::ActLogModel</name>
+    <message>
+        <source>window</source>
+        <translation>fenêtre</translation>
+    </message>
+    <message>
+        <source>Configure Several</source>
+        <translation>Configurer un lot</translation>
+    </message>
+    <message>
+        <source>command line (%1)</source>
+        <extracomment>%1 is the command, as typed: set, batch or assign.</extracomment>
+        <translation>ligne de commande (%1)</translation>
+    </message>
+</context>
+<context>
     <name>zendrika::CommissioningLog</name>
     <message>
         <source>Commissioning Log</source>
@@ -613,13 +629,6 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Save Commissioning Log As</source>
         <translation>Enregistrer le journal de mise en service sous</translation>
     </message>
-    <message numerus="yes">
-        <source>%n act(s) shown</source>
-        <translation>
-            <numerusform>%n opération affichée</numerusform>
-            <numerusform>%n opérations affichées</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Time</source>
         <translation>Heure</translation>
@@ -631,10 +640,6 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>User</source>
         <translation>Utilisateur</translation>
-    </message>
-    <message>
-        <source>Face</source>
-        <translation>Interface</translation>
     </message>
     <message>
         <source>Adapter</source>
@@ -676,11 +681,22 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Result</source>
         <translation>Résultat</translation>
     </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
     <message numerus="yes">
-        <source>%n act(s) shown so far, more as the list is scrolled down</source>
+        <source>%n entry(ies) shown</source>
         <translation>
-            <numerusform>%n opération affichée pour l’instant, d’autres en faisant défiler la liste vers le bas</numerusform>
-            <numerusform>%n opérations affichées pour l’instant, d’autres en faisant défiler la liste vers le bas</numerusform>
+            <numerusform>%n entrée affichée</numerusform>
+            <numerusform>%n entrées affichées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(ies) shown so far, more as the list is scrolled down</source>
+        <translation>
+            <numerusform>%n entrée affichée pour l’instant, d’autres en faisant défiler la liste</numerusform>
+            <numerusform>%n entrées affichées pour l’instant, d’autres en faisant défiler la liste</numerusform>
         </translation>
     </message>
 </context>
