@@ -130,9 +130,7 @@ private:
     DeviceModel *m_model = nullptr;
     std::string m_pc;
     std::string m_user;
-    // The record's devices as they were before the round, the round's answers so far, and the
-    // devices heard in it (each once).
-    std::map<record::Mac, record::KnownDevice> m_known;
+    // The round's answers so far, and the devices heard in it (each once).
     std::vector<record::Sighting> m_round;
     std::set<MacAddress> m_heard;
     bool m_roundOpen = false;
