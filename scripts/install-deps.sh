@@ -18,6 +18,7 @@ packages=(
     devscripts                # hardening-check over the packaged programs
     shellcheck                # CI's check of the scripts
     poppler-utils             # the commissioning report's PDF read back (pdftotext) and drawn (pdftoppm)
+    dunst                     # a notification daemon on a virtual display, for the screenshot of Watch's notification
     tshark python3            # the dissector's check: captures and hand-made datagrams
     g++-mingw-w64-x86-64-posix wine wine64 doctest-dev  # the Windows build and its tests under Wine
     qt6-base-dev-tools xz-utils  # the host tools (moc, rcc, uic) for the Qt kit for MinGW
