@@ -177,6 +177,14 @@
         <source>sent, no verdict</source>
         <translation>gesendet, ohne Ergebnis</translation>
     </message>
+    <message>
+        <source>invalid MAC: all zeros, broadcast or multicast, no device&apos;s own</source>
+        <translation>ungültige MAC: nur Nullen, Broadcast oder Multicast, keine Geräteadresse</translation>
+    </message>
+    <message>
+        <source>its name is empty, and the name pattern &quot;%1&quot; gives it no other</source>
+        <translation>sein Name ist leer, und das Namensmuster „%1“ gibt ihm keinen anderen</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -575,12 +583,20 @@ Möchten Sie fortfahren?</translation>
         <translation>Info</translation>
     </message>
     <message>
-        <source>Licence: %1</source>
-        <translation>Lizenz: %1</translation>
-    </message>
-    <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Built with Qt %1 (LGPL-3.0), SQLite %2 (public domain), CLI11 %3 (BSD-3-Clause) and nlohmann-json %4 (MIT).</source>
+        <translation>Erstellt mit Qt %1 (LGPL-3.0), SQLite %2 (gemeinfrei), CLI11 %3 (BSD-3-Clause) und nlohmann-json %4 (MIT).</translation>
+    </message>
+    <message>
+        <source>Zendrika icon</source>
+        <translation>Zendrika-Symbol</translation>
+    </message>
+    <message>
+        <source>License: %1</source>
+        <translation>Lizenz: %1</translation>
     </message>
 </context>
 <context>

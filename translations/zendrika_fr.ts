@@ -177,6 +177,14 @@
         <source>sent, no verdict</source>
         <translation>envoyé, sans verdict</translation>
     </message>
+    <message>
+        <source>invalid MAC: all zeros, broadcast or multicast, no device&apos;s own</source>
+        <translation>MAC invalide : que des zéros, diffusion ou multidiffusion, celle d&apos;aucun appareil</translation>
+    </message>
+    <message>
+        <source>its name is empty, and the name pattern &quot;%1&quot; gives it no other</source>
+        <translation>son nom est vide, et le modèle de nom « %1 » ne lui en donne pas d&apos;autre</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -575,12 +583,20 @@ Voulez-vous continuer&#xa0;?</translation>
         <translation>À propos</translation>
     </message>
     <message>
-        <source>Licence: %1</source>
-        <translation>Licence&#xa0;: %1</translation>
-    </message>
-    <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Built with Qt %1 (LGPL-3.0), SQLite %2 (public domain), CLI11 %3 (BSD-3-Clause) and nlohmann-json %4 (MIT).</source>
+        <translation>Construit avec Qt %1 (LGPL-3.0), SQLite %2 (domaine public), CLI11 %3 (BSD-3-Clause) et nlohmann-json %4 (MIT).</translation>
+    </message>
+    <message>
+        <source>Zendrika icon</source>
+        <translation>Icône de Zendrika</translation>
+    </message>
+    <message>
+        <source>License: %1</source>
+        <translation>Licence&#xa0;: %1</translation>
     </message>
 </context>
 <context>

@@ -33,10 +33,10 @@ class Assignment
 public:
     Assignment(const Invocation &invocation, CliPlatform &platform, Recording &recording,
                std::ostream &out, std::ostream &err)
-        : m_in(invocation), m_platform(platform), m_recording(recording), m_out(out), m_err(err),
-          m_session(platform), m_early(platform.addressProber.get())
+        : m_in(invocation), m_platform(platform), m_out(out), m_err(err), m_session(platform),
+          m_early(platform.addressProber.get())
     {
-        m_session.RecordTo(&recording);
+        m_session.JournalActsIn(&recording.Journal());
     }
 
     int Run();
@@ -95,7 +95,6 @@ private:
 
     const Invocation &m_in;
     CliPlatform &m_platform;
-    Recording &m_recording;
     std::ostream &m_out;
     std::ostream &m_err;
     DeviceSession m_session;
@@ -339,8 +338,8 @@ std::vector<AssignResult> Assignment::SendSendable(const AssignPlan &plan,
                                                    const JudgedRows &rows)
 {
     for (const PlannedDevice &device : plan.devices) {
-        m_recording.NoteCheck(device.device.record.mac,
-                              device.check == AddressUse::Free ? "free" : "not checked");
+        m_session.NoteCheck(device.device.record.mac,
+                            device.check == AddressUse::Free ? "free" : "not checked");
     }
     std::vector<AssignResult> results = Send(plan, request, rows);
     for (std::size_t k = 0; k < rows.rows.size(); ++k) {

@@ -146,7 +146,7 @@ private:
     // other adapters than it guessed.
     void ProbeRows(const std::vector<PlanRow> &rows, const std::vector<ListedDevice> &listed,
                    const std::vector<NetworkInterface> &adapters, RowProbeAnswers &answers) const;
-    std::vector<RowResult> JudgeBatchRows(const std::vector<PlanRow> &rows,
+    std::vector<RowResult> JudgeBatchRows(DeviceSession &session, const std::vector<PlanRow> &rows,
                                           const std::vector<CheckedRow> &checked,
                                           const std::vector<FoundDevice> &found);
     void SendBatchRows(DeviceSession &session, RunLook &look, const std::vector<PlanRow> &rows,
@@ -368,6 +368,11 @@ std::vector<std::string> Runner::AdapterNames(const InventoryResult &inventory) 
     return names;
 }
 
+// The refusal of a row the rules stop at the address, without the --force hint; empty when the
+// address may be sent.
+std::string AddressRefusal(const PlanRow &row, const CheckedRow &checked,
+                           const std::string &adapter);
+
 int Runner::Adapters()
 {
     if (!m_platform.socketOps->Startup()) {
@@ -430,7 +435,7 @@ Runner::OpenAndSearch(DeviceSession &session, double seconds,
         m_err << Prefix << error << "\n";
         return ExitFailure;
     }
-    session.RecordTo(&m_recording);
+    session.JournalActsIn(&m_recording.Journal());
     switch (session.Search(seconds, m_invocation.adapters, enough, found, error)) {
     case DeviceSession::SearchStatus::Sent:
         return std::nullopt;
@@ -534,18 +539,28 @@ int Runner::Set()
         CheckOnAdapter(device->adapterIndex, {in.address}, found, in.mac).front();
     const SetRequestTexts fields =
         RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
-    m_recording.NoteCheck(in.mac, CheckText(verdict, device->adapter));
-    if (const std::string refusal = RefusalText(verdict); !refusal.empty()) {
+    session.NoteCheck(in.mac, CheckText(verdict, device->adapter));
+    // The rules a batch row's address meets, the mask's among them.
+    PlanRow row;
+    row.mac = in.mac;
+    row.address = in.address;
+    row.mask = in.mask;
+    CheckedRow checked;
+    checked.verdict = verdict;
+    checked.check = CheckRowAddress(row, m_platform.interfaceSource->Interfaces(),
+                                    device->adapterIndex, verdict);
+    if (const std::string refusal = AddressRefusal(row, checked, device->adapter);
+        !refusal.empty()) {
         if (!in.force) {
-            m_recording.Refused(in.mac, fields, refusal);
-            NoteSet(RowResult::Of(RowCheckWord(RowCheck::InUse), "refused",
+            session.Refused(fields, refusal);
+            NoteSet(RowResult::Of(RowCheckWord(checked.check), "refused",
                                   refusal + " (--force sends it anyway)"),
                     name, device->adapter);
             m_err << Prefix << refusal << "; nothing was sent (--force sends it anyway)\n";
             return ExitInUse;
         }
         m_err << Prefix << refusal << "; sending it anyway (--force)\n";
-    } else if (verdict.use == AddressUse::CannotCheck) {
+    } else if (checked.check == RowCheck::NotChecked) {
         // Unchecked is not free: something may hold it that the check could not see.
         if (!in.force) {
             NoteSet(RowResult::Of(RowCheckWord(RowCheck::NotChecked), "not checked",
@@ -693,6 +708,10 @@ int Runner::Free()
             chosen.push_back(&adapter);
         }
     }
+    // By adapter, each adapter's addresses ascending: the order every list keeps.
+    std::stable_sort(
+        chosen.begin(), chosen.end(),
+        [](const NetworkInterface *a, const NetworkInterface *b) { return a->name < b->name; });
 
     TextList list;
     list.titles = {"IP Address", "Adapter"};
@@ -846,8 +865,6 @@ void Runner::ProbeRows(const std::vector<PlanRow> &rows, const std::vector<Liste
     }
 }
 
-// The refusal of a row the rules stop at the address, without the --force hint; empty when the
-// address may be sent.
 std::string AddressRefusal(const PlanRow &row, const CheckedRow &checked,
                            const std::string &adapter)
 {
@@ -907,7 +924,8 @@ RowResult RefusedRow(const PlanRow &row, const CheckedRow &checked,
 
 // Judges every row before anything is sent; the result of each row that is not sent, and the
 // acts of those refused at their address.
-std::vector<RowResult> Runner::JudgeBatchRows(const std::vector<PlanRow> &rows,
+std::vector<RowResult> Runner::JudgeBatchRows(DeviceSession &session,
+                                              const std::vector<PlanRow> &rows,
                                               const std::vector<CheckedRow> &checked,
                                               const std::vector<FoundDevice> &found)
 {
@@ -920,7 +938,7 @@ std::vector<RowResult> Runner::JudgeBatchRows(const std::vector<PlanRow> &rows,
         const bool atAddress =
             check.check >= RowCheck::AddressTwice || check.check == RowCheck::Ready;
         if (atAddress) {
-            m_recording.NoteCheck(row.mac, CheckText(check.verdict, adapter));
+            session.NoteCheck(row.mac, CheckText(check.verdict, adapter));
         }
         if (check.Sendable()) {
             if (check.check == RowCheck::NotChecked) {
@@ -938,8 +956,7 @@ std::vector<RowResult> Runner::JudgeBatchRows(const std::vector<PlanRow> &rows,
             const std::string why = check.check == RowCheck::NotChecked
                                         ? std::string("not checked")
                                         : AddressRefusal(row, check, adapter);
-            m_recording.Refused(row.mac,
-                                RequestFields(row.mac, row.address, row.mask, check.hostName), why);
+            session.Refused(RequestFields(row.mac, row.address, row.mask, check.hostName), why);
         }
     }
     return results;
@@ -1057,7 +1074,7 @@ int Runner::Batch()
         RowProbeAnswers answers = early.Finish();
         ProbeRows(rows, listed, adapters, answers);
         const std::vector<CheckedRow> checked = CheckRows(rows, listed, adapters, answers, Rules());
-        results = JudgeBatchRows(rows, checked, found);
+        results = JudgeBatchRows(session, rows, checked, found);
         SendBatchRows(session, look, rows, checked, results);
     }
 

@@ -173,8 +173,8 @@ private:
     void OpenCommissioningLog();
     // Whether a watch round must wait: a set, a check or a run awaited, a dialog or box open.
     bool BusyCommissioning() const;
-    // A Configure Several request about to leave, with what the wire said of its address.
-    void RecordSeveralSend(const AssignSend &request);
+    // A Configure Several request about to leave: what the wire said of its address, for its act.
+    void NoteSeveralCheck(const AssignSend &request);
     WindowRecord *m_record = nullptr;
     WatchControl *m_watch = nullptr;
     QAction *m_logAction = nullptr;
