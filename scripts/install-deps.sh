@@ -18,6 +18,7 @@ packages=(
     devscripts                # hardening-check over the packaged programs
     shellcheck                # CI's check of the scripts
     poppler-utils             # the commissioning report's PDF read back (pdftotext) and drawn (pdftoppm)
+    dunst                     # a notification daemon on a virtual display, for the screenshot of Watch's notification
     tshark python3            # the dissector's check: captures and hand-made datagrams
     g++-mingw-w64-x86-64-posix wine wine64 doctest-dev  # the Windows build and its tests under Wine
     qt6-base-dev-tools xz-utils  # the host tools (moc, rcc, uic) for the Qt kit for MinGW
@@ -25,6 +26,7 @@ packages=(
     ansible-core              # the Ansible collection: its build, its documentation, its test
     ansible-lint python3-pytest  # the collection's lint and its unit tests
     python3-jsonschema        # the test of the command line's JSON against its schemas
+    zsh fish                  # the tests of their completions
     openssh-server            # the collection's test runs its own sshd per simulated jump host
 )
 missing=()

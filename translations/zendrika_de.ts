@@ -173,6 +173,10 @@
         <source>this PC</source>
         <translation>diesem PC</translation>
     </message>
+    <message>
+        <source>sent, no verdict</source>
+        <translation>gesendet, ohne Ergebnis</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -580,6 +584,22 @@ Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
+    <name>zendrika::ActLogModel</name>
+    <message>
+        <source>window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>Configure Several</source>
+        <translation>Mehrere einrichten</translation>
+    </message>
+    <message>
+        <source>command line (%1)</source>
+        <extracomment>%1 is the command, as typed: set, batch or assign.</extracomment>
+        <translation>Befehlszeile (%1)</translation>
+    </message>
+</context>
+<context>
     <name>zendrika::CommissioningLog</name>
     <message>
         <source>Commissioning Log</source>
@@ -609,13 +629,6 @@ Möchten Sie fortfahren?</translation>
         <source>Save Commissioning Log As</source>
         <translation>Inbetriebnahmeprotokoll speichern unter</translation>
     </message>
-    <message numerus="yes">
-        <source>%n act(s) shown</source>
-        <translation>
-            <numerusform>%n Vorgang angezeigt</numerusform>
-            <numerusform>%n Vorgänge angezeigt</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Time</source>
         <translation>Zeit</translation>
@@ -627,10 +640,6 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>User</source>
         <translation>Benutzer</translation>
-    </message>
-    <message>
-        <source>Face</source>
-        <translation>Oberfläche</translation>
     </message>
     <message>
         <source>Adapter</source>
@@ -672,11 +681,22 @@ Möchten Sie fortfahren?</translation>
         <source>Result</source>
         <translation>Ergebnis</translation>
     </message>
+    <message>
+        <source>Source</source>
+        <translation>Quelle</translation>
+    </message>
     <message numerus="yes">
-        <source>%n act(s) shown so far, more as the list is scrolled down</source>
+        <source>%n entry(ies) shown</source>
         <translation>
-            <numerusform>%n Vorgang bisher angezeigt, weitere beim Blättern nach unten</numerusform>
-            <numerusform>%n Vorgänge bisher angezeigt, weitere beim Blättern nach unten</numerusform>
+            <numerusform>%n Eintrag angezeigt</numerusform>
+            <numerusform>%n Einträge angezeigt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(ies) shown so far, more as the list is scrolled down</source>
+        <translation>
+            <numerusform>%n Eintrag bisher angezeigt, mehr beim Blättern nach unten</numerusform>
+            <numerusform>%n Einträge bisher angezeigt, mehr beim Blättern nach unten</numerusform>
         </translation>
     </message>
 </context>
@@ -1011,6 +1031,13 @@ Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
+    <name>zendrika::DbusDesktopNotifier</name>
+    <message>
+        <source>Show</source>
+        <translation>Zeigen</translation>
+    </message>
+</context>
+<context>
     <name>zendrika::DeviceModel</name>
     <message>
         <source>on %1</source>
@@ -1234,6 +1261,53 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>Search every (seconds):</source>
         <translation>Suchen alle (Sekunden):</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::WatchNotices</name>
+    <message numerus="yes">
+        <source>%n new devices on %1</source>
+        <extracomment>A notification while watching; %1 is the adapter, as lab0.</extracomment>
+        <translation>
+            <numerusform>%n neues Gerät an %1</numerusform>
+            <numerusform>%n neue Geräte an %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n devices changed on %1</source>
+        <translation>
+            <numerusform>%n Gerät an %1 geändert</numerusform>
+            <numerusform>%n Geräte an %1 geändert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n devices not answering on %1</source>
+        <translation>
+            <numerusform>%n Gerät an %1 antwortet nicht</numerusform>
+            <numerusform>%n Geräte an %1 antworten nicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n devices back on %1</source>
+        <translation>
+            <numerusform>%n Gerät an %1 wieder da</numerusform>
+            <numerusform>%n Geräte an %1 wieder da</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>was %1</source>
+        <translation>war %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weiteres</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Notify While Watching</source>
+        <translation>Beim Beobachten be&amp;nachrichtigen</translation>
     </message>
 </context>
 <context>

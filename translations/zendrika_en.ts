@@ -96,17 +96,17 @@
 <context>
     <name>zendrika::CommissioningLog</name>
     <message numerus="yes">
-        <source>%n act(s) shown</source>
+        <source>%n entry(ies) shown</source>
         <translation>
-            <numerusform>%n act shown</numerusform>
-            <numerusform>%n acts shown</numerusform>
+            <numerusform>%n entry shown</numerusform>
+            <numerusform>%n entries shown</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n act(s) shown so far, more as the list is scrolled down</source>
+        <source>%n entry(ies) shown so far, more as the list is scrolled down</source>
         <translation>
-            <numerusform>%n act shown so far, more as the list is scrolled down</numerusform>
-            <numerusform>%n acts shown so far, more as the list is scrolled down</numerusform>
+            <numerusform>%n entry shown so far, more as the list is scrolled down</numerusform>
+            <numerusform>%n entries shown so far, more as the list is scrolled down</numerusform>
         </translation>
     </message>
 </context>
@@ -118,6 +118,45 @@
         <translation>
             <numerusform>Watch &amp;Interval (%n s)...</numerusform>
             <numerusform>Watch &amp;Interval (%n s)...</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::WatchNotices</name>
+    <message numerus="yes">
+        <source>%n new devices on %1</source>
+        <extracomment>A notification while watching; %1 is the adapter, as lab0.</extracomment>
+        <translation>
+            <numerusform>%n new device on %1</numerusform>
+            <numerusform>%n new devices on %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n devices changed on %1</source>
+        <translation>
+            <numerusform>%n device changed on %1</numerusform>
+            <numerusform>%n devices changed on %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n devices not answering on %1</source>
+        <translation>
+            <numerusform>%n device not answering on %1</numerusform>
+            <numerusform>%n devices not answering on %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n devices back on %1</source>
+        <translation>
+            <numerusform>%n device back on %1</numerusform>
+            <numerusform>%n devices back on %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
         </translation>
     </message>
 </context>

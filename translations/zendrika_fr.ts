@@ -173,6 +173,10 @@
         <source>this PC</source>
         <translation>ce PC</translation>
     </message>
+    <message>
+        <source>sent, no verdict</source>
+        <translation>envoyé, sans verdict</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -580,6 +584,22 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
 </context>
 <context>
+    <name>zendrika::ActLogModel</name>
+    <message>
+        <source>window</source>
+        <translation>fenêtre</translation>
+    </message>
+    <message>
+        <source>Configure Several</source>
+        <translation>Configurer un lot</translation>
+    </message>
+    <message>
+        <source>command line (%1)</source>
+        <extracomment>%1 is the command, as typed: set, batch or assign.</extracomment>
+        <translation>ligne de commande (%1)</translation>
+    </message>
+</context>
+<context>
     <name>zendrika::CommissioningLog</name>
     <message>
         <source>Commissioning Log</source>
@@ -609,13 +629,6 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Save Commissioning Log As</source>
         <translation>Enregistrer le journal de mise en service sous</translation>
     </message>
-    <message numerus="yes">
-        <source>%n act(s) shown</source>
-        <translation>
-            <numerusform>%n opération affichée</numerusform>
-            <numerusform>%n opérations affichées</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Time</source>
         <translation>Heure</translation>
@@ -627,10 +640,6 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>User</source>
         <translation>Utilisateur</translation>
-    </message>
-    <message>
-        <source>Face</source>
-        <translation>Interface</translation>
     </message>
     <message>
         <source>Adapter</source>
@@ -672,11 +681,22 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Result</source>
         <translation>Résultat</translation>
     </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
     <message numerus="yes">
-        <source>%n act(s) shown so far, more as the list is scrolled down</source>
+        <source>%n entry(ies) shown</source>
         <translation>
-            <numerusform>%n opération affichée pour l’instant, d’autres en faisant défiler la liste vers le bas</numerusform>
-            <numerusform>%n opérations affichées pour l’instant, d’autres en faisant défiler la liste vers le bas</numerusform>
+            <numerusform>%n entrée affichée</numerusform>
+            <numerusform>%n entrées affichées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(ies) shown so far, more as the list is scrolled down</source>
+        <translation>
+            <numerusform>%n entrée affichée pour l’instant, d’autres en faisant défiler la liste</numerusform>
+            <numerusform>%n entrées affichées pour l’instant, d’autres en faisant défiler la liste</numerusform>
         </translation>
     </message>
 </context>
@@ -1011,6 +1031,13 @@ Voulez-vous continuer&#xa0;?</translation>
     </message>
 </context>
 <context>
+    <name>zendrika::DbusDesktopNotifier</name>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+</context>
+<context>
     <name>zendrika::DeviceModel</name>
     <message>
         <source>on %1</source>
@@ -1234,6 +1261,53 @@ Voulez-vous continuer&#xa0;?</translation>
     <message>
         <source>Search every (seconds):</source>
         <translation>Rechercher toutes les (secondes)&#xa0;:</translation>
+    </message>
+</context>
+<context>
+    <name>zendrika::WatchNotices</name>
+    <message numerus="yes">
+        <source>%n new devices on %1</source>
+        <extracomment>A notification while watching; %1 is the adapter, as lab0.</extracomment>
+        <translation>
+            <numerusform>%n nouvel appareil sur %1</numerusform>
+            <numerusform>%n nouveaux appareils sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n devices changed on %1</source>
+        <translation>
+            <numerusform>%n appareil modifié sur %1</numerusform>
+            <numerusform>%n appareils modifiés sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n devices not answering on %1</source>
+        <translation>
+            <numerusform>%n appareil ne répond plus sur %1</numerusform>
+            <numerusform>%n appareils ne répondent plus sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n devices back on %1</source>
+        <translation>
+            <numerusform>%n appareil de retour sur %1</numerusform>
+            <numerusform>%n appareils de retour sur %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>was %1</source>
+        <translation>était %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>et %n autre</numerusform>
+            <numerusform>et %n autres</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Notify While Watching</source>
+        <translation>&amp;Notifier pendant la surveillance</translation>
     </message>
 </context>
 <context>

@@ -35,10 +35,10 @@ class Assignment
 public:
     Assignment(const Invocation &invocation, CliPlatform &platform, Recording &recording,
                std::ostream &out, std::ostream &err)
-        : m_in(invocation), m_platform(platform), m_recording(recording), m_out(out), m_err(err),
-          m_session(platform), m_early(platform.addressProber.get())
+        : m_in(invocation), m_platform(platform), m_out(out), m_err(err), m_session(platform),
+          m_early(platform.addressProber.get()), m_record(recording.Get())
     {
-        m_session.RecordTo(&recording);
+        m_session.JournalActsIn(&recording.Journal());
     }
 
     int Run();
@@ -97,11 +97,11 @@ private:
 
     const Invocation &m_in;
     CliPlatform &m_platform;
-    Recording &m_recording;
     std::ostream &m_out;
     std::ostream &m_err;
     DeviceSession m_session;
     EarlyProbe m_early;
+    record::Record *m_record; // the record the search's rounds went into; may be null
     record::RecordedHolders m_holders;
     std::map<Ipv4Address, record::RecordedHolder> m_skipped; // range addresses stepped over
 };
@@ -251,9 +251,8 @@ std::optional<int> Assignment::Choose(const std::vector<FoundDevice> &found,
     }
     // What the record saw held within --record-days, this search included: a device switched
     // off keeps its address, and the range steps over it unless --force.
-    record::Record *record = m_recording.Get();
-    if (record != nullptr) {
-        m_holders = record::RecordedHolders::Read(*record, m_in.recordDays,
+    if (m_record != nullptr) {
+        m_holders = record::RecordedHolders::Read(*m_record, m_in.recordDays,
                                                   std::chrono::system_clock::now());
     }
     for (const auto &[address, holder] : m_holders.Newest()) {
@@ -370,8 +369,8 @@ std::vector<AssignResult> Assignment::SendSendable(const AssignPlan &plan,
                                                    const JudgedRows &rows)
 {
     for (const PlannedDevice &device : plan.devices) {
-        m_recording.NoteCheck(device.device.record.mac,
-                              device.check == AddressUse::Free ? "free" : "not checked");
+        m_session.NoteCheck(device.device.record.mac,
+                            device.check == AddressUse::Free ? "free" : "not checked");
     }
     std::vector<AssignResult> results = Send(plan, request, rows);
     for (std::size_t k = 0; k < rows.rows.size(); ++k) {

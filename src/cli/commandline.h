@@ -28,8 +28,10 @@ inline constexpr int ExitHasAddress =
     7; // set: the device has an address and --reconfigure was not given
 inline constexpr int ExitUsage = 64;   // the command line is wrong
 inline constexpr int ExitNoInput = 66; // the batch file cannot be read
-inline constexpr int ExitIoError = 74; // the output could not be written
+inline constexpr int ExitIoError =
+    74; // the results or a report could not be written (disk full, reader gone)
 // set, batch, assign: interrupted (128 + the signal's number, as shells report it)
+inline constexpr int ExitHungUp = 129;      // SIGHUP: the terminal or the SSH session is gone
 inline constexpr int ExitInterrupted = 130; // SIGINT, Ctrl+C
 inline constexpr int ExitTerminated = 143;  // SIGTERM
 

@@ -20,6 +20,25 @@ using Clock = std::chrono::steady_clock;
 // not wake the wait (a console's handler runs on a thread of its own).
 constexpr std::chrono::milliseconds WaitSlice{100};
 
+SetEnd SetEndOf(SetOutcome outcome)
+{
+    switch (outcome) {
+    case SetOutcome::Agrees:
+        return SetEnd::Configured;
+    case SetOutcome::Disagrees:
+        return SetEnd::Disagrees;
+    case SetOutcome::NoAnswer:
+        return SetEnd::NoAnswer;
+    case SetOutcome::NoVerdict:
+        return SetEnd::NoVerdict;
+    case SetOutcome::AdapterGone:
+        return SetEnd::AdapterGone;
+    case SetOutcome::SendFailed:
+        break;
+    }
+    return SetEnd::SendFailed;
+}
+
 Clock::time_point DeadlineAfter(double seconds)
 {
     return Clock::now() +
@@ -165,8 +184,14 @@ DeviceSession::Search(double seconds, const std::vector<std::string> &adapters,
     }
     // Devices that answer later (another PC's search) are no part of this command's list.
     m_exchange.EndSearch();
-    if (m_recording != nullptr) {
-        m_recording->Round(found);
+    if (m_journal != nullptr) {
+        std::vector<record::Sighting> round;
+        round.reserve(found.size());
+        for (const FoundDevice &device : found) {
+            const DeviceRecord &r = device.record;
+            round.push_back(record::Sighting{r.mac, r.address, r.mask, r.hostName, device.adapter});
+        }
+        m_journal->Listed(round);
     }
     return SearchStatus::Sent;
 }
@@ -180,13 +205,34 @@ SetResult DeviceSession::Set(const FoundDevice &device, const SetRequestTexts &f
                              double seconds)
 {
     // The act is on the disk before the request leaves.
-    const ActId act =
-        m_recording != nullptr ? m_recording->Sending(device.record.mac, fields) : std::nullopt;
+    const ActId act = m_journal != nullptr ? m_journal->Sending(fields) : std::nullopt;
     const SetResult result = SendAndWait(device, fields, seconds);
-    if (m_recording != nullptr) {
-        m_recording->Judged(act, result);
+    if (m_journal != nullptr) {
+        m_journal->Concluded(act, SetEndOf(result.outcome), result.acknowledgement);
     }
     return result;
+}
+
+void DeviceSession::NoteCheck(const MacAddress &mac, const std::string &check)
+{
+    if (m_journal != nullptr) {
+        m_journal->NoteCheck(mac, check);
+    }
+}
+
+void DeviceSession::Refused(const SetRequestTexts &fields, const std::string &why)
+{
+    if (m_journal != nullptr) {
+        m_journal->Refused(fields, why);
+    }
+}
+
+void DeviceSession::LookedAfter(const std::vector<AgreedAddress> &agreed,
+                                const std::vector<RunVerdict> &verdicts)
+{
+    if (m_journal != nullptr) {
+        m_journal->LookedAfter(agreed, verdicts);
+    }
 }
 
 SetResult DeviceSession::SendAndWait(const FoundDevice &device, const SetRequestTexts &fields,
@@ -219,7 +265,8 @@ SetResult DeviceSession::SendAndWait(const FoundDevice &device, const SetRequest
     }
     // Its answer, should it still come, must not be taken for the next request's.
     m_exchange.TakeExpired(deadline);
-    result.outcome = SetOutcome::NoAnswer;
+    // Given up before the deadline: whether the device took it, nobody heard.
+    result.outcome = Clock::now() < deadline ? SetOutcome::NoVerdict : SetOutcome::NoAnswer;
     return result;
 }
 
@@ -233,8 +280,8 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
     std::vector<NetworkInterface> adapters = m_platform.interfaceSource->Interfaces();
     std::map<std::size_t, ActId> acts; // by the device's index in the run
     const auto judged = [&](std::size_t index) {
-        if (m_recording != nullptr) {
-            m_recording->Judged(acts[index], run.Results()[index]);
+        if (m_journal != nullptr) {
+            m_journal->Concluded(acts[index], run.Results()[index]);
         }
         if (resultIn) {
             resultIn(index);
@@ -246,15 +293,15 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
             progress();
         }
         if (Interruptions() >= 2) {
-            for (const std::size_t ended : run.Expire(Clock::time_point::max())) {
+            for (const std::size_t ended : run.GiveUp()) {
                 judged(ended);
             }
             progress();
             break;
         }
         for (const AssignSend &send : run.NextToSend()) {
-            if (m_recording != nullptr) {
-                acts[send.index] = m_recording->Sending(run.Results()[send.index].mac, send.fields);
+            if (m_journal != nullptr) {
+                acts[send.index] = m_journal->Sending(send.fields);
             }
             SetSend sent = SendSetRequest(*m_platform.socketOps, m_socket, send.fields, adapters,
                                           send.adapter);
@@ -284,7 +331,7 @@ void DeviceSession::RunAssignment(AssignRun &run, const std::function<void()> &p
         } else if (Clock::now() < *deadline && Interruptions() < giveUpAt) {
             // The socket failed: nothing more can be heard, so nothing more is sent.
             run.Stop();
-            for (const std::size_t ended : run.Expire(Clock::time_point::max())) {
+            for (const std::size_t ended : run.GiveUp()) {
                 judged(ended);
             }
             progress();

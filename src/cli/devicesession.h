@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/platform.h"
-#include "cli/recording.h"
+#include "commission/actjournal.h"
 #include "commission/assignrun.h"
 #include "commission/exchange.h"
 #include "commission/nodevicesreport.h"
@@ -35,6 +35,7 @@ enum class SetOutcome
     Agrees,
     Disagrees,
     NoAnswer,
+    NoVerdict,   // sent, but the wait was given up before its deadline (a second interruption)
     AdapterGone, // the adapter the device answered on is gone: nothing was sent
     SendFailed
 };
@@ -98,8 +99,17 @@ public:
     // How many interrupting signals have arrived since the command caught them (0 when nothing
     // can interrupt): a search ends at the first, a wait for acknowledgements at the second.
     int Interruptions() const;
-    // Where every search round and every set request is recorded; none: nowhere.
-    void RecordTo(Recording *recording) { m_recording = recording; }
+    // Where every search round and every set request is recorded; none: nowhere. The session
+    // writes a request's act before it leaves and completes it as its verdict arrives; what the
+    // commands decide before anything leaves goes there through it too.
+    void JournalActsIn(ActJournal *journal) { m_journal = journal; }
+    // The address check's word on the next request for that device.
+    void NoteCheck(const MacAddress &mac, const std::string &check);
+    // Asked for but not sent: an act with its refusal as the verdict.
+    void Refused(const SetRequestTexts &fields, const std::string &why);
+    // The look after a run: the acts of the devices it found changed or in conflict say so.
+    void LookedAfter(const std::vector<AgreedAddress> &agreed,
+                     const std::vector<RunVerdict> &verdicts);
 
     // The exchange the session's searches and requests go through, for an AssignRun.
     CommissioningExchange &Exchange() { return m_exchange; }
@@ -126,7 +136,7 @@ private:
     std::vector<AdapterSendFailure> m_searchFailures;
     std::vector<std::string> m_sentVia;
     bool m_sent = false;
-    Recording *m_recording = nullptr;
+    ActJournal *m_journal = nullptr;
     std::function<void(const std::vector<NetworkInterface> &)> m_searchSent;
 };
 

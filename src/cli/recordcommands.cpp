@@ -214,7 +214,11 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
     const auto signals = [&platform] {
         return platform.interruption != nullptr ? platform.interruption->Count() : 0;
     };
-    const auto stopped = [&signals] { return signals() > 0; };
+    // A reader that has gone (watch | head -1) ends it as well, at once: nobody sees the rounds.
+    const auto readerGone = [&] {
+        return !out || (platform.output != nullptr && platform.output->ReaderGone());
+    };
+    const auto stopped = [&] { return signals() > 0 || readerGone(); };
     const auto programs = ProgramsFor(invocation, platform, err);
     if (platform.interruption != nullptr) {
         platform.interruption->Catch();
@@ -251,6 +255,9 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
         for (const record::WatchEvent &event : roster.EndRound(time, session.LastReach())) {
             const std::string line = EventLine(event, time, true);
             out << (json ? line : EventLine(event, time, false)) << std::endl; // a pipe sees it
+            if (!out) {
+                break;
+            }
             if (programs != nullptr) {
                 programs->Add(ValuesOf(event, time), line, Clock::now());
             }
@@ -266,6 +273,11 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
     }
     if (programs != nullptr) {
         FinishPrograms(*programs, signals);
+    }
+    if (out && readerGone()) {
+        // Seen before a write failed: the watch ends as it would have at its next line.
+        err << Prefix << "standard output's reader has gone; the watch ends\n";
+        return ExitIoError;
     }
     return ExitSuccess;
 }

@@ -76,8 +76,17 @@ int RunReport(const Invocation &invocation, const CliPlatform &platform, std::os
         return ExitFailure;
     }
     HandoverReport report(HeaderFor(invocation, platform));
-    for (const record::Act &act : record->Acts(record::ActFilter{invocation.since, {}})) {
-        report.Add(act);
+    // Streamed: the report keeps each act's row only, never the record's acts at once.
+    const bool read =
+        record->EachAct(record::ActFilter{invocation.since, {}}, [&report](const record::Act &act) {
+            report.Add(act);
+            return true;
+        });
+    for (const std::string &message : record->TakeMessages()) {
+        err << Prefix << TerminalSafeText(message) << "\n";
+    }
+    if (!read) {
+        return ExitFailure; // no report of half the acts
     }
     const std::string html = report.Html();
     if (invocation.outFile) {

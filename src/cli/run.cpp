@@ -14,6 +14,7 @@
 #include "cli/commandline.h"
 #include "cli/devicesession.h"
 #include "cli/earlyprobe.h"
+#include "cli/output.h"
 #include "cli/recordcommands.h"
 #include "cli/recording.h"
 #include "cli/report.h"
@@ -153,7 +154,7 @@ private:
     // other adapters than it guessed.
     void ProbeRows(const std::vector<PlanRow> &rows, const std::vector<ListedDevice> &listed,
                    const std::vector<NetworkInterface> &adapters, RowProbeAnswers &answers) const;
-    std::vector<RowResult> JudgeBatchRows(const std::vector<PlanRow> &rows,
+    std::vector<RowResult> JudgeBatchRows(DeviceSession &session, const std::vector<PlanRow> &rows,
                                           const std::vector<CheckedRow> &checked,
                                           const std::vector<FoundDevice> &found);
     void SendBatchRows(DeviceSession &session, RunLook &look, const std::vector<PlanRow> &rows,
@@ -437,7 +438,7 @@ Runner::OpenAndSearch(DeviceSession &session, double seconds,
         m_err << Prefix << error << "\n";
         return ExitFailure;
     }
-    session.RecordTo(&m_recording);
+    session.JournalActsIn(&m_recording.Journal());
     switch (session.Search(seconds, m_invocation.adapters, enough, found, error)) {
     case DeviceSession::SearchStatus::Sent:
         return std::nullopt;
@@ -541,10 +542,10 @@ int Runner::Set()
         CheckOnAdapter(device->adapterIndex, {in.address}, found, in.mac).front();
     const SetRequestTexts fields =
         RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
-    m_recording.NoteCheck(in.mac, CheckText(verdict, device->adapter));
+    session.NoteCheck(in.mac, CheckText(verdict, device->adapter));
     if (const std::string refusal = RefusalText(verdict); !refusal.empty()) {
         if (!in.force) {
-            m_recording.Refused(in.mac, fields, refusal);
+            session.Refused(fields, refusal);
             NoteSet(RowResult::Of(RowCheckWord(RowCheck::InUse), "refused",
                                   refusal + " (--force sends it anyway)"),
                     name, device->adapter);
@@ -624,6 +625,12 @@ int Runner::ReportSet(DeviceSession &session, const FoundDevice &found,
         row.outcome = AssignOutcome::NoAnswer;
         NoteSet(SentRow(row, false), name, device->adapter);
         m_err << Prefix << "no acknowledgement from " << DeviceMacText(in.mac) << "\n";
+        return ExitNoAnswer;
+    case SetOutcome::NoVerdict:
+        row.outcome = AssignOutcome::SentNoVerdict;
+        NoteSet(SentRow(row, false), name, device->adapter);
+        m_err << Prefix << "stopped waiting for " << DeviceMacText(in.mac)
+              << ": the request was sent, and the device may have taken it\n";
         return ExitNoAnswer;
     case SetOutcome::AdapterGone:
         NoteSet(RowResult::Of(AssignOutcomeWord(AssignOutcome::SendFailed), "network problem",
@@ -756,15 +763,6 @@ int Runner::Free()
     return ExitSuccess;
 }
 
-// Through a string stream: gcc 12 at -O2 reports a possible null dereference inside
-// istreambuf_iterator's string construction.
-std::string ReadAll(std::istream &stream)
-{
-    std::ostringstream buffer;
-    buffer << stream.rdbuf();
-    return buffer.str();
-}
-
 std::size_t Runner::CheckBatchRows(RunLook &look, const std::vector<AgreedAddress> &agreed,
                                    const std::vector<std::size_t> &rows, TextList &results)
 {
@@ -790,26 +788,38 @@ std::size_t Runner::CheckBatchRows(RunLook &look, const std::vector<AgreedAddres
 std::optional<int> Runner::LoadBatch(std::vector<PlanEntry> &entries)
 {
     const Invocation &in = m_invocation;
-    std::string text;
-    if (in.batchFile == "-") {
-        text = ReadAll(std::cin);
-    } else {
-        std::ifstream file(in.batchFile, std::ios::binary);
+    std::ifstream file;
+    if (in.batchFile != "-") {
+        file.open(in.batchFile, std::ios::binary);
         if (!file) {
             m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
             return ExitNoInput;
         }
-        text = ReadAll(file);
-        if (file.bad()) {
-            m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
-            return ExitNoInput;
-        }
     }
-    if (const std::optional<PlanTextProblem> problem = CheckPlanText(text)) {
+    std::istream &stream = in.batchFile == "-" ? std::cin : file;
+    // Read a piece at a time and judged as it comes, so that a stream without end (/dev/zero,
+    // yes) is refused at its first line that is no plan's, in bounded memory.
+    PlanTextReader reader;
+    std::optional<PlanTextProblem> problem;
+    std::vector<char> piece(64 * 1024);
+    while (!problem && stream) {
+        stream.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        problem =
+            reader.Add(std::string_view(piece.data(), static_cast<std::size_t>(stream.gcount())));
+    }
+    if (!problem && stream.bad()) {
+        m_err << Prefix << "cannot read " << TerminalSafeText(in.batchFile) << "\n";
+        return ExitNoInput;
+    }
+    if (!problem) {
+        problem = reader.Finish();
+    }
+    if (problem) {
         m_err << Prefix << TerminalSafeText(in.batchFile) << ": " << problem->reason
               << "; nothing was sent\n";
         return ExitNoInput;
     }
+    const std::string &text = reader.Text();
     PlanLines unread;
     entries = ReadPlan(text, in.reconfigure, &unread);
     if (entries.empty()) {
@@ -908,7 +918,8 @@ RowResult RefusedRow(const PlanRow &row, const CheckedRow &checked,
 
 // Judges every row before anything is sent; the result of each row that is not sent, and the
 // acts of those refused at their address.
-std::vector<RowResult> Runner::JudgeBatchRows(const std::vector<PlanRow> &rows,
+std::vector<RowResult> Runner::JudgeBatchRows(DeviceSession &session,
+                                              const std::vector<PlanRow> &rows,
                                               const std::vector<CheckedRow> &checked,
                                               const std::vector<FoundDevice> &found)
 {
@@ -921,8 +932,8 @@ std::vector<RowResult> Runner::JudgeBatchRows(const std::vector<PlanRow> &rows,
         const bool atAddress =
             check.check >= RowCheck::AddressTwice || check.check == RowCheck::Ready;
         if (atAddress) {
-            m_recording.NoteCheck(row.mac, check.recorded ? LastSeenHeldText(*check.recorded)
-                                                          : CheckText(check.verdict, adapter));
+            session.NoteCheck(row.mac, check.recorded ? LastSeenHeldText(*check.recorded)
+                                                      : CheckText(check.verdict, adapter));
         }
         if (check.Sendable()) {
             if (check.check == RowCheck::NotChecked) {
@@ -940,8 +951,7 @@ std::vector<RowResult> Runner::JudgeBatchRows(const std::vector<PlanRow> &rows,
             const std::string why = check.check == RowCheck::NotChecked
                                         ? std::string("not checked")
                                         : AddressRefusal(row, check, adapter);
-            m_recording.Refused(row.mac,
-                                RequestFields(row.mac, row.address, row.mask, check.hostName), why);
+            session.Refused(RequestFields(row.mac, row.address, row.mask, check.hostName), why);
         }
     }
     return results;
@@ -962,6 +972,8 @@ RowResult SentRow(const AssignResult &result, bool interrupted)
     }
     case AssignOutcome::NoAnswer:
         return RowResult::Of(word, "no acknowledgement", "");
+    case AssignOutcome::SentNoVerdict:
+        return RowResult::Of(word, AssignOutcomeText(result.outcome), "");
     case AssignOutcome::SendFailed:
         return RowResult::Of(word, "network problem", "");
     default:
@@ -1058,7 +1070,7 @@ int Runner::Batch()
         ProbeRows(rows, listed, adapters, answers);
         std::vector<CheckedRow> checked = CheckRows(rows, listed, adapters, answers, Rules());
         MarkRecordedHolders(rows, checked, RecordedHolders(), Rules());
-        results = JudgeBatchRows(rows, checked, found);
+        results = JudgeBatchRows(session, rows, checked, found);
         SendBatchRows(session, look, rows, checked, results);
     }
 
@@ -1096,8 +1108,10 @@ int Runner::Batch()
 
 } // namespace
 
-int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostream &out,
-           std::ostream &err)
+namespace {
+
+int RunCommand(int argc, const char *const *argv, CliPlatform &platform, std::ostream &out,
+               std::ostream &err)
 {
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     if (parsed.exitCode) {
@@ -1151,6 +1165,14 @@ int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostrea
         break;
     }
     return runner.Adapters();
+}
+
+} // namespace
+
+int RunCli(int argc, const char *const *argv, CliPlatform &platform, std::ostream &out,
+           std::ostream &err)
+{
+    return FinishOutput(out, err, RunCommand(argc, argv, platform, out, err));
 }
 
 } // namespace zendrika::cli

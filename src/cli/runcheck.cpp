@@ -77,8 +77,11 @@ std::vector<RunVerdict> RunLook::Judge(const std::vector<AgreedAddress> &agreed)
             look.answers.insert(look.answers.end(), some.begin(), some.end());
         }
     }
-    return VerifyRun(agreed, searched, look.answers,
-                     OwnAddresses(m_platform.interfaceSource->Interfaces()));
+    std::vector<RunVerdict> verdicts = VerifyRun(
+        agreed, searched, look.answers, OwnAddresses(m_platform.interfaceSource->Interfaces()));
+    // The look's verdict completes the acts too, so the log says what the run said.
+    m_session.LookedAfter(agreed, verdicts);
+    return verdicts;
 }
 
 std::vector<RunVerdict> CheckAfterRun(DeviceSession &session, CliPlatform &platform,

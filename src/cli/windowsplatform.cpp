@@ -2,8 +2,12 @@
 
 #include <windows.h>
 
+#include <io.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "cli/commandline.h"
 
@@ -57,6 +61,29 @@ public:
     int ExitCode() const override { return g_exitCode.load(); }
 };
 
+// Standard output through the C run-time's descriptor 1, which turns "\n" into "\r\n" as the
+// stream did before.
+class DescriptorOutput : public OutputSink
+{
+public:
+    bool Write(const char *data, std::size_t size, std::string &error) override
+    {
+        while (size > 0) {
+            const unsigned int part = size > 65536 ? 65536u : static_cast<unsigned int>(size);
+            const int n = ::_write(1, data, part);
+            if (n <= 0) {
+                error = std::strerror(n < 0 ? errno : EIO);
+                return false;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    // A closed pipe is only seen when written to.
+    bool ReaderGone() const override { return false; }
+};
+
 } // namespace
 
 CliPlatform MakePlatform()
@@ -67,6 +94,7 @@ CliPlatform MakePlatform()
     platform.outputIsTerminal = IsConsole(STD_OUTPUT_HANDLE);
     platform.errorIsTerminal = IsConsole(STD_ERROR_HANDLE);
     platform.interruption = std::make_unique<ConsoleInterruption>();
+    platform.output = std::make_unique<DescriptorOutput>();
     if (platform.outputIsTerminal || platform.errorIsTerminal) {
         // The program writes UTF-8 (host names, adapter descriptions); a console shows it
         // rightly only in the UTF-8 code page. The console's own is put back at exit, since the

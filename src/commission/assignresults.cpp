@@ -31,6 +31,8 @@ std::string AssignOutcomeText(AssignOutcome outcome)
         return "conflict with";
     case AssignOutcome::ChangedSince:
         return "changed since";
+    case AssignOutcome::SentNoVerdict:
+        return "sent, no verdict";
     case AssignOutcome::NotSent:
         break;
     }
@@ -64,6 +66,8 @@ std::string AssignOutcomeWord(AssignOutcome outcome)
         return "conflict";
     case AssignOutcome::ChangedSince:
         return "changed";
+    case AssignOutcome::SentNoVerdict:
+        return "sent-no-verdict";
     case AssignOutcome::NotSent:
         break;
     }

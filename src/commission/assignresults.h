@@ -28,7 +28,10 @@ enum class AssignOutcome
     AmbiguousMac, // another device answered with the same MAC, so a request would reach both
     Interrupted,  // the run was interrupted (a signal) before its turn
     ConflictWith, // it agreed, but a search afterwards lists another holder of its address
-    ChangedSince  // it agreed, but a search afterwards finds it elsewhere, or not at all
+    ChangedSince, // it agreed, but a search afterwards finds it elsewhere, or not at all
+    // its request went out, but the wait for its answer was given up before its deadline (a
+    // second interruption): it may have taken its address
+    SentNoVerdict
 };
 
 struct AssignResult
@@ -46,7 +49,8 @@ struct AssignResult
 };
 
 // "planned", "left out", "configured", "in use, skipped", "no answer", "disagrees", "not sent",
-// "send failed", "not checked", "ambiguous MAC", "interrupted", "conflict with", "changed since".
+// "send failed", "not checked", "ambiguous MAC", "interrupted", "conflict with", "changed since",
+// "sent, no verdict".
 std::string AssignOutcomeText(AssignOutcome outcome);
 // The outcome as programs read it, one lower-case word with hyphens that never changes once
 // given: "planned", "left-out", "configured", "in-use", "no-answer", "disagrees", "not-sent",

@@ -100,6 +100,17 @@ std::optional<std::size_t> AssignRun::Take(const ExchangeEvent &event)
 
 std::vector<std::size_t> AssignRun::Expire(ExchangeClock::time_point now)
 {
+    return EndOutstanding(now, AssignOutcome::NoAnswer);
+}
+
+std::vector<std::size_t> AssignRun::GiveUp()
+{
+    return EndOutstanding(ExchangeClock::time_point::max(), AssignOutcome::SentNoVerdict);
+}
+
+std::vector<std::size_t> AssignRun::EndOutstanding(ExchangeClock::time_point now,
+                                                   AssignOutcome outcome)
+{
     std::vector<std::size_t> ended;
     for (auto it = m_deadlines.begin(); it != m_deadlines.end();) {
         if (it->second > now) {
@@ -110,7 +121,7 @@ std::vector<std::size_t> AssignRun::Expire(ExchangeClock::time_point now)
         it = m_deadlines.erase(it);
         m_byMac.erase(m_results[index].mac);
         m_exchange.Withdraw(m_results[index].mac);
-        End(index, AssignOutcome::NoAnswer);
+        End(index, outcome);
         ended.push_back(index);
     }
     return ended;

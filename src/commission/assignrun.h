@@ -65,6 +65,11 @@ public:
     // Ends the requests whose deadline is `now` or earlier as no answer, and withdraws them from
     // the exchange so that a late acknowledgement is no verdict. The indexes of those ended.
     std::vector<std::size_t> Expire(ExchangeClock::time_point now);
+    // Ends every request still outstanding as sent, no verdict, and withdraws it from the
+    // exchange: the face stops waiting before the deadlines (a second interruption, a socket that
+    // can hear nothing more), so nobody knows whether the device took its address. The indexes
+    // of those ended.
+    std::vector<std::size_t> GiveUp();
     // The earliest deadline outstanding, for the face's wait or timer.
     std::optional<ExchangeClock::time_point> NextDeadline() const;
 
@@ -85,6 +90,8 @@ public:
 
 private:
     void End(std::size_t index, AssignOutcome outcome);
+    // Ends the outstanding requests whose deadline is `now` or earlier with `outcome`.
+    std::vector<std::size_t> EndOutstanding(ExchangeClock::time_point now, AssignOutcome outcome);
 
     CommissioningExchange &m_exchange;
     ExchangeClock::duration m_wait;

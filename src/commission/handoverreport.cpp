@@ -183,11 +183,12 @@ std::string HandoverReport::Html(const ReportWords &words) const
     if (!m_header.title.empty()) {
         title += ": " + m_header.title;
     }
+    // The last row is left empty, three lines high, to sign in.
     return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + HtmlText(title) +
            "</title>\n" + Style + "</head>\n<body>\n" + HeaderHtml(words) + SummaryHtml(words) +
            ActsHtml(words) + "<h2>" + HtmlText(words.signatures) + "</h2>\n" + TableStart("sign") +
-           HeadingRow({words.technician, words.customer, words.date}) + RowHtml({"", "", ""}) +
-           "</table>\n</body>\n</html>\n";
+           HeadingRow({words.technician, words.customer, words.date}) +
+           RowHtml({"<br><br><br>", "", ""}) + "</table>\n</body>\n</html>\n";
 }
 
 std::string HandoverReport::HeaderHtml(const ReportWords &words) const

@@ -271,25 +271,43 @@ std::string ReadEntry(const Record &record, const std::optional<Columns> &column
 
 namespace {
 
+// A control character (other than tab, CR and LF) or too many bytes in one line, its line end
+// excluded; `complete`: its end has been read, else it may go on.
+std::optional<PlanTextProblem> LineProblem(std::string_view line, int number, bool complete)
+{
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+            return PlanTextProblem{number, "line " + std::to_string(number) +
+                                               " holds a control character: the file is no "
+                                               "text, such as a CSV file"};
+        }
+    }
+    if (line.size() > MaxPlanLineBytes) {
+        const std::string length =
+            complete ? std::to_string(line.size()) : "over " + std::to_string(MaxPlanLineBytes);
+        return PlanTextProblem{number, "line " + std::to_string(number) + " is " + length +
+                                           " bytes long; a plan's lines hold at most " +
+                                           std::to_string(MaxPlanLineBytes)};
+    }
+    return std::nullopt;
+}
+
+PlanTextProblem TooManyRows(int line)
+{
+    return PlanTextProblem{line, "line " + std::to_string(line) + " is row " +
+                                     std::to_string(MaxPlanRows + 1) + "; a plan holds at most " +
+                                     std::to_string(MaxPlanRows) + " rows"};
+}
+
 // The first control character (other than tab, CR and LF) or overlong line, by line.
 std::optional<PlanTextProblem> BinaryOrLongLine(std::string_view text)
 {
     int line = 1;
     for (std::size_t pos = 0; pos <= text.size();) {
         const std::size_t end = LineEnd(text, pos);
-        for (std::size_t i = pos; i < end; ++i) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-                return PlanTextProblem{line, "line " + std::to_string(line) +
-                                                 " holds a control character: the file is no "
-                                                 "text, such as a CSV file"};
-            }
-        }
-        if (end - pos > MaxPlanLineBytes) {
-            return PlanTextProblem{line, "line " + std::to_string(line) + " is " +
-                                             std::to_string(end - pos) +
-                                             " bytes long; a plan's lines hold at most " +
-                                             std::to_string(MaxPlanLineBytes)};
+        if (auto problem = LineProblem(text.substr(pos, end - pos), line, true)) {
+            return problem;
         }
         if (end >= text.size()) {
             break;
@@ -340,12 +358,115 @@ std::optional<PlanTextProblem> CheckPlanText(std::string_view text)
     std::optional<Columns> columns;
     const std::vector<Record> records = RowRecords(text, columns, unread);
     if (records.size() > MaxPlanRows) {
-        const int line = records[MaxPlanRows].line;
-        return PlanTextProblem{
-            line, "line " + std::to_string(line) + " is row " + std::to_string(MaxPlanRows + 1) +
-                      "; a plan holds at most " + std::to_string(MaxPlanRows) + " rows"};
+        return TooManyRows(records[MaxPlanRows].line);
     }
     return NoMacColumn(records, unread.header);
+}
+
+std::optional<PlanTextProblem> PlanTextReader::Add(std::string_view bytes)
+{
+    if (m_problem) {
+        return m_problem;
+    }
+    // The bytes past the cap are not kept: the line that crosses it is named.
+    const std::size_t room = MaxPlanBytes - m_text.size();
+    m_text.append(bytes.substr(0, room));
+    m_problem = CheckLines(false);
+    if (!m_problem && bytes.size() > room) {
+        m_problem =
+            PlanTextProblem{m_line, "line " + std::to_string(m_line) + " takes the file past " +
+                                        std::to_string(MaxPlanBytes / (1024 * 1024)) +
+                                        " MiB; a plan holds at most that"};
+    }
+    return m_problem;
+}
+
+std::optional<PlanTextProblem> PlanTextReader::Finish()
+{
+    if (!m_problem) {
+        m_problem = CheckLines(true);
+    }
+    return m_problem ? m_problem : CheckPlanText(m_text);
+}
+
+std::optional<PlanTextProblem> PlanTextReader::CheckLines(bool atEnd)
+{
+    const std::string_view text = m_text;
+    while (true) {
+        const std::size_t end = LineEnd(text, m_lineStart);
+        // A CR at the end of what is in may be the first half of a CRLF.
+        const bool complete = end < text.size() && (text[end] == '\n' || end + 1 < text.size());
+        const std::string_view line = text.substr(m_lineStart, end - m_lineStart);
+        if (!complete && !atEnd) {
+            // Not complete yet, but already too long, or no text, whatever follows.
+            return LineProblem(line, m_line, false);
+        }
+        if (auto problem = CheckLine(line)) {
+            return problem;
+        }
+        if (!complete) {
+            return std::nullopt;
+        }
+        m_lineStart = end + LineEndAt(text, end);
+        ++m_line;
+    }
+}
+
+std::optional<PlanTextProblem> PlanTextReader::CheckLine(std::string_view line)
+{
+    if (auto problem = LineProblem(line, m_line, true)) {
+        return problem;
+    }
+    if (m_quoting == Quoting::Quoted) {
+        FollowQuotes(line); // a quoted field that spans lines: no new row
+        return std::nullopt;
+    }
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') {
+        return std::nullopt; // blank or a comment: no row
+    }
+    FollowQuotes(line);
+    if (++m_records == 1) {
+        std::string_view firstRecord = line;
+        if (firstRecord.substr(0, 3) == "\xEF\xBB\xBF") {
+            firstRecord.remove_prefix(3);
+        }
+        std::size_t pos = 0;
+        int number = m_line;
+        m_header = HeaderColumns(ReadRecord(firstRecord, pos, number)).has_value();
+    }
+    if (m_records > MaxPlanRows + (m_header ? 1 : 0)) {
+        return TooManyRows(m_line);
+    }
+    return std::nullopt;
+}
+
+void PlanTextReader::FollowQuotes(std::string_view line)
+{
+    for (const char c : line) {
+        switch (m_quoting) {
+        case Quoting::FieldStart:
+            m_quoting = c == '"'                 ? Quoting::Quoted
+                        : IsBlank(c) || c == ',' ? m_quoting
+                                                 : Quoting::Unquoted;
+            break;
+        case Quoting::Unquoted:
+            m_quoting = c == ',' ? Quoting::FieldStart : m_quoting;
+            break;
+        case Quoting::Quoted:
+            m_quoting = c == '"' ? Quoting::QuoteInQuoted : m_quoting;
+            break;
+        case Quoting::QuoteInQuoted:
+            m_quoting = c == '"'   ? Quoting::Quoted
+                        : c == ',' ? Quoting::FieldStart
+                                   : Quoting::Unquoted;
+            break;
+        }
+    }
+    // A line end outside quotes ends the record.
+    if (m_quoting != Quoting::Quoted) {
+        m_quoting = Quoting::FieldStart;
+    }
 }
 
 std::vector<PlanEntry> ReadPlan(std::string_view text, bool repeatsAllowed, PlanLines *skipped)

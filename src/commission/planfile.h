@@ -41,6 +41,10 @@ struct PlanLines
 // beyond them is no plan a technician wrote (a log, a disk image picked by mistake).
 constexpr std::size_t MaxPlanRows = 65536;
 constexpr std::size_t MaxPlanLineBytes = 4096;
+// The most bytes a plan's text may hold, so that reading one never takes more memory than this
+// whatever it is fed: 256 bytes for each of the most rows, where a saved device list's row takes
+// about 100.
+constexpr std::size_t MaxPlanBytes = 16 * 1024 * 1024;
 
 // Why a text cannot be read as a plan at all, so that nothing of it is sent: where (the line,
 // from 1) and why, as a sentence, e.g. "line 3 is 5000 bytes long; a plan's lines hold at most
@@ -55,6 +59,42 @@ struct PlanTextProblem
 // LF), no line is longer than MaxPlanLineBytes, it holds at most MaxPlanRows rows, and a header
 // names the mac, ip and mask columns or the first row starts with a MAC.
 std::optional<PlanTextProblem> CheckPlanText(std::string_view text);
+
+// Takes a plan's text as it is read, a piece at a time, and refuses it at the first line that
+// shows it is no plan (a control character, a line over MaxPlanLineBytes, the row past MaxPlanRows,
+// the text past MaxPlanBytes), before anything more is read: a stream without end (/dev/zero,
+// `yes`) ends there with its line named, in bounded memory. Once the whole text is in, Finish runs
+// CheckPlanText over it. Pure; one owner.
+class PlanTextReader
+{
+public:
+    // The next bytes; the problem, once there is one (from then on nothing more is taken).
+    std::optional<PlanTextProblem> Add(std::string_view bytes);
+    // The end of the text: CheckPlanText's word on the whole of it.
+    std::optional<PlanTextProblem> Finish();
+    // What was taken, for ReadPlan.
+    const std::string &Text() const { return m_text; }
+
+private:
+    std::optional<PlanTextProblem> CheckLines(bool atEnd);
+    std::optional<PlanTextProblem> CheckLine(std::string_view line);
+    // Follows the CSV quoting over a whole line: whether it ends inside a quoted field.
+    void FollowQuotes(std::string_view line);
+
+    std::string m_text;
+    std::size_t m_lineStart = 0; // where the first line not yet checked in full starts
+    int m_line = 1;
+    enum class Quoting
+    {
+        FieldStart,
+        Unquoted,
+        Quoted,
+        QuoteInQuoted // a quote inside quotes: the field's end, or the first of an escaped pair
+    } m_quoting = Quoting::FieldStart;
+    std::size_t m_records = 0;
+    bool m_header = false; // the first record names the columns
+    std::optional<PlanTextProblem> m_problem;
+};
 
 // A MAC listed by an earlier row makes the later row an error unless `repeatsAllowed`. Every
 // other line is a row, valid or not, or is counted in `skipped` when given.

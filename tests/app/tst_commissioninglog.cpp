@@ -123,7 +123,7 @@ void TestCommissioningLog::readsAPageAndMoreAsTheTableScrolls()
     QCOMPARE(table->model()->index(0, 11).data().toString(), QStringLiteral("press-1234"));
     auto *count = log.findChild<QLabel *>();
     // (English plurals come from the program's translation, which this test does not load.)
-    QVERIFY(count->text().startsWith("500 act") && count->text().contains(" so far"));
+    QVERIFY(count->text().startsWith("500 entr") && count->text().contains(" so far"));
 
     // Ctrl+End, as often as a technician would press it: the rest comes a page at a time.
     table->setFocus();
@@ -131,7 +131,7 @@ void TestCommissioningLog::readsAPageAndMoreAsTheTableScrolls()
         QTest::keyClick(log.windowHandle(), Qt::Key_End, Qt::ControlModifier);
     QTRY_COMPARE(table->model()->rowCount(), 1234);
     QCOMPARE(table->model()->index(1233, 11).data().toString(), QStringLiteral("press-1"));
-    QVERIFY(count->text().startsWith("1234 act") && !count->text().contains(" so far"));
+    QVERIFY(count->text().startsWith("1234 entr") && !count->text().contains(" so far"));
 }
 
 void TestCommissioningLog::filterFindsActsFarDown()

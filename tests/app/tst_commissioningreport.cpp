@@ -12,6 +12,7 @@
 
 #include "app/dialogs/commissioningreport.h"
 #include "app/platform/savefiledialog.h"
+#include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/pdftext.h"
 #include "support/app/typing.h"
@@ -81,7 +82,9 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+        m_settings = std::make_unique<MemorySettings>();
     }
+    void cleanup() { m_settings.reset(); }
     void pdfHoldsEveryDeviceAndTheSummary();
     void markupInANameStaysText();
     void longReportRepeatsTheHeaderOnEveryPage();
@@ -89,6 +92,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MemorySettings> m_settings; // the folder saved to, kept from the user's
 };
 
 void TestCommissioningReport::pdfHoldsEveryDeviceAndTheSummary()

@@ -5,6 +5,7 @@
 // record is a real file in a scratch folder.
 
 #include <QAccessible>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +308,30 @@ void TestWindowRecord::logListsFiltersAndSavesTheActsWhileTheWatchWaits()
     QCOMPARE(table->model()->index(0, 13).data().toString(),
              QString::fromLatin1(record::NoVerdictText));
     QCOMPARE(table->model()->index(1, 13).data().toString(), QStringLiteral("configured"));
+    // The reader's clock to the second and the reader's words; the files keep the record's.
+    const QAbstractItemModel *shown = table->model();
+    QCOMPARE(shown->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Source"));
+    QCOMPARE(shown->index(1, 3).data().toString(), QStringLiteral("window"));
+    for (int row = 0; row < 2; ++row) {
+        const QString recorded = shown->index(row, 0).data(Qt::ToolTipRole).toString();
+        const QDateTime utc = QDateTime::fromString(recorded, Qt::ISODateWithMs);
+        QVERIFY2(utc.isValid(), qPrintable(recorded));
+        QCOMPARE(shown->index(row, 0).data().toString(),
+                 utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    // Each column as wide as its longest text, and the log as wide as they need where the screen
+    // has room for it.
+    for (int column = 0; column < shown->columnCount(); ++column) {
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            const QString text = shown->index(row, column).data().toString();
+            QVERIFY2(table->fontMetrics().horizontalAdvance(text) < table->columnWidth(column),
+                     qPrintable(text));
+        }
+    }
+    QVERIFY(log->width() >= 900);
+    const auto *count = log->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(count != nullptr);
+    QCOMPARE(count->text(), QStringLiteral("2 entries shown"));
 
     // The filter keeps the rows any cell of which holds the text, regardless of case.
     auto *filter = Named<QLineEdit>(log, QStringLiteral("Filter"));
@@ -314,6 +339,7 @@ void TestWindowRecord::logListsFiltersAndSavesTheActsWhileTheWatchWaits()
     filter->setFocus();
     QTest::keyClicks(filter, QStringLiteral("PRESS"));
     QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(count->text(), QStringLiteral("1 entry shown"));
     filter->clear();
     QCOMPARE(table->model()->rowCount(), 2);
 

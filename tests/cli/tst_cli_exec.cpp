@@ -205,23 +205,28 @@ void CliExecTest::outlivesProgramsThatFailOrHang()
 {
     auto simulator = std::make_unique<DeviceSimulator>();
     simulator->Start({"--devices", "2", "--unconfigured", "0"});
-    // The shell forks its sleep (a command follows it), so the time limit must end both.
-    const QByteArray marker("sleep\0"
-                            "987.25",
-                            12);
-    const QString hangs = "case $ZENDRIKA_MAC in *01) sleep 987.25; : ;; *) exit 3;; esac";
+    // The shell forks its sleep (a command follows it), so the time limit must end both. Each
+    // event sleeps under a mark of its own: a round lost on a busy machine may bring another.
+    const QByteArray asNew("sleep\0"
+                           "987.25",
+                           12);
+    const QByteArray asMissing("sleep\0"
+                               "987.5",
+                               11);
+    const QString hangs = "case $ZENDRIKA_EVENT$ZENDRIKA_MAC in new*01) sleep 987.25; : ;; "
+                          "missing*01) sleep 987.5; : ;; *01) ;; *) exit 3;; esac";
     Watch watch(m_dir->path());
     watch.Start(QStringList{"--interval", "1", "--format", "jsonl", "--exec-timeout", "1"} + Rec() +
                 QStringList{"--exec", "sh", "-c", hangs});
     QCOMPARE(watch.Until("new", 2, 5000), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(ProcessesWith(marker), 1, 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(ProcessesWith(marker), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessesWith(asNew), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessesWith(asNew), 0, 5000);
     // Still watching: the devices switched off go missing.
     simulator.reset();
     QCOMPARE(watch.Until("missing", 2, 8000), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(ProcessesWith(marker), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessesWith(asMissing), 1, 3000);
     QCOMPARE(watch.Stop(), 0); // waits for the sleeper's limit, and ends it
-    QCOMPARE(ProcessesWith(marker), 0);
+    QCOMPARE(ProcessesWith(asMissing), 0);
     const QString error = QString::fromUtf8(watch.Error());
     QVERIFY2(error.contains("zendrika-cli: --exec: sh for new 02:5A:4B:00:00:02: exit status 3"),
              qPrintable(error));

@@ -71,6 +71,9 @@ void TestCliInterrupt::printsWhatItDid_data()
     QTest::newRow("assign, SIGTERM") << "assign" << SIGTERM << "700-900" << 143;
     QTest::newRow("batch, SIGINT") << "batch" << SIGINT << "700-900" << 130;
     QTest::newRow("batch, SIGTERM") << "batch" << SIGTERM << "700-900" << 143;
+    // A dropped SSH session: the rows are printed all the same.
+    QTest::newRow("assign, SIGHUP") << "assign" << SIGHUP << "700-900" << 129;
+    QTest::newRow("batch, SIGHUP") << "batch" << SIGHUP << "700-900" << 129;
 }
 
 void TestCliInterrupt::printsWhatItDid()
@@ -140,16 +143,18 @@ void TestCliInterrupt::printsWhatItDid()
 void TestCliInterrupt::aSecondSignalStopsWaiting()
 {
     // Acknowledgements 5 s late: the first signal leaves 16 requests awaited, the second gives
-    // up on them at once.
+    // up on them at once. The devices take their addresses all the same.
     DeviceSimulator simulator;
     simulator.Start({"--devices", QString::number(Devices), "--unconfigured",
                      QString::number(Devices), "--ack-delay-ms", "5000"});
     if (QTest::currentTestFailed())
         return;
+    QTemporaryDir dir;
+    const QString record = dir.filePath("record.sqlite");
     QProcess cli;
     cli.start(qEnvironmentVariable("ZENDRIKA_CLI"),
               {"assign", "--from", "10.9.0.100", "--mask", "255.255.255.0", "--name", "lab{n}",
-               "--all-unconfigured", "--format", "csv"});
+               "--all-unconfigured", "--format", "csv", "--record", record});
     QVERIFY(cli.waitForStarted(5000));
     QTRY_COMPARE_WITH_TIMEOUT(CountCommand(simulator.Received(), Command::Set), 16, 30000);
     const auto pid = static_cast<pid_t>(cli.processId());
@@ -160,12 +165,23 @@ void TestCliInterrupt::aSecondSignalStopsWaiting()
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitCode(), 130);
 
-    // Had it waited, the acknowledgements would have made the 16 configured.
+    // Had it waited, the acknowledgements would have made the 16 configured: nobody may say they
+    // did not answer, neither the rows nor the record.
     QMap<QString, int> counts;
     const QList<QStringList> rows = ReadCsv(cli.readAllStandardOutput());
     for (qsizetype i = 1; i < rows.size(); ++i)
         ++counts[rows[i].value(4)];
-    QCOMPARE(counts, (QMap<QString, int>{{"no answer", 16}, {"interrupted", Devices - 16}}));
+    QCOMPARE(counts, (QMap<QString, int>{{"sent, no verdict", 16}, {"interrupted", Devices - 16}}));
+    QProcess log;
+    log.start(qEnvironmentVariable("ZENDRIKA_CLI"), {"log", "--record", record, "--format", "csv"});
+    QVERIFY(log.waitForFinished(20000));
+    QMap<QString, int> logged;
+    const QList<QStringList> acts = ReadCsv(log.readAllStandardOutput());
+    QVERIFY(!acts.isEmpty());
+    const qsizetype result = acts[0].indexOf("result");
+    for (qsizetype i = 1; i < acts.size(); ++i)
+        ++logged[acts[i].value(result)];
+    QCOMPARE(logged, (QMap<QString, int>{{"sent, no verdict", 16}}));
 }
 
 QTEST_GUILESS_MAIN(TestCliInterrupt)

@@ -124,6 +124,8 @@ private slots:
     void batchJudgesEachRowByItsOwnDevice();
     void batchListsEachDeviceOnce();
     void batchTakesASavedList();
+    void batchRefusesEndlessInput_data();
+    void batchRefusesEndlessInput();
     void setRefusesAnAddressInUse_data();
     void setRefusesAnAddressInUse();
     void setSendsUncheckedOrForced_data();
@@ -339,6 +341,40 @@ void TestCliNetns::setLeavesConfiguredDevicesAlone()
     run = RunCli({"set", "02:5A:4B:00:00:09", "10.9.0.61", "255.255.255.0"});
     QCOMPARE(run.exitCode, 3);
     QVERIFY(run.error.contains("02:5A:4B:00:00:09"));
+}
+
+void TestCliNetns::batchRefusesEndlessInput_data()
+{
+    QTest::addColumn<QString>("command"); // under bash; "$0" is the program
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("/dev/zero") << "\"$0\" batch /dev/zero"
+                               << "/dev/zero: line 1 holds a control character";
+    QTest::newRow("endless rows")
+        << "yes 02:BB:00:00:00:01,10.9.0.141,255.255.255.0 | \"$0\" batch -"
+        << "-: line 65537 is row 65537; a plan holds at most 65536 rows; nothing was sent";
+    QTest::newRow("one endless line") << "tr '\\0' a < /dev/zero | \"$0\" batch -"
+                                      << "-: line 1 is over 4096 bytes long";
+}
+
+void TestCliNetns::batchRefusesEndlessInput()
+{
+    // Under 128 MB of address space: the input is judged as it is read, never read whole.
+    QFETCH(QString, command);
+    QFETCH(QString, said);
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "2", "--unconfigured", "2"});
+    if (QTest::currentTestFailed())
+        return;
+    QProcess shell;
+    shell.start("bash", {"-c", "ulimit -v 131072; " + command + "; echo \"exit=$?\"",
+                         qEnvironmentVariable("ZENDRIKA_CLI")});
+    QVERIFY(shell.waitForFinished(60000));
+    const QByteArray error = shell.readAllStandardError();
+    QCOMPARE(shell.readAllStandardOutput(), QByteArray("exit=66\n"));
+    QVERIFY2(error.startsWith("zendrika-cli: " + said.toUtf8()), error.constData());
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY(simulator.Received().isEmpty()); // not even searched
 }
 
 void TestCliNetns::batchReadsCarriageReturnLines()

@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,6 +104,18 @@ public:
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
     QByteArray Error() const { return m_error; }
+    // The watch's resident set now, in kB; -1 when it cannot be read.
+    qint64 ResidentKb() const
+    {
+        QFile status(QString("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').front().toLongLong();
+        }
+        return -1;
+    }
 
 private:
     QProcess m_process;
@@ -132,6 +145,7 @@ private slots:
     void fleetSearchedTwiceKeepsFirstSeen();
     void deviceSwitchedOffGoesMissingAndComesBack();
     void pulledCableIsNoSilentRound();
+    void floodOfNewMacsLeavesMemoryBounded();
     void deviceReaddressedByAnotherPcIsChanged();
     void everyCommandsSetIsInTheLog();
     void killedWhileWaitingLeavesTheActWithoutVerdict();
@@ -217,6 +231,44 @@ void CliRecordTest::pulledCableIsNoSilentRound()
         QFAIL(qPrintable("unexpected " + QJsonDocument(event).toJson(QJsonDocument::Compact)));
     // Said once, while the cable was out.
     QCOMPARE(watch.Error().count("no adapter is up and able to broadcast"), 1);
+}
+
+void CliRecordTest::floodOfNewMacsLeavesMemoryBounded()
+{
+    // Two real devices among 6,000 MACs never heard before at every round, until twice as many
+    // as the watch remembers (65,536) came. Remembering them all costs some 1.4 kB each.
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "2", "--unconfigured", "0", "--fresh-macs", "6000", "--burst"});
+    Watch watch;
+    watch.Start(QStringList{"--interval", "1", "--format", "jsonl"} + Rec());
+    QSet<QString> fresh;
+    QStringList real;
+    qint64 peakKb = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sampled = 0;
+    while (fresh.size() < 2 * 65536 && clock.elapsed() < 90000) {
+        const QJsonObject event = watch.Next(5000);
+        QVERIFY(!event.isEmpty());
+        const QString mac = event.value("mac").toString();
+        if (mac.startsWith("02:5A:4B:00:00:0"))
+            real << event.value("event").toString() + " " + mac;
+        else if (event.value("event").toString() == "new")
+            fresh.insert(mac);
+        if (clock.elapsed() - sampled >= 500) {
+            sampled = clock.elapsed();
+            peakKb = std::max(peakKb, watch.ResidentKb());
+        }
+    }
+    peakKb = std::max(peakKb, watch.ResidentKb());
+    QCOMPARE(watch.Stop(), 0);
+    QVERIFY2(fresh.size() >= 2 * 65536, qPrintable(QString::number(fresh.size())));
+    // The real ones were never forgotten, so never new again, nor missing.
+    real.sort();
+    QCOMPARE(real, QStringList({"new 02:5A:4B:00:00:01", "new 02:5A:4B:00:00:02"}));
+    // Flat: what the bound needs (the watch's memory of 65,536 devices, the record's cache) and
+    // a wide margin, far below what remembering every one of them takes.
+    QVERIFY2(peakKb > 0 && peakKb < 128 * 1024, qPrintable(QString::number(peakKb)));
 }
 
 void CliRecordTest::deviceReaddressedByAnotherPcIsChanged()

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -122,10 +123,13 @@ void TestCliTwoPc::reAddressedRightAfterItAgreed()
         return;
     const int secondPc = OpenDeviceSideSocket("ZENDRIKA_PC2_NETNS");
     QVERIFY(secondPc >= 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString record = dir.filePath(QStringLiteral("record.sqlite"));
     QProcess first;
     StartCli(first,
              {"assign", "--from", "10.9.0.70", "--mask", "255.255.255.0", "--name", "lab{n}",
-              "--format", "csv", Mac(1), Mac(2)},
+              "--format", "csv", "--record", record, Mac(1), Mac(2)},
              false);
     QElapsedTimer waited;
     waited.start();
@@ -151,8 +155,21 @@ void TestCliTwoPc::reAddressedRightAfterItAgreed()
     QVERIFY(first.waitForFinished(60000));
     const QByteArray error = first.readAllStandardError();
     QVERIFY2(first.exitCode() == 2, error.constData());
-    QCOMPARE(Results(first.readAllStandardOutput()),
-             (QMap<QString, QString>{{Mac(1), "changed since"}, {Mac(2), "configured"}}));
+    const QMap<QString, QString> results{{Mac(1), "changed since"}, {Mac(2), "configured"}};
+    QCOMPARE(Results(first.readAllStandardOutput()), results);
+
+    // The record says what the run said: the look's verdict completes the act it judged.
+    QProcess log;
+    StartCli(log, {"log", "--record", record, "--format", "csv"}, false);
+    QVERIFY(log.waitForFinished(30000));
+    QCOMPARE(log.exitCode(), 0);
+    QMap<QString, QString> logged;
+    const QList<QStringList> rows = ReadCsv(log.readAllStandardOutput());
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        if (rows[i].size() == 14)
+            logged.insert(rows[i][5], rows[i][13]); // mac, result
+    }
+    QCOMPARE(logged, results);
 }
 
 QTEST_GUILESS_MAIN(TestCliTwoPc)

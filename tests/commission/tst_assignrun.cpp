@@ -83,6 +83,7 @@ private slots:
     void verdicts_data();
     void verdicts();
     void stopWaitsOnlyForWhatIsOutstanding();
+    void givingUpLeavesNoVerdict();
     void sendFailureMakesRoom();
     void noDeviceAskedTwice();
     void planNotReadySendsNothing();
@@ -220,6 +221,27 @@ void TestAssignRun::stopWaitsOnlyForWhatIsOutstanding()
     QCOMPARE(run.Results()[5].outcome, AssignOutcome::Configured);
     QCOMPARE(run.Results()[6].outcome, AssignOutcome::NoAnswer);
     QVERIFY(run.NextToSend().empty());
+}
+
+void TestAssignRun::givingUpLeavesNoVerdict()
+{
+    // A second interruption before the deadlines: the requests went out, so their devices may
+    // well have taken them. None is said to have given no answer, and a late acknowledgement is
+    // no verdict any more.
+    const AssignRequest request = Cabinet(3);
+    const AssignPlan plan = PlanAssignment(request);
+    CommissioningExchange exchange;
+    AssignRun run(exchange, plan, request, Wait);
+    QCOMPARE(SendAll(run, Start).size(), std::size_t{3});
+    run.Take(exchange.Take(Echo(plan, 0), Lab0));
+    run.Stop();
+    QCOMPARE(run.GiveUp(), (std::vector<std::size_t>{1, 2}));
+    QVERIFY(run.Done());
+    QCOMPARE(run.Results()[0].outcome, AssignOutcome::Configured);
+    QCOMPARE(run.Results()[1].outcome, AssignOutcome::SentNoVerdict);
+    QCOMPARE(AssignOutcomeText(run.Results()[2].outcome), std::string("sent, no verdict"));
+    QCOMPARE(run.Take(exchange.Take(Echo(plan, 1), Lab0)), std::nullopt);
+    QCOMPARE(run.Results()[1].outcome, AssignOutcome::SentNoVerdict);
 }
 
 void TestAssignRun::sendFailureMakesRoom()

@@ -25,6 +25,8 @@ private slots:
     void readsEveryLineEnding();
     void refusesWhatIsNoPlan_data();
     void refusesWhatIsNoPlan();
+    void refusesAStreamWithoutEnd_data();
+    void refusesAStreamWithoutEnd();
 };
 
 void TestPlanFile::readsFleetFile()
@@ -286,7 +288,7 @@ void TestPlanFile::refusesWhatIsNoPlan_data()
     QTest::newRow("a NUL on line 3")
         << row + row + QByteArray("02:5A\0", 6) << 3 << "control character";
     QTest::newRow("a line of 4097 bytes") << row + QByteArray(4097, 'x') + "\n"
-                                          << 2 << "4097 bytes long";
+                                          << 2 << "bytes long; a plan's lines hold at most 4096";
     QTest::newRow("a line of 4096 bytes")
         << row + row.left(row.size() - 1) + QByteArray(4096 - (row.size() - 1), ' ') + "\n"
         << 0 << QString();
@@ -301,6 +303,9 @@ void TestPlanFile::refusesWhatIsNoPlan_data()
     QTest::newRow("65,537 rows") << many << 65539 << "at most 65536 rows";
     many.chop(row.size());
     QTest::newRow("65,536 rows") << many << 0 << QString();
+    // A quoted name over two lines is one row; a quote in a comment opens nothing.
+    many += "# \"a quote\n02:5A:4B:00:00:01,10.9.0.51,255.255.255.0,\"press\n1\"\n";
+    QTest::newRow("row 65,537 over two lines") << many << 65540 << "at most 65536 rows";
 }
 
 void TestPlanFile::refusesWhatIsNoPlan()
@@ -313,6 +318,57 @@ void TestPlanFile::refusesWhatIsNoPlan()
     QCOMPARE(problem ? problem->line : 0, line);
     if (problem)
         QVERIFY2(QString::fromStdString(problem->reason).contains(reason), problem->reason.c_str());
+
+    // Read as a stream, in pieces that split lines and line ends, the same line is named.
+    PlanTextReader reader;
+    std::optional<PlanTextProblem> streamed;
+    for (qsizetype at = 0; at < text.size() && !streamed; at += 7)
+        streamed = reader.Add(
+            std::string_view(text.constData() + at,
+                             static_cast<std::size_t>(std::min<qsizetype>(7, text.size() - at))));
+    if (!streamed)
+        streamed = reader.Finish();
+    QCOMPARE(streamed ? streamed->line : 0, line);
+    if (streamed)
+        QVERIFY2(QString::fromStdString(streamed->reason).contains(reason),
+                 streamed->reason.c_str());
+    else
+        QCOMPARE(QByteArray::fromStdString(reader.Text()), text);
+}
+
+void TestPlanFile::refusesAStreamWithoutEnd_data()
+{
+    QTest::addColumn<QByteArray>("piece"); // fed again and again
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("zeros") << QByteArray(4096, '\0') << 1 << "control character";
+    QTest::newRow("one line") << QByteArray(4096, 'a') << 1 << "over 4096 bytes long";
+    QTest::newRow("rows") << QByteArray("02:BB:00:00:00:01,10.9.0.141,255.255.255.0\n") << 65537
+                          << "at most 65536 rows";
+    // Lines that are no rows are bounded by the size.
+    QTest::newRow("blank lines") << QByteArray(4096, '\n') << 16 * 1024 * 1024 + 1 << "16 MiB";
+    QTest::newRow("comments") << QByteArray("# more\n") << 16 * 1024 * 1024 / 7 + 1 << "16 MiB";
+}
+
+void TestPlanFile::refusesAStreamWithoutEnd()
+{
+    QFETCH(QByteArray, piece);
+    QFETCH(int, line);
+    QFETCH(QString, reason);
+    PlanTextReader reader;
+    std::optional<PlanTextProblem> problem;
+    std::size_t fed = 0;
+    while (!problem && fed <= 2 * MaxPlanBytes) {
+        problem =
+            reader.Add(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())));
+        fed += static_cast<std::size_t>(piece.size());
+    }
+    QVERIFY(problem);
+    QCOMPARE(problem->line, line);
+    QVERIFY2(QString::fromStdString(problem->reason).contains(reason), problem->reason.c_str());
+    QVERIFY(reader.Text().size() <= MaxPlanBytes);
+    QCOMPARE(reader.Add("more")->line, line); // nothing more is taken
 }
 
 QTEST_GUILESS_MAIN(TestPlanFile)

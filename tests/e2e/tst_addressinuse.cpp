@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/devices/devicetable.h"
 #include "app/dialogs/parameterform.h"
 #include "app/window/mainwindow.h"
 #include "e2e/devicesimulator.h"
@@ -60,6 +61,7 @@ private slots:
     void nextFreeSkipsWhatIsInUse_data();
     void nextFreeSkipsWhatIsInUse();
     void nextFreeThenOkSendsItsMask();
+    void configuredByKeyboardAlone();
 
 private:
     // Opens the dialog for the unconfigured device by a double click and runs `drive` inside it.
@@ -215,6 +217,49 @@ void TestAddressCheck::nextFreeThenOkSendsItsMask()
     };
     QTRY_COMPARE_WITH_TIMEOUT(maskOf(QStringLiteral("10.9.0.3")), QStringLiteral("255.255.255.0"),
                               10000);
+}
+
+void TestAddressCheck::configuredByKeyboardAlone()
+{
+    // F5 searches, the filter keeps the unconfigured device, Tab reaches the address list and
+    // Return opens the row it lands on; in the dialog the address is typed and Return is OK.
+    MainWindow &window = *m_program->window;
+    ParameterDialog &dialog = *m_program->parameters;
+    QWindow *keys = window.windowHandle();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    PressKey(keys, Qt::Key_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(Parts(window).IPListBox), 3, 5000);
+    PressKey(keys, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(Parts(window).FilterEdit->hasFocus());
+    TypeText(keys, QStringLiteral("unconfigured"));
+    QTRY_COMPARE(Count(Parts(window).IPListBox), 1);
+    PressKey(keys, Qt::Key_Tab);
+    QTRY_VERIFY(Parts(window).IPListBox->hasFocus());
+    bool typed = false;
+    WhenDialogShows(dialog, [&] {
+        QWindow *inDialog = dialog.windowHandle();
+        TypeText(inDialog, QStringLiteral("10.9.0.50"));
+        PressKey(inDialog, Qt::Key_Tab);
+        TypeText(inDialog, QStringLiteral("255.255.255.0"));
+        PressKey(inDialog, Qt::Key_Return);
+        typed = true;
+        // Checked on the wire (about 3 s), sent, adopted: the dialog closes by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 15000);
+    });
+    PressKey(keys, Qt::Key_Return);
+    QVERIFY(typed);
+    QCOMPARE(m_messages->Titles(), QStringList{});
+    // The search after the acknowledgement lists the device at its new address (which the
+    // filter, still on unconfigured devices, now hides).
+    const auto listed = [&window] {
+        for (const ListedDevice &device : Parts(window).Table->Rows()) {
+            if (device.record.address == Ipv4Address{10, 9, 0, 50})
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+    QCOMPARE(Count(Parts(window).IPListBox), 0);
 }
 
 QTEST_MAIN(TestAddressCheck)

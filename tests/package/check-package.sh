@@ -88,7 +88,8 @@ trap 'rm -rf "$work"' EXIT
 # binary-has-unneeded-section .comment, and spelling-error-in-binary for "Adatper Error", a
 # message title the program shows exactly as its users know it.
 if command -v lintian >/dev/null; then
-    lintian --display-info --fail-on error,warning "$deb" >"$work/lintian" || fail "lintian"
+    lintian --pedantic --display-info --fail-on error,warning,pedantic "$deb" >"$work/lintian" ||
+        fail "lintian"
     cat "$work/lintian"
     if grep -q 'hardening-' "$work/lintian"; then
         fail "lintian notes missing hardening: $(grep 'hardening-' "$work/lintian" | tr '\n' ' ')"
@@ -101,8 +102,13 @@ dpkg-deb -x "$deb" "$work/root"
 root="$work/root"
 app_id=org.zendrika.Zendrika
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
-appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
-    fail "AppStream metainfo"
+# Pedantic too. Its one note is kept: the component ID has capitals (it is the desktop entry's
+# name, which menus and launchers pinned by users refer to).
+appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" \
+    >"$work/appstream" 2>&1 || fail "AppStream metainfo: $(cat "$work/appstream")"
+if grep -E '^[EWIP]: ' "$work/appstream" | grep -vq 'cid-contains-uppercase-letter'; then
+    fail "AppStream metainfo: $(cat "$work/appstream")"
+fi
 
 # Every protection hardening-check knows, each reported "yes" on each program: PIE, stack
 # protector, fortified functions, RELRO, immediate binding, stack-clash and control-flow

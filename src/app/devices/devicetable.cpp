@@ -52,7 +52,7 @@ bool OnlyRowSelected(const QItemSelectionModel *selection, int row)
 // chosen (Shift and Ctrl with the mouse and the keys), but the table never ends up with none:
 // Ctrl+click or Ctrl+Space on the only row chosen keeps it, and a press below the rows only takes
 // the focus. A double click anywhere in the list, also below the rows, opens the current device,
-// and so do Return and Enter on a selected row; Copy (Ctrl+C) copies the whole current row, not
+// and so do Return and Enter on the current row; Copy (Ctrl+C) copies the whole current row, not
 // only this column's cell.
 class DeviceList final : public QListView
 {
@@ -129,11 +129,16 @@ protected:
     {
         TakeCurrent();
         const QModelIndex current = currentIndex();
-        // Return and Enter open the current device, as a double click does.
+        // Return and Enter open the current device, as a double click does; the row the focus
+        // frame is on (as after Tab into the list) is chosen first if it was not.
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
             (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            if (current.isValid() && selectionModel()->isRowSelected(current.row()))
+            if (current.isValid()) {
+                if (!selectionModel()->isRowSelected(current.row()))
+                    selectionModel()->select(current, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
                 m_doubleClicked();
+            }
             event->accept();
             return;
         }
@@ -388,6 +393,19 @@ void DeviceTable::SelectRow(int row, std::initializer_list<QListView *> lists)
             m_selection->setCurrentIndex(m_shown->index(row, list->modelColumn()),
                                          QItemSelectionModel::NoUpdate);
     }
+}
+
+bool DeviceTable::SelectDevice(const MacAddress &mac)
+{
+    const int row = Model()->RowOf(mac);
+    if (row < 0)
+        return false;
+    const QModelIndex shown = m_shown->mapFromSource(Model()->index(row, 0));
+    if (!shown.isValid())
+        return false;
+    SelectRow(shown.row(), {IPListBox, MACListBox, SubNetListBox, HostNameListBox});
+    emit UserSelectionChanged();
+    return true;
 }
 
 std::vector<int> DeviceTable::SelectedRows() const

@@ -63,6 +63,8 @@ public:
     void SelectRow(int row, std::initializer_list<QListView *> lists);
     // The rows selected, in the order shown.
     std::vector<int> SelectedRows() const;
+    // Selects the device's row in every list and shows it; false when no row shows it.
+    bool SelectDevice(const MacAddress &mac);
     // The row the keyboard and the last click are on, when it is selected; -1 otherwise.
     int CurrentRow() const;
     // Draws every row of that device as warned (dark red text) and appends the warning to the

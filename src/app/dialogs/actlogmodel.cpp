@@ -1,5 +1,6 @@
 #include "app/dialogs/actlogmodel.h"
 
+#include <QDateTime>
 #include <QIODevice>
 #include <sstream>
 
@@ -10,8 +11,7 @@ namespace zendrika {
 
 ActLogModel::ActLogModel(ActReader reader, QStringList titles, QObject *parent)
     : QAbstractTableModel(parent), m_reader(std::move(reader)), m_titles(std::move(titles))
-{
-}
+{}
 
 int ActLogModel::rowCount(const QModelIndex &parent) const
 {
@@ -23,13 +23,48 @@ int ActLogModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(ActsHeading().keys.size());
 }
 
+namespace {
+
+constexpr int TimeColumn = 0;
+constexpr int SourceColumn = 3;
+
+// The record's time (UTC, to the millisecond) as the reader's clock shows it, to the second;
+// a text that is no time stays as it is.
+QString LocalTime(const QString &recorded)
+{
+    const QDateTime time = QDateTime::fromString(recorded, Qt::ISODateWithMs);
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          : recorded;
+}
+
+} // namespace
+
+QString ActLogModel::SourceText(const QString &face)
+{
+    if (face == QLatin1String("window"))
+        return tr("window");
+    if (face == QLatin1String("configure-several"))
+        return tr("Configure Several");
+    if (face.isEmpty())
+        return face;
+    //: %1 is the command, as typed: set, batch or assign.
+    return tr("command line (%1)").arg(face);
+}
+
 QVariant ActLogModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount() ||
-        index.column() >= columnCount())
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
+        index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    return QString::fromStdString(
+    const QString recorded = QString::fromStdString(
         m_rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())]);
+    // The view speaks the reader's clock and language; the tooltip and the files keep the
+    // record's own time and words.
+    if (index.column() != TimeColumn && index.column() != SourceColumn)
+        return role == Qt::DisplayRole ? QVariant(recorded) : QVariant();
+    if (role == Qt::ToolTipRole)
+        return recorded;
+    return index.column() == TimeColumn ? LocalTime(recorded) : SourceText(recorded);
 }
 
 QVariant ActLogModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -3,7 +3,8 @@
 // first, as the view scrolls down (canFetchMore/fetchMore): a record of a million acts costs
 // what has been looked at, not the whole file. The filter is applied while reading, so that only
 // the acts it keeps are fetched, and Save As reads the record again from the start rather than
-// writing what was fetched. GUI thread; owned by the dialog that shows it.
+// writing what was fetched. Times show in the reader's clock to the second and the source in
+// the reader's words; the files keep the record's. GUI thread; owned by the dialog that shows it.
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -50,6 +51,9 @@ public:
     // Every act the filter keeps, from the record, as the command line's log writes CSV, into
     // `file`; false when reading or writing failed.
     bool WriteCsv(QIODevice &file) const;
+
+    // The record's word for the face that sent a request, as the view shows it.
+    static QString SourceText(const QString &face);
 
 private:
     bool Keeps(const std::vector<std::string> &cells) const;

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
+#include <algorithm>
 #include <array>
 
 #include "app/devices/devicelistexport.h"
@@ -19,7 +22,7 @@ constexpr std::array<const char *, 14> Titles = {
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "Time"),
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "PC"),
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "User"),
-    QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "Face"),
+    QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "Source"),
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "Adapter"),
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "MAC Address"),
     QT_TRANSLATE_NOOP("zendrika::CommissioningLog", "IP Before"),
@@ -39,6 +42,7 @@ CommissioningLog::CommissioningLog(ActLogModel::ActReader acts, QWidget *parent)
     setWindowTitle(tr("Commissioning Log"));
     setAccessibleName(tr("Commissioning Log"));
     resize(900, 420);
+    setSizeGripEnabled(true);
     m_filter = new QLineEdit(this);
     m_filter->setAccessibleName(tr("Filter"));
     m_filter->setPlaceholderText(tr("Filter"));
@@ -79,7 +83,23 @@ void CommissioningLog::Reload()
 {
     m_model->Reload();
     m_table->resizeColumnsToContents();
+    WidenToColumns();
     ShowCount();
+}
+
+void CommissioningLog::WidenToColumns()
+{
+    // Wide enough to show every column, Check and Result included, as far as the screen allows;
+    // never narrower than the user made it.
+    int columns = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        columns += m_table->columnWidth(column);
+    const int frame = width() - m_table->viewport()->width();
+    int wanted = columns + frame + m_table->verticalScrollBar()->sizeHint().width();
+    if (const QScreen *shown = screen())
+        wanted = std::min(wanted, shown->availableGeometry().width() * 9 / 10);
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void CommissioningLog::Filter(const QString &typed)
@@ -93,8 +113,8 @@ void CommissioningLog::ShowCount()
     const int shown = m_model->rowCount();
     m_count->setText(
         m_model->AllFetched()
-            ? tr("%n act(s) shown", nullptr, shown)
-            : tr("%n act(s) shown so far, more as the list is scrolled down", nullptr, shown));
+            ? tr("%n entry(ies) shown", nullptr, shown)
+            : tr("%n entry(ies) shown so far, more as the list is scrolled down", nullptr, shown));
     m_count->setAccessibleName(m_count->text());
 }
 

@@ -28,6 +28,7 @@ public:
 private:
     void Filter(const QString &typed);
     void ShowCount();
+    void WidenToColumns();
 
     QLineEdit *m_filter = nullptr;
     QTableView *m_table = nullptr;

@@ -127,6 +127,7 @@ void ConfigureSeveralDialog::BuildDialog()
     setWindowTitle(Text(ConfigureSeveralTitle));
     setAccessibleName(Text(ConfigureSeveralTitle));
     setModal(true);
+    setSizeGripEnabled(true);
 
     QGridLayout *fields = BuildFields();
     PreviewButton = new QPushButton(Text(PreviewText), this);

@@ -57,10 +57,22 @@ bool ConfigureSeveralDialog::LoadPlan(const QString &path)
         return false;
     }
     Remember(PlanFolderKey, QFileInfo(path).absolutePath());
-    const QByteArray bytes = file.readAll();
-    const std::string text = bytes.toStdString();
+    // Read a piece at a time and judged as it comes: a file that is no plan (a disk image, a
+    // device file) is refused at its first line that shows it, whatever its size.
+    PlanTextReader reader;
+    std::optional<PlanTextProblem> problem;
+    while (!problem) {
+        const QByteArray piece = file.read(64 * 1024);
+        if (piece.isEmpty())
+            break;
+        problem =
+            reader.Add(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())));
+    }
+    if (!problem)
+        problem = reader.Finish();
+    const std::string &text = reader.Text();
     // Nothing of a file that is no plan is shown or sent.
-    if (const std::optional<PlanTextProblem> problem = CheckPlanText(text)) {
+    if (problem) {
         ApplicationMessageBox(
             tr("%1 is no plan: %2.")
                 .arg(QFileInfo(path).fileName(), QString::fromStdString(problem->reason)),

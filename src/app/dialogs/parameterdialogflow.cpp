@@ -5,7 +5,6 @@
 #include "app/dialogs/parameterform.h"
 #include "app/look/messagebox.h"
 #include "app/look/texts.h"
-#include "app/record/windowrecord.h"
 #include "app/session/commissioningsession.h"
 #include "commission/actwords.h"
 #include "protocol/textforms.h"
@@ -158,8 +157,10 @@ void ParameterDialogFlow::AddressChecked(AddressProbeWorker::Ticket ticket,
     const bool unchecked = !verdicts.empty() && verdicts.front().use == AddressUse::CannotCheck;
     const ListedDevice device = checked->Device();
     const std::string adapterName = m_session.AdapterName(device.adapter);
-    if (m_record && !verdicts.empty())
-        m_record->NoteCheck(device.record.mac, CheckText(verdicts.front(), adapterName));
+    // Without a verdict the act says it was not checked, whatever an earlier check said.
+    m_session.NoteCheck(device.record.mac, verdicts.empty()
+                                               ? std::string("not checked")
+                                               : CheckText(verdicts.front(), adapterName));
     if (verdicts.empty() || !(verdicts.front().InUse() || unchecked)) {
         Send(fields);
         return;
@@ -169,24 +170,22 @@ void ParameterDialogFlow::AddressChecked(AddressProbeWorker::Ticket ticket,
                         Translated(AddressNotCheckedText)
                   : InUseQuestion(verdicts.front());
     const char *title = unchecked ? AddressNotCheckedTitle : InUseQuestionTitle;
-    OpenApplicationMessageBox(
-        question, Translated(title), MessageButtons::YesNo, QString(),
-        [this, fields, device, adapterName, asked = m_dialog](MessageAnswer answer) {
-            ParameterDialog *dialog = asked.data();
-            if (dialog == nullptr)
-                return;
-            if (answer == MessageAnswer::No) {
-                if (m_record)
-                    m_record->Refused(record::Face::Window, fields, device,
-                                      QString::fromStdString(adapterName), "the user answered No");
-                dialog->EndWait();
-                return;
-            }
-            // Closed or ended while the question was open: nothing goes
-            // out after it.
-            if (!m_session.IsShutDown() && dialog == m_dialog.data() && dialog->isVisible())
-                Send(fields);
-        });
+    OpenApplicationMessageBox(question, Translated(title), MessageButtons::YesNo, QString(),
+                              [this, fields, device, asked = m_dialog](MessageAnswer answer) {
+                                  ParameterDialog *dialog = asked.data();
+                                  if (dialog == nullptr)
+                                      return;
+                                  if (answer == MessageAnswer::No) {
+                                      m_session.Refused(fields, device, "the user answered No");
+                                      dialog->EndWait();
+                                      return;
+                                  }
+                                  // Closed or ended while the question was open: nothing goes
+                                  // out after it.
+                                  if (!m_session.IsShutDown() && dialog == m_dialog.data() &&
+                                      dialog->isVisible())
+                                      Send(fields);
+                              });
 }
 
 void ParameterDialogFlow::FindNextFree(const std::optional<Ipv4Address> &after)
@@ -231,15 +230,8 @@ void ParameterDialogFlow::Send(const SetRequestTexts &fields)
     emit Sending();
     ParameterDialog *dialog = m_dialog.data();
     const InterfaceIndex adapter = dialog != nullptr ? dialog->Device().adapter : 0;
-    // Written down before it leaves, so that a crash leaves "sent, no verdict recorded".
-    const ActId act =
-        m_record ? m_record->Sending(record::Face::Window, fields,
-                                     dialog != nullptr ? dialog->Device() : ListedDevice{},
-                                     QString::fromStdString(m_session.AdapterName(adapter)))
-                 : ActId{};
-    if (!m_session.SetDevice(fields, adapter)) {
-        if (m_record)
-            m_record->Judged(act, "send failed");
+    if (!m_session.SetDevice(fields, adapter,
+                             dialog != nullptr ? dialog->Device() : ListedDevice{})) {
         // Nothing went out, so nothing is awaited: the dialog stops waiting at once.
         if (dialog != nullptr)
             dialog->EndWait();

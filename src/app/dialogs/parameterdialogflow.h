@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <optional>
 
-#include "app/record/windowrecord.h"
 #include "app/session/addressprobeworker.h"
 #include "commission/exchange.h"
 
@@ -26,8 +25,6 @@ public:
     ParameterDialogFlow(CommissioningSession &session, QObject *parent = nullptr);
 
     void SetDialog(ParameterDialog *dialog);
-    // Where the dialog's set requests are written down, before they leave (null: nowhere).
-    void SetRecord(WindowRecord *record) { m_record = record; }
     ParameterDialog *Dialog() const { return m_dialog.data(); }
     // The dialog opens for a device whose earlier request still awaits its verdict.
     void AwaitEarlierRequest(const MacAddress &mac) { m_waitingFor = mac; }
@@ -56,7 +53,6 @@ private:
 
     CommissioningSession &m_session;
     QPointer<ParameterDialog> m_dialog;
-    QPointer<WindowRecord> m_record;
     // The device whose request the open dialog waits for; Cancel or a close ends that.
     std::optional<MacAddress> m_waitingFor;
     // The check OK started and the entry it is for, and Next Free's search (and whether it

@@ -101,6 +101,8 @@ QString OutcomeWord(AssignOutcome outcome)
         return Tr(QT_TRANSLATE_NOOP("PlanTexts", "conflict with"));
     case AssignOutcome::ChangedSince:
         return Tr(QT_TRANSLATE_NOOP("PlanTexts", "changed since"));
+    case AssignOutcome::SentNoVerdict:
+        return Tr(QT_TRANSLATE_NOOP("PlanTexts", "sent, no verdict"));
     case AssignOutcome::NotSent:
         break;
     }

@@ -38,30 +38,11 @@ QString WhatItWas(const record::Sighting &was, const record::Sighting &now)
     return text;
 }
 
-record::Ipv4 Octets(const std::array<std::string, 4> &texts)
-{
-    record::Ipv4 octets{};
-    for (std::size_t i = 0; i < octets.size(); ++i) {
-        unsigned value = 0;
-        for (const char c : texts[i])
-            value = c >= '0' && c <= '9' ? (value * 10 + static_cast<unsigned>(c - '0')) & 0xfff
-                                         : value;
-        octets[i] = static_cast<std::uint8_t>(value);
-    }
-    return octets;
-}
-
-std::string DeviceWords(const DeviceRecord &device)
-{
-    return DottedDecimalText(device.address) + " " + DottedDecimalText(device.mask) + " \"" +
-           Latin1ToUtf8(device.hostName) + "\"";
-}
-
 } // namespace
 
-WindowRecord::WindowRecord(QObject *parent)
-    : QObject(parent), m_pc(record::PcHostName()), m_user(record::OsUserName())
+WindowRecord::WindowRecord(QObject *parent) : QObject(parent)
 {
+    m_journal.OnWritten([this] { Say(); });
     m_roundTimer.setSingleShot(true);
     m_roundTimer.setInterval(RoundMilliseconds);
     connect(&m_roundTimer, &QTimer::timeout, this, &WindowRecord::RoundEnded);
@@ -91,6 +72,7 @@ void WindowRecord::Use(std::unique_ptr<record::Record> record)
 {
     RoundEnded();
     m_record = std::move(record);
+    m_journal.Use(m_record.get());
     if (m_record == nullptr)
         return;
     // Queued: the window may not be shown yet, and a message then stands over nothing.
@@ -139,13 +121,6 @@ void WindowRecord::RoundBegan()
     m_back.clear();
     m_sentVia.clear();
     m_sent = false;
-    if (!Watching()) {
-        // The table is emptied: only the devices whose set still awaits its verdict matter.
-        for (auto seen = m_lastSeen.begin(); seen != m_lastSeen.end();)
-            seen = m_windowActs.count(seen->first) != 0 || m_severalActs.count(seen->first) != 0
-                       ? std::next(seen)
-                       : m_lastSeen.erase(seen);
-    }
     m_roundOpen = true;
     m_roundTimer.start();
 }
@@ -161,10 +136,8 @@ WatchRoster::Heard WindowRecord::Hear(const ListedDevice &device, const QString 
     if (!m_roster)
         return {};
     WatchRoster::Heard heard = m_roster->Hear(SightingOf(device, adapterName));
-    for (const MacAddress &mac : heard.forgotten) {
-        m_lastSeen.erase(mac);
+    for (const MacAddress &mac : heard.forgotten)
         m_back.erase(mac);
-    }
     return heard;
 }
 
@@ -178,7 +151,6 @@ record::Sighting WindowRecord::SightingOf(const ListedDevice &device,
 void WindowRecord::Listed(const ListedDevice &device, const QString &adapterName)
 {
     const record::Sighting seen = SightingOf(device, adapterName);
-    m_lastSeen[seen.mac] = seen;
     if (!m_heard.insert(seen.mac).second)
         return;
     m_round.push_back(seen);
@@ -232,13 +204,15 @@ void WindowRecord::RoundEnded()
     if (m_roster) {
         const record::RoundReach reach = ReachOf(
             m_sentVia, m_sent, m_adaptersNow ? m_adaptersNow() : std::vector<NetworkInterface>{});
-        for (const record::WatchEvent &event : m_roster->EndRound(time, reach)) {
+        const std::vector<record::WatchEvent> events = m_roster->EndRound(time, reach);
+        for (const record::WatchEvent &event : events) {
             if (event.kind == record::WatchEventKind::Missing && m_model != nullptr)
                 m_model->SetMissing(
                     event.device.mac,
                     tr("not answering since %1")
                         .arg(LocalTime(event.wasUntil, QStringLiteral("HH:mm:ss"))));
         }
+        emit Watched(events);
     }
     if (m_record != nullptr && !m_round.empty()) {
         m_record->WriteRound(m_round, time);
@@ -259,133 +233,6 @@ WindowRecord::Tally WindowRecord::Counts() const
     }
     tally.back = m_back.size();
     return tally;
-}
-
-void WindowRecord::NoteCheck(const MacAddress &mac, const std::string &check)
-{
-    m_checks[mac] = check;
-}
-
-ActId WindowRecord::Sending(record::Face face, const SetRequestTexts &fields,
-                            const ListedDevice &before, const QString &adapterName)
-{
-    const MacAddress mac = SetRequestMac(fields);
-    const auto check = m_checks.find(mac);
-    const std::string checked = check != m_checks.end() ? check->second : "not checked";
-    m_checks.erase(mac);
-    if (m_record == nullptr || !m_record->CanWrite())
-        return std::nullopt;
-    record::Act act;
-    act.time = record::IsoNow();
-    act.pc = m_pc;
-    act.user = m_user;
-    act.face = record::FaceName(face);
-    act.adapter = adapterName.toStdString();
-    act.mac = mac;
-    if (before.record.mac == mac) {
-        act.addressBefore = before.record.address;
-        act.maskBefore = before.record.mask;
-        act.nameBefore = before.record.hostName;
-    }
-    act.address = Octets(fields.address);
-    act.mask = Octets(fields.mask);
-    act.hostName = fields.hostName;
-    act.check = checked;
-    const ActId id = m_record->BeginAct(act);
-    Say();
-    if (face == record::Face::Window)
-        m_windowActs[mac] = id;
-    return id;
-}
-
-void WindowRecord::Judged(ActId act, const std::string &verdict)
-{
-    for (auto entry = m_windowActs.begin(); entry != m_windowActs.end();)
-        entry = entry->second == act ? m_windowActs.erase(entry) : std::next(entry);
-    if (m_record == nullptr || !act)
-        return;
-    m_record->EndAct(*act, verdict, record::IsoNow());
-    Say();
-}
-
-void WindowRecord::Concluded(const ExchangeEvent &event)
-{
-    const MacAddress mac = SetRequestMac(event.request.fields);
-    const auto act = m_windowActs.find(mac);
-    if (act == m_windowActs.end())
-        return;
-    const ActId id = act->second;
-    m_windowActs.erase(act);
-    if (event.kind == ExchangeEvent::Kind::Agrees) {
-        Judged(id, "configured");
-        Acknowledged(event.device.record);
-    } else {
-        Judged(id, "disagrees: " + DeviceWords(event.device.record));
-    }
-}
-
-void WindowRecord::TimedOut(const SentRequest &request)
-{
-    const auto act = m_windowActs.find(SetRequestMac(request.fields));
-    if (act == m_windowActs.end())
-        return;
-    Judged(act->second, "no answer");
-    m_windowActs.erase(act);
-}
-
-void WindowRecord::Refused(record::Face face, const SetRequestTexts &fields,
-                           const ListedDevice &before, const QString &adapterName,
-                           const std::string &why)
-{
-    const ActId id = Sending(face, fields, before, adapterName);
-    m_windowActs.erase(SetRequestMac(fields));
-    Judged(id, "refused: " + why);
-}
-
-void WindowRecord::Acknowledged(const DeviceRecord &device)
-{
-    // The acknowledgement is the device's own word on what it now holds: the record follows it
-    // at once, as the next search would, so the device is not marked changed by its own set.
-    if (m_record == nullptr)
-        return;
-    const auto before = m_lastSeen.find(device.mac);
-    const std::string adapter = before != m_lastSeen.end() ? before->second.adapter : "";
-    m_record->WriteRound(
-        {record::Sighting{device.mac, device.address, device.mask, device.hostName, adapter}},
-        record::IsoNow());
-    Say();
-}
-
-void WindowRecord::SeveralSending(const SetRequestTexts &fields, const ListedDevice &before,
-                                  const QString &adapterName)
-{
-    m_severalActs[SetRequestMac(fields)] =
-        Sending(record::Face::ConfigureSeveral, fields, before, adapterName);
-}
-
-void WindowRecord::SeveralResult(const AssignResult &result)
-{
-    switch (result.outcome) {
-    case AssignOutcome::Planned:
-    case AssignOutcome::LeftOut:
-    case AssignOutcome::NotSent:
-    case AssignOutcome::Interrupted:
-    case AssignOutcome::ConflictWith: // judged after its verdict, by the search after the run
-    case AssignOutcome::ChangedSince:
-        return;
-    default:
-        break;
-    }
-    const auto act = m_severalActs.find(result.mac);
-    if (act == m_severalActs.end())
-        return;
-    std::string verdict = AssignOutcomeText(result.outcome);
-    if (result.outcome == AssignOutcome::Disagrees && result.echo)
-        verdict += ": " + DeviceWords(*result.echo);
-    Judged(act->second, verdict);
-    m_severalActs.erase(act);
-    if (result.outcome == AssignOutcome::Configured && result.address && result.mask)
-        Acknowledged(DeviceRecord{result.mac, *result.address, *result.mask, result.hostName});
 }
 
 std::vector<record::Act> WindowRecord::Acts() const

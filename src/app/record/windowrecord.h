@@ -1,15 +1,14 @@
 #pragma once
 // The window's side of the site record. The window tells it what happens, in a few calls: a
-// search round began, a device was listed, a set request is about to leave and how it ended.
-// It writes each round in one transaction (when the round's wait is over, or when the next
-// begins), writes every act before its request leaves and completes it with its verdict, and
-// marks the table's rows from the record as it was before the round: new (never recorded),
-// changed (another address, mask or name than recorded) or neither. While the window watches,
-// it also follows who stopped answering (commission/watchroster.h) and greys those rows, and
-// keeps the table within the watch's bound. A record that
-// cannot be written never stops commissioning: it says so once (Said) and the window goes on.
-// Without a record (--no-record) only the watch is followed. GUI thread; owns the record, not
-// the model.
+// search round began, a device was listed. It writes each round in one transaction (when the
+// round's wait is over, or when the next begins), holds the journal the commissioning session
+// writes every act to (Journal, commission/actjournal.h), and marks the table's rows from the
+// record as it was before the round: new (never recorded), changed (another address, mask or name
+// than recorded) or neither. While the window watches, it also follows who stopped answering
+// (commission/watchroster.h) and greys those rows, and keeps the table within the watch's bound. A
+// record that cannot be written never stops commissioning: it says so once (Said) and the window
+// goes on. Without a record (--no-record) only the watch is followed. GUI thread; owns the record,
+// not the model.
 
 #include <QObject>
 #include <QTimer>
@@ -22,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "commission/assignresults.h"
+#include "commission/actjournal.h"
 #include "commission/exchange.h"
 #include "commission/watchroster.h"
 #include "host/networkinterfaces.h"
@@ -39,8 +38,6 @@ struct RecordChoice
     std::optional<std::string> file;
     bool off = false;
 };
-
-using ActId = std::optional<std::int64_t>;
 
 class WindowRecord final : public QObject
 {
@@ -89,21 +86,8 @@ public:
     };
     Tally Counts() const;
 
-    // The parameter dialog's set, before it leaves, and how the address check judged it.
-    void NoteCheck(const MacAddress &mac, const std::string &check);
-    ActId Sending(record::Face face, const SetRequestTexts &fields, const ListedDevice &before,
-                  const QString &adapterName);
-    void Judged(ActId act, const std::string &verdict);
-    // An acknowledgement (Agrees, Disagrees) or the deadline (a request without a verdict).
-    void Concluded(const ExchangeEvent &event);
-    void TimedOut(const SentRequest &request);
-    // Asked for but not sent: an act with its refusal as the verdict.
-    void Refused(record::Face face, const SetRequestTexts &fields, const ListedDevice &before,
-                 const QString &adapterName, const std::string &why);
-    // Configure Several: a request about to leave, and a row's result once it has one.
-    void SeveralSending(const SetRequestTexts &fields, const ListedDevice &before,
-                        const QString &adapterName);
-    void SeveralResult(const AssignResult &result);
+    // Where the commissioning session writes the acts, into this record.
+    ActJournal &Journal() { return m_journal; }
 
     // The acts, newest first (none without a readable record).
     std::vector<record::Act> Acts() const;
@@ -117,17 +101,17 @@ signals:
     void Said(const QString &text);
     // A round was judged: rows may have greyed; the status line counts them anew.
     void MarksChanged();
+    // While watching, what a judged round came to.
+    void Watched(const std::vector<record::WatchEvent> &events);
 
 private:
     void Say();
     void Mark(const record::Sighting &seen);
-    void Acknowledged(const DeviceRecord &device);
     record::Sighting SightingOf(const ListedDevice &device, const QString &adapterName) const;
 
     std::unique_ptr<record::Record> m_record;
     DeviceModel *m_model = nullptr;
-    std::string m_pc;
-    std::string m_user;
+    ActJournal m_journal{record::Face::Window};
     // The record's devices as they were before the round, the round's answers so far, and the
     // devices heard in it (each once).
     std::map<record::Mac, record::KnownDevice> m_known;
@@ -140,10 +124,6 @@ private:
     std::vector<std::string> m_sentVia; // the round's search: where it left, and if at all
     bool m_sent = false;
     std::set<MacAddress> m_back; // missing before, answering again in this round
-    std::map<MacAddress, std::string> m_checks;
-    std::map<MacAddress, ActId> m_windowActs;  // the dialog's requests awaiting a verdict
-    std::map<MacAddress, ActId> m_severalActs; // Configure Several's
-    std::map<MacAddress, record::Sighting> m_lastSeen;
 };
 
 } // namespace zendrika

@@ -29,8 +29,11 @@ CommissioningSession::CommissioningSession(const Platform &platform, QObject *pa
         [this] { return RefreshAdapters(); }, static_cast<int>(SearchWait.count()), this);
     connect(m_runCheck, &RunCheckWatch::Judged, this,
             [this](auto &agreed, auto &verdicts, bool one) {
-                if (!m_shutDown)
-                    emit RunChecked(agreed, verdicts, one);
+                if (m_shutDown)
+                    return;
+                if (m_journal != nullptr)
+                    m_journal->LookedAfter(agreed, verdicts);
+                emit RunChecked(agreed, verdicts, one);
             });
 }
 
@@ -108,16 +111,54 @@ SendReport CommissioningSession::Search()
     return report;
 }
 
-bool CommissioningSession::SetDevice(const SetRequestTexts &fields, InterfaceIndex adapter)
+void CommissioningSession::NoteCheck(const MacAddress &mac, const std::string &check)
 {
+    if (m_journal != nullptr)
+        m_journal->NoteCheck(mac, check);
+}
+
+record::Sighting CommissioningSession::Shown(const SetRequestTexts &fields,
+                                             const ListedDevice &shown, InterfaceIndex adapter)
+{
+    record::Sighting before;
+    before.mac = SetRequestMac(fields);
+    if (shown.record.mac == before.mac) {
+        before.address = shown.record.address;
+        before.mask = shown.record.mask;
+        before.hostName = shown.record.hostName;
+    }
+    before.adapter = AdapterName(adapter);
+    return before;
+}
+
+bool CommissioningSession::SetDevice(const SetRequestTexts &fields, InterfaceIndex adapter,
+                                     const ListedDevice &shown)
+{
+    if (m_shutDown)
+        return false;
+    // Written down before it leaves, so that a crash leaves "sent, no verdict recorded".
+    const ActId act = m_journal != nullptr
+                          ? m_journal->Sending(fields, Shown(fields, shown, adapter))
+                          : std::nullopt;
     // Read anew: the device's adapter may have gone since the search. A request that did not go
     // out awaits nothing; an earlier one still waits for its verdict.
     RefreshAdapters();
-    if (!Send(fields, adapter))
+    if (!Send(fields, adapter)) {
+        if (m_journal != nullptr)
+            m_journal->Concluded(act, SetEnd::SendFailed);
         return false;
+    }
+    m_setActs[SetRequestMac(fields)] = act;
     m_exchange.RequestSent(fields, adapter, ExchangeClock::now() + AcknowledgementWait);
     Arm();
     return true;
+}
+
+void CommissioningSession::Refused(const SetRequestTexts &fields, const ListedDevice &shown,
+                                   const std::string &why)
+{
+    if (m_journal != nullptr)
+        m_journal->Refused(fields, why, Shown(fields, shown, shown.adapter));
 }
 
 bool CommissioningSession::Send(const SetRequestTexts &fields, InterfaceIndex adapter)
@@ -139,6 +180,10 @@ bool CommissioningSession::StartRun(const AssignPlan &plan, const AssignRequest 
     m_run = std::make_unique<AssignRun>(
         m_exchange, plan, request,
         std::chrono::duration_cast<ExchangeClock::duration>(AcknowledgementWait));
+    m_runShown.clear();
+    for (const PlannedDevice &device : plan.devices)
+        m_runShown.push_back(device.device);
+    m_runActs.clear();
     m_runFinished = false;
     PumpRun(ExchangeClock::now());
     return true;
@@ -151,7 +196,7 @@ void CommissioningSession::StopRun()
     m_run->Stop();
     // The devices whose turn had not come end here as not sent.
     for (std::size_t i = 0; i < m_run->Results().size(); ++i)
-        emit RunAdvanced(i);
+        Advance(i);
     PumpRun(ExchangeClock::now());
 }
 
@@ -160,19 +205,26 @@ void CommissioningSession::PumpRun(ExchangeClock::time_point now)
     if (!RunGoing())
         return;
     for (const std::size_t index : m_run->Expire(now))
-        emit RunAdvanced(index);
+        Advance(index);
     // Every send may fail: the next devices then take their turn at once.
     for (std::vector<AssignSend> sends = m_run->NextToSend(); !sends.empty();
          sends = m_run->NextToSend()) {
         bool anySent = false;
         for (const AssignSend &send : sends) {
             emit RunRequestLeaving(send);
+            if (m_journal != nullptr) {
+                const ListedDevice shown =
+                    send.index < m_runShown.size() ? m_runShown[send.index] : ListedDevice{};
+                m_runActs[send.index] =
+                    m_journal->Sending(send.fields, Shown(send.fields, shown, send.adapter),
+                                       record::Face::ConfigureSeveral);
+            }
             if (Send(send.fields, send.adapter)) {
                 m_run->Sent(send.index, ExchangeClock::now());
                 anySent = true;
             } else {
                 m_run->SendFailed(send.index);
-                emit RunAdvanced(send.index);
+                Advance(send.index);
             }
         }
         if (anySent || m_shutDown)
@@ -262,7 +314,7 @@ void CommissioningSession::TakeOne(const ReceivedDatagram &datagram)
     // A verdict on a run's request is the run's alone.
     if (RunGoing()) {
         if (const std::optional<std::size_t> index = m_run->Take(outcome)) {
-            emit RunAdvanced(*index);
+            Advance(*index);
             PumpRun(ExchangeClock::now());
             return;
         }
@@ -274,7 +326,10 @@ void CommissioningSession::TakeOne(const ReceivedDatagram &datagram)
     case ExchangeEvent::Kind::Agrees:
     case ExchangeEvent::Kind::Disagrees:
         Arm();
-        emit SetAnswered(outcome);
+        Concluded(outcome.request,
+                  outcome.kind == ExchangeEvent::Kind::Agrees ? SetEnd::Configured
+                                                              : SetEnd::Disagrees,
+                  outcome.device.record);
         emit SetConcluded(outcome.request, outcome.kind);
         break;
     case ExchangeEvent::Kind::Nothing:
@@ -371,8 +426,32 @@ void CommissioningSession::EndDue(ExchangeClock::time_point now)
     for (const SentRequest &request : m_exchange.TakeExpired(now)) {
         if (m_shutDown)
             return;
+        Concluded(request, SetEnd::NoAnswer, {});
         emit SetConcluded(request, ExchangeEvent::Kind::Nothing);
     }
+}
+
+void CommissioningSession::Advance(std::size_t index)
+{
+    if (m_journal != nullptr) {
+        const auto act = m_runActs.find(index);
+        if (act != m_runActs.end() && index < m_run->Results().size() &&
+            m_journal->Concluded(act->second, m_run->Results()[index]))
+            m_runActs.erase(act);
+    }
+    emit RunAdvanced(index);
+}
+
+void CommissioningSession::Concluded(const SentRequest &request, SetEnd end,
+                                     const DeviceRecord &acknowledgement)
+{
+    const auto act = m_setActs.find(SetRequestMac(request.fields));
+    if (act == m_setActs.end())
+        return;
+    const ActId id = act->second;
+    m_setActs.erase(act);
+    if (m_journal != nullptr)
+        m_journal->Concluded(id, end, acknowledgement);
 }
 
 } // namespace zendrika

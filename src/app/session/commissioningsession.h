@@ -11,9 +11,12 @@
 // a Configure Several run's from PumpRun, announced first by RunRequestLeaving), which emits
 // SetRequestSent; its verdict arrives in Take,
 // the one place each datagram is judged, and leaves as SetConcluded (one device: a verdict or, from
-// the deadline, silence) or as RunAdvanced (a run's device). Following one acknowledgement:
-// ReceiveWorker -> CommissioningSession::Take -> CommissioningExchange::Take -> SetConcluded -> the
-// main window -> ParameterDialogFlow::Conclude -> the dialog or a box.
+// the deadline, silence) or as RunAdvanced (a run's device). The journal of acts (JournalActsIn)
+// is written at those places only: each act before its request leaves, its verdict as it
+// arrives, and once more when the look after a run finds the device changed or in conflict.
+// Following one acknowledgement: ReceiveWorker -> CommissioningSession::Take ->
+// CommissioningExchange::Take -> SetConcluded -> the main window -> ParameterDialogFlow::Conclude
+// -> the dialog or a box.
 
 #include <QObject>
 #include <QTimer>
@@ -27,6 +30,7 @@
 #include "app/session/addressprobeworker.h"
 #include "app/session/receiveworker.h"
 #include "app/session/sendreport.h"
+#include "commission/actjournal.h"
 #include "commission/assignrun.h"
 #include "commission/exchange.h"
 #include "commission/runverify.h"
@@ -70,9 +74,17 @@ public:
     // Starts a new round: forgets the devices listed, reads the adapters anew and sends the
     // search request. Nothing sent means nothing is awaited.
     SendReport Search();
-    // Sends one set request out of that adapter (0: every adapter the rules allow). True when it
-    // went out; its verdict or its silence then arrives as SetConcluded.
-    bool SetDevice(const SetRequestTexts &fields, InterfaceIndex adapter);
+    // Where the acts of every request are written; none: nowhere.
+    void JournalActsIn(ActJournal *journal) { m_journal = journal; }
+    // The address check's word on the requests for that device, for their acts.
+    void NoteCheck(const MacAddress &mac, const std::string &check);
+    // Sends one set request out of that adapter (0: every adapter the rules allow), its act
+    // written first with the device as `shown` when the request was made. True when it went
+    // out; its verdict or its silence then arrives as SetConcluded.
+    bool SetDevice(const SetRequestTexts &fields, InterfaceIndex adapter,
+                   const ListedDevice &shown = {});
+    // Asked for but not sent: an act with its refusal as the verdict.
+    void Refused(const SetRequestTexts &fields, const ListedDevice &shown, const std::string &why);
     // Starts a run over a ready plan (Configure Several): as many requests out at once as the
     // run allows, each ended by its device's verdict or its deadline on the session's one timer.
     // False while another run is going. The run stays readable (Run()) until the next starts.
@@ -120,9 +132,6 @@ signals:
     void SearchUnanswered();
     // The verdict on a set request sent by SetDevice: Agrees, Disagrees or Nothing (its deadline).
     void SetConcluded(const zendrika::SentRequest &request, zendrika::ExchangeEvent::Kind verdict);
-    // The device's answer to a set request sent by SetDevice (Agrees or Disagrees, with the
-    // record it echoed), just before its SetConcluded.
-    void SetAnswered(const zendrika::ExchangeEvent &outcome);
     // A run's request is about to leave (so that it can be written down before it does).
     void RunRequestLeaving(const zendrika::AssignSend &send);
     // A set request went out (one device's or a run's), out of that adapter (0: by the routes).
@@ -154,6 +163,13 @@ private:
     bool Send(const SetRequestTexts &fields, InterfaceIndex adapter);
     // Ends the run's requests due by `now`, sends what it has room for, and says when it is over.
     void PumpRun(ExchangeClock::time_point now);
+    // The run's device at that index has its result: its act is completed, the views told.
+    void Advance(std::size_t index);
+    // A request from SetDevice has its verdict or its silence: its act is completed.
+    void Concluded(const SentRequest &request, SetEnd end, const DeviceRecord &acknowledgement);
+    // The device as it was shown, named by the adapter the request leaves by: an act's "before".
+    record::Sighting Shown(const SetRequestTexts &fields, const ListedDevice &shown,
+                           InterfaceIndex adapter);
 
     Platform m_platform;
     SocketHandle m_socket = InvalidSocket;
@@ -169,7 +185,11 @@ private:
     std::map<MacAddress, int> m_rowsPerMac; // rows of each MAC in the current round
     std::optional<ExchangeClock::time_point> m_searchDeadline;
     std::unique_ptr<AssignRun> m_run;
+    std::vector<ListedDevice> m_runShown; // the run's devices as its plan listed them
     bool m_runFinished = false;
+    ActJournal *m_journal = nullptr;
+    std::map<MacAddress, ActId> m_setActs;  // SetDevice's requests awaiting their verdict
+    std::map<std::size_t, ActId> m_runActs; // the run's, by device index
     QTimer m_timer;
 };
 

@@ -72,8 +72,6 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     HookRecord();
     connect(m_session, &CommissioningSession::SetConcluded, this,
             [this](const SentRequest &request, ExchangeEvent::Kind verdict) {
-                if (verdict == ExchangeEvent::Kind::Nothing)
-                    m_record->TimedOut(request);
                 ShowFoundStatus();
                 if (m_setFlow->Conclude(request, verdict))
                     StartSearch();
@@ -348,7 +346,6 @@ void MainWindow::OpenConfigureSeveral()
     auto *dialog = new ConfigureSeveralDialog(*m_session, m_session->Prober(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_several = dialog;
-    connect(dialog, &ConfigureSeveralDialog::ResultShown, m_record, &WindowRecord::SeveralResult);
     // One new search once the run has ended, so the table shows the new addresses and what the
     // run configured is looked at again.
     connect(dialog, &ConfigureSeveralDialog::RunEnded, this, [this, dialog] {

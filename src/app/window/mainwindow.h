@@ -41,6 +41,7 @@ class ParameterDialog;
 class ParameterDialogFlow;
 class PcInformationPanel;
 class WatchControl;
+class WatchNotices;
 class WindowRecord;
 struct AssignSend;
 struct ParameterDialogInputs;
@@ -172,14 +173,17 @@ private:
     void OpenCommissioningLog();
     // Whether a watch round must wait: a set, a check or a run awaited, a dialog or box open.
     bool BusyCommissioning() const;
-    // A Configure Several request about to leave, with what the wire said of its address.
-    void RecordSeveralSend(const AssignSend &request);
+    // A Configure Several request about to leave: what the wire said of its address, for its act.
+    void NoteSeveralCheck(const AssignSend &request);
     WindowRecord *m_record = nullptr;
     WatchControl *m_watch = nullptr;
     QAction *m_logAction = nullptr;
     QPointer<CommissioningLog> m_log;
     // File > Commissioning Report...: this PC as start-up found it, for the report's head.
     void OpenCommissioningReport();
+    // A watch notification was clicked: the window in front, the device selected.
+    void ShowDevice(const MacAddress &mac);
+    WatchNotices *m_notices = nullptr;
     QAction *m_reportAction = nullptr;
     QPointer<CommissioningReportDialog> m_report;
     ReportHeader m_machine;

@@ -15,7 +15,9 @@
 #include "app/dialogs/parameterform.h"
 #include "app/look/messagebox.h"
 #include "app/look/texts.h"
+#include "app/platform/desktopnotifier.h"
 #include "app/record/watchcontrol.h"
+#include "app/record/watchnotices.h"
 #include "app/record/windowrecord.h"
 #include "app/session/commissioningsession.h"
 #include "app/window/mainwindow.h"
@@ -30,12 +32,11 @@ void MainWindow::HookRecord()
     m_record->SetModel(Table->Model());
     m_record->SetAdapterSource([this] {
         return m_session->IsShutDown() ? std::vector<NetworkInterface>{}
-                                     : m_session->RefreshAdapters();
+                                       : m_session->RefreshAdapters();
     });
-    m_setFlow->SetRecord(m_record);
-    connect(m_session, &CommissioningSession::SetAnswered, m_record, &WindowRecord::Concluded);
+    m_session->JournalActsIn(&m_record->Journal());
     connect(m_session, &CommissioningSession::RunRequestLeaving, this,
-            &MainWindow::RecordSeveralSend);
+            &MainWindow::NoteSeveralCheck);
     connect(
         m_record, &WindowRecord::Said, this,
         [this](const QString &text) {
@@ -67,6 +68,10 @@ void MainWindow::HookRecord()
         if (!m_session->IsShutDown())
             StartSearch();
     });
+    m_notices = new WatchNotices(
+        ViewMenu, [this] { return MakeDesktopNotifier(this); }, this);
+    connect(m_record, &WindowRecord::Watched, m_notices, &WatchNotices::Tell);
+    connect(m_notices, &WatchNotices::DeviceAsked, this, &MainWindow::ShowDevice);
 }
 
 void MainWindow::UseRecord(std::unique_ptr<record::Record> record)
@@ -90,21 +95,18 @@ bool MainWindow::BusyCommissioning() const
     return false;
 }
 
-void MainWindow::RecordSeveralSend(const AssignSend &request)
+void MainWindow::NoteSeveralCheck(const AssignSend &request)
 {
-    const MacAddress mac = SetRequestMac(request.fields);
+    // Configure Several asked the wire about its addresses itself: its answer goes with the act
+    // the session writes as the request leaves.
     AddressVerdict check;
     for (std::size_t i = 0; i < check.address.size(); ++i)
         check.address[i] = TypedOctet(request.fields.address[i]);
     if (const ConfigureSeveralDialog *several = m_several.data())
         check.use =
             several->CheckedUse(request.adapter, check.address).value_or(AddressUse::CannotCheck);
-    m_record->NoteCheck(mac, CheckText(check, m_session->AdapterName(request.adapter)));
-    const auto &rows = Table->Rows();
-    const auto before = std::find_if(
-        rows.begin(), rows.end(), [&](const ListedDevice &row) { return row.record.mac == mac; });
-    m_record->SeveralSending(request.fields, before != rows.end() ? *before : ListedDevice{},
-                             QString::fromStdString(m_session->AdapterName(request.adapter)));
+    m_session->NoteCheck(SetRequestMac(request.fields),
+                         CheckText(check, m_session->AdapterName(request.adapter)));
 }
 
 void MainWindow::OpenCommissioningLog()
@@ -139,6 +141,19 @@ void MainWindow::OpenCommissioningReport()
     m_report->show();
     m_report->raise();
     m_report->activateWindow();
+}
+
+void MainWindow::ShowDevice(const MacAddress &mac)
+{
+    if (m_session->IsShutDown())
+        return;
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+    Table->SelectDevice(mac);
 }
 
 } // namespace zendrika
