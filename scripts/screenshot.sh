@@ -6,6 +6,9 @@
 #   scripts/screenshot.sh BUILD_DIR    uses an existing build
 #   scripts/screenshot.sh --lang de|fr [BUILD_DIR]
 #                                      docs/screenshot-de.png (-fr): the window in that language
+#   scripts/screenshot.sh --dark [BUILD_DIR]
+#                                      docs/screenshot-dark.png: the window on a desktop whose
+#                                      settings portal prefers dark (scripts/fake-portal.py)
 #   scripts/screenshot.sh --windows [BUILD_DIR]
 #                                      docs/screenshot-windows.png: zendrika.exe of the
 #                                      windows-cross build under Wine with the windows platform,
@@ -69,7 +72,8 @@ if [ "${1:-}" = --inside ]; then
     # Second stage, inside the "pc" namespace made by netns-run.sh.
     build="$2"
     out="$3"
-    language=("${@:4}") # the program's --lang option, when given
+    scheme="$4"         # the portal's color-scheme: 1 dark, empty for no portal
+    language=("${@:5}") # the program's --lang option, when given
     work="$(mktemp -d)"
     pids=()
     cleanup() {
@@ -106,6 +110,17 @@ if [ "${1:-}" = --inside ]; then
     export DISPLAY=":$display"
     unset XAUTHORITY
 
+    if [ -n "$scheme" ]; then
+        # A session bus of its own, with a settings portal that prefers that scheme.
+        dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" &
+        pids+=($!)
+        wait_for "$work/bus" "the session bus"
+        DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus")"
+        export DBUS_SESSION_BUS_ADDRESS
+        scripts/fake-portal.py "$scheme" "$work/portal" &
+        pids+=($!)
+        wait_for "$work/portal" "the settings portal"
+    fi
     QT_QPA_PLATFORM=xcb "$build/zendrika" "${language[@]}" 2>"$work/program.log" &
     pids+=($!)
     window="$(xdotool search --sync --onlyvisible --name '^Zendrika$' | head -n 1)"
@@ -145,6 +160,12 @@ for tool in Xvfb xdotool import; do
 done
 out=docs/screenshot.png
 language=()
+scheme=""
+if [ "${1:-}" = --dark ]; then
+    out=docs/screenshot-dark.png
+    scheme=1
+    shift
+fi
 if [ "${1:-}" = --lang ]; then
     case "${2:-}" in
     de | fr) ;;
@@ -166,4 +187,4 @@ else
 fi
 build="$(cd "$build" && pwd)"
 mkdir -p docs
-exec tests/support/netns-run.sh "$0" --inside "$build" "$PWD/$out" "${language[@]}"
+exec tests/support/netns-run.sh "$0" --inside "$build" "$PWD/$out" "$scheme" "${language[@]}"

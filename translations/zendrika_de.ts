@@ -575,12 +575,20 @@ Möchten Sie fortfahren?</translation>
         <translation>Info</translation>
     </message>
     <message>
-        <source>Licence: %1</source>
-        <translation>Lizenz: %1</translation>
-    </message>
-    <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Built with Qt %1 (LGPL-3.0), SQLite %2 (public domain), CLI11 %3 (BSD-3-Clause) and nlohmann-json %4 (MIT).</source>
+        <translation>Erstellt mit Qt %1 (LGPL-3.0), SQLite %2 (gemeinfrei), CLI11 %3 (BSD-3-Clause) und nlohmann-json %4 (MIT).</translation>
+    </message>
+    <message>
+        <source>Zendrika icon</source>
+        <translation>Zendrika-Symbol</translation>
+    </message>
+    <message>
+        <source>License: %1</source>
+        <translation>Lizenz: %1</translation>
     </message>
 </context>
 <context>

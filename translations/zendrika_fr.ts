@@ -575,12 +575,20 @@ Voulez-vous continuer&#xa0;?</translation>
         <translation>À propos</translation>
     </message>
     <message>
-        <source>Licence: %1</source>
-        <translation>Licence&#xa0;: %1</translation>
-    </message>
-    <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Built with Qt %1 (LGPL-3.0), SQLite %2 (public domain), CLI11 %3 (BSD-3-Clause) and nlohmann-json %4 (MIT).</source>
+        <translation>Construit avec Qt %1 (LGPL-3.0), SQLite %2 (domaine public), CLI11 %3 (BSD-3-Clause) et nlohmann-json %4 (MIT).</translation>
+    </message>
+    <message>
+        <source>Zendrika icon</source>
+        <translation>Icône de Zendrika</translation>
+    </message>
+    <message>
+        <source>License: %1</source>
+        <translation>Licence&#xa0;: %1</translation>
     </message>
 </context>
 <context>

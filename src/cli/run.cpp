@@ -701,6 +701,10 @@ int Runner::Free()
             chosen.push_back(&adapter);
         }
     }
+    // By adapter, each adapter's addresses ascending: the order every list keeps.
+    std::stable_sort(
+        chosen.begin(), chosen.end(),
+        [](const NetworkInterface *a, const NetworkInterface *b) { return a->name < b->name; });
 
     TextList list;
     list.titles = {"IP Address", "Adapter"};

@@ -379,4 +379,11 @@ std::string WriteList(const TextList &list, ListFormat format, CsvCells cells)
     return WriteTable(list);
 }
 
+std::string JsonLibraryVersion()
+{
+    return std::to_string(NLOHMANN_JSON_VERSION_MAJOR) + '.' +
+           std::to_string(NLOHMANN_JSON_VERSION_MINOR) + '.' +
+           std::to_string(NLOHMANN_JSON_VERSION_PATCH);
+}
+
 } // namespace zendrika

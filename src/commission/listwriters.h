@@ -122,4 +122,7 @@ private:
     std::string m_text; // one row's text, reused
 };
 
+// The version of the JSON library the lists are written with ("3.11.2").
+std::string JsonLibraryVersion();
+
 } // namespace zendrika

@@ -56,6 +56,11 @@ Ipv4 ReadAddress(const std::string &text)
 
 } // namespace
 
+std::string SqliteVersion()
+{
+    return sqlite3_libversion();
+}
+
 const char *FaceName(Face face)
 {
     switch (face) {

@@ -69,6 +69,9 @@ enum class Face
 // "window", "configure-several", "set", "batch", "assign".
 const char *FaceName(Face face);
 
+// The version of the SQLite library the record is kept with, as it reports itself ("3.40.1").
+std::string SqliteVersion();
+
 struct Act
 {
     std::int64_t id = 0; // given by BeginAct

@@ -27,6 +27,7 @@
 #include "app/window/pcpanel.h"
 #include "app/window/program.h"
 #include "mainwindowfixture.h"
+#include "record/record.h"
 #include "support/app/listcells.h"
 #include "support/app/mainwindowparts.h"
 #include "support/app/memorysettings.h"
@@ -1055,12 +1056,26 @@ void TestMainWindow::aboutBoxIsOneAndHides()
     AboutBox about;
     w.SetAboutBox(&about);
     QVERIFY(!about.isVisible());
-    QCOMPARE(about.size(), QSize(266, 233));
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
     QCOMPARE(about.ProductName->text(), QStringLiteral("Zendrika"));
     QCOMPARE(about.VersionText->text(), QStringLiteral("v1.2"));
-    QCOMPARE(about.LicenseText->text(), QStringLiteral("Licence: GPL-3.0-or-later"));
-    QCOMPARE(about.OkButton->geometry(), QRect(100, 176, 75, 25));
+    QVERIFY(!about.Icon->pixmap().isNull());
+    QVERIFY(about.CopyrightText->text().startsWith(QStringLiteral("Copyright \u00A9 ")));
+    // The licence as --version names it, linked to its text.
+    QCOMPARE(about.LicenseText->accessibleName(), QStringLiteral("License: GPL-3.0-or-later"));
+    QVERIFY(
+        about.LicenseText->text().contains(QStringLiteral("https://gnu.org/licenses/gpl.html")));
+    QVERIFY(about.LicenseText->openExternalLinks());
+    // The libraries in use, each with the version the program runs with and its licence.
+    const QString libraries = about.Libraries->text();
+    for (const QString &part :
+         {QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) + QStringLiteral(" (LGPL-3.0)"),
+          QStringLiteral("SQLite ") + QString::fromStdString(record::SqliteVersion()),
+          QStringLiteral("CLI11 2."), QStringLiteral("nlohmann-json 3.")})
+        QVERIFY2(libraries.contains(part), qPrintable(libraries));
+    for (const QLabel *line : {about.ProductName, about.VersionText, about.CopyrightText,
+                               about.LicenseText, about.Libraries})
+        QVERIFY(line->textInteractionFlags() & Qt::TextSelectableByMouse);
 
     Parts(w).AboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
