@@ -177,6 +177,14 @@
         <source>sent, no verdict</source>
         <translation>gesendet, ohne Ergebnis</translation>
     </message>
+    <message>
+        <source>invalid MAC: all zeros, broadcast or multicast, no device&apos;s own</source>
+        <translation>ungültige MAC: nur Nullen, Broadcast oder Multicast, keine Geräteadresse</translation>
+    </message>
+    <message>
+        <source>its name is empty, and the name pattern &quot;%1&quot; gives it no other</source>
+        <translation>sein Name ist leer, und das Namensmuster „%1“ gibt ihm keinen anderen</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>

@@ -177,6 +177,14 @@
         <source>sent, no verdict</source>
         <translation>envoyé, sans verdict</translation>
     </message>
+    <message>
+        <source>invalid MAC: all zeros, broadcast or multicast, no device&apos;s own</source>
+        <translation>MAC invalide : que des zéros, diffusion ou multidiffusion, celle d&apos;aucun appareil</translation>
+    </message>
+    <message>
+        <source>its name is empty, and the name pattern &quot;%1&quot; gives it no other</source>
+        <translation>son nom est vide, et le modèle de nom « %1 » ne lui en donne pas d&apos;autre</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>

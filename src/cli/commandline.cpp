@@ -1,5 +1,6 @@
 #include "cli/commandline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -461,7 +462,7 @@ std::string ReadSetTexts(Invocation &invocation, const OptionTexts &texts)
 {
     std::string error;
     invocation.macText = texts.setMac;
-    const auto mac = ReadMac(texts.setMac, error);
+    const auto mac = ReadDeviceMac(texts.setMac, error);
     const auto address = mac ? ReadAddress(texts.setAddress, error) : std::nullopt;
     const auto mask = address ? ReadMask(texts.setMask, error) : std::nullopt;
     if (!mask) {
@@ -496,11 +497,15 @@ std::string ReadAssignTexts(Invocation &invocation, const OptionTexts &texts)
         return "assign needs the devices' MAC addresses or --all-unconfigured";
     }
     for (const std::string &text : texts.assignMacs) {
-        const auto mac = ReadMac(text, error);
+        const auto mac = ReadDeviceMac(text, error);
         if (!mac) {
             return error;
         }
-        invocation.macs.push_back(*mac);
+        // A MAC named twice is one device, configured once and counted once.
+        if (std::find(invocation.macs.begin(), invocation.macs.end(), *mac) ==
+            invocation.macs.end()) {
+            invocation.macs.push_back(*mac);
+        }
     }
     return {};
 }

@@ -376,6 +376,11 @@ std::vector<std::string> Runner::AdapterNames(const InventoryResult &inventory) 
     return names;
 }
 
+// The refusal of a row the rules stop at the address, without the --force hint; empty when the
+// address may be sent.
+std::string AddressRefusal(const PlanRow &row, const CheckedRow &checked,
+                           const std::string &adapter);
+
 int Runner::Adapters()
 {
     if (!m_platform.socketOps->Startup()) {
@@ -543,17 +548,27 @@ int Runner::Set()
     const SetRequestTexts fields =
         RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
     session.NoteCheck(in.mac, CheckText(verdict, device->adapter));
-    if (const std::string refusal = RefusalText(verdict); !refusal.empty()) {
+    // The rules a batch row's address meets, the mask's among them.
+    PlanRow row;
+    row.mac = in.mac;
+    row.address = in.address;
+    row.mask = in.mask;
+    CheckedRow checked;
+    checked.verdict = verdict;
+    checked.check = CheckRowAddress(row, m_platform.interfaceSource->Interfaces(),
+                                    device->adapterIndex, verdict);
+    if (const std::string refusal = AddressRefusal(row, checked, device->adapter);
+        !refusal.empty()) {
         if (!in.force) {
             session.Refused(fields, refusal);
-            NoteSet(RowResult::Of(RowCheckWord(RowCheck::InUse), "refused",
+            NoteSet(RowResult::Of(RowCheckWord(checked.check), "refused",
                                   refusal + " (--force sends it anyway)"),
                     name, device->adapter);
             m_err << Prefix << refusal << "; nothing was sent (--force sends it anyway)\n";
             return ExitInUse;
         }
         m_err << Prefix << refusal << "; sending it anyway (--force)\n";
-    } else if (verdict.use == AddressUse::CannotCheck) {
+    } else if (checked.check == RowCheck::NotChecked) {
         // Unchecked is not free: something may hold it that the check could not see.
         if (!in.force) {
             NoteSet(RowResult::Of(RowCheckWord(RowCheck::NotChecked), "not checked",
@@ -858,8 +873,6 @@ void Runner::ProbeRows(const std::vector<PlanRow> &rows, const std::vector<Liste
     }
 }
 
-// The refusal of a row the rules stop at the address, without the --force hint; empty when the
-// address may be sent.
 std::string AddressRefusal(const PlanRow &row, const CheckedRow &checked,
                            const std::string &adapter)
 {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "commission/adapterchoice.h"
+#include "commission/fieldtext.h"
 #include "commission/listwriters.h"
 #include "protocol/textforms.h"
 
@@ -49,8 +50,18 @@ LeftOut Eligibility(const AssignRequest &request, const ListedDevice &device,
     if (!macs.insert(device.record.mac).second) {
         return LeftOut::ListedTwice;
     }
+    if (!NoDeviceMacReason(device.record.mac).empty()) {
+        return LeftOut::InvalidMac;
+    }
     if (!IsUnconfigured(device.record)) {
         return LeftOut::AlreadyConfigured;
+    }
+    // Only a pattern of nothing but {name} can give an empty name, whatever the counter: the one
+    // device without a name is left out, not the plan refused. An empty pattern is the plan's.
+    if (!request.namePattern.empty() &&
+        CheckNamePattern(request.namePattern).kind == PatternError::Kind::None &&
+        ExpandNamePattern(request.namePattern, 1, device.record).empty()) {
+        return LeftOut::NameEmpty;
     }
     if (device.adapter == 0) {
         return LeftOut::AdapterUnknown;
@@ -325,6 +336,7 @@ std::vector<ProbeTarget> AddressesToProbeEarly(const AssignRequest &request,
                                  static_cast<std::uint8_t>(i >> 8),
                                  static_cast<std::uint8_t>(i)};
             device.adapter = adapter.index;
+            device.record.hostName = "new"; // which no name pattern leaves out
             alone.devices.push_back(device);
         }
         for (const ProbeTarget &target : AddressesToProbe(alone, {}, ProbeMargin(devices))) {
@@ -429,6 +441,11 @@ std::string DescribeLeftOut(const PlannedDevice &device, const AssignRequest &re
     }
     case LeftOut::SubnetRanOut:
         return "no free address is left from " + first + " on for its adapter " + adapterName;
+    case LeftOut::InvalidMac:
+        return "invalid MAC: " + NoDeviceMacReason(device.device.record.mac) + ", no device's own";
+    case LeftOut::NameEmpty:
+        return "its name is empty, and the name pattern " + Quoted(request.namePattern) +
+               " gives it no other";
     case LeftOut::Refused:
         return "the checks before sending refuse it";
     }

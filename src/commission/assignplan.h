@@ -86,6 +86,9 @@ enum class LeftOut
     AdapterWithoutAddress,  // that adapter has no IPv4 address
     FirstAddressOffAdapter, // the first address is on none of that adapter's subnets
     SubnetRanOut,           // no address was left for it
+    InvalidMac,             // no device's own: all zeros, broadcast or multicast, which a set
+                            // request may reach every device with
+    NameEmpty,              // the name pattern gives it an empty name (its own, under {name})
     // The checks every plan of many devices goes through refuse its planned address or the
     // device itself (see planrows.h); set by the face after them, never by PlanAssignment.
     Refused

@@ -153,11 +153,11 @@ TextList AssignResultsList(const std::vector<AssignResult> &results)
         if (!reason.empty()) {
             text += (conflict ? " " : ": ") + reason;
         }
-        list.rows.push_back({DeviceMacText(result.mac), dotted(result.address), dotted(result.mask),
-                             Latin1ToUtf8(result.hostName), text, AssignOutcomeWord(result.outcome),
-                             conflict ? reason + " holds the address too" : reason,
-                             conflict && !result.otherIsThisPc ? DeviceMacText(result.other)
-                                                               : std::string()});
+        list.rows.push_back(
+            {DeviceMacText(result.mac), dotted(result.address), dotted(result.mask),
+             Latin1ToUtf8(result.hostName), text, AssignOutcomeWord(result.outcome),
+             conflict ? reason + " holds the address too" : reason,
+             conflict && !result.otherIsThisPc ? DeviceMacText(result.other) : std::string()});
     }
     return list;
 }

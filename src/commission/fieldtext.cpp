@@ -64,6 +64,34 @@ std::optional<std::array<std::uint8_t, 6>> ReadMac(std::string_view text, std::s
     return mac;
 }
 
+std::string NoDeviceMacReason(const std::array<std::uint8_t, 6> &mac)
+{
+    constexpr std::array<std::uint8_t, 6> Broadcast{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    if (mac == Broadcast) {
+        return "the broadcast address";
+    }
+    if ((mac[0] & 0x01) != 0) {
+        return "a multicast address";
+    }
+    if (mac == std::array<std::uint8_t, 6>{}) {
+        return "all zeros";
+    }
+    return {};
+}
+
+std::optional<std::array<std::uint8_t, 6>> ReadDeviceMac(std::string_view text, std::string &error)
+{
+    const auto mac = ReadMac(text, error);
+    if (!mac) {
+        return std::nullopt;
+    }
+    if (const std::string reason = NoDeviceMacReason(*mac); !reason.empty()) {
+        error = "the MAC address " + Quoted(text) + " is " + reason + ", no device's own";
+        return std::nullopt;
+    }
+    return mac;
+}
+
 std::optional<std::array<std::uint8_t, 4>> ReadAddress(std::string_view text, std::string &error)
 {
     const auto octets = ReadDottedQuad(text);

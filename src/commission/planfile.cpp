@@ -181,8 +181,8 @@ std::string Lowered(const std::string &text)
 // The columns a first record names, when it is a header: one naming at least the MAC, the
 // address and the mask, by the command line's list keys or the window's column titles, in any
 // case and order. No data row can be one, since a row holds one name at most. Other columns
-// (the adapter of a saved device list, say) are left unread; of a name given twice the first
-// counts.
+// (the adapter of a saved device list, say) are left unread; a column named twice is refused by
+// CheckPlanText.
 std::optional<Columns> HeaderColumns(const Record &record)
 {
     constexpr std::size_t None = static_cast<std::size_t>(-1);
@@ -204,9 +204,10 @@ std::optional<Columns> HeaderColumns(const Record &record)
     return columns;
 }
 
-// Takes off a byte order mark and a header, whose columns go to `columns`.
+// Takes off a byte order mark and a header, whose columns go to `columns` (and the header itself
+// to `header`, when given).
 std::vector<Record> RowRecords(std::string_view text, std::optional<Columns> &columns,
-                               PlanLines &unread)
+                               PlanLines &unread, Record *header = nullptr)
 {
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
@@ -216,6 +217,9 @@ std::vector<Record> RowRecords(std::string_view text, std::optional<Columns> &co
     if (!records.empty()) {
         columns = HeaderColumns(records.front());
         if (columns) {
+            if (header != nullptr) {
+                *header = std::move(records.front());
+            }
             records.erase(records.begin());
             unread.header = true;
         }
@@ -245,7 +249,7 @@ std::string ReadEntry(const Record &record, const std::optional<Columns> &column
     const std::string &macField = record.fields[at.mac].text;
     std::string error;
     entry.macText = macField;
-    const auto mac = ReadMac(macField, error);
+    const auto mac = ReadDeviceMac(macField, error);
     const auto address = mac ? ReadAddress(record.fields[at.ip].text, error) : std::nullopt;
     const auto mask = address ? ReadMask(record.fields[at.mask].text, error) : std::nullopt;
     if (!mask) {
@@ -349,6 +353,30 @@ std::optional<PlanTextProblem> NoMacColumn(const std::vector<Record> &records, b
 
 } // namespace
 
+// A header that names one of the columns a row is read by twice ("ip" and "IP Address", say):
+// which of them holds the address nobody can tell, so the file is refused.
+std::optional<PlanTextProblem> RepeatedColumn(const Record &header)
+{
+    const std::map<std::string, std::string> names{
+        {"mac", "mac"},   {"mac address", "mac"},  {"ip", "ip"},     {"ip address", "ip"},
+        {"mask", "mask"}, {"subnet mask", "mask"}, {"name", "name"}, {"host name", "name"}};
+    std::map<std::string, std::size_t> first;
+    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+        const auto named = names.find(Lowered(header.fields[i].text));
+        if (named == names.end()) {
+            continue;
+        }
+        const auto [earlier, isFirst] = first.emplace(named->second, i);
+        if (!isFirst) {
+            return PlanTextProblem{
+                header.line, "line " + std::to_string(header.line) + " names the " + named->second +
+                                 " column twice (columns " + std::to_string(earlier->second + 1) +
+                                 " and " + std::to_string(i + 1) + ")"};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<PlanTextProblem> CheckPlanText(std::string_view text)
 {
     if (auto problem = BinaryOrLongLine(text)) {
@@ -356,9 +384,15 @@ std::optional<PlanTextProblem> CheckPlanText(std::string_view text)
     }
     PlanLines unread;
     std::optional<Columns> columns;
-    const std::vector<Record> records = RowRecords(text, columns, unread);
+    Record header;
+    const std::vector<Record> records = RowRecords(text, columns, unread, &header);
     if (records.size() > MaxPlanRows) {
         return TooManyRows(records[MaxPlanRows].line);
+    }
+    if (unread.header) {
+        if (auto problem = RepeatedColumn(header)) {
+            return problem;
+        }
     }
     return NoMacColumn(records, unread.header);
 }

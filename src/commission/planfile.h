@@ -57,7 +57,8 @@ struct PlanTextProblem
 
 // nullopt when ReadPlan may read the text: it is text (no control characters but tab, CR and
 // LF), no line is longer than MaxPlanLineBytes, it holds at most MaxPlanRows rows, and a header
-// names the mac, ip and mask columns or the first row starts with a MAC.
+// names the mac, ip and mask columns (none of mac, ip, mask and name twice) or the first row
+// starts with a MAC.
 std::optional<PlanTextProblem> CheckPlanText(std::string_view text);
 
 // Takes a plan's text as it is read, a piece at a time, and refuses it at the first line that

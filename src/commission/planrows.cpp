@@ -135,8 +135,10 @@ RowCheck CheckDevice(const PlanRow &row, const ListedByMac &listed,
     return RowCheck::Ready;
 }
 
-RowCheck CheckAddress(const PlanRow &row, const std::vector<NetworkInterface> &adapters,
-                      InterfaceIndex adapter, const AddressVerdict &verdict)
+} // namespace
+
+RowCheck CheckRowAddress(const PlanRow &row, const std::vector<NetworkInterface> &adapters,
+                         InterfaceIndex adapter, const AddressVerdict &verdict)
 {
     const bool outsideAdapter = verdict.use == AddressUse::CannotCheck &&
                                 verdict.reason == CannotCheckReason::OutsideSubnet;
@@ -152,8 +154,6 @@ RowCheck CheckAddress(const PlanRow &row, const std::vector<NetworkInterface> &a
     }
     return verdict.use == AddressUse::CannotCheck ? RowCheck::NotChecked : RowCheck::Ready;
 }
-
-} // namespace
 
 std::vector<PlanRow> PlanRowsOf(const std::vector<PlanEntry> &entries)
 {
@@ -288,7 +288,7 @@ CheckRowsWith(const std::vector<PlanRow> &rows, const std::vector<ListedDevice> 
             result.otherLine = twice[i];
             continue;
         }
-        result.check = CheckAddress(row, adapters, adapter, result.verdict);
+        result.check = CheckRowAddress(row, adapters, adapter, result.verdict);
         result.forced = result.check != RowCheck::Ready && rules.force;
     }
     return checked;

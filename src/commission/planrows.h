@@ -90,6 +90,12 @@ struct CheckedRow
     bool Sendable() const { return check == RowCheck::Ready || forced; }
 };
 
+// The address rules alone, for a row whose device may be configured (CheckRows' order from
+// NotHostAddress on): Ready, NotHostAddress, OffAdapterSubnet, InUse or NotChecked. `adapter` is
+// the device's, `verdict` the address check's. A single set meets the same rules through it.
+RowCheck CheckRowAddress(const PlanRow &row, const std::vector<NetworkInterface> &adapters,
+                         InterfaceIndex adapter, const AddressVerdict &verdict);
+
 // The rows' addresses that only the wire can judge, each out of its device's adapter, for the
 // rows that get as far as the address check. `listed` may be the devices listed so far.
 std::vector<ProbeTarget> RowProbeTargets(const std::vector<PlanRow> &rows,

@@ -116,6 +116,7 @@ private slots:
     void filterShowsWhatItKeeps();
     void selectionSurvivesManyRowsComingBack();
     void markedDeviceIsWarned();
+    void forgottenDevicesLeaveTheOthersAsTheyWere();
     void eachListReadsAsItsOwnColumn();
 
 private:
@@ -355,6 +356,34 @@ void TestDeviceTable::selectionSurvivesManyRowsComingBack()
     Parts(w).MACListBox->setFocus();
     QTest::keyClick(w.windowHandle(), Qt::Key_Down);
     QCOMPARE(SelectedNames(w), QStringList{"dev-154"});
+}
+
+void TestDeviceTable::forgottenDevicesLeaveTheOthersAsTheyWere()
+{
+    // What a watch does past its bound: the rows of some devices go, runs of them and single
+    // ones, while the table is sorted and a row is chosen.
+    MainWindow &w = *m_window;
+    Search({{{10, 9, 0, 6}, "six", 0x01},
+            {{10, 9, 0, 5}, "five", 0x02},
+            {{10, 9, 0, 4}, "four", 0x03},
+            {{10, 9, 0, 3}, "three", 0x04},
+            {{10, 9, 0, 2}, "two", 0x05},
+            {{10, 9, 0, 1}, "one", 0x06}});
+    const auto mac = [](std::uint8_t last) {
+        return MacAddress{0x00, 0x0A, 0x95, 0x9D, 0x68, last};
+    };
+    ClickCaption(Parts(w).Table, 0);
+    ClickRow(Parts(w).MACListBox, 2);
+    QCOMPARE(SelectedNames(w), QStringList{"three"});
+    Parts(w).Table->MarkDevice(mac(0x06), QStringLiteral("Address in use"));
+    Parts(w).Table->ForgetDevices({mac(0x01), mac(0x02), mac(0x05), mac(0x09)});
+    QCOMPARE(ShownNames(w), (QStringList{"one", "three", "four"}));
+    QCOMPARE(SelectedNames(w), QStringList{"three"});
+    QCOMPARE(ToolTip(Parts(w).HostNameListBox, 0), QStringLiteral("on eth0\nAddress in use"));
+    DeviceModel *model = Parts(w).Table->Model();
+    QCOMPARE(model->RowOf(mac(0x01)), -1);
+    QCOMPARE(model->Device(model->RowOf(mac(0x04))).record.hostName, std::string("three"));
+    QCOMPARE(model->Device(model->RowOf(mac(0x06))).record.hostName, std::string("one"));
 }
 
 void TestDeviceTable::markedDeviceIsWarned()

@@ -117,6 +117,7 @@ private slots:
     void lateDeviceHoldsItsAddress();
     void nothingForAMacTwoDevicesAnswerWith_data();
     void nothingForAMacTwoDevicesAnswerWith();
+    void devicesNoRequestMayReachAreLeftOut();
 
 private:
     std::unique_ptr<QTemporaryDir> m_data;
@@ -436,6 +437,39 @@ void TestCliAssign::nothingForAMacTwoDevicesAnswerWith()
         QCOMPARE(device.toObject().value("mac").toString(), Mac(1));
         QCOMPARE(device.toObject().value("ambiguous"), QJsonValue(true));
     }
+}
+
+void TestCliAssign::devicesNoRequestMayReachAreLeftOut()
+{
+    // Device 2 answers with the broadcast MAC, which a set request would reach every device
+    // with; device 3 has no name, and the default pattern {name} would send it an empty one.
+    // Both are left out, saying why; the other two get their addresses, which those two do not
+    // take.
+    QTemporaryDir dir;
+    QFile names(dir.filePath("names"));
+    QVERIFY(names.open(QIODevice::WriteOnly));
+    names.write("node1\nnode2\n\nnode4\n");
+    names.close();
+    DeviceSimulator simulator;
+    simulator.Start({"--devices", "4", "--unconfigured", "4", "--names", names.fileName(), "--mac",
+                     "2:FF:FF:FF:FF:FF:FF"});
+    if (QTest::currentTestFailed())
+        return;
+    const Run run = RunCli({"assign", "--from", "10.9.0.100", "--mask", "255.255.255.0",
+                            "--all-unconfigured", "--format", "csv"});
+    QVERIFY2(run.exitCode == 2, run.error.constData());
+    const QMap<QString, QStringList> rows = RowsByMac(run.output);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows["FF:FF:FF:FF:FF:FF"],
+             (QStringList{"", "", "",
+                          "left out: invalid MAC: the broadcast address, no device's "
+                          "own"}));
+    QCOMPARE(rows[Mac(3)], (QStringList{"", "", "",
+                                        "left out: its name is empty, and the name "
+                                        "pattern \"{name}\" gives it no other"}));
+    QCOMPARE(rows[Mac(1)], (QStringList{"10.9.0.100", "255.255.255.0", "node1", "configured"}));
+    QCOMPARE(rows[Mac(4)], (QStringList{"10.9.0.101", "255.255.255.0", "node4", "configured"}));
+    QCOMPARE(SetRequests(simulator).keys(), (QStringList{Mac(1), Mac(4)}));
 }
 
 QTEST_GUILESS_MAIN(TestCliAssign)

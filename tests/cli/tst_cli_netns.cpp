@@ -615,6 +615,13 @@ void TestCliNetns::setRefusesAnAddressInUse_data()
         << "10.50.0.5"
         << "could not check whether 10.50.0.5 is free: it is outside zkpc's subnet; nothing was "
            "sent";
+    // A mask whose subnet leaves out zkpc's 10.9.0.1: the device could not be reached again.
+    for (const char *mask : {"255.255.255.128", "255.255.255.254", "255.255.255.255"})
+        QTest::addRow("a mask that cuts it off, %s", mask)
+            << QStringLiteral("10.9.0.200 %1").arg(mask)
+            << QStringLiteral("the mask %1 puts 10.9.0.200 on a subnet without zkpc's address; "
+                              "nothing was sent (--force sends it anyway)")
+                   .arg(mask);
 }
 
 void TestCliNetns::setRefusesAnAddressInUse()
@@ -626,7 +633,9 @@ void TestCliNetns::setRefusesAnAddressInUse()
     if (QTest::currentTestFailed())
         return;
 
-    const Run run = RunCli({"set", "02:5A:4B:00:00:01", address, "255.255.255.0"});
+    const QStringList fields = address.split(' '); // the address, and a mask when not /24
+    const Run run = RunCli(
+        {"set", "02:5A:4B:00:00:01", fields[0], fields.value(1, QStringLiteral("255.255.255.0"))});
     QCOMPARE(run.exitCode, 6);
     QVERIFY2(run.error.contains(holder.toUtf8()), run.error.constData());
     QVERIFY(run.error.contains("--force"));
@@ -652,6 +661,11 @@ void TestCliNetns::setSendsUncheckedOrForced_data()
     QTest::newRow("the squatter's, forced")
         << QStringList{"10.9.0.77", "255.255.255.0", "--force"} << "sending it anyway (--force)"
         << 2 << "conflict with ";
+    QTest::newRow("a mask that cuts it off, forced")
+        << QStringList{"10.9.0.200", "255.255.255.128", "--force"}
+        << "the mask 255.255.255.128 puts 10.9.0.200 on a subnet without zkpc's address; sending "
+           "it anyway (--force)"
+        << 0 << "configured on zkpc";
     // This PC answers no probe of its own: only its own addresses tell that it holds one.
     QTest::newRow("this PC's, forced")
         << QStringList{"10.9.0.1", "255.255.255.0", "--force"} << "sending it anyway (--force)" << 2

@@ -96,6 +96,14 @@ void TestCommandLine::refusesBadCommandLine_data()
         << (QStringList(range) << "--all-unconfigured" << mac) << "excludes";
     QTest::newRow("assign without first address")
         << QStringList{"assign", "--mask", "255.255.255.0", "--all-unconfigured"} << "--from";
+    // A request to a group MAC may reach every device.
+    QTest::newRow("set to the broadcast MAC")
+        << QStringList{"set", "FF:FF:FF:FF:FF:FF", "10.9.0.50", "255.255.255.0"}
+        << "is the broadcast address, no device's own";
+    QTest::newRow("assign to a multicast MAC")
+        << (QStringList(range) << "01:00:5E:00:00:01") << "is a multicast address";
+    QTest::newRow("assign to MAC zero")
+        << (QStringList(range) << "00:00:00:00:00:00") << "is all zeros";
     QTest::newRow("assign from a bad address")
         << QStringList{"assign", "--from", "10.9.0", "--mask", "255.255.255.0", mac} << "10.9.0";
     QTest::newRow("assign with a bad mask")
@@ -322,7 +330,8 @@ void TestCommandLine::readsAssign()
 {
     ParsedCommandLine parsed =
         Parse({"assign", "--from", "10.9.0.20", "--mask", "255.255.255.0", "--name", "lab{n:03}",
-               "--dry-run", "02:5A:4B:00:00:02", "02-5a-4b-00-00-01", "--adapter", "lab0"});
+               "--dry-run", "02:5A:4B:00:00:02", "02-5a-4b-00-00-01", "--adapter", "lab0",
+               "02:5a:4b:00:00:02"});
     QVERIFY2(!parsed.exitCode, parsed.error.c_str());
     const Invocation &invocation = parsed.invocation;
     QCOMPARE(invocation.command, Command::Assign);
@@ -331,7 +340,7 @@ void TestCommandLine::readsAssign()
     QCOMPARE(invocation.namePattern, std::string("lab{n:03}"));
     QVERIFY(invocation.dryRun);
     QVERIFY(!invocation.allUnconfigured);
-    // The devices in the order given.
+    // The devices in the order given, a MAC named twice once.
     QCOMPARE(invocation.macs, (std::vector<std::array<std::uint8_t, 6>>{
                                   {0x02, 0x5A, 0x4B, 0, 0, 2}, {0x02, 0x5A, 0x4B, 0, 0, 1}}));
     QCOMPARE(invocation.adapters, (std::vector<std::string>{"lab0"}));

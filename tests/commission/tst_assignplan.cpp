@@ -96,6 +96,7 @@ private slots:
     void addresses_data();
     void addresses();
     void leftOutDevicesTakeNoAddressNorNumber();
+    void devicesNoRequestMayReachAreLeftOut();
     void noAddressTwiceAcrossAdaptersOnOneSubnet();
     void names_data();
     void names();
@@ -274,6 +275,37 @@ void TestAssignPlan::leftOutDevicesTakeNoAddressNorNumber()
     QCOMPARE(PlanAssignment(request).error, PlanError::NothingToAssign);
 }
 
+void TestAssignPlan::devicesNoRequestMayReachAreLeftOut()
+{
+    // A set request to a group MAC may reach every device; a device without a name under {name}
+    // would be sent an empty one. Each is left out with its reason, and the others are planned.
+    AssignRequest request = Cabinet(0);
+    request.devices = {Device(1), Device(2), Device(3), Device(4), Device(5, Lab0, "x")};
+    request.devices[1].record.mac = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    request.devices[2].record.mac = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01};
+    request.devices[3].record.mac = {};
+    request.devices[4].record.hostName.clear();
+    request.namePattern = "{name}";
+
+    const AssignPlan plan = PlanAssignment(request);
+    QVERIFY(plan.Ready());
+    QCOMPARE(Addresses(plan), (QStringList{"192.168.1.10", "-", "-", "-", "-"}));
+    const std::vector<std::pair<LeftOut, std::string>> expected = {
+        {LeftOut::No, ""},
+        {LeftOut::InvalidMac, "invalid MAC: the broadcast address, no device's own"},
+        {LeftOut::InvalidMac, "invalid MAC: a multicast address, no device's own"},
+        {LeftOut::InvalidMac, "invalid MAC: all zeros, no device's own"},
+        {LeftOut::NameEmpty,
+         "its name is empty, and the name pattern \"{name}\" gives it no other"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QCOMPARE(plan.devices[i].leftOut, expected[i].first);
+        QCOMPARE(DescribeLeftOut(plan.devices[i], request), expected[i].second);
+    }
+    // Another pattern gives the nameless device a name.
+    request.namePattern = "{name}{n}";
+    QCOMPARE(PlanAssignment(request).devices[4].leftOut, LeftOut::No);
+}
+
 void TestAssignPlan::noAddressTwiceAcrossAdaptersOnOneSubnet()
 {
     // lab0 and lab3 reach two segments that both use 192.168.1.0/24. An address free on one
@@ -354,9 +386,6 @@ void TestAssignPlan::refusedNames_data()
         << "" << QStringList{"a", "b", "c"} << 0 << int(NameProblem::Empty)
         << "The name for 00:0A:95:9D:68:01 is refused: the name is "
            "empty.";
-    QTest::newRow("a present name is empty")
-        << "{name}" << QStringList{"a", "", "c"} << 1 << int(NameProblem::Empty)
-        << "The name for 00:0A:95:9D:68:02 is refused: the name is empty.";
     QTest::newRow("one byte too long")
         << QString(227, 'x') + "{n:04}" << QStringList{"a", "b", "c"} << 0
         << int(NameProblem::TooLong)

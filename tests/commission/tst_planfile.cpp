@@ -101,6 +101,12 @@ void TestPlanFile::reportsBadRows_data()
         << QByteArray(good + "02:5A:4B:00:00:02,10.9.0.52,255.255.255.0," + QByteArray(231, 'n') +
                       "\n")
         << QList<int>{2} << "230";
+    // A request to a group MAC may reach every device.
+    QTest::newRow("group and empty MACs")
+        << QByteArray(good + "FF:FF:FF:FF:FF:FF,10.9.0.52,255.255.255.0\n" +
+                      "01:00:5e:00:00:fb,10.9.0.53,255.255.255.0\n" +
+                      "00:00:00:00:00:00,10.9.0.54,255.255.255.0\n")
+        << QList<int>{2, 3, 4} << "no device's own";
     QTest::newRow("header later is a row")
         << QByteArray(good + "mac,ip,mask,name\n") << QList<int>{2} << "MAC";
     QTest::newRow("a MAC listed twice: the later row")
@@ -295,6 +301,18 @@ void TestPlanFile::refusesWhatIsNoPlan_data()
     QTest::newRow("no mac column")
         << QByteArray("address,netmask,hostname\n10.9.0.51,255.255.255.0,press-1\n") << 1
         << "lacks mac, ip, mask";
+    // Which of the two is the address nobody can tell.
+    QTest::newRow("two ip columns")
+        << QByteArray(
+               "# plan\nmac,ip,mask,ip\n02:5A:4B:00:00:01,10.9.0.51,255.255.255.0,10.9.0.61\n")
+        << 2 << "names the ip column twice (columns 2 and 4)";
+    QTest::newRow("mac by key and by title")
+        << QByteArray("MAC Address,ip,mask,mac\n02:5A:4B:00:00:01,10.9.0.51,255.255.255.0,x\n") << 1
+        << "names the mac column twice";
+    QTest::newRow("an unread column twice")
+        << QByteArray(
+               "mac,ip,mask,adapter,adapter\n02:5A:4B:00:00:01,10.9.0.51,255.255.255.0,a,b\n")
+        << 0 << QString();
     QTest::newRow("a header without its mask")
         << QByteArray("mac,ip,name\n10.9.0.51,255.255.255.0,press-1\n") << 1 << "lacks mask";
     QByteArray many = "# a comment line\nmac,ip,mask\n";

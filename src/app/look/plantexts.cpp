@@ -171,6 +171,16 @@ QString LeftOutText(const PlannedDevice &device, const AssignRequest &request)
         return Tr(QT_TRANSLATE_NOOP("PlanTexts",
                                     "no free address is left from %1 on for its adapter %2"))
             .arg(Dotted(request.first), adapterName);
+    case LeftOut::InvalidMac:
+        return Tr(QT_TRANSLATE_NOOP("PlanTexts",
+                                    "invalid MAC: all zeros, broadcast or multicast, no device's "
+                                    "own"));
+    case LeftOut::NameEmpty:
+        return Tr(QT_TRANSLATE_NOOP("PlanTexts",
+                                    "its name is empty, and the name pattern \"%1\" gives it no "
+                                    "other"))
+            .arg(QString::fromLatin1(request.namePattern.data(),
+                                     static_cast<qsizetype>(request.namePattern.size())));
     case LeftOut::Refused:
         return Tr(QT_TRANSLATE_NOOP("PlanTexts", "the checks before sending refuse it"));
     }

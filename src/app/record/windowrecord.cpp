@@ -114,9 +114,6 @@ void WindowRecord::SetWatching(bool watching)
 void WindowRecord::RoundBegan()
 {
     RoundEnded();
-    m_known = m_record != nullptr && m_record->CanRead()
-                  ? m_record->DevicesByMac()
-                  : std::map<record::Mac, record::KnownDevice>{};
     Say();
     m_back.clear();
     m_sentVia.clear();
@@ -166,12 +163,16 @@ void WindowRecord::Mark(const record::Sighting &seen)
 {
     if (m_model == nullptr)
         return;
-    const auto known = m_known.find(seen.mac);
-    const record::KnownDevice *entry = known != m_known.end() ? &known->second : nullptr;
+    // The record is written when the round ends: until then it says what it knew before. Asked
+    // about this device alone, as reading every device it knows at each round would cost a
+    // flood's worth of memory and time.
+    const bool readable = m_record != nullptr && m_record->CanRead();
+    const auto known =
+        readable ? m_record->DevicesOf({seen.mac}) : std::map<record::Mac, record::KnownDevice>{};
+    const auto found = known.find(seen.mac);
+    const record::KnownDevice *entry = found != known.end() ? &found->second : nullptr;
     // Without a record to compare with, nothing is new or changed.
-    const record::Mark mark = m_record != nullptr && m_record->CanRead()
-                                  ? record::MarkOf(entry, seen)
-                                  : record::Mark::Neither;
+    const record::Mark mark = readable ? record::MarkOf(entry, seen) : record::Mark::Neither;
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     switch (mark) {
     case record::Mark::New:

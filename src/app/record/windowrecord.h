@@ -112,9 +112,7 @@ private:
     std::unique_ptr<record::Record> m_record;
     DeviceModel *m_model = nullptr;
     ActJournal m_journal{record::Face::Window};
-    // The record's devices as they were before the round, the round's answers so far, and the
-    // devices heard in it (each once).
-    std::map<record::Mac, record::KnownDevice> m_known;
+    // The round's answers so far, and the devices heard in it (each once).
     std::vector<record::Sighting> m_round;
     std::set<MacAddress> m_heard;
     bool m_roundOpen = false;
