@@ -1041,6 +1041,10 @@ Möchten Sie fortfahren?</translation>
         <source>Planned Mask</source>
         <translation>Geplante Maske</translation>
     </message>
+    <message>
+        <source>last seen held by %1 (%2) on %3</source>
+        <translation>zuletzt von %1 (%2) belegt gesehen am %3</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::DbusDesktopNotifier</name>

@@ -1041,6 +1041,10 @@ Voulez-vous continuer&#xa0;?</translation>
         <source>Planned Mask</source>
         <translation>Masque prévu</translation>
     </message>
+    <message>
+        <source>last seen held by %1 (%2) on %3</source>
+        <translation>vue occupée en dernier par %1 (%2) le %3</translation>
+    </message>
 </context>
 <context>
     <name>zendrika::DbusDesktopNotifier</name>

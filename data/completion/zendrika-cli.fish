@@ -41,6 +41,7 @@ complete -c zendrika-cli -n '__fish_seen_subcommand_from set batch' -l reconfigu
 complete -c zendrika-cli -n '__fish_seen_subcommand_from set batch assign' -l force -d 'Send even to an address in use or unchecked'
 complete -c zendrika-cli -n '__fish_seen_subcommand_from batch' -F -d 'The CSV file, - for standard input'
 complete -c zendrika-cli -n '__fish_seen_subcommand_from batch assign' -l outstanding -x -d 'Set requests awaiting acknowledgements at once'
+complete -c zendrika-cli -n '__fish_seen_subcommand_from batch assign' -l record-days -x -d 'Skip addresses the record saw held within N days'
 complete -c zendrika-cli -n '__fish_seen_subcommand_from assign free' -l from -x -d 'The first address'
 complete -c zendrika-cli -n '__fish_seen_subcommand_from assign' -l mask -x -d "The devices' subnet mask"
 complete -c zendrika-cli -n '__fish_seen_subcommand_from assign' -l name -x -d 'Host-name pattern'

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "cli/devicesession.h"
 #include "cli/earlyprobe.h"
@@ -12,6 +13,7 @@
 #include "commission/fieldtext.h"
 #include "commission/listwriters.h"
 #include "commission/planrows.h"
+#include "commission/subnet.h"
 #include "protocol/textforms.h"
 
 namespace zendrika::cli {
@@ -34,7 +36,7 @@ public:
     Assignment(const Invocation &invocation, CliPlatform &platform, Recording &recording,
                std::ostream &out, std::ostream &err)
         : m_in(invocation), m_platform(platform), m_out(out), m_err(err), m_session(platform),
-          m_early(platform.addressProber.get())
+          m_early(platform.addressProber.get()), m_record(recording.Get())
     {
         m_session.JournalActsIn(&recording.Journal());
     }
@@ -99,6 +101,9 @@ private:
     std::ostream &m_err;
     DeviceSession m_session;
     EarlyProbe m_early;
+    record::Record *m_record; // the record the search's rounds went into; may be null
+    record::RecordedHolders m_holders;
+    std::map<Ipv4Address, record::RecordedHolder> m_skipped; // range addresses stepped over
 };
 
 std::optional<int> Assignment::Search(std::vector<FoundDevice> &found)
@@ -160,6 +165,8 @@ std::string RowRefusalText(const PlanRow &row, const CheckedRow &checked)
                " on a subnet without its adapter's address";
     case RowCheck::InUse:
         return address + " is in use";
+    case RowCheck::LastSeenHeld:
+        return address + " is " + LastSeenHeldText(*checked.recorded);
     default:
         return {};
     }
@@ -214,6 +221,19 @@ JudgedRows Assignment::JudgeRows(const AssignPlan &plan, const AssignRequest &re
     rules.force = m_in.force;
     judged.checked =
         CheckRows(judged.rows, listed, request.adapters, RangePlanVerdicts(plan), rules);
+    MarkRecordedHolders(judged.rows, judged.checked, m_holders, rules);
+    // The range went past the addresses a device switched off still holds: said, so that the
+    // gap in the range is explained.
+    std::uint32_t last = 0;
+    for (const PlanRow &row : judged.rows) {
+        last = std::max(last, Ipv4Number(row.address));
+    }
+    for (const auto &[address, holder] : m_skipped) {
+        if (Ipv4Number(address) >= Ipv4Number(request.first) && Ipv4Number(address) <= last) {
+            m_err << Prefix << "skipping " << DottedDecimalText(address) << ": "
+                  << TerminalSafeText(LastSeenHeldText(holder)) << " (--force gives it)\n";
+        }
+    }
     return judged;
 }
 
@@ -227,6 +247,17 @@ std::optional<int> Assignment::Choose(const std::vector<FoundDevice> &found,
         listed.push_back(ListedDevice{device.record, device.adapterIndex});
         if (!IsUnconfigured(device.record)) {
             request.inUse.insert(device.record.address);
+        }
+    }
+    // What the record saw held within --record-days, this search included: a device switched
+    // off keeps its address, and the range steps over it unless --force.
+    if (m_record != nullptr) {
+        m_holders = record::RecordedHolders::Read(*m_record, m_in.recordDays,
+                                                  std::chrono::system_clock::now());
+    }
+    for (const auto &[address, holder] : m_holders.Newest()) {
+        if (!m_in.force && request.inUse.insert(address).second) {
+            m_skipped.emplace(address, holder);
         }
     }
     return m_in.allUnconfigured ? ChooseUnconfigured(found, listed, request)

@@ -10,6 +10,7 @@
 
 #include "commission/assignrun.h"
 #include "commission/fieldtext.h"
+#include "record/recordedholders.h"
 #include "record/recordtime.h"
 #include "version/version.h"
 
@@ -27,6 +28,17 @@ const std::map<std::string, ListFormat> &Formats()
 }
 
 // How many set requests may await their acknowledgements at once.
+void AddRecordDays(CLI::App &command, Invocation &invocation)
+{
+    command
+        .add_option(
+            "--record-days", invocation.recordDays,
+            "skip an address the record saw held by another device within N days (default " +
+                std::to_string(record::DefaultHolderDays) + "; 0: ignore the record)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 36500));
+}
+
 void AddOutstanding(CLI::App &command, Invocation &invocation)
 {
     command
@@ -258,6 +270,7 @@ CLI::App *AddBatchCommand(CLI::App &app, Invocation &invocation)
     AddWait(*batch, invocation.waitSeconds,
             "how long to wait for each acknowledgement (default 6)");
     AddOutstanding(*batch, invocation);
+    AddRecordDays(*batch, invocation);
     batch->add_option("--adapter", invocation.adapters, "search only out of this adapter")
         ->type_name("NAME")
         ->allow_extra_args(false);
@@ -295,6 +308,7 @@ CLI::App *AddAssignCommand(CLI::App &app, Invocation &invocation, OptionTexts &t
     AddWait(*assign, invocation.waitSeconds,
             "how long each device has for its acknowledgement (default 6)");
     AddOutstanding(*assign, invocation);
+    AddRecordDays(*assign, invocation);
     AddFormat(*assign, invocation);
     CLI::Option *all = assign->add_flag("--all-unconfigured", invocation.allUnconfigured,
                                         "every device that answers with 0.0.0.0");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commission/listwriters.h"
+#include "record/recordedholders.h"
 
 namespace zendrika::cli {
 
@@ -96,6 +97,9 @@ struct Invocation
     // Every command: the record's file (absent: the default place), or none at all.
     std::optional<std::string> recordFile;
     bool noRecord = false;
+    // batch, assign: an address the record saw held by another device within these days is
+    // skipped unless --force; 0 ignores the record.
+    int recordDays = record::DefaultHolderDays;
     // log: acts from this record time on, of this device only
     std::optional<std::string> since;
     std::optional<std::array<std::uint8_t, 6>> logMac;

@@ -142,6 +142,14 @@ private:
     // Reads the batch file, noting the lines that are no rows; an exit code when there is none.
     std::optional<int> LoadBatch(std::vector<PlanEntry> &entries);
     RowRules Rules() const { return RowRules{m_invocation.reconfigure, m_invocation.force}; }
+    // The devices the record saw at an address within --record-days, this search's included.
+    record::RecordedHolders RecordedHolders() const
+    {
+        record::Record *record = m_recording.Get();
+        return record == nullptr ? record::RecordedHolders()
+                                 : record::RecordedHolders::Read(*record, m_invocation.recordDays,
+                                                                 std::chrono::system_clock::now());
+    }
     // Probes what the probe during the search (`answers`) left out, as devices answered on
     // other adapters than it guessed.
     void ProbeRows(const std::vector<PlanRow> &rows, const std::vector<ListedDevice> &listed,
@@ -882,6 +890,8 @@ std::string AddressRefusal(const PlanRow &row, const CheckedRow &checked,
                " on a subnet without " + TerminalSafeText(adapter) + "'s address";
     case RowCheck::InUse:
         return RefusalText(checked.verdict);
+    case RowCheck::LastSeenHeld:
+        return Octets(row.address) + " is " + LastSeenHeldText(*checked.recorded);
     default:
         return {};
     }
@@ -912,6 +922,7 @@ RowResult RefusedRow(const PlanRow &row, const CheckedRow &checked,
     case RowCheck::NotHostAddress:
     case RowCheck::OffAdapterSubnet:
     case RowCheck::InUse:
+    case RowCheck::LastSeenHeld:
         return RowResult::Of(word, "refused",
                              AddressRefusal(row, checked, adapter) + " (--force sends it anyway)");
     case RowCheck::NotChecked:
@@ -938,7 +949,8 @@ std::vector<RowResult> Runner::JudgeBatchRows(DeviceSession &session,
         const bool atAddress =
             check.check >= RowCheck::AddressTwice || check.check == RowCheck::Ready;
         if (atAddress) {
-            session.NoteCheck(row.mac, CheckText(check.verdict, adapter));
+            session.NoteCheck(row.mac, check.recorded ? LastSeenHeldText(*check.recorded)
+                                                      : CheckText(check.verdict, adapter));
         }
         if (check.Sendable()) {
             if (check.check == RowCheck::NotChecked) {
@@ -1073,7 +1085,8 @@ int Runner::Batch()
         // What the probe found while the search ran is judged against every device it listed.
         RowProbeAnswers answers = early.Finish();
         ProbeRows(rows, listed, adapters, answers);
-        const std::vector<CheckedRow> checked = CheckRows(rows, listed, adapters, answers, Rules());
+        std::vector<CheckedRow> checked = CheckRows(rows, listed, adapters, answers, Rules());
+        MarkRecordedHolders(rows, checked, RecordedHolders(), Rules());
         results = JudgeBatchRows(session, rows, checked, found);
         SendBatchRows(session, look, rows, checked, results);
     }

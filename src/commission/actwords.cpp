@@ -35,6 +35,12 @@ std::string CheckText(const AddressVerdict &verdict, const std::string &adapter)
     return "not checked: the network did not tell";
 }
 
+std::string LastSeenHeldText(const record::RecordedHolder &holder)
+{
+    return "last seen held by " + DeviceMacText(holder.mac) + " (" + Latin1ToUtf8(holder.hostName) +
+           ") on " + holder.lastSeen.substr(0, 10);
+}
+
 std::string AdapterText(const std::string &bytes)
 {
     const std::string safe = TerminalSafeText(bytes);

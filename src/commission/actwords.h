@@ -9,12 +9,17 @@
 #include "commission/addresscheck.h"
 #include "commission/listwriters.h"
 #include "record/record.h"
+#include "record/recordedholders.h"
 
 namespace zendrika {
 
 // "free", "in use by this PC", "in use by 02:5A:4B:00:00:02 (node2)", "not checked: outside
 // lab0's subnet", ...
 std::string CheckText(const AddressVerdict &verdict, const std::string &adapter);
+
+// "last seen held by 02:5A:4B:00:00:02 (press-2) on 2027-01-02": the record's word on an address
+// no one answers for.
+std::string LastSeenHeldText(const record::RecordedHolder &holder);
 
 // Adapter names come from the system, which allows almost any bytes: as UTF-8 where they are,
 // else each byte as the Latin-1 character it would be.

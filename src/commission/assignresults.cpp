@@ -92,6 +92,7 @@ std::string RowCheckWord(RowCheck check)
     case RowCheck::NotHostAddress:
     case RowCheck::OffAdapterSubnet:
     case RowCheck::InUse:
+    case RowCheck::LastSeenHeld:
         break;
     }
     return "refused";

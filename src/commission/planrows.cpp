@@ -185,6 +185,22 @@ RangeRows RangePlanRows(const AssignPlan &plan)
     return range;
 }
 
+void MarkRecordedHolders(const std::vector<PlanRow> &rows, std::vector<CheckedRow> &checked,
+                         const record::RecordedHolders &holders, const RowRules &rules)
+{
+    for (std::size_t i = 0; i < rows.size() && i < checked.size(); ++i) {
+        CheckedRow &row = checked[i];
+        if (row.check != RowCheck::Ready && row.check != RowCheck::NotChecked) {
+            continue;
+        }
+        row.recorded = holders.HeldBy(rows[i].address, rows[i].mac);
+        if (row.recorded) {
+            row.check = RowCheck::LastSeenHeld;
+            row.forced = rules.force;
+        }
+    }
+}
+
 RowVerdicts RangePlanVerdicts(const AssignPlan &plan)
 {
     RowVerdicts verdicts;

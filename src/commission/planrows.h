@@ -22,6 +22,7 @@
 #include "commission/addresscheck.h"
 #include "commission/assignplan.h"
 #include "commission/planfile.h"
+#include "record/recordedholders.h"
 
 namespace zendrika {
 
@@ -68,6 +69,7 @@ enum class RowCheck
                        // or of the adapter's, or no device's address at all (the verdict says)
     OffAdapterSubnet,  // the subnet the row's mask gives leaves out the device's adapter
     InUse,             // this PC, a listed device or another host on the wire holds it
+    LastSeenHeld,      // no one answers for it, but the record saw another device hold it
     NotChecked         // the wire could not tell, or the address is outside the adapter's subnet
 };
 
@@ -80,7 +82,9 @@ struct CheckedRow
     ListedDevice device;
     // The address check's verdict; meaningful from AddressTwice on.
     AddressVerdict verdict;
-    int otherLine = 0;    // AddressTwice: the other row's line
+    int otherLine = 0; // AddressTwice: the other row's line
+    // LastSeenHeld: the device the record saw last holding the address.
+    std::optional<record::RecordedHolder> recorded;
     std::string hostName; // Latin-1, as it would be sent: the row's, or the device's own
 
     bool Sendable() const { return check == RowCheck::Ready || forced; }
@@ -122,6 +126,11 @@ std::vector<CheckedRow> CheckRows(const std::vector<PlanRow> &rows,
                                   const std::vector<ListedDevice> &listed,
                                   const std::vector<NetworkInterface> &adapters,
                                   const RowVerdicts &verdicts, const RowRules &rules);
+
+// The rows whose address the wire finds free or cannot check, but that the record saw held by
+// another device within its days (a cabinet switched off): LastSeenHeld, sent only with --force.
+void MarkRecordedHolders(const std::vector<PlanRow> &rows, std::vector<CheckedRow> &checked,
+                         const record::RecordedHolders &holders, const RowRules &rules);
 
 // The verdicts a range's plan chose its addresses on, for CheckRows over its RangePlanRows.
 RowVerdicts RangePlanVerdicts(const AssignPlan &plan);

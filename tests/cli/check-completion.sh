@@ -51,7 +51,7 @@ expect "wan0" zendrika-cli set 02:5A:4B:00:00:01 --adapter w
 expect "lab0 lab1 wan0" zendrika-cli batch line3.csv --adapter ""
 expect "--adapter --all-unconfigured" zendrika-cli assign --a
 expect "--count" zendrika-cli free --c
-expect "--reconfigure --record" zendrika-cli batch line3.csv --rec
+expect "--reconfigure --record --record-days" zendrika-cli batch line3.csv --rec
 expect "" zendrika-cli free --from ""
 
 # What the program accepts, from its own help: the commands under "Subcommands:", each one's

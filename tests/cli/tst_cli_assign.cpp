@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
 #include <set>
 
 #include "cli/clirun.h"
@@ -96,6 +97,14 @@ class TestCliAssign : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    // A record of its own for every case: what one case's devices held, the next must not meet
+    // as addresses last seen held (nor a later run of the test).
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_data->isValid());
+        qputenv("XDG_DATA_HOME", m_data->path().toUtf8());
+    }
     void assignsEveryUnconfiguredDevice();
     void dryRunSendsNothing();
     void eachNameIsMeasuredNotThePattern();
@@ -109,6 +118,9 @@ private slots:
     void nothingForAMacTwoDevicesAnswerWith_data();
     void nothingForAMacTwoDevicesAnswerWith();
     void devicesNoRequestMayReachAreLeftOut();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_data;
 };
 
 void TestCliAssign::initTestCase()

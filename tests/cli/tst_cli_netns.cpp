@@ -9,6 +9,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <memory>
+
 #include "cli/clirun.h"
 #include "e2e/devicesimulator.h"
 #include "support/csv.h"
@@ -101,6 +103,14 @@ class TestCliNetns : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    // A record of its own for every case: what one case's devices held, the next must not meet
+    // as addresses last seen held (nor a later run of the test).
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_data->isValid());
+        qputenv("XDG_DATA_HOME", m_data->path().toUtf8());
+    }
     void searchHostileNames_data();
     void searchHostileNames();
     void searchFindsNothing();
@@ -124,6 +134,9 @@ private slots:
     void batchKeepsSixteenRequestsOutstanding();
     void freeListsOnlyFreeAddresses();
     void adapters();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_data;
 };
 
 void TestCliNetns::initTestCase()

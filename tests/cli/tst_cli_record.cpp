@@ -149,6 +149,8 @@ private slots:
     void deviceReaddressedByAnotherPcIsChanged();
     void everyCommandsSetIsInTheLog();
     void killedWhileWaitingLeavesTheActWithoutVerdict();
+    void switchedOffHolderIsNotGivenAway_data();
+    void switchedOffHolderIsNotGivenAway();
     void unusableRecordNeverStopsCommissioning_data();
     void unusableRecordNeverStopsCommissioning();
 
@@ -392,6 +394,60 @@ void CliRecordTest::killedWhileWaitingLeavesTheActWithoutVerdict()
     QCOMPARE(acts.size(), 1);
     QCOMPARE(acts[0].toObject().value("result").toString(), QString("sent, no verdict recorded"));
     QCOMPARE(acts[0].toObject().value("ip").toString(), QString("10.9.0.50"));
+}
+
+void CliRecordTest::switchedOffHolderIsNotGivenAway_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("given"); // the address the new device ends with
+    QTest::newRow("assign steps over it") << QStringList{} << "10.9.0.103";
+    QTest::newRow("--force gives it") << QStringList{"--force"} << "10.9.0.102";
+    QTest::newRow("--record-days 0 ignores the record")
+        << QStringList{"--record-days", "0"} << "10.9.0.102";
+}
+
+void CliRecordTest::switchedOffHolderIsNotGivenAway()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, given);
+    {
+        // A cabinet seen at 10.9.0.101 and .102, then switched off.
+        DeviceSimulator cabinet;
+        cabinet.Start({"--devices", "2", "--unconfigured", "0"});
+        QCOMPARE(RunCli(QStringList{"search", "--wait", "1"} + Rec()).exitCode, 0);
+    }
+    DeviceSimulator fresh;
+    fresh.Start({"--devices", "1", "--unconfigured", "1", "--mac-prefix", "02:77:77"});
+    const Run assign =
+        RunCli(QStringList{"assign", "--from", "10.9.0.102", "--mask", "255.255.255.0", "--format",
+                           "json", "02:77:77:00:00:01"} +
+               options + Rec());
+    QCOMPARE(assign.exitCode, 0);
+    const QJsonObject result = JsonList(assign.output).at(0).toObject();
+    QCOMPARE(result.value("ip").toString(), given);
+    const QString date = QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd");
+    const QString said = "zendrika-cli: skipping 10.9.0.102: last seen held by 02:5A:4B:00:00:02 "
+                         "(node2) on " +
+                         date + " (--force gives it)\n";
+    QCOMPARE(QString::fromUtf8(assign.error).contains(said), given == "10.9.0.103");
+
+    // A batch row names the address itself: the row is refused unless --force.
+    QFile plan(m_dir->filePath("plan.csv"));
+    QVERIFY(plan.open(QIODevice::WriteOnly));
+    plan.write("mac,ip,mask\n02:77:77:00:00:01,10.9.0.101,255.255.255.0\n");
+    plan.close();
+    const Run batch =
+        RunCli(QStringList{"batch", plan.fileName(), "--reconfigure", "--format", "json"} +
+               options + Rec());
+    const QJsonObject row = JsonList(batch.output).at(0).toObject();
+    if (given == "10.9.0.103") {
+        QCOMPARE(batch.exitCode, 2);
+        QVERIFY2(row.value("reason").toString().contains(
+                     "10.9.0.101 is last seen held by 02:5A:4B:00:00:01 (node1) on " + date),
+                 batch.output.constData());
+    } else {
+        QCOMPARE(batch.exitCode, 0);
+    }
 }
 
 void CliRecordTest::unusableRecordNeverStopsCommissioning_data()

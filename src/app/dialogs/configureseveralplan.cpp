@@ -205,6 +205,11 @@ QString ConfigureSeveralDialog::RowCheckText(const PlanRow &plan, const CheckedR
                      FromLatin1(verdict.holderName));
         return tr("in use by %1, another host on the network")
             .arg(QString::fromStdString(DeviceMacText(verdict.holder)));
+    case RowCheck::LastSeenHeld:
+        return tr("last seen held by %1 (%2) on %3")
+            .arg(QString::fromStdString(DeviceMacText(check.recorded->mac)),
+                 FromLatin1(check.recorded->hostName),
+                 QString::fromStdString(check.recorded->lastSeen.substr(0, 10)));
     case RowCheck::NotChecked:
         return Translated(NotCheckedText);
     }
