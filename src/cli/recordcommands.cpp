@@ -187,6 +187,33 @@ void FinishPrograms(EventPrograms &programs, const std::function<int()> &signals
     }
 }
 
+// The record is asked only about the devices a round brings that the watch does not remember,
+// before the round is written to it; without a readable record nothing is known.
+record::Presence::KnownLookup KnownLookupOf(record::Record *record)
+{
+    if (record == nullptr || !record->CanRead()) {
+        return {};
+    }
+    return [record](const auto &macs) { return record->DevicesOf(macs); };
+}
+
+// One round's events, each a line as it happens (a pipe sees it at once) and a run of --exec's
+// programs; a failed write ends the telling, and the watch then ends.
+void TellEvents(const std::vector<record::WatchEvent> &events, const std::string &time, bool json,
+                std::ostream &out, EventPrograms *programs)
+{
+    for (const record::WatchEvent &event : events) {
+        const std::string line = EventLine(event, time, true);
+        out << (json ? line : EventLine(event, time, false)) << std::endl;
+        if (!out) {
+            return;
+        }
+        if (programs != nullptr) {
+            programs->Add(ValuesOf(event, time), line, EventPrograms::Clock::now());
+        }
+    }
+}
+
 } // namespace
 
 int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &recording,
@@ -199,13 +226,7 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
         err << Prefix << error << "\n";
         return ExitFailure;
     }
-    record::Record *record = recording.Get();
-    // The record is asked only about the devices a round brings that the watch does not
-    // remember, before the round is written to it.
-    WatchRoster roster(record != nullptr && record->CanRead()
-                           ? record::Presence::KnownLookup(
-                                 [record](const auto &macs) { return record->DevicesOf(macs); })
-                           : record::Presence::KnownLookup{});
+    WatchRoster roster(KnownLookupOf(recording.Get()));
     const bool json =
         invocation.watchFormat.value_or(platform.outputIsTerminal
                                             ? WatchFormat::Table
@@ -252,16 +273,7 @@ int RunWatch(const Invocation &invocation, CliPlatform &platform, Recording &rec
             roster.Hear(answered.back());
         }
         const std::string time = record::IsoNow();
-        for (const record::WatchEvent &event : roster.EndRound(time, session.LastReach())) {
-            const std::string line = EventLine(event, time, true);
-            out << (json ? line : EventLine(event, time, false)) << std::endl; // a pipe sees it
-            if (!out) {
-                break;
-            }
-            if (programs != nullptr) {
-                programs->Add(ValuesOf(event, time), line, Clock::now());
-            }
-        }
+        TellEvents(roster.EndRound(time, session.LastReach()), time, json, out, programs.get());
         recording.WatchRound(answered);
         const bool last = invocation.rounds && round + 1 == *invocation.rounds;
         while (!last && !stopped() && Clock::now() < start + interval) {

@@ -92,6 +92,25 @@ TextList BatchResultsColumns()
     return list;
 }
 
+// The adapters free searches: those named, else every one up with an IPv4 address; by name, so
+// that each adapter's addresses ascending give the order every list keeps.
+std::vector<const NetworkInterface *>
+FreeSearchAdapters(const std::vector<NetworkInterface> &adapters,
+                   const std::vector<std::string> &named)
+{
+    std::vector<const NetworkInterface *> chosen;
+    for (const NetworkInterface &adapter : adapters) {
+        const bool isNamed = std::find(named.begin(), named.end(), adapter.name) != named.end();
+        if (named.empty() ? (adapter.up && !adapter.loopback && !adapter.ipv4.empty()) : isNamed) {
+            chosen.push_back(&adapter);
+        }
+    }
+    std::stable_sort(
+        chosen.begin(), chosen.end(),
+        [](const NetworkInterface *a, const NetworkInterface *b) { return a->name < b->name; });
+    return chosen;
+}
+
 class Runner
 {
 public:
@@ -130,6 +149,11 @@ private:
                                                const std::vector<Ipv4Address> &addresses,
                                                const std::vector<FoundDevice> &found,
                                                std::optional<MacAddress> device) const;
+    // The rules a batch row's address meets, said and noted where they refuse the set: an exit
+    // code when nothing is sent, none when the request may leave.
+    std::optional<int> JudgeSetAddress(DeviceSession &session, const FoundDevice &device,
+                                       const std::vector<FoundDevice> &found,
+                                       const SetRequestTexts &fields, const std::string &name);
     // What came of the set request, on standard output or error; the exit code.
     int ReportSet(DeviceSession &session, const FoundDevice &found, const SetRequestTexts &fields,
                   const SetResult &result);
@@ -543,44 +567,10 @@ int Runner::Set()
               << Octets(device->record.address) << "; add --reconfigure to give it another\n";
         return ExitHasAddress;
     }
-    const AddressVerdict verdict =
-        CheckOnAdapter(device->adapterIndex, {in.address}, found, in.mac).front();
     const SetRequestTexts fields =
         RequestFields(in.mac, in.address, in.mask, in.hostName.value_or(device->record.hostName));
-    session.NoteCheck(in.mac, CheckText(verdict, device->adapter));
-    // The rules a batch row's address meets, the mask's among them.
-    PlanRow row;
-    row.mac = in.mac;
-    row.address = in.address;
-    row.mask = in.mask;
-    CheckedRow checked;
-    checked.verdict = verdict;
-    checked.check = CheckRowAddress(row, m_platform.interfaceSource->Interfaces(),
-                                    device->adapterIndex, verdict);
-    if (const std::string refusal = AddressRefusal(row, checked, device->adapter);
-        !refusal.empty()) {
-        if (!in.force) {
-            session.Refused(fields, refusal);
-            NoteSet(RowResult::Of(RowCheckWord(checked.check), "refused",
-                                  refusal + " (--force sends it anyway)"),
-                    name, device->adapter);
-            m_err << Prefix << refusal << "; nothing was sent (--force sends it anyway)\n";
-            return ExitInUse;
-        }
-        m_err << Prefix << refusal << "; sending it anyway (--force)\n";
-    } else if (checked.check == RowCheck::NotChecked) {
-        // Unchecked is not free: something may hold it that the check could not see.
-        if (!in.force) {
-            NoteSet(RowResult::Of(RowCheckWord(RowCheck::NotChecked), "not checked",
-                                  UncheckedReason(verdict, device->adapter) +
-                                      " (--force sends it unchecked)"),
-                    name, device->adapter);
-            m_err << Prefix << UncheckedText(verdict, device->adapter)
-                  << "; nothing was sent (--force sends it unchecked)\n";
-            return ExitInUse;
-        }
-        m_err << Prefix << UncheckedText(verdict, device->adapter)
-              << "; sending it unchecked (--force)\n";
+    if (const auto refused = JudgeSetAddress(session, *device, found, fields, name)) {
+        return *refused;
     }
     if (session.Interruptions() > 0) {
         NoteSet(InterruptedRow(), name, device->adapter);
@@ -591,6 +581,51 @@ int Runner::Set()
     const int exit = ReportSet(session, *device, fields, result);
     // Interrupted while the acknowledgement was awaited: what came of it is said above.
     return session.Interruptions() > 0 ? m_platform.interruption->ExitCode() : exit;
+}
+
+std::optional<int> Runner::JudgeSetAddress(DeviceSession &session, const FoundDevice &device,
+                                           const std::vector<FoundDevice> &found,
+                                           const SetRequestTexts &fields, const std::string &name)
+{
+    const Invocation &in = m_invocation;
+    const AddressVerdict verdict =
+        CheckOnAdapter(device.adapterIndex, {in.address}, found, in.mac).front();
+    session.NoteCheck(in.mac, CheckText(verdict, device.adapter));
+    // The rules a batch row's address meets, the mask's among them.
+    PlanRow row;
+    row.mac = in.mac;
+    row.address = in.address;
+    row.mask = in.mask;
+    CheckedRow checked;
+    checked.verdict = verdict;
+    checked.check = CheckRowAddress(row, m_platform.interfaceSource->Interfaces(),
+                                    device.adapterIndex, verdict);
+    if (const std::string refusal = AddressRefusal(row, checked, device.adapter);
+        !refusal.empty()) {
+        if (!in.force) {
+            session.Refused(fields, refusal);
+            NoteSet(RowResult::Of(RowCheckWord(checked.check), "refused",
+                                  refusal + " (--force sends it anyway)"),
+                    name, device.adapter);
+            m_err << Prefix << refusal << "; nothing was sent (--force sends it anyway)\n";
+            return ExitInUse;
+        }
+        m_err << Prefix << refusal << "; sending it anyway (--force)\n";
+    } else if (checked.check == RowCheck::NotChecked) {
+        // Unchecked is not free: something may hold it that the check could not see.
+        if (!in.force) {
+            NoteSet(RowResult::Of(RowCheckWord(RowCheck::NotChecked), "not checked",
+                                  UncheckedReason(verdict, device.adapter) +
+                                      " (--force sends it unchecked)"),
+                    name, device.adapter);
+            m_err << Prefix << UncheckedText(verdict, device.adapter)
+                  << "; nothing was sent (--force sends it unchecked)\n";
+            return ExitInUse;
+        }
+        m_err << Prefix << UncheckedText(verdict, device.adapter)
+              << "; sending it unchecked (--force)\n";
+    }
+    return std::nullopt;
 }
 
 void Runner::NoteSet(const RowResult &result, const std::string &name, const std::string &adapter)
@@ -707,19 +742,7 @@ int Runner::Free()
         return *exit;
     }
     const std::vector<NetworkInterface> adapters = m_platform.interfaceSource->Interfaces();
-    std::vector<const NetworkInterface *> chosen;
-    for (const NetworkInterface &adapter : adapters) {
-        const bool named =
-            std::find(in.adapters.begin(), in.adapters.end(), adapter.name) != in.adapters.end();
-        if (in.adapters.empty() ? (adapter.up && !adapter.loopback && !adapter.ipv4.empty())
-                                : named) {
-            chosen.push_back(&adapter);
-        }
-    }
-    // By adapter, each adapter's addresses ascending: the order every list keeps.
-    std::stable_sort(
-        chosen.begin(), chosen.end(),
-        [](const NetworkInterface *a, const NetworkInterface *b) { return a->name < b->name; });
+    const std::vector<const NetworkInterface *> chosen = FreeSearchAdapters(adapters, in.adapters);
 
     TextList list;
     list.titles = {"IP Address", "Adapter"};

@@ -226,7 +226,8 @@ void CliExecTest::outlivesProgramsThatFailOrHang()
     QCOMPARE(watch.Until("missing", 2, 8000), 2);
     QTRY_COMPARE_WITH_TIMEOUT(ProcessesWith(asMissing), 1, 3000);
     QCOMPARE(watch.Stop(), 0); // waits for the sleeper's limit, and ends it
-    QCOMPARE(ProcessesWith(asMissing), 0);
+    // Killed, the sleeper may still be on its way out of the process table for a moment.
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessesWith(asMissing), 0, 2000);
     const QString error = QString::fromUtf8(watch.Error());
     QVERIFY2(error.contains("zendrika-cli: --exec: sh for new 02:5A:4B:00:00:02: exit status 3"),
              qPrintable(error));
