@@ -16,36 +16,14 @@
 #include "app/platform/savefiledialog.h"
 #include "commission/actwords.h"
 #include "support/app/messageboxrecorder.h"
+#include "support/app/named.h"
+#include "support/app/savefilepath.h"
 #include "support/app/typing.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
 
 namespace {
-
-template <typename T> T *Named(QWidget *parent, const QString &name)
-{
-    for (T *child : parent->findChildren<T *>()) {
-        if (child->accessibleName() == name)
-            return child;
-    }
-    return nullptr;
-}
-
-class PathAsker final : public SaveFileAsker
-{
-public:
-    PathAsker() : m_previous(SetSaveFileAsker(this)) {}
-    ~PathAsker() override { SetSaveFileAsker(m_previous); }
-    QString Ask(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return path;
-    }
-    QString path;
-
-private:
-    SaveFileAsker *m_previous;
-};
 
 // A record of `count` acts, newest (the highest id) first, as the window's record reads them;
 // the acts named in `odd` have the host name "Odd-<id>".
@@ -172,7 +150,7 @@ void TestCommissioningLog::saveAsWritesEveryKeptAct()
         Named<QLineEdit>(&log, QStringLiteral("Filter"))->setFocus();
         TypeText(log.windowHandle(), filter);
     }
-    PathAsker asker;
+    SaveFilePath asker;
     asker.path = m_dir->filePath(QStringLiteral("handover.csv"));
     MessageBoxRecorder messages;
     QTest::mouseClick(Named<QPushButton>(&log, QStringLiteral("Save As")), Qt::LeftButton);
@@ -194,7 +172,7 @@ void TestCommissioningLog::recordBrokenOffSavesNothing()
     CommissioningLog log(record.Reader());
     log.show();
     QVERIFY(QTest::qWaitForWindowExposed(&log));
-    PathAsker asker;
+    SaveFilePath asker;
     asker.path = m_dir->filePath(QStringLiteral("handover.csv"));
     QFile earlier(asker.path);
     QVERIFY(earlier.open(QIODevice::WriteOnly));

@@ -14,37 +14,15 @@
 #include "app/platform/savefiledialog.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
+#include "support/app/named.h"
 #include "support/app/pdftext.h"
+#include "support/app/savefilepath.h"
 #include "support/app/typing.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
 
 namespace {
-
-template <typename T> T *Named(QWidget *parent, const QString &name)
-{
-    for (T *child : parent->findChildren<T *>()) {
-        if (child->accessibleName() == name)
-            return child;
-    }
-    return nullptr;
-}
-
-class PathAsker final : public SaveFileAsker
-{
-public:
-    PathAsker() : m_previous(SetSaveFileAsker(this)) {}
-    ~PathAsker() override { SetSaveFileAsker(m_previous); }
-    QString Ask(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return path;
-    }
-    QString path;
-
-private:
-    SaveFileAsker *m_previous;
-};
 
 record::Act Act(int n, std::optional<std::string> verdict, const std::string &name = {})
 {
@@ -115,7 +93,7 @@ void TestCommissioningReport::pdfHoldsEveryDeviceAndTheSummary()
     technician->selectAll();
     TypeText(dialog.windowHandle(), QStringLiteral("Ada Lovelace"));
 
-    PathAsker asker;
+    SaveFilePath asker;
     asker.path = m_dir->filePath("report.pdf");
     MessageBoxRecorder messages;
     QTest::mouseClick(Named<QPushButton>(&dialog, "Save as PDF"), Qt::LeftButton);
@@ -149,7 +127,7 @@ void TestCommissioningReport::markupInANameStaysText()
     QVERIFY(Named<QTextBrowser>(&dialog, "Preview")
                 ->toPlainText()
                 .contains(QString::fromStdString(hostile)));
-    PathAsker asker;
+    SaveFilePath asker;
     asker.path = m_dir->filePath("report.html");
     QVERIFY(dialog.SaveHtml());
     QFile html(asker.path);
@@ -170,7 +148,7 @@ void TestCommissioningReport::longReportRepeatsTheHeaderOnEveryPage()
     for (int n = 1; n <= 240; ++n)
         acts.push_back(Act(n, "configured"));
     CommissioningReportDialog dialog([&acts] { return acts; }, Machine());
-    PathAsker asker;
+    SaveFilePath asker;
     asker.path = m_dir->filePath("long.pdf");
     QVERIFY(dialog.SavePdf());
     const int pages = PdfPages(asker.path);
@@ -193,7 +171,7 @@ void TestCommissioningReport::longReportRepeatsTheHeaderOnEveryPage()
 void TestCommissioningReport::unwritableFileIsSaid()
 {
     CommissioningReportDialog dialog([] { return std::vector<record::Act>{}; }, Machine());
-    PathAsker asker;
+    SaveFilePath asker;
     asker.path = m_dir->filePath("no-such-folder/report.pdf");
     MessageBoxRecorder messages;
     QVERIFY(!dialog.SavePdf());

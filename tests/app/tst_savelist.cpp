@@ -22,33 +22,13 @@
 #include "support/app/mainwindowparts.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
+#include "support/app/savefilepath.h"
 #include "support/csv.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
 
 namespace {
-
-class PathAsker final : public SaveFileAsker
-{
-public:
-    PathAsker() : m_previous(SetSaveFileAsker(this)) {}
-    ~PathAsker() override { SetSaveFileAsker(m_previous); }
-    PathAsker(const PathAsker &) = delete;
-    PathAsker &operator=(const PathAsker &) = delete;
-
-    QString Ask(QWidget *, const QString &caption, const QString &, const QString &) override
-    {
-        captions << caption;
-        return path;
-    }
-
-    QString path;
-    QStringList captions;
-
-private:
-    SaveFileAsker *m_previous;
-};
 
 QList<QStringList> TableRows(MainWindow &window)
 {
@@ -118,7 +98,7 @@ private:
 
     MemorySettings m_settings; // the folder each save remembers, kept off the user's settings
     std::unique_ptr<MessageBoxRecorder> m_messages;
-    std::unique_ptr<PathAsker> m_asker;
+    std::unique_ptr<SaveFilePath> m_asker;
     std::unique_ptr<Fakes> m_fakes;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -129,7 +109,7 @@ void TestSaveList::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_messages = std::make_unique<MessageBoxRecorder>();
-    m_asker = std::make_unique<PathAsker>();
+    m_asker = std::make_unique<SaveFilePath>();
     m_fakes = std::make_unique<Fakes>();
     m_window = std::make_unique<MainWindow>(m_fakes->platform());
 }

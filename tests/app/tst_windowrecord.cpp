@@ -32,6 +32,8 @@
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
 #include "support/app/modeltesters.h"
+#include "support/app/named.h"
+#include "support/app/savefilepath.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
@@ -47,30 +49,6 @@ record::Sighting Seen(std::uint8_t last, Ipv4Address address, const std::string 
 {
     return record::Sighting{Mac(last), address, {255, 255, 255, 0}, name, "eth0"};
 }
-
-template <typename T> T *Named(QWidget *window, const QString &name)
-{
-    for (T *child : window->findChildren<T *>()) {
-        if (child->accessibleName() == name)
-            return child;
-    }
-    return nullptr;
-}
-
-class PathAsker final : public SaveFileAsker
-{
-public:
-    PathAsker() : m_previous(SetSaveFileAsker(this)) {}
-    ~PathAsker() override { SetSaveFileAsker(m_previous); }
-    QString Ask(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return path;
-    }
-    QString path;
-
-private:
-    SaveFileAsker *m_previous;
-};
 
 record::Act Act(std::uint8_t last, const std::string &name, const std::string &time)
 {
@@ -344,7 +322,7 @@ void TestWindowRecord::logListsFiltersAndSavesTheActsWhileTheWatchWaits()
     QCOMPARE(table->model()->rowCount(), 2);
 
     // Save As writes what the command line's log --format csv writes.
-    PathAsker asker;
+    SaveFilePath asker;
     asker.path = m_dir->filePath(QStringLiteral("handover.csv"));
     QTest::mouseClick(Named<QPushButton>(log, QStringLiteral("Save As")), Qt::LeftButton);
     QFile saved(asker.path);

@@ -21,37 +21,15 @@
 #include "e2e/realprogram.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
+#include "support/app/named.h"
 #include "support/app/pdftext.h"
+#include "support/app/savefilepath.h"
 #include "support/app/typing.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
 
 namespace {
-
-template <typename T> T *Named(QWidget *parent, const QString &name)
-{
-    for (T *child : parent->findChildren<T *>()) {
-        if (child->accessibleName() == name)
-            return child;
-    }
-    return nullptr;
-}
-
-class PathAsker final : public SaveFileAsker
-{
-public:
-    PathAsker() : m_previous(SetSaveFileAsker(this)) {}
-    ~PathAsker() override { SetSaveFileAsker(m_previous); }
-    QString Ask(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return path;
-    }
-    QString path;
-
-private:
-    SaveFileAsker *m_previous;
-};
 
 int RunCli(const QStringList &arguments)
 {
@@ -115,7 +93,7 @@ void TestCommissioningReportE2e::reportOfARealRun()
     QTRY_VERIFY(QApplication::focusWidget() == Named<QLineEdit>(report, "Title"));
     TypeText(report->windowHandle(), QStringLiteral("Press shop, cabinet 3"));
 
-    PathAsker asker;
+    SaveFilePath asker;
     asker.path = dir.filePath("cabinet3.pdf");
     QTest::mouseClick(Named<QPushButton>(report, "Save as PDF"), Qt::LeftButton);
     asker.path = dir.filePath("cabinet3.html");

@@ -22,6 +22,7 @@
 #include "support/app/mainwindowparts.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
+#include "support/app/savefilepath.h"
 #include "support/app/typing.h"
 #include "support/csv.h"
 
@@ -42,25 +43,6 @@ QString Mac(int device)
 {
     return QStringLiteral("02:5A:4B:00:00:%1").arg(device, 2, 10, QLatin1Char('0'));
 }
-
-class PathAsker final : public SaveFileAsker
-{
-public:
-    PathAsker() : m_previous(SetSaveFileAsker(this)) {}
-    ~PathAsker() override { SetSaveFileAsker(m_previous); }
-    PathAsker(const PathAsker &) = delete;
-    PathAsker &operator=(const PathAsker &) = delete;
-
-    QString Ask(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return path;
-    }
-
-    QString path;
-
-private:
-    SaveFileAsker *m_previous;
-};
 
 // The name column of a CSV file the window saved, keyed by its MAC column.
 QMap<QString, QString> NamesByMac(const QString &path)
@@ -116,7 +98,7 @@ void TestSpreadsheetCells::savedListAndResultsShowFormulasAsText()
     namesFile.close();
     MemorySettings settings;
     MessageBoxRecorder messages;
-    PathAsker asker;
+    SaveFilePath asker;
     DeviceSimulator simulator;
     simulator.Start({"--devices", "3", "--unconfigured", "2", "--names", namesFile.fileName()});
     if (QTest::currentTestFailed())

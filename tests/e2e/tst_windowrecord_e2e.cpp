@@ -24,21 +24,13 @@
 #include "support/app/listcells.h"
 #include "support/app/memorysettings.h"
 #include "support/app/messageboxrecorder.h"
+#include "support/app/named.h"
 #include "support/app/typing.h"
 
 using namespace zendrika;
 using namespace zendrika::test;
 
 namespace {
-
-template <typename T> T *Named(QWidget *parent, const QString &name)
-{
-    for (T *child : parent->findChildren<T *>()) {
-        if (child->accessibleName() == name)
-            return child;
-    }
-    return nullptr;
-}
 
 // The cable of the devices' namespace, taken out or put back: the PC's adapter loses its carrier
 // with it. Taking the link down drops the
