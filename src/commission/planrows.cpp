@@ -201,6 +201,16 @@ void MarkRecordedHolders(const std::vector<PlanRow> &rows, std::vector<CheckedRo
     }
 }
 
+std::optional<record::RecordedHolder> RecordedHolderOf(const AddressVerdict &verdict,
+                                                       const MacAddress &device,
+                                                       const record::RecordedHolders &holders)
+{
+    if (verdict.use != AddressUse::Free && verdict.use != AddressUse::CannotCheck) {
+        return std::nullopt;
+    }
+    return holders.HeldBy(verdict.address, device);
+}
+
 RowVerdicts RangePlanVerdicts(const AssignPlan &plan)
 {
     RowVerdicts verdicts;

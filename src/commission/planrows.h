@@ -131,6 +131,11 @@ std::vector<CheckedRow> CheckRows(const std::vector<PlanRow> &rows,
 // another device within its days (a cabinet switched off): LastSeenHeld, sent only with --force.
 void MarkRecordedHolders(const std::vector<PlanRow> &rows, std::vector<CheckedRow> &checked,
                          const record::RecordedHolders &holders, const RowRules &rules);
+// The same for a single set: the device the record saw hold the address, when the wire finds it
+// free or cannot check it; none when the wire found a holder itself or the address is no device's.
+std::optional<record::RecordedHolder> RecordedHolderOf(const AddressVerdict &verdict,
+                                                       const MacAddress &device,
+                                                       const record::RecordedHolders &holders);
 
 // The verdicts a range's plan chose its addresses on, for CheckRows over its RangePlanRows.
 RowVerdicts RangePlanVerdicts(const AssignPlan &plan);

@@ -5,11 +5,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/dialogs/parameterform.h"
 #include "app/window/mainwindow.h"
 #include "mainwindowfixture.h"
+#include "record/record.h"
+#include "record/recordtime.h"
 #include "support/app/gatedaddressprober.h"
 #include "support/app/listcells.h"
 #include "support/app/mainwindowparts.h"
@@ -44,6 +47,8 @@ private slots:
     void inUseOrUncheckedAsks_data();
     void inUseOrUncheckedAsks();
     void freeSendsWithoutQuestion();
+    void addressARecordedDeviceHeldAsks_data();
+    void addressARecordedDeviceHeldAsks();
     void macTwoDevicesAnswerWithIsMarkedAndSentNothing();
     void cancelWhileCheckingSendsNothing();
     void nextFreeFillsTheEntry_data();
@@ -177,6 +182,40 @@ void TestAddressCheckWindow::inUseOrUncheckedAsks()
     QCOMPARE(SetRequestsSent(), yes ? 1 : 0);
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(m_dialog->cursor().shape(), yes ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void TestAddressCheckWindow::addressARecordedDeviceHeldAsks_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+}
+
+// A device switched off answers neither ARP nor the search, but the record saw it hold 10.9.0.77
+// this morning: the address is asked about as one in use.
+void TestAddressCheckWindow::addressARecordedDeviceHeldAsks()
+{
+    QFETCH(bool, yes);
+    QTemporaryDir dir;
+    record::RecordOptions options;
+    options.path = dir.filePath(QStringLiteral("record.sqlite")).toStdString();
+    record::Sighting press;
+    press.mac = {0x02, 0x5A, 0x4B, 0x00, 0x00, 0x99};
+    press.address = {10, 9, 0, 77};
+    press.mask = {255, 255, 255, 0};
+    press.hostName = "press-9";
+    QVERIFY(record::Record::Open(options)->WriteRound({press}, record::IsoNow()));
+    m_window->UseRecord(record::Record::Open(options));
+    m_messages->ScriptAnswers({yes ? MessageAnswer::Yes : MessageAnswer::No});
+    Enter(QStringLiteral("10.9.0.77"));
+    Click(m_dialog->OKButton);
+    QTRY_COMPARE(m_messages->Messages().size(), 1);
+    const ShownMessage &question = m_messages->Messages().front();
+    QCOMPARE(question.title, QStringLiteral("Address In Use"));
+    QCOMPARE(question.text, QStringLiteral("10.9.0.77 is already used by 02:5A:4B:00:00:99 "
+                                           "(press-9).\nTwo hosts with one address cannot both "
+                                           "be reached.\nDo you wish to continue?"));
+    QCOMPARE(SetRequestsSent(), yes ? 1 : 0);
 }
 
 void TestAddressCheckWindow::freeSendsWithoutQuestion()

@@ -86,6 +86,7 @@ private slots:
     void patternTheWireCannotCarry_data();
     void patternTheWireCannotCarry();
     void rangeHoldsBackADeviceWhoseMacAnotherAnswersWith();
+    void rangeHoldsBackAnAddressARecordedDeviceHeld();
     void rangeWhoseMaskCutsOffThisPcIsRefused();
     void opensOnTheDevicesAdapter_data();
     void opensOnTheDevicesAdapter();
@@ -569,6 +570,36 @@ void TestConfigureSeveral::rangeHoldsBackADeviceWhoseMacAnotherAnswersWith()
     QCOMPARE(m_sent.size(), std::size_t{2});
     for (const AssignSend &send : m_sent)
         QVERIFY(SetRequestMac(send.fields) != twin.record.mac);
+}
+
+// A cabinet switched off answers neither the search nor the probe, but its device comes back
+// with 10.9.0.101: the device planned there is sent nothing, and the row says who held it.
+void TestConfigureSeveral::rangeHoldsBackAnAddressARecordedDeviceHeld()
+{
+    ConfigureSeveralDialog &d = *m_dialog;
+    ConfigureSeveralInputs inputs = Cabinet(3);
+    record::KnownDevice press;
+    press.last.mac = {0x02, 0x5A, 0x4B, 0x00, 0x00, 0x99};
+    press.last.address = {10, 9, 0, 101};
+    press.last.hostName = "press-9";
+    press.lastSeen = "2027-01-02T08:00:00.000Z";
+    inputs.holders = record::RecordedHolders({press}, "2026-12-20T00:00:00.000Z");
+    d.Open(inputs);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(EnterRange(QStringLiteral("10.9.0.100"), QStringLiteral("255.255.255.0"),
+                       QStringLiteral("lab{n}")));
+    const QString held =
+        QStringLiteral("last seen held by 02:5A:4B:00:00:99 (press-9) on 2027-01-02");
+    QCOMPARE(d.PlanTable->item(1, 2)->text(), QStringLiteral("10.9.0.101"));
+    QCOMPARE(d.PlanTable->item(1, 5)->text(), held);
+    QCOMPARE(d.PlanTable->item(1, 5)->data(Qt::AccessibleDescriptionRole).toString(), held);
+    QCOMPARE(d.PlanTable->item(2, 5)->text(), QStringLiteral("free"));
+    Click(d.StartButton);
+    QVERIFY(m_messages->Messages().isEmpty());
+    QCOMPARE(m_sent.size(), std::size_t{2});
+    for (const AssignSend &send : m_sent)
+        QVERIFY(SetRequestMac(send.fields) != Unconfigured(2).record.mac);
 }
 
 // From 10.9.0.200 on a /25 the devices could not reach this PC's 10.9.0.1 once configured.

@@ -39,6 +39,8 @@ struct ConfigureSeveralInputs
     std::vector<ListedDevice> devices;      // the devices to configure, in the table's order
     std::vector<ListedDevice> listed;       // every device of the last search
     std::vector<NetworkInterface> adapters; // this PC's adapters as read now
+    // Who the record saw hold an address lately: a planned row onto one is not sent.
+    record::RecordedHolders holders;
 };
 
 class ConfigureSeveralDialog : public QDialog

@@ -131,6 +131,7 @@ void ConfigureSeveralDialog::FinishPlanPreview()
 {
     m_rowChecks =
         CheckRows(m_planRows, m_inputs.listed, m_inputs.adapters, m_rowVerdicts, RowRules{});
+    MarkRecordedHolders(m_planRows, m_rowChecks, m_inputs.holders, RowRules{});
     const std::vector<RowWave> waves = RowWaves(m_planRows, m_rowChecks);
     m_plan = AssignPlan{};
     m_request = AssignRequest{};
@@ -156,8 +157,10 @@ void ConfigureSeveralDialog::RefuseRangeRows()
 {
     m_rangeRefusals.clear();
     const RangeRows range = RangePlanRows(m_plan);
-    const std::vector<CheckedRow> checked = CheckRows(
-        range.rows, m_inputs.listed, m_request.adapters, RangePlanVerdicts(m_plan), RowRules{});
+    std::vector<CheckedRow> checked = CheckRows(range.rows, m_inputs.listed, m_request.adapters,
+                                                RangePlanVerdicts(m_plan), RowRules{});
+    // An address a device switched off still holds goes where one in use goes: not sent.
+    MarkRecordedHolders(range.rows, checked, m_inputs.holders, RowRules{});
     for (std::size_t k = 0; k < checked.size(); ++k) {
         // An unchecked address is asked about at Start, once for the whole plan.
         if (checked[k].Sendable() || checked[k].check == RowCheck::NotChecked)

@@ -7,6 +7,7 @@
 #include "app/look/texts.h"
 #include "app/session/commissioningsession.h"
 #include "commission/actwords.h"
+#include "commission/planrows.h"
 #include "protocol/textforms.h"
 #include "protocol/typednumber.h"
 
@@ -153,22 +154,32 @@ void ParameterDialogFlow::AddressChecked(AddressProbeWorker::Ticket ticket,
     m_checkTicket.reset();
     const SetRequestTexts fields = m_checkedFields;
     // Free or no address for a device at all: the request goes as entered, as it did before
-    // addresses were checked. In use, or not checked (which is not free), is asked first.
-    const bool unchecked = !verdicts.empty() && verdicts.front().use == AddressUse::CannotCheck;
+    // addresses were checked. In use, or not checked (which is not free), is asked first; an
+    // address the record saw another device hold is asked about as one in use.
     const ListedDevice device = checked->Device();
+    const auto recorded = verdicts.empty()
+                              ? std::nullopt
+                              : RecordedHolderOf(verdicts.front(), device.record.mac, m_holders);
+    const bool unchecked =
+        !recorded && !verdicts.empty() && verdicts.front().use == AddressUse::CannotCheck;
     const std::string adapterName = m_session.AdapterName(device.adapter);
     // Without a verdict the act says it was not checked, whatever an earlier check said.
-    m_session.NoteCheck(device.record.mac, verdicts.empty()
-                                               ? std::string("not checked")
-                                               : CheckText(verdicts.front(), adapterName));
-    if (verdicts.empty() || !(verdicts.front().InUse() || unchecked)) {
+    m_session.NoteCheck(device.record.mac, verdicts.empty() ? std::string("not checked")
+                                           : recorded       ? LastSeenHeldText(*recorded)
+                                                      : CheckText(verdicts.front(), adapterName));
+    if (verdicts.empty() || !(verdicts.front().InUse() || unchecked || recorded)) {
         Send(fields);
         return;
     }
-    const QString question =
-        unchecked ? QString::fromStdString(DottedDecimalText(verdicts.front().address)) +
-                        Translated(AddressNotCheckedText)
-                  : InUseQuestion(verdicts.front());
+    AddressVerdict held = verdicts.front();
+    if (recorded) {
+        held.use = AddressUse::ListedDevice;
+        held.holder = recorded->mac;
+        held.holderName = recorded->hostName;
+    }
+    const QString question = unchecked ? QString::fromStdString(DottedDecimalText(held.address)) +
+                                             Translated(AddressNotCheckedText)
+                                       : InUseQuestion(held);
     const char *title = unchecked ? AddressNotCheckedTitle : InUseQuestionTitle;
     OpenApplicationMessageBox(question, Translated(title), MessageButtons::YesNo, QString(),
                               [this, fields, device, asked = m_dialog](MessageAnswer answer) {

@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QPointer>
 #include <optional>
+#include <utility>
 
 #include "app/session/addressprobeworker.h"
 #include "commission/exchange.h"
+#include "record/recordedholders.h"
 
 namespace zendrika {
 
@@ -26,6 +28,9 @@ public:
 
     void SetDialog(ParameterDialog *dialog);
     ParameterDialog *Dialog() const { return m_dialog.data(); }
+    // Who the record saw hold an address lately: an address one of them held is asked about as
+    // one in use is.
+    void SetHolders(record::RecordedHolders holders) { m_holders = std::move(holders); }
     // The dialog opens for a device whose earlier request still awaits its verdict.
     void AwaitEarlierRequest(const MacAddress &mac) { m_waitingFor = mac; }
     // The open dialog waits for a verdict.
@@ -61,6 +66,7 @@ private:
     SetRequestTexts m_checkedFields;
     std::optional<AddressProbeWorker::Ticket> m_nextFreeTicket;
     bool m_nextFreeAfterEntered = false;
+    record::RecordedHolders m_holders;
 };
 
 } // namespace zendrika

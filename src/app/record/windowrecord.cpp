@@ -1,6 +1,7 @@
 #include "app/record/windowrecord.h"
 
 #include <QDateTime>
+#include <chrono>
 
 #include "app/devices/devicemodel.h"
 #include "protocol/textforms.h"
@@ -249,6 +250,14 @@ bool WindowRecord::EachAct(std::optional<std::int64_t> before,
     if (m_record == nullptr || !m_record->CanRead())
         return true;
     return m_record->EachAct(record::ActFilter{}, each, before);
+}
+
+record::RecordedHolders WindowRecord::Holders() const
+{
+    if (m_record == nullptr)
+        return {};
+    return record::RecordedHolders::Read(*m_record, record::DefaultHolderDays,
+                                         std::chrono::system_clock::now());
 }
 
 } // namespace zendrika

@@ -27,6 +27,7 @@
 #include "host/networkinterfaces.h"
 #include "record/marks.h"
 #include "record/record.h"
+#include "record/recordedholders.h"
 
 namespace zendrika {
 
@@ -95,6 +96,10 @@ public:
     // returns false; false when reading the record broke off (with none to read, true).
     bool EachAct(std::optional<std::int64_t> before,
                  const std::function<bool(const record::Act &)> &each) const;
+
+    // Who the record saw hold each address in the last 30 days, as it stands (none without a
+    // readable record): the devices of a cabinet switched off keep their addresses.
+    record::RecordedHolders Holders() const;
 
 signals:
     // A message the user must see once, in the window's words ("Not recording: ...").

@@ -114,6 +114,11 @@ void MainWindow::SetParameterDialog(ParameterDialog *dialog)
 {
     if (ParameterDialog *previous = m_setFlow->Dialog())
         disconnect(previous, nullptr, this, nullptr);
+    // Connected before the flow is: the record's holders as they stand when OK is pressed are
+    // pushed in before the flow checks the address.
+    if (dialog != nullptr)
+        connect(dialog, &ParameterDialog::Submitted, this,
+                [this] { m_setFlow->SetHolders(m_record->Holders()); });
     m_setFlow->SetDialog(dialog);
     if (dialog == nullptr)
         return;
@@ -343,6 +348,7 @@ void MainWindow::OpenConfigureSeveral()
         return;
     inputs.listed = Table->Rows();
     inputs.adapters = m_session->RefreshAdapters();
+    inputs.holders = m_record->Holders();
     auto *dialog = new ConfigureSeveralDialog(*m_session, m_session->Prober(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_several = dialog;
