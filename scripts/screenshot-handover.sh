@@ -14,27 +14,9 @@ if [ "${1:-}" = --inside ]; then
     build="$2"
     docs="$3"
     work="$(mktemp -d)"
-    pids=()
-    cleanup() {
-        for pid in "${pids[@]}"; do
-            kill "$pid" 2>/dev/null || true
-        done
-        for pid in "${pids[@]}"; do
-            wait "$pid" 2>/dev/null || true
-        done
-        rm -rf "$work"
-    }
+    # shellcheck source=scripts/screenshot-lib.sh
+    . scripts/screenshot-lib.sh
     trap cleanup EXIT
-    wait_for() { # file, what
-        for _ in $(seq 100); do
-            if [ -s "$1" ]; then
-                return 0
-            fi
-            sleep 0.1
-        done
-        echo "screenshot-handover.sh: $2 did not start" >&2
-        exit 1
-    }
     focus() { # window title
         local window
         window="$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)"

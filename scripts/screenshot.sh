@@ -75,27 +75,9 @@ if [ "${1:-}" = --inside ]; then
     scheme="$4"         # the portal's color-scheme: 1 dark, empty for no portal
     language=("${@:5}") # the program's --lang option, when given
     work="$(mktemp -d)"
-    pids=()
-    cleanup() {
-        for pid in "${pids[@]}"; do
-            kill "$pid" 2>/dev/null || true
-        done
-        for pid in "${pids[@]}"; do
-            wait "$pid" 2>/dev/null || true
-        done
-        rm -rf "$work"
-    }
+    # shellcheck source=scripts/screenshot-lib.sh
+    . scripts/screenshot-lib.sh
     trap cleanup EXIT
-    wait_for() { # file, what
-        for _ in $(seq 100); do
-            if [ -s "$1" ]; then
-                return 0
-            fi
-            sleep 0.1
-        done
-        echo "screenshot.sh: $2 did not start" >&2
-        exit 1
-    }
 
     ip netns exec "$ZENDRIKA_DEVICE_NETNS" "$build/tools/devicesim/zendrika-devicesim" \
         --devices 5 --unconfigured 1 --ready-file "$work/ready" --log "$work/log" &
